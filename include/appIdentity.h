@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+// Who the program is. The organisation and application names fix where the INI settings file
+// and the application-data directory live.
+namespace AppIdentity {
+inline constexpr char OrganizationName[] = "brindlow";
+inline constexpr char ApplicationName[] = "brindlow";
+inline constexpr char ProductTitle[] = "Brindlow VPN";
+inline constexpr char Version[] = "1.3.4";
+inline constexpr int VersionCode = 900;
+inline constexpr char PackageId[] = "com.brindlow.app";
+inline constexpr char VersionDocumentPath[] = "/gh/tarnhollow/minsupver@main/brindlow.json";
+
+// The minimum-version document's address: BRINDLOW_VERSION_URL from the environment when set,
+// else the build's version host followed by VersionDocumentPath.
+QString versionDocumentUrl();
+
+// The `appInfo` map published to QML (eight keys).
+QVariantMap appInfo(const QString &settingsFilePath);
+} // namespace AppIdentity

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Where a stream was made. Filled in at the call site through the compiler builtins that
+// GCC, Clang and MSVC share, so callers write `Logger() << ...` and still get their own place.
+struct SourceLocation
+{
+    const char *file = "";
+    int line = 0;
+    const char *function = "";
+
+    static constexpr SourceLocation current(const char *file = __builtin_FILE(), int line = __builtin_LINE(),
+                                            const char *function = __builtin_FUNCTION())
+    {
+        return SourceLocation { file, line, function };
+    }
+};
+
+// Collects one message and hands it on when destroyed.
+class BaseStream
+{
+public:
+    explicit BaseStream(const SourceLocation &location)
+        : m_location(location)
+    {
+    }
+    virtual ~BaseStream() = default;
+    BaseStream(const BaseStream &) = delete;
+    BaseStream &operator=(const BaseStream &) = delete;
+
+    BaseStream &operator<<(const QString &text);
+    BaseStream &operator<<(const QByteArray &bytes);
+    BaseStream &operator<<(const char *text);
+    BaseStream &operator<<(qint64 number);
+    BaseStream &operator<<(int number) { return *this << qint64(number); }
+    BaseStream &operator<<(quint64 number);
+
+    // "[file:line] [function]: text"
+    QString formatMessage() const;
+
+protected:
+    QByteArray m_buffer;
+    SourceLocation m_location;
+};
+
+// Appends one line to log.txt in the application-data directory. Never throws, never reports.
+class Logger : public BaseStream
+{
+public:
+    explicit Logger(const SourceLocation &location = SourceLocation::current());
+    ~Logger() override;
+
+private:
+    QString m_path;
+};
+
+// Prints one line to the debug output, unquoted. Every line carries this header's location.
+class Debugger : public BaseStream
+{
+public:
+    Debugger();
+    ~Debugger() override;
+};
+
+// The application-data directory, created on demand. Throws std::runtime_error
+// ("Failed to create app data directory") when it cannot be made.
+QString ensureAppDataDir();
+
+// Masks secrets before a line reaches a file or the debug output: the value of every `token`
+// query item and of every Authorization header.
+QString redactSecrets(const QString &text);

@@ -1,0 +1,31 @@
+#include "appIdentity.h"
+
+#include "buildConfig.h"
+
+#include <QUrl>
+
+namespace AppIdentity {
+
+QString versionDocumentUrl()
+{
+    const QString overridden = qEnvironmentVariable("BRINDLOW_VERSION_URL").trimmed();
+    if (!overridden.isEmpty())
+        return overridden;
+    return QStringLiteral(BRINDLOW_VERSION_HOST_URL) + QLatin1String(VersionDocumentPath);
+}
+
+QVariantMap appInfo(const QString &settingsFilePath)
+{
+    QVariantMap info;
+    info.insert(QStringLiteral("name"), QString::fromLatin1(ProductTitle));
+    info.insert(QStringLiteral("version"), QString::fromLatin1(Version));
+    info.insert(QStringLiteral("versionCode"), VersionCode);
+    info.insert(QStringLiteral("organization"), QString::fromLatin1(OrganizationName));
+    info.insert(QStringLiteral("package"), QString::fromLatin1(PackageId));
+    info.insert(QStringLiteral("versionFileUrl"), versionDocumentUrl());
+    info.insert(QStringLiteral("settingsFilePath"), settingsFilePath);
+    info.insert(QStringLiteral("settingsFileUrl"), QUrl::fromLocalFile(settingsFilePath));
+    return info;
+}
+
+} // namespace AppIdentity

@@ -1,0 +1,45 @@
+#include "decoder.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr char base64_chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Byte -> 6-bit value, or -1 for a byte outside the alphabet.
+constexpr std::array<int8_t, 256> makeTable()
+{
+    std::array<int8_t, 256> table {};
+    for (auto &entry : table)
+        entry = -1;
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(base64_chars[i])] = static_cast<int8_t>(i);
+    return table;
+}
+
+constexpr std::array<int8_t, 256> decodeTable = makeTable();
+
+} // namespace
+
+QByteArray base64_decode(const QByteArray &encoded)
+{
+    QByteArray out;
+    out.reserve(encoded.size() * 3 / 4);
+    uint32_t accumulator = 0;
+    int bits = -8;
+    for (const char c : encoded) {
+        if (c == '=')
+            break;
+        const int value = decodeTable[static_cast<unsigned char>(c)];
+        if (value < 0)
+            continue;
+        accumulator = (accumulator << 6) + static_cast<uint32_t>(value);
+        bits += 6;
+        if (bits >= 0) {
+            out.append(static_cast<char>((accumulator >> bits) & 0xFF));
+            bits -= 8;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,108 @@
+#include "log.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <stdexcept>
+
+BaseStream &BaseStream::operator<<(const QString &text)
+{
+    m_buffer += text.toUtf8();
+    return *this;
+}
+
+BaseStream &BaseStream::operator<<(const QByteArray &bytes)
+{
+    m_buffer += bytes;
+    return *this;
+}
+
+BaseStream &BaseStream::operator<<(const char *text)
+{
+    m_buffer += text;
+    return *this;
+}
+
+BaseStream &BaseStream::operator<<(qint64 number)
+{
+    m_buffer += QByteArray::number(number);
+    return *this;
+}
+
+BaseStream &BaseStream::operator<<(quint64 number)
+{
+    m_buffer += QByteArray::number(number);
+    return *this;
+}
+
+QString BaseStream::formatMessage() const
+{
+    return QStringLiteral("[%1:%2] [%3]: %4")
+        .arg(QString::fromUtf8(m_location.file), QString::number(m_location.line),
+             QString::fromUtf8(m_location.function), QString::fromUtf8(m_buffer));
+}
+
+Logger::Logger(const SourceLocation &location)
+    : BaseStream(location)
+{
+    try {
+        m_path = ensureAppDataDir() + QStringLiteral("/log.txt");
+    } catch (...) {
+        m_path.clear();
+    }
+}
+
+Logger::~Logger()
+{
+    if (m_path.isEmpty())
+        return;
+    try {
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            return;
+        QTextStream stream(&file);
+        stream << redactSecrets(formatMessage()) << "\n";
+        stream.flush();
+        file.close();
+    } catch (...) {
+        // A log line is never worth disturbing the caller.
+    }
+}
+
+Debugger::Debugger()
+    : BaseStream(SourceLocation::current())
+{
+}
+
+Debugger::~Debugger()
+{
+    qDebug().noquote() << redactSecrets(formatMessage());
+}
+
+QString ensureAppDataDir()
+{
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!QDir(path).exists() && !QDir().mkpath(path))
+        throw std::runtime_error("Failed to create app data directory");
+    return path;
+}
+
+QString redactSecrets(const QString &text)
+{
+    static const QRegularExpression tokenItem(QStringLiteral("([?&;]token=)[^&#\\s\"']*"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression authHeader(
+        QStringLiteral("(\"?Authorization\"?\\s*[:=,]\\s*\"?(?:Bearer\\s+)?)[^\\s\"',)]+"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!text.contains(QLatin1String("token="), Qt::CaseInsensitive)
+        && !text.contains(QLatin1String("authorization"), Qt::CaseInsensitive))
+        return text;
+    QString result = text;
+    result.replace(tokenItem, QStringLiteral("\\1<redacted>"));
+    result.replace(authHeader, QStringLiteral("\\1<redacted>"));
+    return result;
+}

@@ -1,0 +1,102 @@
+#include "appIdentity.h"
+#include "appSettings.h"
+#include "databaseHandler.h"
+#include "fontStack.h"
+#include "qrCodeHandler.h"
+#include "singleInstance.h"
+#include "trayHandler.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExtensionPlugin>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(appclientPlugin)
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    qDebug() << "[Main] Starting application";
+    QApplication app(argc, argv);
+    qDebug() << "[Main] QApplication created";
+    QCoreApplication::setOrganizationName(QString::fromLatin1(AppIdentity::OrganizationName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(AppIdentity::ApplicationName));
+
+    const bool tunEnabled = QCoreApplication::arguments().contains(QStringLiteral("--tun-enabled"));
+
+    std::unique_ptr<QLocalServer> instanceServer;
+    if (!tunEnabled) {
+        const QString name = SingleInstance::serverName();
+        if (SingleInstance::notifyRunningInstance(name)) {
+            qDebug() << "[Main] Existing app instance found; exiting duplicate";
+            return 0;
+        }
+        instanceServer.reset(SingleInstance::listen(name));
+    }
+
+    AppSettings::restrictFilePermissions();
+    FontStack::registerBundledFonts();
+
+    const QIcon icon(QStringLiteral(":/branding/logo.svg"));
+    QApplication::setWindowIcon(icon);
+
+    TrayHandler trayHandler(icon, &app);
+    if (trayHandler.available())
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    if (instanceServer) {
+        QObject::connect(instanceServer.get(), &QLocalServer::newConnection, &trayHandler,
+                         [server = instanceServer.get(), &trayHandler] {
+                             // Any connection counts as "show the window"; what it sent does not matter.
+                             while (server->hasPendingConnections())
+                                 server->nextPendingConnection()->deleteLater();
+                             trayHandler.requestShowWindow();
+                         });
+    }
+
+    qDebug() << "[Main] Creating QML engine";
+    QQmlApplicationEngine engine;
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::warnings, &engine,
+        [](const QList<QQmlError> &warnings) {
+            for (const QQmlError &warning : warnings)
+                qWarning() << "[QML Warning]" << warning.toString();
+        },
+        Qt::DirectConnection);
+
+    qDebug() << "[Main] Setting context properties";
+    QQmlContext *context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("qrCode"), QrCodeHandler::getInstance());
+    context->setContextProperty(QStringLiteral("trayHandler"), &trayHandler);
+
+    const QSettings settings = AppSettings::create();
+    const QVariantMap appInfo = AppIdentity::appInfo(settings.fileName());
+    context->setContextProperty(QStringLiteral("appInfo"), appInfo);
+    qDebug() << "[Main] Context properties set";
+
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] {
+            qCritical() << "[Main] QML object creation failed!";
+            QCoreApplication::exit(-1);
+        },
+        Qt::QueuedConnection);
+
+    qDebug() << "[Main] Initializing database";
+    DatabaseHandler::getInstance()->initializeDatabase();
+
+    qDebug() << "[Main] Loading QML module 'appclient'";
+    engine.load(QUrl(QStringLiteral("qrc:/appclient/Main.qml")));
+    qDebug() << "[Main] QML module loaded, root objects:" << engine.rootObjects().size();
+    if (engine.rootObjects().isEmpty()) {
+        qCritical() << "[Main] No root objects created - QML failed to load";
+        return -1;
+    }
+    qDebug() << "[Main] Entering event loop";
+    return QApplication::exec();
+}

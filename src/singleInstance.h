@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QLocalServer;
+
+// Keeps one instance per user: a later launch tells the running one to show its window and exits.
+namespace SingleInstance {
+
+// The local-socket name: the sanitised package identifier, "-single-instance", and a per-user
+// suffix so that another user's instance can neither answer for ours nor take our name.
+QString serverName();
+
+// Replaces every character outside [A-Za-z0-9._-] (and non-ASCII letters and digits) by "_".
+QString sanitize(const QString &identifier);
+
+// Tries the running instance: connects, sends "show\n" and returns true when one answered
+// within 250 ms.
+bool notifyRunningInstance(const QString &name);
+
+// Listens on the name, clearing a stale endpoint once when needed. Null when both attempts fail.
+QLocalServer *listen(const QString &name);
+
+} // namespace SingleInstance
