@@ -1,6 +1,7 @@
 #include "qrCodeHandler.h"
 
 #include "appIdentity.h"
+#include "errorPhrase.h"
 
 #include <qrcodegen.hpp>
 
@@ -85,11 +86,11 @@ void QrCodeHandler::setText(const QString &text)
 bool QrCodeHandler::saveQrCode()
 {
     if (m_image.isNull()) {
-        emit operationFailed(QStringLiteral("QR code is unavailable"));
+        emit operationFailed(ERROR_PHRASE("QR code is unavailable"));
         return false;
     }
     if (pngBytes(m_image).isEmpty()) {
-        emit operationFailed(QStringLiteral("Failed to encode QR code image"));
+        emit operationFailed(ERROR_PHRASE("Failed to encode QR code image"));
         return false;
     }
 
@@ -108,7 +109,7 @@ bool QrCodeHandler::saveQrCode()
         path += QStringLiteral(".png");
 
     if (!m_image.save(path, "PNG")) {
-        emit operationFailed(QStringLiteral("Failed to save QR code"));
+        emit operationFailed(ERROR_PHRASE("Failed to save QR code"));
         return false;
     }
     emit qrCodeSaved(path);
