@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDebug>
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExtensionPlugin>
@@ -49,15 +48,8 @@ int main(int argc, char *argv[])
     if (trayHandler.available())
         QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    if (instanceServer) {
-        QObject::connect(instanceServer.get(), &QLocalServer::newConnection, &trayHandler,
-                         [server = instanceServer.get(), &trayHandler] {
-                             // Any connection counts as "show the window"; what it sent does not matter.
-                             while (server->hasPendingConnections())
-                                 server->nextPendingConnection()->deleteLater();
-                             trayHandler.requestShowWindow();
-                         });
-    }
+    if (instanceServer)
+        SingleInstance::forwardShowRequests(instanceServer.get(), &trayHandler);
 
     qDebug() << "[Main] Creating QML engine";
     QQmlApplicationEngine engine;

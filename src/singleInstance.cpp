@@ -1,6 +1,7 @@
 #include "singleInstance.h"
 
 #include "appIdentity.h"
+#include "trayHandler.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -72,6 +73,15 @@ QLocalServer *listen(const QString &name)
     qWarning() << "[Main] Failed to create single-instance server:" << server->errorString();
     delete server;
     return nullptr;
+}
+
+void forwardShowRequests(QLocalServer *server, TrayHandler *trayHandler)
+{
+    QObject::connect(server, &QLocalServer::newConnection, trayHandler, [server, trayHandler] {
+        while (server->hasPendingConnections())
+            server->nextPendingConnection()->deleteLater();
+        trayHandler->requestShowWindow();
+    });
 }
 
 } // namespace SingleInstance

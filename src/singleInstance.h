@@ -3,6 +3,7 @@
 #include <QString>
 
 class QLocalServer;
+class TrayHandler;
 
 // Keeps one instance per user: a later launch tells the running one to show its window and exits.
 namespace SingleInstance {
@@ -20,5 +21,8 @@ bool notifyRunningInstance(const QString &name);
 
 // Listens on the name, clearing a stale endpoint once when needed. Null when both attempts fail.
 QLocalServer *listen(const QString &name);
+
+// Every connection to the server, whatever it sends, asks the window to show itself.
+void forwardShowRequests(QLocalServer *server, TrayHandler *trayHandler);
 
 } // namespace SingleInstance

@@ -1,6 +1,7 @@
 #include "fontStack.h"
 #include "singleInstance.h"
 #include "testEnvironment.h"
+#include "trayHandler.h"
 
 #include <QApplication>
 #include <QLocalServer>
@@ -59,6 +60,33 @@ private slots:
         peer->waitForReadyRead(1000);
         QCOMPARE(peer->readAll(), QByteArray("show\n"));
         delete peer;
+    }
+
+    void anyConnectionShowsTheWindow()
+    {
+        const QString name = SingleInstance::serverName() + "-show";
+        std::unique_ptr<QLocalServer> server(SingleInstance::listen(name));
+        QVERIFY(server);
+        TrayHandler::setTrayAvailabilityOverride(false);
+        TrayHandler tray(QIcon(), nullptr);
+        SingleInstance::forwardShowRequests(server.get(), &tray);
+        QSignalSpy show(&tray, &TrayHandler::showWindowRequested);
+
+        QVERIFY(SingleInstance::notifyRunningInstance(name));
+        QTRY_COMPARE(show.size(), 1);
+
+        // A client that says nothing, or something else, counts the same.
+        QLocalSocket silent;
+        silent.connectToServer(name);
+        QVERIFY(silent.waitForConnected(1000));
+        QTRY_COMPARE(show.size(), 2);
+        QLocalSocket chatty;
+        chatty.connectToServer(name);
+        QVERIFY(chatty.waitForConnected(1000));
+        chatty.write("hello there\n");
+        chatty.flush();
+        QTRY_COMPARE(show.size(), 3);
+        TrayHandler::setTrayAvailabilityOverride(std::nullopt);
     }
 
     void staleEndpointIsCleared()
