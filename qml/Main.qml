@@ -11,6 +11,28 @@ ApplicationWindow {
     visible: true
     title: appInfo.name
 
+    // Follows the interface language so the tray menu is relabelled on every switch.
+    property string trayMenuLanguage: Translations.currentLanguage
+
+    onTrayMenuLanguageChanged: root.updateTrayMenuTranslations()
+
+    Component.onCompleted: {
+        root.updateTrayMenuTranslations();
+    }
+
+    // The tray reads exactly these five keys; it shows its own English labels until the first push.
+    function updateTrayMenuTranslations() {
+        if (!trayHandler.available)
+            return;
+        trayHandler.setMenuTranslations({
+            "open_app": Translations.t("open_app"),
+            "close_behavior": Translations.t("close_behavior"),
+            "ask_every_time": Translations.t("ask_every_time"),
+            "minimize_to_tray": Translations.t("minimize_to_tray"),
+            "exit_application": Translations.t("exit_application")
+        });
+    }
+
     function showFromTray() {
         root.showNormal();
         root.raise();
