@@ -1,0 +1,89 @@
+#include "qmlTestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<QSettings> openStore(const QString &store)
+{
+    if (store == QLatin1String("ini"))
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                           QCoreApplication::organizationName(),
+                                           QCoreApplication::applicationName());
+    if (store == QLatin1String("legacy"))
+        return std::make_unique<QSettings>();
+    qFatal("unknown settings store %s", qPrintable(store));
+    return nullptr;
+}
+} // namespace
+
+QmlTestSupport::QmlTestSupport(const QString &markedPhrasesFile, QObject *parent)
+    : QObject(parent)
+{
+    loadMarkedPhrases(markedPhrasesFile);
+}
+
+void QmlTestSupport::loadMarkedPhrases(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_markedPhrasesProblem = QStringLiteral("cannot read %1").arg(path);
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        m_markedPhrasesProblem = QStringLiteral("%1 is no JSON array: %2").arg(path, error.errorString());
+        return;
+    }
+    m_markedPhrases = document.array().toVariantList();
+}
+
+QVariant QmlTestSupport::storedValue(const QString &store, const QString &key) const
+{
+    return openStore(store)->value(key);
+}
+
+bool QmlTestSupport::hasStoredValue(const QString &store, const QString &key) const
+{
+    return openStore(store)->contains(key);
+}
+
+void QmlTestSupport::setStoredValue(const QString &store, const QString &key, const QVariant &value)
+{
+    const auto settings = openStore(store);
+    settings->setValue(key, value);
+    settings->sync();
+}
+
+void QmlTestSupport::clearLanguageStores()
+{
+    for (const QString &store : { QStringLiteral("ini"), QStringLiteral("legacy") }) {
+        const auto settings = openStore(store);
+        settings->remove(QStringLiteral("Language"));
+        settings->sync();
+    }
+}
+
+QString QmlTestSupport::fileText(const QString &path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void QmlTestSupport::setDefaultLocale(const QString &name)
+{
+    QLocale::setDefault(QLocale(name));
+}
+
+QString QmlTestSupport::defaultLocaleName() const
+{
+    return QLocale().name();
+}
