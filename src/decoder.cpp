@@ -43,3 +43,28 @@ QByteArray base64_decode(const QByteArray &encoded)
     }
     return out;
 }
+
+std::optional<QByteArray> decodeBase64Strict(const QByteArray &encoded)
+{
+    qsizetype length = encoded.size();
+    qsizetype padding = 0;
+    while (length > 0 && encoded.at(length - 1) == '=' && padding < 2) {
+        --length;
+        ++padding;
+    }
+    if (length % 4 == 1 || (padding > 0 && (length + padding) % 4 != 0))
+        return std::nullopt;
+
+    QByteArray standard(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i) {
+        char c = encoded.at(i);
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
+        if (decodeTable[static_cast<unsigned char>(c)] < 0)
+            return std::nullopt;
+        standard[i] = c;
+    }
+    return base64_decode(standard);
+}

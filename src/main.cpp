@@ -4,6 +4,7 @@
 #include "fontStack.h"
 #include "qrCodeHandler.h"
 #include "singleInstance.h"
+#include "subscription.h"
 #include "trayHandler.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int main(int argc, char *argv[])
 
     qDebug() << "[Main] Setting context properties";
     QQmlContext *context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("subscription"), SubscriptionHandler::getInstance());
     context->setContextProperty(QStringLiteral("qrCode"), QrCodeHandler::getInstance());
     context->setContextProperty(QStringLiteral("trayHandler"), &trayHandler);
 
@@ -81,6 +83,7 @@ int main(int argc, char *argv[])
 
     qDebug() << "[Main] Initializing database";
     DatabaseHandler::getInstance()->initializeDatabase();
+    SubscriptionHandler::getInstance()->loadFromDatabase();
 
     qDebug() << "[Main] Loading QML module 'appclient'";
     engine.load(QUrl(QStringLiteral("qrc:/appclient/Main.qml")));

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+// Share links -> sing-box outbounds. Every function appends exactly one outbound object and then
+// its tag on success and leaves both containers untouched when it refuses the link. None of them
+// logs: the links carry credentials.
+
+// Dispatches on `scheme` (the text before "://", any case) through SchemeToProtocol and
+// ProtocolToParser. Unknown schemes, vmess and trojan are refused.
+bool parseHandler(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags, const QString &scheme);
+
+bool parseSS(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags);
+bool parseVless(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags);
+// hysteria, hysteria2 and hy2 links all describe Hysteria 2 servers.
+bool parseHysteria(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags);
+bool parseVmess(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags);
+bool parseTrojan(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags);
+
+// The URL of one trimmed node-list line. QUrl cannot carry the older ss form (base64 of
+// "method:password@host:port" where the host belongs): it lower-cases the host, and "=", "/" or
+// "+" in it break the authority. Such a line is read from its raw text and returned as the
+// equivalent SIP002 URL; the same goes for a SIP002 user info in the standard alphabet that holds
+// a "/". Every other line is QUrl's tolerant reading of the text.
+QUrl shareLinkUrl(const QString &line);
+
+// One node-list line: trims it, takes the scheme before the first "://" and hands the line's URL
+// to parseHandler. Lines without "://" are refused.
+bool parseShareLink(const QString &line, QJsonArray &outbounds, QList<QString> &tags);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// One stored subscription: its node outbounds in document order and their distinct non-empty tags
+// in order of first appearance.
+struct Subscription
+{
+    QJsonArray outbounds;
+    QList<QString> tags;
+};
+
+// The subscriptions whose node lists were downloaded, kept in the SQLite table `subscriptions`
+// under their subscription URL (the "name") and mirrored in memory. GUI thread only.
+class SubscriptionHandler : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList subscriptionNames READ subscriptionNames NOTIFY subscriptionNamesChanged)
+
+public:
+    static SubscriptionHandler *getInstance();
+
+    // The program uses getInstance(); a separately made handler starts empty like a fresh process
+    // and sees the same table (tests use that to restart).
+    explicit SubscriptionHandler(QObject *parent = nullptr);
+
+    // Replaces the map from the table. A failing read keeps what is in memory.
+    void loadFromDatabase();
+
+    // Decodes a downloaded node list (base64 of one share link per line), parses it and stores the
+    // resulting document under url.toString(). False, with nothing stored and the previous entry of
+    // that URL kept, when the body is not base64 or holds no usable link.
+    bool addSubContent(const QUrl &url, const QByteArray &body);
+
+    // Inserts or updates the row of `name` with the document, then reloads the map.
+    bool addSubJson(const QString &name, const QJsonObject &document);
+
+    Subscription getSubscription(const QString &name) const;
+    bool hasSubscription(const QString &name) const;
+    QMap<QString, Subscription> getSubscriptions() const;
+    Subscription extractFromConfig(const QJsonObject &document) const;
+
+    QStringList subscriptionNames() const { return m_subscriptionNames; }
+    void setSubscriptionNames(const QList<QString> &names);
+
+signals:
+    void subscriptionNamesChanged();
+
+private:
+    QList<QString> m_subscriptionNames;
+    QMap<QString, Subscription> m_subscriptions;
+};
