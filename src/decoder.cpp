@@ -24,8 +24,9 @@ constexpr std::array<int8_t, 256> decodeTable = makeTable();
 
 QByteArray base64_decode(const QByteArray &encoded)
 {
-    QByteArray out;
-    out.reserve(encoded.size() * 3 / 4);
+    // Node lists run to megabytes: write into a buffer sized for the worst case, trim once.
+    QByteArray out(encoded.size() * 3 / 4 + 1, Qt::Uninitialized);
+    char *write = out.data();
     uint32_t accumulator = 0;
     int bits = -8;
     for (const char c : encoded) {
@@ -37,10 +38,11 @@ QByteArray base64_decode(const QByteArray &encoded)
         accumulator = (accumulator << 6) + static_cast<uint32_t>(value);
         bits += 6;
         if (bits >= 0) {
-            out.append(static_cast<char>((accumulator >> bits) & 0xFF));
+            *write++ = static_cast<char>((accumulator >> bits) & 0xFF);
             bits -= 8;
         }
     }
+    out.truncate(write - out.constData());
     return out;
 }
 

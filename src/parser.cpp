@@ -1,22 +1,23 @@
 #include "parser.h"
 
 #include "decoder.h"
+#include "jsonWriter.h"
 #include "protocol.h"
 
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QUrlQuery>
+#include <QVarLengthArray>
+
+#include <utility>
 
 namespace {
 
-const QString kTag = QStringLiteral("tag");
-const QString kType = QStringLiteral("type");
-const QString kServer = QStringLiteral("server");
-const QString kServerPort = QStringLiteral("server_port");
-const QString kPassword = QStringLiteral("password");
-const QString kEnabled = QStringLiteral("enabled");
-const QString kPath = QStringLiteral("path");
-const QString kHost = QStringLiteral("host");
+constexpr QLatin1String kTag("tag");
+constexpr QLatin1String kType("type");
+constexpr QLatin1String kServer("server");
+constexpr QLatin1String kServerPort("server_port");
+constexpr QLatin1String kPassword("password");
+constexpr QLatin1String kEnabled("enabled");
 
 // A usable server port: QUrl gives -1 when the link has none and refuses numbers past 65535.
 bool isUsablePort(int port)
@@ -34,9 +35,55 @@ QString makeTag(const QUrl &url, QLatin1String prefix)
     return prefix + QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate());
 }
 
-QString queryValue(const QUrlQuery &query, const QString &key)
+// The query items of a link, read like QUrlQuery with its default delimiters: the first item with
+// exactly that key, fully decoded, "+" kept as "+", a missing key giving an empty string. Splitting
+// the encoded query once is several times cheaper than QUrlQuery for lists of thousands of links.
+class LinkQuery
 {
-    return query.queryItemValue(key, QUrl::FullyDecoded);
+public:
+    explicit LinkQuery(const QUrl &url)
+        : m_query(url.query(QUrl::FullyEncoded))
+    {
+        const QStringView query(m_query);
+        if (query.isEmpty())
+            return;
+        for (qsizetype start = 0; start <= query.size();) {
+            qsizetype end = query.indexOf(QLatin1Char('&'), start);
+            if (end < 0)
+                end = query.size();
+            const QStringView item = query.mid(start, end - start);
+            const qsizetype equals = item.indexOf(QLatin1Char('='));
+            m_items.append(
+                { equals < 0 ? item : item.left(equals), equals < 0 ? QStringView() : item.mid(equals + 1) });
+            start = end + 1;
+        }
+    }
+
+    QString value(QLatin1String key) const
+    {
+        for (const auto &[itemKey, itemValue] : m_items) {
+            const bool match = itemKey.contains(QLatin1Char('%')) ? decoded(itemKey) == key : itemKey == key;
+            if (match)
+                return decoded(itemValue);
+        }
+        return {};
+    }
+
+private:
+    static QString decoded(QStringView encoded)
+    {
+        if (!encoded.contains(QLatin1Char('%')))
+            return encoded.toString();
+        return QUrl::fromPercentEncoding(encoded.toLatin1());
+    }
+
+    QString m_query;
+    QVarLengthArray<std::pair<QStringView, QStringView>, 16> m_items;
+};
+
+QString queryValue(const LinkQuery &query, QLatin1String key)
+{
+    return query.value(key);
 }
 
 // The whole user info, decoded. A ":" written in the link stays part of the value.
@@ -48,71 +95,80 @@ QString decodedUserInfo(const QUrl &url)
     return text;
 }
 
-QJsonObject vlessTls(const QUrlQuery &query, bool reality)
+void writeVlessTls(JsonWriter &writer, const LinkQuery &query, bool reality)
 {
-    QJsonObject tls { { kEnabled, true } };
-    const QString sni = queryValue(query, QStringLiteral("sni"));
+    writer.beginObject(QLatin1String("tls")).add(kEnabled, true);
+    const QString sni = queryValue(query, QLatin1String("sni"));
     if (!sni.isEmpty())
-        tls.insert(QStringLiteral("server_name"), sni);
-    const QString alpn = queryValue(query, QStringLiteral("alpn"));
+        writer.add(QLatin1String("server_name"), sni);
+    const QString alpn = queryValue(query, QLatin1String("alpn"));
     if (!alpn.isEmpty())
-        tls.insert(QStringLiteral("alpn"), QJsonArray::fromStringList(alpn.split(QLatin1Char(','))));
-    const QString fingerprint = queryValue(query, QStringLiteral("fp"));
-    if (!fingerprint.isEmpty())
-        tls.insert(QStringLiteral("utls"),
-                   QJsonObject { { kEnabled, true }, { QStringLiteral("fingerprint"), fingerprint } });
-    if (reality) {
-        QJsonObject realityObject { { kEnabled, true } };
-        const QString publicKey = queryValue(query, QStringLiteral("pbk"));
-        if (!publicKey.isEmpty())
-            realityObject.insert(QStringLiteral("public_key"), publicKey);
-        const QString shortId = queryValue(query, QStringLiteral("sid"));
-        if (!shortId.isEmpty())
-            realityObject.insert(QStringLiteral("short_id"), shortId);
-        tls.insert(QStringLiteral("reality"), realityObject);
+        writer.add(QLatin1String("alpn"), alpn.split(QLatin1Char(',')));
+    const QString fingerprint = queryValue(query, QLatin1String("fp"));
+    if (!fingerprint.isEmpty()) {
+        writer.beginObject(QLatin1String("utls"))
+            .add(QLatin1String("enabled"), true)
+            .add(QLatin1String("fingerprint"), fingerprint)
+            .endObject();
     }
-    return tls;
+    if (reality) {
+        writer.beginObject(QLatin1String("reality")).add(QLatin1String("enabled"), true);
+        const QString publicKey = queryValue(query, QLatin1String("pbk"));
+        if (!publicKey.isEmpty())
+            writer.add(QLatin1String("public_key"), publicKey);
+        const QString shortId = queryValue(query, QLatin1String("sid"));
+        if (!shortId.isEmpty())
+            writer.add(QLatin1String("short_id"), shortId);
+        writer.endObject();
+    }
+    writer.endObject();
 }
 
-// The transport object for the link's "type" item, or an empty object when it names none.
-QJsonObject vlessTransport(const QUrlQuery &query)
+// The transport object for the link's "type" item; nothing when it names none.
+void writeVlessTransport(JsonWriter &writer, const LinkQuery &query)
 {
-    const QString type = queryValue(query, kType);
+    const QString type = queryValue(query, QLatin1String("type"));
     const bool ws = type == QLatin1String("ws");
     const bool grpc = type == QLatin1String("grpc");
     const bool http = type == QLatin1String("http");
     const bool quic = type == QLatin1String("quic");
     const bool upgrade = type == QLatin1String("httpupgrade");
     if (!ws && !grpc && !http && !quic && !upgrade)
-        return {};
+        return;
 
-    QJsonObject transport { { kType, type } };
+    writer.beginObject(QLatin1String("transport")).add(QLatin1String("type"), type);
     if (grpc) {
-        const QString serviceName = queryValue(query, QStringLiteral("serviceName"));
+        const QString serviceName = queryValue(query, QLatin1String("serviceName"));
         if (!serviceName.isEmpty())
-            transport.insert(QStringLiteral("service_name"), serviceName);
+            writer.add(QLatin1String("service_name"), serviceName);
     }
     if (ws || http || upgrade) {
-        const QString path = queryValue(query, kPath);
+        const QString path = queryValue(query, QLatin1String("path"));
         if (!path.isEmpty())
-            transport.insert(kPath, path);
-        const QString host = queryValue(query, kHost);
+            writer.add(QLatin1String("path"), path);
+        const QString host = queryValue(query, QLatin1String("host"));
         if (!host.isEmpty()) {
             if (ws)
-                transport.insert(QStringLiteral("headers"), QJsonObject { { QStringLiteral("Host"), host } });
+                writer.beginObject(QLatin1String("headers")).add(QLatin1String("Host"), host).endObject();
             else if (http)
-                transport.insert(kHost, QJsonArray { host });
+                writer.add(QLatin1String("host"), QStringList { host });
             else
-                transport.insert(kHost, host);
+                writer.add(QLatin1String("host"), host);
         }
     }
-    return transport;
+    writer.endObject();
 }
 
-void append(QJsonArray &outbounds, QList<QString> &tags, const QJsonObject &outbound, const QString &tag)
+bool append(QJsonArray &outbounds, QList<QString> &tags, JsonWriter &outbound, const QString &tag)
 {
-    outbounds.append(outbound);
+    const QJsonObject object = outbound.toObject();
+    // The writer escapes every value, so this can't happen; if it ever did, the link is refused
+    // rather than added as an empty node.
+    if (object.isEmpty())
+        return false;
+    outbounds.append(object);
     tags.append(tag);
+    return true;
 }
 
 } // namespace
@@ -156,24 +212,22 @@ bool parseSS(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
         return false;
 
     const QString tag = makeTag(url, QLatin1String("ss"));
-    const QString plugin = queryValue(QUrlQuery(url), QStringLiteral("plugin"));
+    const QString plugin = queryValue(LinkQuery(url), QLatin1String("plugin"));
 
-    QJsonObject outbound {
-        { kType, QStringLiteral("shadowsocks") },
-        { kTag, tag },
-        { kServer, server },
-        { kServerPort, port },
-        { QStringLiteral("method"), method },
-        { kPassword, password },
-    };
+    JsonWriter outbound;
+    outbound.add(kType, QLatin1String("shadowsocks"))
+        .add(kTag, tag)
+        .add(kServer, server)
+        .add(kServerPort, port)
+        .add(QLatin1String("method"), method)
+        .add(kPassword, password);
     if (!plugin.isEmpty()) {
         const qsizetype semicolon = plugin.indexOf(QLatin1Char(';'));
-        outbound.insert(QStringLiteral("plugin"), plugin.left(semicolon));
+        outbound.add(QLatin1String("plugin"), plugin.left(semicolon));
         if (semicolon >= 0)
-            outbound.insert(QStringLiteral("plugin_opts"), plugin.mid(semicolon + 1));
+            outbound.add(QLatin1String("plugin_opts"), plugin.mid(semicolon + 1));
     }
-    append(outbounds, tags, outbound, tag);
-    return true;
+    return append(outbounds, tags, outbound, tag);
 }
 
 bool parseVless(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
@@ -188,31 +242,26 @@ bool parseVless(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
         return false;
 
     const QString tag = makeTag(url, QLatin1String("vless"));
-    const QUrlQuery query(url);
-    const QString security = queryValue(query, QStringLiteral("security"));
+    const LinkQuery query(url);
+    const QString security = queryValue(query, QLatin1String("security"));
 
-    QJsonObject outbound {
-        { kType, QStringLiteral("vless") },
-        { kTag, tag },
-        { kServer, server },
-        { kServerPort, port },
-        { QStringLiteral("uuid"), uuid },
-        { QStringLiteral("packet_encoding"), QStringLiteral("xudp") },
-    };
-    const QString flow = queryValue(query, QStringLiteral("flow"));
+    JsonWriter outbound;
+    outbound.add(kType, QLatin1String("vless"))
+        .add(kTag, tag)
+        .add(kServer, server)
+        .add(kServerPort, port)
+        .add(QLatin1String("uuid"), uuid);
+    const QString flow = queryValue(query, QLatin1String("flow"));
     if (!flow.isEmpty())
-        outbound.insert(QStringLiteral("flow"), flow);
+        outbound.add(QLatin1String("flow"), flow);
+    outbound.add(QLatin1String("packet_encoding"), QLatin1String("xudp"));
     const bool reality = security == QLatin1String("reality");
     if (reality || security == QLatin1String("tls"))
-        outbound.insert(QStringLiteral("tls"), vlessTls(query, reality));
-    const QJsonObject transport = vlessTransport(query);
-    if (!transport.isEmpty())
-        outbound.insert(QStringLiteral("transport"), transport);
-    if (queryValue(query, QStringLiteral("tfo")) == QLatin1String("1"))
-        outbound.insert(QStringLiteral("tcp_fast_open"), true);
-
-    append(outbounds, tags, outbound, tag);
-    return true;
+        writeVlessTls(outbound, query, reality);
+    writeVlessTransport(outbound, query);
+    if (queryValue(query, QLatin1String("tfo")) == QLatin1String("1"))
+        outbound.add(QLatin1String("tcp_fast_open"), true);
+    return append(outbounds, tags, outbound, tag);
 }
 
 bool parseHysteria(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
@@ -229,34 +278,30 @@ bool parseHysteria(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
     const QString password = decodedUserInfo(url);
 
     const QString tag = makeTag(url, QLatin1String("hysteria"));
-    const QUrlQuery query(url);
+    const LinkQuery query(url);
 
-    QJsonObject tls { { kEnabled, true } };
-    const QString sni = queryValue(query, QStringLiteral("sni"));
+    JsonWriter outbound;
+    outbound.add(kType, QLatin1String("hysteria2"))
+        .add(kTag, tag)
+        .add(kServer, server)
+        .add(kServerPort, url.port())
+        .add(kPassword, password);
+    outbound.beginObject(QLatin1String("tls")).add(kEnabled, true);
+    const QString sni = queryValue(query, QLatin1String("sni"));
     if (!sni.isEmpty())
-        tls.insert(QStringLiteral("server_name"), sni);
-    if (queryValue(query, QStringLiteral("insecure")) == QLatin1String("1"))
-        tls.insert(QStringLiteral("insecure"), true);
-
-    QJsonObject outbound {
-        { kType, QStringLiteral("hysteria2") },
-        { kTag, tag },
-        { kServer, server },
-        { kServerPort, url.port() },
-        { kPassword, password },
-        { QStringLiteral("tls"), tls },
-    };
-    const QString obfs = queryValue(query, QStringLiteral("obfs"));
+        outbound.add(QLatin1String("server_name"), sni);
+    if (queryValue(query, QLatin1String("insecure")) == QLatin1String("1"))
+        outbound.add(QLatin1String("insecure"), true);
+    outbound.endObject();
+    const QString obfs = queryValue(query, QLatin1String("obfs"));
     if (!obfs.isEmpty()) {
-        QJsonObject obfsObject { { kType, obfs } };
-        const QString obfsPassword = queryValue(query, QStringLiteral("obfs-password"));
+        outbound.beginObject(QLatin1String("obfs")).add(kType, obfs);
+        const QString obfsPassword = queryValue(query, QLatin1String("obfs-password"));
         if (!obfsPassword.isEmpty())
-            obfsObject.insert(kPassword, obfsPassword);
-        outbound.insert(QStringLiteral("obfs"), obfsObject);
+            outbound.add(kPassword, obfsPassword);
+        outbound.endObject();
     }
-
-    append(outbounds, tags, outbound, tag);
-    return true;
+    return append(outbounds, tags, outbound, tag);
 }
 
 bool parseVmess(const QUrl &, QJsonArray &, QList<QString> &)

@@ -153,6 +153,13 @@ private slots:
             << R"({"type":"hysteria2","tag":"H1","server":"2001:db8::9","server_port":36712,
                   "password":"user:p@ss:w%rd","tls":{"enabled":true}})"
             << QString();
+        QTest::newRow("hy2 quotes, backslash and control characters survive")
+            << "hy2://p%22w%5C@hy.example:443?obfs=salamander&obfs-password=%09tab#%22q%22%5C%01%E6%97%A5"
+            << QStringLiteral(
+                   "{\"type\":\"hysteria2\",\"tag\":\"\\\"q\\\"\\\\\\u0001\u65e5\",\"server\":\"hy.example\","
+                   "\"server_port\":443,\"password\":\"p\\\"w\\\\\",\"tls\":{\"enabled\":true},"
+                   "\"obfs\":{\"type\":\"salamander\",\"password\":\"\\ttab\"}}")
+            << QString();
         QTest::newRow("Hy2 scheme in mixed case")
             << "Hy2://pw@hy.example:443#Mixed"
             << R"({"type":"hysteria2","tag":"Mixed","server":"hy.example","server_port":443,"password":"pw",
