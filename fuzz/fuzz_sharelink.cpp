@@ -1,0 +1,57 @@
+// Arbitrary bytes as a node list: decoded leniently and strictly, and each line of the input and
+// of its decoding parsed as a share link. Beyond the sanitizers it checks that the outbounds and
+// tags grow in step and that every outbound names its own tag.
+
+#include "decoder.h"
+#include "parser.h"
+
+#include <QJsonObject>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// One parse step must append one outbound and its own tag, or nothing at all.
+void check(bool parsed, qsizetype before, const QJsonArray &outbounds, const QList<QString> &tags)
+{
+    if (outbounds.size() != tags.size() || outbounds.size() != before + (parsed ? 1 : 0))
+        std::abort();
+    if (parsed) {
+        const QJsonObject outbound = outbounds.at(before).toObject();
+        if (outbound.value(QLatin1String("tag")).toString() != tags.at(before)
+            || outbound.value(QLatin1String("type")).toString().isEmpty())
+            std::abort();
+    }
+}
+
+void parseLines(const QByteArray &text)
+{
+    QJsonArray outbounds;
+    QList<QString> tags;
+    for (const QByteArray &line : text.split('\n')) {
+        const QString link = QString::fromUtf8(line).trimmed();
+        qsizetype before = outbounds.size();
+        check(parseShareLink(link, outbounds, tags), before, outbounds, tags);
+
+        // The dispatcher on QUrl's own reading of the line, as older callers use it.
+        const qsizetype separator = link.indexOf(QLatin1String("://"));
+        if (separator >= 0) {
+            before = outbounds.size();
+            check(parseHandler(QUrl(link, QUrl::TolerantMode), outbounds, tags, link.left(separator)), before,
+                  outbounds, tags);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    parseLines(input);
+    parseLines(base64_decode(input));
+    if (const auto strict = decodeBase64Strict(input))
+        parseLines(*strict);
+    return 0;
+}
