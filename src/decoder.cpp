@@ -24,15 +24,34 @@ constexpr std::array<int8_t, 256> decodeTable = makeTable();
 
 QByteArray base64_decode(const QByteArray &encoded)
 {
-    // Node lists run to megabytes: write into a buffer sized for the worst case, trim once.
-    QByteArray out(encoded.size() * 3 / 4 + 1, Qt::Uninitialized);
+    // Node lists run to megabytes: write into a buffer sized for the worst case, trim once, and
+    // take four alphabet characters at a time while nothing is pending.
+    QByteArray out(encoded.size() * 3 / 4 + 3, Qt::Uninitialized);
     char *write = out.data();
+    const auto *read = reinterpret_cast<const unsigned char *>(encoded.constData());
+    const auto *const end = read + encoded.size();
     uint32_t accumulator = 0;
     int bits = -8;
-    for (const char c : encoded) {
-        if (c == '=')
+    while (read != end) {
+        if (bits == -8 && end - read >= 4) {
+            const int a = decodeTable[read[0]];
+            const int b = decodeTable[read[1]];
+            const int c = decodeTable[read[2]];
+            const int d = decodeTable[read[3]];
+            if ((a | b | c | d) >= 0) {
+                const uint32_t group
+                    = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+                *write++ = static_cast<char>(group >> 16);
+                *write++ = static_cast<char>((group >> 8) & 0xFF);
+                *write++ = static_cast<char>(group & 0xFF);
+                read += 4;
+                continue;
+            }
+        }
+        const unsigned char byte = *read++;
+        if (byte == '=')
             break;
-        const int value = decodeTable[static_cast<unsigned char>(c)];
+        const int value = decodeTable[byte];
         if (value < 0)
             continue;
         accumulator = (accumulator << 6) + static_cast<uint32_t>(value);

@@ -19,24 +19,52 @@ void JsonWriter::writeKey(QLatin1String key)
 void JsonWriter::writeString(const QString &value)
 {
     static const char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = value.toUtf8();
-    m_text.append('"');
-    // Runs that need no escape go in whole; only quotes, backslashes and control bytes are escaped.
-    const char *run = utf8.constData();
-    const char *const end = run + utf8.size();
-    for (const char *p = run; p != end; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (byte >= 0x20 && byte != '"' && byte != '\\')
+    // Encoded straight into the text: at most six bytes per UTF-16 unit ("\u00XX"), two quotes.
+    const qsizetype start = m_text.size();
+    m_text.resize(start + value.size() * 6 + 2);
+    char *out = m_text.data() + start;
+    *out++ = '"';
+    const auto *p = reinterpret_cast<const char16_t *>(value.constData());
+    const char16_t *const end = p + value.size();
+    for (; p != end; ++p) {
+        const char32_t unit = *p;
+        if (unit < 0x80) {
+            if (unit == '"' || unit == '\\') {
+                *out++ = '\\';
+                *out++ = static_cast<char>(unit);
+            } else if (unit < 0x20) {
+                *out++ = '\\';
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = hex[unit >> 4];
+                *out++ = hex[unit & 0xF];
+            } else {
+                *out++ = static_cast<char>(unit);
+            }
             continue;
-        m_text.append(run, p - run);
-        if (byte < 0x20)
-            m_text.append("\\u00").append(hex[byte >> 4]).append(hex[byte & 0xF]);
-        else
-            m_text.append('\\').append(*p);
-        run = p + 1;
+        }
+        char32_t code = unit;
+        if (QChar::isHighSurrogate(unit) && p + 1 != end && QChar::isLowSurrogate(p[1])) {
+            code = QChar::surrogateToUcs4(unit, p[1]);
+            ++p;
+        } else if (QChar::isSurrogate(unit)) {
+            code = QChar::ReplacementCharacter;
+        }
+        if (code < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (code >> 6));
+        } else if (code < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (code >> 12));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (code >> 18));
+            *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     }
-    m_text.append(run, end - run);
-    m_text.append('"');
+    *out++ = '"';
+    m_text.resize(out - m_text.constData());
 }
 
 JsonWriter &JsonWriter::add(QLatin1String key, const QString &value)

@@ -41,44 +41,63 @@ QString makeTag(const QUrl &url, QLatin1String prefix)
 class LinkQuery
 {
 public:
+    LinkQuery(const LinkQuery &) = delete;
+    LinkQuery &operator=(const LinkQuery &) = delete;
+
     explicit LinkQuery(const QUrl &url)
         : m_query(url.query(QUrl::FullyEncoded))
     {
-        const QStringView query(m_query);
-        if (query.isEmpty())
+        if (m_query.isEmpty())
             return;
-        for (qsizetype start = 0; start <= query.size();) {
-            qsizetype end = query.indexOf(QLatin1Char('&'), start);
-            if (end < 0)
-                end = query.size();
-            const QStringView item = query.mid(start, end - start);
-            const qsizetype equals = item.indexOf(QLatin1Char('='));
-            m_items.append(
-                { equals < 0 ? item : item.left(equals), equals < 0 ? QStringView() : item.mid(equals + 1) });
-            start = end + 1;
+        // One pass over the encoded text: items end at "&", a key at its first "=".
+        Item item;
+        qsizetype start = 0;
+        qsizetype equals = -1;
+        const qsizetype size = m_query.size();
+        for (qsizetype i = 0; i <= size; ++i) {
+            const char16_t c = i < size ? m_query.at(i).unicode() : u'&';
+            if (c == u'%') {
+                if (equals < 0)
+                    item.keyEncoded = true;
+                else
+                    item.valueEncoded = true;
+            } else if (c == u'=' && equals < 0) {
+                equals = i;
+            } else if (c == u'&') {
+                const QStringView whole = QStringView(m_query).mid(start, i - start);
+                item.key = equals < 0 ? whole : whole.left(equals - start);
+                item.value = equals < 0 ? QStringView() : whole.mid(equals - start + 1);
+                m_items.append(item);
+                item = Item();
+                start = i + 1;
+                equals = -1;
+            }
         }
     }
 
     QString value(QLatin1String key) const
     {
-        for (const auto &[itemKey, itemValue] : m_items) {
-            const bool match = itemKey.contains(QLatin1Char('%')) ? decoded(itemKey) == key : itemKey == key;
+        for (const Item &item : m_items) {
+            const bool match
+                = item.keyEncoded ? QUrl::fromPercentEncoding(item.key.toLatin1()) == key : item.key == key;
             if (match)
-                return decoded(itemValue);
+                return item.valueEncoded ? QUrl::fromPercentEncoding(item.value.toLatin1())
+                                         : item.value.toString();
         }
         return {};
     }
 
 private:
-    static QString decoded(QStringView encoded)
+    struct Item
     {
-        if (!encoded.contains(QLatin1Char('%')))
-            return encoded.toString();
-        return QUrl::fromPercentEncoding(encoded.toLatin1());
-    }
+        QStringView key;
+        QStringView value;
+        bool keyEncoded = false;
+        bool valueEncoded = false;
+    };
 
     QString m_query;
-    QVarLengthArray<std::pair<QStringView, QStringView>, 16> m_items;
+    QVarLengthArray<Item, 16> m_items;
 };
 
 QString queryValue(const LinkQuery &query, QLatin1String key)

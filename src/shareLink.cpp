@@ -60,7 +60,8 @@ QUrl olderShadowsocksUrl(QString encoded, const QString &query, bool hasQuery, c
 QUrl shareLinkUrl(const QString &line)
 {
     const qsizetype separator = line.indexOf(kSeparator);
-    if (separator < 0 || line.left(separator).compare(QLatin1String("ss"), Qt::CaseInsensitive) != 0)
+    if (separator < 0
+        || QStringView(line).left(separator).compare(QLatin1String("ss"), Qt::CaseInsensitive) != 0)
         return QUrl(line, QUrl::TolerantMode);
 
     const qsizetype start = separator + kSeparator.size();
@@ -73,21 +74,21 @@ QUrl shareLinkUrl(const QString &line)
     if (!hasQuery)
         question = hash;
 
-    const QString head = line.mid(start, question - start);
+    const QStringView head = QStringView(line).mid(start, question - start);
     const qsizetype at = head.lastIndexOf(QLatin1Char('@'));
     if (at < 0) {
         const QString query = hasQuery ? line.mid(question + 1, hash - question - 1) : QString();
         const QString fragment = hasFragment ? line.mid(hash + 1) : QString();
-        const QUrl url = olderShadowsocksUrl(head, query, hasQuery, fragment, hasFragment);
+        const QUrl url = olderShadowsocksUrl(head.toString(), query, hasQuery, fragment, hasFragment);
         return url.isEmpty() ? QUrl(line, QUrl::TolerantMode) : url;
     }
 
     // SIP002 in the standard alphabet: a "/" in the user info would end the authority early.
-    const QString userInfo = head.left(at);
+    const QStringView userInfo = head.left(at);
     if (!userInfo.contains(QLatin1Char('/')))
         return QUrl(line, QUrl::TolerantMode);
     QString escaped = line;
-    escaped.replace(start, at, QString(userInfo).replace(QLatin1Char('/'), QLatin1String("%2F")));
+    escaped.replace(start, at, userInfo.toString().replace(QLatin1Char('/'), QLatin1String("%2F")));
     return QUrl(escaped, QUrl::TolerantMode);
 }
 

@@ -2,6 +2,7 @@
 #include "testEnvironment.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 
 class TestDecoder : public QObject
 {
@@ -37,6 +38,71 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(QByteArray, expected);
         QCOMPARE(base64_decode(input), expected);
+    }
+
+    // The decoder takes whole groups at a time; whatever junk breaks them up, it must still give
+    // what the byte-by-byte rule gives.
+    void groupedDecodingMatchesTheByteRule()
+    {
+        const auto byteRule = [](const QByteArray &input) {
+            static const QByteArray alphabet(
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+            QByteArray out;
+            quint32 accumulator = 0;
+            int bits = -8;
+            for (const char c : input) {
+                if (c == '=')
+                    break;
+                const qsizetype value = alphabet.indexOf(c);
+                if (value < 0)
+                    continue;
+                accumulator = (accumulator << 6) + quint32(value);
+                bits += 6;
+                if (bits >= 0) {
+                    out.append(char((accumulator >> bits) & 0xFF));
+                    bits -= 8;
+                }
+            }
+            return out;
+        };
+        const QByteArray pieces("QUJDRA\n\r -_*=YWJjZGVmZ2hp+/Z");
+        QRandomGenerator random(20251230);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray input;
+            const int length = int(random.bounded(40));
+            for (int i = 0; i < length; ++i)
+                input.append(pieces.at(random.bounded(int(pieces.size()))));
+            QCOMPARE(base64_decode(input), byteRule(input));
+        }
+    }
+
+    void strictDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("padded") << QByteArray("aGk=") << true << QByteArray("hi");
+        QTest::newRow("unpadded") << QByteArray("aGk") << true << QByteArray("hi");
+        QTest::newRow("url-safe") << QByteArray("-_-_") << true << QByteArray("\xfb\xff\xbf");
+        QTest::newRow("standard") << QByteArray("+/+/") << true << QByteArray("\xfb\xff\xbf");
+        QTest::newRow("empty") << QByteArray() << true << QByteArray();
+        QTest::newRow("whitespace") << QByteArray("aG k=") << false << QByteArray();
+        QTest::newRow("junk") << QByteArray("aG*k") << false << QByteArray();
+        QTest::newRow("lone character") << QByteArray("aGk=a") << false << QByteArray();
+        QTest::newRow("padding in the middle") << QByteArray("aG=k") << false << QByteArray();
+        QTest::newRow("padding on a whole group") << QByteArray("aGVs=") << false << QByteArray();
+        QTest::newRow("three padding") << QByteArray("a===") << false << QByteArray();
+    }
+
+    void strictDecoding()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, valid);
+        QFETCH(QByteArray, expected);
+        const std::optional<QByteArray> decoded = decodeBase64Strict(input);
+        QCOMPARE(decoded.has_value(), valid);
+        if (valid)
+            QCOMPARE(*decoded, expected);
     }
 
     void matchesQtOnWellFormedInput()

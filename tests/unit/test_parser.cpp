@@ -59,8 +59,10 @@ private slots:
                   "method":"aes-256-gcm","password":"x?>>y~","plugin":"simple-obfs"})"
             << QString();
         QTest::newRow("ss upper-case scheme, percent-encoded tag")
-            << "SS://YWVzLTEyOC1nY206YTpiOmM=@h.example:8388#%E6%97%A5%E6%9C%AC%20Tokyo%20%2301%2050%25"
-            << R"({"type":"shadowsocks","tag":"日本 Tokyo #01 50%","server":"h.example","server_port":8388,
+            << "SS://"
+               "YWVzLTEyOC1nY206YTpiOmM=@h.example:8388#%E6%97%A5%E6%9C%AC%20Tokyo%20%2301%2050%25%20%F0%9F%"
+               "87%AF%F0%9F%87%B5"
+            << R"({"type":"shadowsocks","tag":"日本 Tokyo #01 50% 🇯🇵","server":"h.example","server_port":8388,
                   "method":"aes-128-gcm","password":"a:b:c"})"
             << QString();
         QTest::newRow("ss without fragment")
@@ -128,6 +130,11 @@ private slots:
             << R"({"type":"vless","tag":"Q","server":"q.example","server_port":443,"uuid":"id-6",
                   "packet_encoding":"xudp","tls":{"enabled":true,"server_name":"first.example"},
                   "transport":{"type":"quic"}})"
+            << QString();
+        QTest::newRow("vless query: empty items, encoded key, + kept, key without value")
+            << "vless://id-8@e.example:443?&&ty%70e=ws&path=/a+b%20c&host&tfo#E"
+            << R"({"type":"vless","tag":"E","server":"e.example","server_port":443,"uuid":"id-8",
+                  "packet_encoding":"xudp","transport":{"type":"ws","path":"/a+b c"}})"
             << QString();
         QTest::newRow("vless IPv6, security in other case is no TLS, no fragment")
             << "VLESS://id-7@[2001:db8::7]:443?security=TLS&type=WS"
