@@ -83,6 +83,7 @@ int main(int argc, char *argv[])
 
     qDebug() << "[Main] Initializing database";
     DatabaseHandler::getInstance()->initializeDatabase();
+    qDebug() << "[Main] Loading subscriptions from database";
     SubscriptionHandler::getInstance()->loadFromDatabase();
 
     qDebug() << "[Main] Loading QML module 'appclient'";
