@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The backend's reply envelope is {"msg": text, "data": object}; a reply succeeded when its msg
+// equals SuccessMsg exactly. Records are read leniently: a missing key, null or a value of the
+// wrong kind leaves a field at its default, and reading never fails.
+namespace API {
+
+inline const QLatin1String SuccessMsg("success");
+
+// One specialisation per record type (see the api*.h headers).
+template<typename T> T fromJson(const QJsonObject &object);
+
+template<typename T> std::vector<T> arrayFromJson(const QJsonArray &array)
+{
+    std::vector<T> records;
+    records.reserve(size_t(array.size()));
+    for (const QJsonValue &element : array)
+        records.push_back(fromJson<T>(element.toObject()));
+    return records;
+}
+
+QStringList strArrayFromJson(const QJsonArray &array);
+
+// The conversions of the value kinds, shared by every record reader.
+namespace Read {
+QString text(const QJsonValue &value);
+int int32(const QJsonValue &value);
+qint64 int64(const QJsonValue &value);
+double floating(const QJsonValue &value);
+bool flag(const QJsonValue &value);
+std::vector<int> intList(const QJsonValue &value);
+
+// Present only when the key exists and is not null; then converted by the kind's rule.
+std::optional<QString> optionalText(const QJsonObject &object, const QString &key);
+std::optional<bool> optionalFlag(const QJsonObject &object, const QString &key);
+std::optional<qint64> optionalInt64(const QJsonObject &object, const QString &key);
+std::optional<double> optionalFloating(const QJsonObject &object, const QString &key);
+
+template<typename T> std::vector<T> list(const QJsonValue &value)
+{
+    return arrayFromJson<T>(value.toArray());
+}
+
+inline QStringList textList(const QJsonValue &value)
+{
+    return strArrayFromJson(value.toArray());
+}
+} // namespace Read
+
+} // namespace API

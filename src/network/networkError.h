@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QString>
+
+#include <exception>
+
+// The one failure value of the request layer: synchronous requests throw it, asynchronous ones
+// hand it to their failure callback. Its four classes drive the retry rule and the pages'
+// messages; userMessage() is what a page shows.
+class NetworkError : public std::exception
+{
+public:
+    NetworkError(QNetworkReply::NetworkError code, const QString &message, int httpStatusCode);
+    // Built from a finished reply that reports an error; consumes the reply's remaining body.
+    explicit NetworkError(QNetworkReply *reply);
+    ~NetworkError() override;
+
+    NetworkError(const NetworkError &) = default;
+    NetworkError &operator=(const NetworkError &) = default;
+
+    const char *what() const noexcept override;
+
+    int errorCode() const { return m_errorCode; }
+    int httpStatusCode() const { return m_httpStatusCode; }
+    QString message() const;
+
+    bool isConnectionError() const;
+    bool isTimeoutError() const;
+    bool isAuthError() const;
+    bool isServerError() const;
+
+    // One of four fixed sentences, or message() when none of the classes applies.
+    QString userMessage() const;
+
+    // The message rule for a failed reply's body: the backend's non-empty "msg", else the whole
+    // body, else the transport's own description.
+    static QString messageFromBody(const QByteArray &body, const QString &transportError);
+
+private:
+    int m_errorCode = QNetworkReply::NoError;
+    int m_httpStatusCode = 0;
+    QByteArray m_message;
+};

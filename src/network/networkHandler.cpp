@@ -1,0 +1,223 @@
+#include "networkHandler.h"
+
+#include "dnsFlush.h"
+#include "networkRequest.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> s_tunnelActive { false };
+std::atomic<qint64> s_routeRecoveryEndsAtMs { 0 };
+
+constexpr int RetryDelaysMs[] = { 0, 1500, 4000, 8000, 15000 };
+
+// Test seams; empty in the shipped program.
+std::function<qint64()> &clockHook()
+{
+    static std::function<qint64()> hook;
+    return hook;
+}
+
+std::function<int(int)> &retryWaitHook()
+{
+    static std::function<int(int)> hook;
+    return hook;
+}
+
+std::function<void()> &dnsFlushHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+NetworkHandler::NetworkHandler(QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+{
+    configureNetworkManager();
+}
+
+NetworkHandler::~NetworkHandler()
+{
+    delete m_manager;
+    m_manager = nullptr;
+}
+
+NetworkHandler *NetworkHandler::getDirectInstance()
+{
+    static NetworkHandler instance;
+    return &instance;
+}
+
+NetworkRequest NetworkHandler::request()
+{
+    return NetworkRequest(this);
+}
+
+QNetworkAccessManager *NetworkHandler::networkManager() const
+{
+    return m_manager;
+}
+
+void NetworkHandler::configureNetworkManager(QNetworkAccessManager *manager) const
+{
+    if (!manager)
+        return;
+    manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+void NetworkHandler::configureNetworkManager()
+{
+    configureNetworkManager(m_manager);
+}
+
+void NetworkHandler::clearConnectionCache()
+{
+    if (!m_manager)
+        return;
+    m_manager->clearAccessCache();
+    m_manager->clearConnectionCache();
+}
+
+void NetworkHandler::setTunnelActive(bool active)
+{
+    s_tunnelActive.store(active);
+}
+
+bool NetworkHandler::isTunnelActive()
+{
+    return s_tunnelActive.load();
+}
+
+bool NetworkHandler::isRouteRecoveryActive()
+{
+    qint64 end = s_routeRecoveryEndsAtMs.load();
+    for (;;) {
+        if (end <= 0)
+            return false;
+        if (currentTimeMs() < end)
+            return true;
+        // Expired: reset it, unless somebody moved the end meanwhile (then look again).
+        if (s_routeRecoveryEndsAtMs.compare_exchange_strong(end, 0))
+            return false;
+    }
+}
+
+void NetworkHandler::beginRouteRecovery(int ms)
+{
+    if (ms <= 0) {
+        s_routeRecoveryEndsAtMs.store(0);
+        clearConnectionCaches();
+        return;
+    }
+    clearConnectionCaches();
+    flushSystemDnsCache();
+    extendRouteRecoveryWindow(ms);
+}
+
+void NetworkHandler::clearConnectionCaches()
+{
+    getDirectInstance()->clearConnectionCache();
+}
+
+qint64 NetworkHandler::routeRecoveryEndsAtMs()
+{
+    return s_routeRecoveryEndsAtMs.load();
+}
+
+bool NetworkHandler::transitionSettingsActive()
+{
+    return isTunnelActive() || isRouteRecoveryActive();
+}
+
+void NetworkHandler::extendRouteRecoveryWindow(int ms)
+{
+    if (ms <= 0) {
+        s_routeRecoveryEndsAtMs.store(0);
+        return;
+    }
+    const qint64 target = currentTimeMs() + ms;
+    qint64 end = s_routeRecoveryEndsAtMs.load();
+    // The end never moves back: a shorter extension leaves a later end in place.
+    while (end < target) {
+        if (s_routeRecoveryEndsAtMs.compare_exchange_weak(end, target))
+            break;
+    }
+}
+
+int NetworkHandler::routeRecoveryRetryDelayMs(int retry)
+{
+    if (retry < 0)
+        return 0;
+    if (retry >= int(std::size(RetryDelaysMs)))
+        return RetryDelaysMs[std::size(RetryDelaysMs) - 1];
+    return RetryDelaysMs[retry];
+}
+
+int NetworkHandler::effectiveRetryDelayMs(int retry)
+{
+    const int scheduled = routeRecoveryRetryDelayMs(retry);
+    const auto &hook = retryWaitHook();
+    return hook ? hook(scheduled) : scheduled;
+}
+
+void NetworkHandler::waitForRouteRecoveryRetryDelay(int retry)
+{
+    const int delay = effectiveRetryDelayMs(retry);
+    if (delay <= 0)
+        return;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(delay >= 2000 ? Qt::CoarseTimer : Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(delay);
+    loop.exec();
+}
+
+bool NetworkHandler::isLocalUrl(const QUrl &url)
+{
+    const QString host = url.host(QUrl::FullyDecoded).toLower();
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1")
+        || host == QLatin1String("::1");
+}
+
+void NetworkHandler::flushSystemDnsCache()
+{
+    const auto &hook = dnsFlushHook();
+    if (hook) {
+        hook();
+        return;
+    }
+    DnsFlush::flushSystemDnsCache();
+}
+
+qint64 NetworkHandler::currentTimeMs()
+{
+    const auto &hook = clockHook();
+    return hook ? hook() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void NetworkHandler::setClockForTesting(std::function<qint64()> clock)
+{
+    clockHook() = std::move(clock);
+}
+
+void NetworkHandler::setRetryWaitForTesting(std::function<int(int)> wait)
+{
+    retryWaitHook() = std::move(wait);
+}
+
+void NetworkHandler::setDnsFlushForTesting(std::function<void()> flush)
+{
+    dnsFlushHook() = std::move(flush);
+}

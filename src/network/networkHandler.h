@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class NetworkRequest;
+
+// Owner of the shared network manager, and of the process-wide route-transition state: the
+// tunnel-active flag and the end of the route-recovery window. While either is set, requests
+// avoid connection reuse; inside the window, time-outs and connection failures of non-local
+// requests are retried on a fixed schedule.
+class NetworkHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit NetworkHandler(QObject *parent = nullptr);
+    ~NetworkHandler() override;
+
+    // The handler every caller uses; created on first use, destroyed at process exit.
+    static NetworkHandler *getDirectInstance();
+
+    NetworkRequest request();
+
+    QNetworkAccessManager *networkManager() const;
+    // Never use the machine's proxy settings: the tunnel routes traffic itself.
+    void configureNetworkManager(QNetworkAccessManager *manager) const;
+    void configureNetworkManager();
+    void clearConnectionCache();
+
+    // Route-transition state.
+    static void setTunnelActive(bool active);
+    static bool isTunnelActive();
+    static bool isRouteRecoveryActive();
+    static void beginRouteRecovery(int ms);
+    static void clearConnectionCaches();
+    // End of the window in ms since the epoch; 0 when no window is open.
+    static qint64 routeRecoveryEndsAtMs();
+
+    static constexpr int RouteRecoveryWindowMs = 75000;
+    static constexpr int MaxAttempts = 5;
+
+    // Used by the request layer.
+    static bool transitionSettingsActive();
+    static void extendRouteRecoveryWindow(int ms);
+    static int routeRecoveryRetryDelayMs(int retry);
+    static void waitForRouteRecoveryRetryDelay(int retry);
+    // How long an asynchronous retry waits before attempt `retry` (the same delays as above,
+    // after the test seam has had its say).
+    static int effectiveRetryDelayMs(int retry);
+    static bool isLocalUrl(const QUrl &url);
+    static void flushSystemDnsCache();
+    static qint64 currentTimeMs();
+
+    // Test seam: replace the wall clock, the retry waits and the DNS flush. An empty function
+    // restores the real one. The wait hook receives the scheduled delay and returns the delay
+    // to actually wait, so tests can check the schedule without sleeping through it.
+    static void setClockForTesting(std::function<qint64()> clock);
+    static void setRetryWaitForTesting(std::function<int(int scheduledMs)> wait);
+    static void setDnsFlushForTesting(std::function<void()> flush);
+
+private:
+    QNetworkAccessManager *m_manager = nullptr;
+};

@@ -1,0 +1,297 @@
+#include "networkRequest.h"
+
+#include "asyncAttempt.h"
+#include "log.h"
+#include "networkHandler.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+namespace {
+
+constexpr char ManagerUnavailable[] = "Network manager unavailable";
+
+bool carriesCredentials(const NetworkRequest::Fields &fields)
+{
+    if (!fields.authToken.isEmpty())
+        return true;
+    for (auto it = fields.headers.cbegin(); it != fields.headers.cend(); ++it) {
+        if (it.key().compare("authorization", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString displayUrl(const QUrl &url)
+{
+    return url.toDisplayString();
+}
+
+} // namespace
+
+NetworkRequest::NetworkRequest(NetworkHandler *handler)
+{
+    m_fields.handler = handler;
+}
+
+NetworkRequest &NetworkRequest::url(const QUrl &url)
+{
+    m_fields.url = url;
+    return *this;
+}
+
+NetworkRequest &NetworkRequest::body(const QByteArray &body)
+{
+    m_fields.body = body;
+    return *this;
+}
+
+NetworkRequest &NetworkRequest::authToken(const QString &token)
+{
+    m_fields.authToken = token;
+    return *this;
+}
+
+NetworkRequest &NetworkRequest::header(const QByteArray &name, const QByteArray &value)
+{
+    m_fields.headers.insert(name, value);
+    return *this;
+}
+
+NetworkRequest &NetworkRequest::headers(const HeaderList &headers)
+{
+    for (const auto &[name, value] : headers)
+        header(name, value);
+    return *this;
+}
+
+NetworkRequest &NetworkRequest::followRedirects(bool follow)
+{
+    m_fields.followRedirects = follow;
+    return *this;
+}
+
+NetworkRequest &NetworkRequest::timeout(int ms)
+{
+    m_fields.timeoutMs = ms;
+    return *this;
+}
+
+void NetworkRequest::applyHeaders(QNetworkRequest &request, const Fields &fields)
+{
+    request.setTransferTimeout(fields.timeoutMs);
+    if (NetworkHandler::transitionSettingsActive()) {
+        request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        request.setRawHeader("Connection", "close");
+    }
+    if (fields.followRedirects) {
+        // A request that carries the session token follows redirects only within its own
+        // origin, so the token never travels to a host it was not meant for.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             carriesCredentials(fields) ? QNetworkRequest::SameOriginRedirectPolicy
+                                                        : QNetworkRequest::NoLessSafeRedirectPolicy);
+    } else {
+        // Without this the manager's default policy would still follow redirects.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    }
+    if (!fields.authToken.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + fields.authToken.toUtf8());
+    for (auto it = fields.headers.cbegin(); it != fields.headers.cend(); ++it)
+        request.setRawHeader(it.key(), it.value());
+}
+
+QNetworkReply *NetworkRequest::send(QNetworkAccessManager *manager, const QNetworkRequest &request,
+                                    const QByteArray &verb, const QByteArray &body)
+{
+    if (verb == "GET") {
+        if (body.isEmpty())
+            return manager->get(request);
+        return manager->sendCustomRequest(request, verb, body);
+    }
+    if (verb == "PUT")
+        return manager->put(request, body);
+    if (verb == "POST")
+        return manager->post(request, body);
+    return manager->sendCustomRequest(request, verb, body);
+}
+
+bool NetworkRequest::grantRetry(const Fields &fields, int attempt, const NetworkError &error,
+                                const char *kind)
+{
+    if (!fields.handler)
+        return false;
+    if (attempt >= NetworkHandler::MaxAttempts - 1)
+        return false;
+    if (!NetworkHandler::isRouteRecoveryActive())
+        return false;
+    if (NetworkHandler::isLocalUrl(fields.url))
+        return false;
+    if (!error.isTimeoutError() && !error.isConnectionError())
+        return false;
+
+    // The node-list address carries the subscription token in its query: never print it whole.
+    qWarning() << kind << redactSecrets(fields.url.toDisplayString()) << error.message() << "attempt"
+               << attempt + 2 << "of" << NetworkHandler::MaxAttempts;
+    fields.handler->clearConnectionCache();
+    NetworkHandler::flushSystemDnsCache();
+    NetworkHandler::extendRouteRecoveryWindow(NetworkHandler::RouteRecoveryWindowMs);
+    return true;
+}
+
+QNetworkAccessManager *NetworkRequest::freshManagerFor(const Fields &fields)
+{
+    if (!fields.handler || NetworkHandler::isLocalUrl(fields.url)
+        || !NetworkHandler::transitionSettingsActive())
+        return nullptr;
+    auto *manager = new QNetworkAccessManager;
+    fields.handler->configureNetworkManager(manager);
+    return manager;
+}
+
+void NetworkRequest::afterFinished(const QUrl &url)
+{
+    // While the tunnel is up the resolver may still hold answers from before the route change.
+    if (NetworkHandler::isTunnelActive() && !NetworkHandler::isLocalUrl(url))
+        NetworkHandler::flushSystemDnsCache();
+}
+
+QNetworkReply *NetworkRequest::execute(const QByteArray &verb)
+{
+    for (int attempt = 0;; ++attempt) {
+        QNetworkRequest request(m_fields.url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        applyHeaders(request, m_fields);
+        Logger() << "request url: " << displayUrl(m_fields.url);
+
+        QNetworkAccessManager *manager = m_fields.handler ? m_fields.handler->networkManager() : nullptr;
+        if (!manager)
+            throw NetworkError(QNetworkReply::UnknownNetworkError, QString::fromLatin1(ManagerUnavailable),
+                               0);
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QNetworkReply *reply = send(manager, request, verb, m_fields.body);
+        if (!reply->isFinished()) {
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        Logger() << "request completed in " << elapsed.elapsed() << "ms: " << displayUrl(m_fields.url);
+        afterFinished(m_fields.url);
+
+        if (reply->error() == QNetworkReply::NoError)
+            return reply;
+
+        const NetworkError error(reply);
+        reply->deleteLater();
+        if (!grantRetry(m_fields, attempt, error, "Retrying request after route transition error:"))
+            throw error;
+        NetworkHandler::waitForRouteRecoveryRetryDelay(attempt + 1);
+    }
+}
+
+QJsonDocument NetworkRequest::get()
+{
+    return QJsonDocument::fromJson(readBody("GET"));
+}
+
+QJsonDocument NetworkRequest::post()
+{
+    return QJsonDocument::fromJson(readBody("POST"));
+}
+
+bool NetworkRequest::put()
+{
+    execute("PUT")->deleteLater();
+    return true;
+}
+
+QByteArray NetworkRequest::readBody(const QByteArray &verb)
+{
+    QNetworkReply *reply = execute(verb);
+    const QByteArray bytes = reply->readAll();
+    reply->deleteLater();
+    return bytes;
+}
+
+QByteArray NetworkRequest::getRaw()
+{
+    for (int attempt = 0;; ++attempt) {
+        QNetworkRequest request(m_fields.url);
+        applyHeaders(request, m_fields);
+        Logger() << "request url: " << displayUrl(m_fields.url);
+        if (!m_fields.handler)
+            throw NetworkError(QNetworkReply::UnknownNetworkError, QString::fromLatin1(ManagerUnavailable),
+                               0);
+
+        std::unique_ptr<QNetworkAccessManager> fresh(freshManagerFor(m_fields));
+        QNetworkAccessManager *manager = fresh ? fresh.get() : m_fields.handler->networkManager();
+        if (!manager)
+            throw NetworkError(QNetworkReply::UnknownNetworkError, QString::fromLatin1(ManagerUnavailable),
+                               0);
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QNetworkReply *reply = send(manager, request, "GET", m_fields.body);
+        if (!reply->isFinished()) {
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        Logger() << "request completed in " << elapsed.elapsed() << "ms: " << displayUrl(m_fields.url);
+        afterFinished(m_fields.url);
+
+        if (reply->error() == QNetworkReply::NoError) {
+            const QByteArray bytes = reply->readAll();
+            reply->deleteLater();
+            return bytes;
+        }
+
+        const NetworkError error(reply);
+        reply->deleteLater();
+        fresh.reset();
+        if (!grantRetry(m_fields, attempt, error, "Retrying raw request after route transition error:"))
+            throw error;
+        NetworkHandler::waitForRouteRecoveryRetryDelay(attempt + 1);
+    }
+}
+
+void NetworkRequest::executeAsync(const QByteArray &verb, QObject *context, RawCallback success,
+                                  FailureCallback failure, bool jsonContentType)
+{
+    // The attempt keeps itself alive through its completion handler or retry timer; once the
+    // first attempt is under way nothing here holds it.
+    const auto attempt = std::make_shared<AsyncAttempt>(m_fields, verb, context, std::move(success),
+                                                        std::move(failure), jsonContentType);
+    attempt->run(0);
+}
+
+void NetworkRequest::getAsync(QObject *context, JsonCallback success, FailureCallback failure)
+{
+    executeAsync("GET", context, parsingCallback(std::move(success)), std::move(failure), true);
+}
+
+void NetworkRequest::postAsync(QObject *context, JsonCallback success, FailureCallback failure)
+{
+    executeAsync("POST", context, parsingCallback(std::move(success)), std::move(failure), true);
+}
+
+void NetworkRequest::getRawAsync(QObject *context, RawCallback success, FailureCallback failure)
+{
+    executeAsync("GET", context, std::move(success), std::move(failure), false);
+}
+
+NetworkRequest::RawCallback NetworkRequest::parsingCallback(JsonCallback success)
+{
+    if (!success)
+        return {};
+    return
+        [success = std::move(success)](const QByteArray &bytes) { success(QJsonDocument::fromJson(bytes)); };
+}

@@ -1,0 +1,51 @@
+#include "fakeBackend.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+
+// The demo backend: ./run.sh starts it on a fixed port and points the client at it.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brindlow-fake-backend"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Fake Brindlow backend on loopback, with demo data"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringList { QStringLiteral("p"), QStringLiteral("port") },
+                                        QStringLiteral("Port to listen on (0: any free one)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOption(portOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    QTextStream err(stderr);
+    if (!ok || port > 65535) {
+        err << "invalid port: " << parser.value(portOption) << Qt::endl;
+        return 2;
+    }
+
+    FakeBackend backend;
+    const QString base = backend.start(quint16(port));
+    if (base.isEmpty()) {
+        err << "cannot listen on 127.0.0.1:" << port << Qt::endl;
+        return 1;
+    }
+
+    std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+
+    QTextStream out(stdout);
+    out << "Brindlow fake backend listening on " << base << "\n"
+        << "  BRINDLOW_API_BASE=" << base << "\n"
+        << "  BRINDLOW_VERSION_URL=" << backend.versionDocumentUrl() << "\n"
+        << "Demo log-in (e-mail):    " << FakeBackend::DemoEmail << " / " << FakeBackend::DemoPassword << "\n"
+        << "Demo log-in (telephone): +86 " << FakeBackend::DemoTelephone << " / " << FakeBackend::DemoPassword
+        << "\n"
+        << "Verification codes are always " << FakeData::verificationCode() << Qt::endl;
+    return app.exec();
+}
