@@ -49,6 +49,8 @@ public:
     void respond(const QString &path, const FakeResponse &response, int times = -1);
     void delay(const QString &path, int ms, int times = -1);
     void malformBody(const QString &path, int times = -1);
+    // Closes the connection without an answer. Qt's network stack resends a request once when
+    // its connection closes unanswered, so one client request may use up two of `times`.
     void dropConnection(const QString &path, int times = -1);
     void clearScripts();
 

@@ -1,0 +1,169 @@
+#include "fakeBackend.h"
+#include "networkHandler.h"
+#include "networkRequest.h"
+#include "networkTestSupport.h"
+#include "testEnvironment.h"
+
+#include <QApplication>
+
+class TestNetworkError : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeBackend m_backend;
+    QString m_base;
+
+    NetworkError failureOf(const QString &url, int timeoutMs = 15000)
+    {
+        try {
+            NetworkHandler::getDirectInstance()->request().url(QUrl(url)).timeout(timeoutMs).get();
+        } catch (const NetworkError &error) {
+            return error;
+        }
+        return NetworkError(QNetworkReply::NoError, QStringLiteral("no failure"), 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        resetRouteState();
+        m_base = m_backend.start();
+        QVERIFY(!m_base.isEmpty());
+    }
+
+    void cleanup() { m_backend.clearScripts(); }
+
+    void classification_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("connection");
+        QTest::addColumn<bool>("timeout");
+        QTest::addColumn<bool>("auth");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("userMessage");
+
+        const QString expired = QStringLiteral("Authentication expired, please log in again");
+        const QString timedOut = QStringLiteral("Connection timed out");
+        const QString unreachable = QStringLiteral("Unable to connect to server");
+        const QString serverError = QStringLiteral("Server error, please try again later");
+
+        QTest::newRow("refused") << int(QNetworkReply::ConnectionRefusedError) << 0 << "refused" << true
+                                 << false << false << false << unreachable;
+        QTest::newRow("remote closed") << int(QNetworkReply::RemoteHostClosedError) << 0 << "closed" << true
+                                       << false << false << false << unreachable;
+        QTest::newRow("host not found") << int(QNetworkReply::HostNotFoundError) << 0 << "nx" << true << false
+                                        << false << false << unreachable;
+        QTest::newRow("no manager") << int(QNetworkReply::UnknownNetworkError) << 0
+                                    << "Network manager unavailable" << true << false << false << false
+                                    << unreachable;
+        QTest::newRow("timeout") << int(QNetworkReply::TimeoutError) << 0 << "t" << false << true << false
+                                 << false << timedOut;
+        QTest::newRow("aborted transfer") << int(QNetworkReply::OperationCanceledError) << 0 << "c" << false
+                                          << true << false << false << timedOut;
+        QTest::newRow("401") << int(QNetworkReply::AuthenticationRequiredError) << 401 << "token expired"
+                             << false << false << true << false << expired;
+        QTest::newRow("403 with timeout code: auth wins")
+            << int(QNetworkReply::TimeoutError) << 403 << "x" << false << true << true << false << expired;
+        QTest::newRow("500") << int(QNetworkReply::InternalServerError) << 500 << "boom" << false << false
+                             << false << true << serverError;
+        QTest::newRow("599") << int(QNetworkReply::UnknownServerError) << 599 << "boom" << false << false
+                             << false << true << serverError;
+        QTest::newRow("600 is no server error") << int(QNetworkReply::UnknownServerError) << 600 << "odd"
+                                                << false << false << false << false << "odd";
+        QTest::newRow("404 keeps message") << int(QNetworkReply::ContentNotFoundError) << 404 << "not found"
+                                           << false << false << false << false << "not found";
+        QTest::newRow("429 keeps message") << int(QNetworkReply::UnknownContentError) << 429 << "slow down"
+                                           << false << false << false << false << "slow down";
+        QTest::newRow("tls error") << int(QNetworkReply::SslHandshakeFailedError) << 0 << "bad cert" << false
+                                   << false << false << false << "bad cert";
+    }
+
+    void classification()
+    {
+        QFETCH(int, code);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const NetworkError error(QNetworkReply::NetworkError(code), message, status);
+        QTEST(error.isConnectionError(), "connection");
+        QTEST(error.isTimeoutError(), "timeout");
+        QTEST(error.isAuthError(), "auth");
+        QTEST(error.isServerError(), "server");
+        QTEST(error.userMessage(), "userMessage");
+        QCOMPARE(error.message(), message);
+        QCOMPARE(QString::fromUtf8(error.what()), message);
+        QCOMPARE(error.errorCode(), code);
+        QCOMPARE(error.httpStatusCode(), status);
+    }
+
+    void fromReply_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("userMessage");
+
+        QTest::newRow("401 with msg") << 401 << QByteArray(R"({"msg":"token expired"})") << "token expired"
+                                      << "Authentication expired, please log in again";
+        QTest::newRow("403") << 403 << QByteArray(R"({"msg":"forbidden","data":null})") << "forbidden"
+                             << "Authentication expired, please log in again";
+        QTest::newRow("empty msg gives body") << 400 << QByteArray(R"({"msg":""})") << R"({"msg":""})"
+                                              << R"({"msg":""})";
+        QTest::newRow("numeric msg gives body") << 400 << QByteArray(R"({"msg":5})") << R"({"msg":5})"
+                                                << R"({"msg":5})";
+        QTest::newRow("array body") << 400 << QByteArray(R"(["a"])") << R"(["a"])"
+                                    << R"(["a"])";
+        QTest::newRow("chinese msg") << 409 << QByteArray(R"({"msg":"用户已存在"})") << "用户已存在"
+                                     << "用户已存在";
+        QTest::newRow("502 html page") << 502 << QByteArray("<html><body>Bad gateway</body></html>")
+                                       << "<html><body>Bad gateway</body></html>"
+                                       << "Server error, please try again later";
+        QTest::newRow("404 msg") << 404 << QByteArray(R"({"msg":"not found"})") << "not found"
+                                 << "not found";
+    }
+
+    void fromReply()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        m_backend.respond(QStringLiteral("/fail"), FakeResponse::text(body, status, "application/json"));
+        const NetworkError error = failureOf(m_base + QStringLiteral("/fail"));
+        QCOMPARE(error.httpStatusCode(), status);
+        QTEST(error.message(), "message");
+        QTEST(error.userMessage(), "userMessage");
+    }
+
+    void emptyBodyGivesTransportText()
+    {
+        m_backend.respond(QStringLiteral("/empty"), FakeResponse::text(QByteArray(), 418));
+        const NetworkError error = failureOf(m_base + QStringLiteral("/empty"));
+        QCOMPARE(error.httpStatusCode(), 418);
+        QVERIFY(!error.message().isEmpty());
+        QCOMPARE(error.userMessage(), error.message());
+    }
+
+    void connectionRefused()
+    {
+        const quint16 port = closedPort();
+        QVERIFY(port != 0);
+        const NetworkError error = failureOf(QStringLiteral("http://127.0.0.1:%1/x").arg(port));
+        QCOMPARE(error.errorCode(), int(QNetworkReply::ConnectionRefusedError));
+        QCOMPARE(error.httpStatusCode(), 0);
+        QVERIFY(error.isConnectionError());
+        QVERIFY(!error.message().isEmpty());
+        QCOMPARE(error.userMessage(), QStringLiteral("Unable to connect to server"));
+    }
+
+    void timeout()
+    {
+        m_backend.delay(QStringLiteral("/slow"), 5000);
+        const NetworkError error = failureOf(m_base + QStringLiteral("/slow"), 100);
+        QVERIFY(error.isTimeoutError());
+        QCOMPARE(error.userMessage(), QStringLiteral("Connection timed out"));
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestNetworkError)
+#include "test_networkError.moc"

@@ -1,0 +1,235 @@
+#include "fakeBackend.h"
+#include "networkTestSupport.h"
+#include "testEnvironment.h"
+#include "versionChecker.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+class TestVersionChecker : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeBackend m_backend;
+    VersionChecker *m_checker = nullptr;
+
+    void useDocumentUrl(const QString &url) { qputenv("BRINDLOW_VERSION_URL", url.toUtf8()); }
+
+    void runCheck()
+    {
+        m_checker->checkMinimumSupportedVersion();
+        QTRY_VERIFY(!m_checker->isChecking());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        resetRouteState();
+        QVERIFY(!m_backend.start().isEmpty());
+        m_checker = VersionChecker::getInstance();
+        QCOMPARE(m_checker->currentVersion(), QStringLiteral("1.3.4"));
+        QVERIFY(!m_checker->canUseApp());
+        QVERIFY(!m_checker->checked());
+    }
+
+    void init()
+    {
+        useDocumentUrl(m_backend.versionDocumentUrl());
+        m_backend.clearScripts();
+        m_backend.clearRequests();
+        m_backend.replaceData(QStringLiteral("version"),
+                              QJsonObject { { QStringLiteral("min_version"), QStringLiteral("1.3.0") },
+                                            { QStringLiteral("update_url"),
+                                              QStringLiteral("https://brindlow.example/download") } });
+    }
+
+    void compareVersions_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("result");
+        QTest::newRow("equal") << "1.3.4"
+                               << "1.3.4" << 0;
+        QTest::newRow("trailing zero") << "1.3.4"
+                                       << "1.3.4.0" << 0;
+        QTest::newRow("suffix cut") << "1.3.4"
+                                    << "1.3.4-beta" << 0;
+        QTest::newRow("build suffix cut") << "1.3.4"
+                                          << "1.3.4+7" << 0;
+        QTest::newRow("patch ahead") << "1.3.4"
+                                     << "1.3.5" << -1;
+        QTest::newRow("minor ahead") << "1.3.4"
+                                     << "1.4" << -1;
+        QTest::newRow("numbers, not text") << "1.3.4"
+                                           << "1.10" << -1;
+        QTest::newRow("older minimum") << "1.3.4"
+                                       << "1.2.99" << 1;
+        QTest::newRow("spaces trimmed") << "1.3.4"
+                                        << "  1.4  " << -1;
+        QTest::newRow("bad b compares equal") << "1.3.4"
+                                              << "1..4" << 0;
+        QTest::newRow("bad a is lower") << "x"
+                                        << "1.0" << -1;
+    }
+
+    void compareVersions()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QTEST(VersionChecker::compareVersions(a, b), "result");
+    }
+
+    void parseVersion_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QList<int>>("parts");
+        QTest::newRow("plain") << "1.3.4" << true << QList<int> { 1, 3, 4 };
+        QTest::newRow("single") << "2" << true << QList<int> { 2 };
+        QTest::newRow("suffix") << "1.4-rc.1" << true << QList<int> { 1, 4 };
+        QTest::newRow("leading letter") << "v1.4" << false << QList<int>();
+        QTest::newRow("double dot") << "1..4" << false << QList<int>();
+        QTest::newRow("trailing dot") << "1.4." << false << QList<int>();
+        QTest::newRow("empty") << "" << false << QList<int>();
+        QTest::newRow("overflow") << "2147483648" << false << QList<int>();
+        QTest::newRow("negative via suffix cut") << "-1" << false << QList<int>();
+    }
+
+    void parseVersion()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QList<int> parts;
+        QCOMPARE(VersionChecker::parseVersion(text, parts), valid);
+        if (valid)
+            QTEST(parts, "parts");
+    }
+
+    void documents_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("canUse");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("minimum");
+
+        // A document with string members (pass QJsonValue() to leave a member out).
+        const auto doc = [](const QJsonValue &min, const QJsonValue &url) {
+            QJsonObject object;
+            if (!min.isUndefined())
+                object.insert(QStringLiteral("min_version"), min);
+            if (!url.isUndefined())
+                object.insert(QStringLiteral("update_url"), url);
+            return QJsonDocument(object).toJson(QJsonDocument::Compact);
+        };
+        const QJsonValue none(QJsonValue::Undefined);
+        const QString good = QStringLiteral("https://brindlow.example/download");
+        const QString invalidUrl = QStringLiteral("Version response has an invalid update_url");
+        const QString missingMin = QStringLiteral("Version response is missing min_version");
+        QTest::newRow("supported") << doc("1.3.4", good) << true << ""
+                                   << "1.3.4";
+        QTest::newRow("four parts") << doc("1.3.4.0", good) << true << ""
+                                    << "1.3.4.0";
+        QTest::newRow("beta suffix") << doc("1.3.4-beta", good) << true << ""
+                                     << "1.3.4-beta";
+        QTest::newRow("trimmed") << doc("  1.2  ", "  https://brindlow.example/  ") << true << ""
+                                 << "1.2";
+        QTest::newRow("outdated") << doc("1.3.5", good) << false << ""
+                                  << "1.3.5";
+        QTest::newRow("outdated minor") << doc("1.10", good) << false << ""
+                                        << "1.10";
+        QTest::newRow("not json") << QByteArray("<html>gateway</html>") << false << "Invalid version response"
+                                  << "";
+        QTest::newRow("array") << QByteArray("[1,2]") << false << "Invalid version response"
+                               << "";
+        QTest::newRow("missing min") << doc(none, good) << false << missingMin << "";
+        QTest::newRow("numeric min") << doc(1.4, good) << false << missingMin << "";
+        QTest::newRow("blank min") << doc("   ", good) << false << missingMin << "";
+        QTest::newRow("invalid min") << doc("v1.4", good) << false
+                                     << "Version response has an invalid min_version"
+                                     << "";
+        QTest::newRow("missing url") << doc("1.0", none) << false << invalidUrl << "";
+        QTest::newRow("relative url") << doc("1.0", "/download") << false << invalidUrl << "";
+        QTest::newRow("javascript url") << doc("1.0", "javascript:alert(1)") << false << invalidUrl << "";
+        QTest::newRow("file url") << doc("1.0", "file:///C:/Windows/notepad.exe") << false << invalidUrl
+                                  << "";
+        QTest::newRow("mailto url") << doc("1.0", "mailto:help@brindlow.example") << false << invalidUrl
+                                    << "";
+    }
+
+    void documents()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, canUse);
+        QFETCH(QString, error);
+        QFETCH(QString, minimum);
+        m_backend.respond(QStringLiteral("/gh/tarnhollow/minsupver@main/brindlow.json"),
+                          FakeResponse::text(body, 200));
+        runCheck();
+        QVERIFY(m_checker->checked());
+        QCOMPARE(m_checker->canUseApp(), canUse);
+        QCOMPARE(m_checker->updateRequired(), !canUse);
+        QCOMPARE(m_checker->errorMessage(), error);
+        QCOMPARE(m_checker->minimumVersion(), minimum);
+        // A failure leaves no address behind; a good document keeps it, trimmed.
+        QCOMPARE(m_checker->updateUrl().isEmpty(), !error.isEmpty());
+        QVERIFY(!m_checker->updateUrl().startsWith(QLatin1Char(' ')));
+    }
+
+    void requestCarriesAcceptHeader()
+    {
+        runCheck();
+        const FakeRequest received = m_backend.requests().value(0);
+        QCOMPARE(received.header("Accept"), QByteArray("application/json"));
+        QVERIFY(!received.hasHeader("Content-Type"));
+    }
+
+    void unreachableHostFailsClosed()
+    {
+        useDocumentUrl(QStringLiteral("http://127.0.0.1:%1/brindlow.json").arg(closedPort()));
+        runCheck();
+        QCOMPARE(m_checker->errorMessage(), QStringLiteral("Unable to connect to server"));
+        QVERIFY(m_checker->updateRequired());
+        QVERIFY(!m_checker->canUseApp());
+    }
+
+    void httpErrorFailsClosed()
+    {
+        m_backend.forceStatus(QStringLiteral("/gh/tarnhollow/minsupver@main/brindlow.json"), 404, 1,
+                              "{\"msg\":\"document not found\"}");
+        runCheck();
+        QCOMPARE(m_checker->errorMessage(), QStringLiteral("document not found"));
+        QVERIFY(!m_checker->canUseApp());
+    }
+
+    void secondCallDuringCheckIsIgnored()
+    {
+        m_backend.delay(QStringLiteral("/gh/tarnhollow/minsupver@main/brindlow.json"), 100);
+        m_checker->checkMinimumSupportedVersion();
+        m_checker->checkMinimumSupportedVersion();
+        QTRY_VERIFY(!m_checker->isChecking());
+        QCOMPARE(m_backend.requests().size(), 1);
+    }
+
+    void recoveryAfterFailureOpensGateOnce()
+    {
+        m_backend.forceStatus(QStringLiteral("/gh/tarnhollow/minsupver@main/brindlow.json"), 503, 1);
+        runCheck();
+        QCOMPARE(m_checker->errorMessage(), QStringLiteral("Server error, please try again later"));
+
+        QSignalSpy canUse(m_checker, &VersionChecker::canUseAppChanged);
+        QSignalSpy error(m_checker, &VersionChecker::errorMessageChanged);
+        m_checker->checkMinimumSupportedVersion();
+        QVERIFY(m_checker->errorMessage().isEmpty());
+        QVERIFY(!m_checker->checked());
+        QTRY_VERIFY(m_checker->canUseApp());
+        QCOMPARE(canUse.size(), 1);
+        QCOMPARE(error.size(), 1);
+        QCOMPARE(m_checker->updateUrl(), QStringLiteral("https://brindlow.example/download"));
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestVersionChecker)
+#include "test_versionChecker.moc"
