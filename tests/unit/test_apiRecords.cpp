@@ -1,0 +1,244 @@
+#include "api.h"
+#include "testEnvironment.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+
+namespace {
+QJsonObject parse(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+} // namespace
+
+class TestApiRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void successTest_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("success") << QByteArray("{\"msg\":\"success\"}") << true;
+        QTest::newRow("capital S") << QByteArray("{\"msg\":\"Success\"}") << false;
+        QTest::newRow("trailing blank") << QByteArray("{\"msg\":\"success \"}") << false;
+        QTest::newRow("leading blank") << QByteArray("{\"msg\":\" success\"}") << false;
+        QTest::newRow("empty object") << QByteArray("{}") << false;
+        QTest::newRow("not an object") << QByteArray("[\"success\"]") << false;
+        QTest::newRow("number") << QByteArray("{\"msg\":1}") << false;
+    }
+
+    void successTest()
+    {
+        QFETCH(QByteArray, json);
+        const API::LoginResponse reply = API::fromJson<API::LoginResponse>(parse(json));
+        QTEST(reply.msg == API::SuccessMsg, "success");
+    }
+
+    void int32Field_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("number") << QByteArray("7") << 7;
+        QTest::newRow("whole float") << QByteArray("12.0") << 12;
+        QTest::newRow("fraction") << QByteArray("12.5") << 0;
+        QTest::newRow("beyond 32 bits") << QByteArray("3000000000") << 0;
+        QTest::newRow("numeric text") << QByteArray("\"7\"") << 0;
+        QTest::newRow("boolean") << QByteArray("true") << 0;
+        QTest::newRow("null") << QByteArray("null") << 0;
+    }
+
+    void int32Field()
+    {
+        QFETCH(QByteArray, value);
+        const auto plan = API::fromJson<API::Subscribe>(parse("{\"replacement\":" + value + "}"));
+        QTEST(plan.replacement, "expected");
+    }
+
+    void int64Field_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("100 GiB") << QByteArray("107374182400") << qint64(107374182400);
+        QTest::newRow("3e9") << QByteArray("3000000000") << qint64(3000000000);
+        QTest::newRow("numeric text") << QByteArray("\"1767225600\"") << qint64(1767225600);
+        QTest::newRow("text not a number") << QByteArray("\"soon\"") << qint64(0);
+        QTest::newRow("null") << QByteArray("null") << qint64(0);
+        QTest::newRow("object") << QByteArray("{}") << qint64(0);
+    }
+
+    void int64Field()
+    {
+        QFETCH(QByteArray, value);
+        const auto item = API::fromJson<API::UserSubscribeItem>(
+            parse("{\"traffic\":" + value + ",\"expire_time\":" + value
+                  + ",\"subscribe\":{\"replacement\":" + value + "}}"));
+        QTEST(item.traffic, "expected");
+        QTEST(item.expire_time, "expected");
+        QTEST(item.subscribe.replacement, "expected");
+    }
+
+    void flagAndTextFields_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("true") << QByteArray("true") << true << "";
+        QTest::newRow("number 1") << QByteArray("1") << false << "";
+        QTest::newRow("text true") << QByteArray("\"true\"") << false << "true";
+        QTest::newRow("null") << QByteArray("null") << false << "";
+        QTest::newRow("array") << QByteArray("[1]") << false << "";
+    }
+
+    void flagAndTextFields()
+    {
+        QFETCH(QByteArray, value);
+        const auto announcement
+            = API::fromJson<API::Announcement>(parse("{\"popup\":" + value + ",\"title\":" + value + "}"));
+        QTEST(announcement.popup, "flag");
+        QTEST(announcement.title, "text");
+    }
+
+    void optionalFields_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("adminPresent");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("deletedPresent");
+        QTest::newRow("missing") << QByteArray("{}") << false << false << false;
+        QTest::newRow("null") << QByteArray("{\"is_admin\":null,\"deleted_at\":null}") << false << false
+                              << false;
+        QTest::newRow("false and zero")
+            << QByteArray("{\"is_admin\":false,\"deleted_at\":0}") << true << false << true;
+        QTest::newRow("wrong kinds") << QByteArray("{\"is_admin\":\"yes\",\"deleted_at\":\"x\"}") << true
+                                     << false << true;
+        QTest::newRow("true") << QByteArray("{\"is_admin\":true,\"deleted_at\":5}") << true << true << true;
+    }
+
+    void optionalFields()
+    {
+        QFETCH(QByteArray, json);
+        const API::User user = API::fromJson<API::User>(parse(json));
+        QTEST(user.is_admin.has_value(), "adminPresent");
+        QTEST(user.is_admin.value_or(false), "admin");
+        QTEST(user.deleted_at.has_value(), "deletedPresent");
+    }
+
+    void sendCodeOptionalCode()
+    {
+        const auto withNumber
+            = API::fromJson<API::SendCodeResponse>(parse("{\"msg\":\"success\",\"data\":{\"code\":5}}"));
+        QVERIFY(withNumber.code.has_value());
+        QVERIFY(withNumber.code->isEmpty());
+        QVERIFY(!withNumber.status);
+        const auto withNull
+            = API::fromJson<API::SendCodeResponse>(parse("{\"data\":{\"status\":true,\"code\":null}}"));
+        QVERIFY(!withNull.code.has_value());
+        QVERIFY(withNull.status);
+        const auto withEmpty = API::fromJson<API::SendCodeResponse>(parse("{\"data\":{\"code\":\"\"}}"));
+        QVERIFY(withEmpty.code.has_value());
+    }
+
+    void recordLists()
+    {
+        const auto items = API::arrayFromJson<API::Ticket>(
+            QJsonDocument::fromJson("[{\"id\":1},5,null,{\"id\":2,\"follow\":null}]").array());
+        QCOMPARE(items.size(), size_t(4));
+        QCOMPARE(items[0].id, 1);
+        QCOMPARE(items[1].id, 0);
+        QCOMPARE(items[2].id, 0);
+        QCOMPARE(items[3].id, 2);
+        QVERIFY(items[3].follow.empty());
+
+        const QStringList texts = API::strArrayFromJson(QJsonDocument::fromJson("[\"JP-1\",3,null]").array());
+        QCOMPARE(texts, (QStringList { QStringLiteral("JP-1"), QString(), QString() }));
+
+        const auto plan
+            = API::fromJson<API::Subscribe>(parse("{\"nodes\":[1,{\"id\":2},3.5,4],\"discount\":[7]}"));
+        QCOMPARE(plan.nodes, (std::vector<int> { 1, 0, 0, 4 }));
+        QCOMPARE(plan.discount.size(), size_t(1));
+        QCOMPARE(plan.discount[0].quantity, 0);
+
+        const auto item = API::fromJson<API::UserSubscribeItem>(parse("{\"nodes\":[1,2],\"subscribe\":7}"));
+        QCOMPARE(item.nodes.size(), size_t(2));
+        QCOMPARE(item.nodes[0].id, 0);
+        QVERIFY(item.subscribe.name.isEmpty());
+        QVERIFY(!item.subscribe.renewal_reset);
+
+        const auto wrongKinds = API::fromJson<API::User>(parse("{\"auth_methods\":{},\"rules\":5}"));
+        QVERIFY(wrongKinds.auth_methods.empty());
+        QVERIFY(wrongKinds.rules.isEmpty());
+    }
+
+    void envelopeShapes()
+    {
+        // msg "success" without data: a success with a default payload.
+        const auto login = API::fromJson<API::LoginResponse>(parse("{\"msg\":\"success\"}"));
+        QCOMPARE(login.msg, API::SuccessMsg);
+        QVERIFY(login.token.isEmpty());
+        // data given as an array reads as a default payload.
+        const auto config
+            = API::fromJson<API::SiteConfigResponse>(parse("{\"msg\":\"success\",\"data\":[1]}"));
+        QVERIFY(config.data.currency_symbol.isEmpty());
+        const auto plans = API::fromJson<API::PortalSubscribeListResponse>(parse("{\"data\":\"x\"}"));
+        QVERIFY(plans.list.empty());
+        const auto announcements = API::fromJson<API::AnnouncementListResponse>(
+            parse("{\"data\":{\"total\":\"12\",\"announcements\":[{\"id\":3,\"pinned\":1}]}}"));
+        QCOMPARE(announcements.total, 0);
+        QCOMPARE(announcements.announcements.size(), size_t(1));
+        QVERIFY(!announcements.announcements[0].pinned);
+    }
+
+    void siteAndRegistrationConfig()
+    {
+        const QJsonObject reply = parse(
+            "{\"msg\":\"success\",\"data\":{\"site_name\":\"Brindlow VPN\",\"custom_data\":{\"a\":1},"
+            "\"currency\":{\"currency_unit\":\"USD\",\"currency_symbol\":\"$\"},"
+            "\"auth\":{\"mobile\":{\"enable\":true,\"whitelist\":[\"86\",1]},"
+            "\"email\":{\"enable\":true,\"enable_verify\":true,\"domain_suffix_list\":[\"a.example\"]}}}}");
+        const auto site = API::fromJson<API::SiteConfigResponse>(reply);
+        QCOMPARE(site.data.site_name, QStringLiteral("Brindlow VPN"));
+        QCOMPARE(site.data.currency_symbol, QStringLiteral("$"));
+        QVERIFY(site.data.custom_data.isEmpty());
+        const auto methods = API::fromJson<API::GlobalConfigResponse>(reply);
+        QVERIFY(methods.data.mobile.enable);
+        QVERIFY(!methods.data.mobile.enable_whitelist);
+        QCOMPARE(methods.data.mobile.whitelist, (QStringList { QStringLiteral("86"), QString() }));
+        QVERIFY(methods.data.email.enable_verify);
+        QVERIFY(methods.data.email.domain_suffix_list.isEmpty());
+        const auto bare
+            = API::fromJson<API::GlobalConfigResponse>(parse("{\"msg\":\"success\",\"data\":{}}"));
+        QVERIFY(!bare.data.mobile.enable && !bare.data.email.enable);
+    }
+
+    void orderRecords()
+    {
+        const auto checkout
+            = API::fromJson<API::CheckoutResponse>(parse("{\"msg\":\"success\",\"data\":{\"type\":\"url\","
+                                                         "\"payurl\":\"\",\"pay_url\":null,\"qrcode\":3}}"));
+        QCOMPARE(checkout.data.type, QStringLiteral("url"));
+        QVERIFY(checkout.data.payurl.has_value() && checkout.data.payurl->isEmpty());
+        QVERIFY(!checkout.data.pay_url.has_value());
+        QVERIFY(checkout.data.qrcode.has_value() && checkout.data.qrcode->isEmpty());
+        QVERIFY(!checkout.data.checkout_url.has_value());
+
+        const auto detail = API::fromJson<API::OrderDetailResponse>(parse("{\"msg\":\"success\"}"));
+        QVERIFY(!detail.data.commission.has_value());
+        QCOMPARE(detail.data.payment.id, 0);
+        QVERIFY(detail.data.subscribe.name.isEmpty());
+        const auto withCommission = API::fromJson<API::OrderDetail>(parse("{\"commission\":0,\"status\":2}"));
+        QVERIFY(withCommission.commission.has_value());
+        QCOMPARE(withCommission.status, 2);
+
+        const auto preview
+            = API::fromJson<API::PreOrderResponse>(parse("{\"data\":{\"amount\":1999,\"coupon\":7}}"));
+        QCOMPARE(preview.data.amount, 1999.0);
+        QVERIFY(preview.data.coupon.isEmpty());
+        QCOMPARE(API::fromJson<API::PurchaseResponse>(parse("{\"data\":{\"order_no\":\"B2026\"}}")).order_no,
+                 QStringLiteral("B2026"));
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestApiRecords)
+#include "test_apiRecords.moc"
