@@ -18,6 +18,7 @@ ApplicationWindow {
 
     Component.onCompleted: {
         root.updateTrayMenuTranslations();
+        versionChecker.checkMinimumSupportedVersion();
     }
 
     // The tray reads exactly these five keys; it shows its own English labels until the first push.

@@ -6,6 +6,7 @@
 #include "singleInstance.h"
 #include "subscription.h"
 #include "trayHandler.h"
+#include "versionChecker.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     qDebug() << "[Main] Setting context properties";
     QQmlContext *context = engine.rootContext();
     context->setContextProperty(QStringLiteral("subscription"), SubscriptionHandler::getInstance());
+    context->setContextProperty(QStringLiteral("versionChecker"), VersionChecker::getInstance());
     context->setContextProperty(QStringLiteral("qrCode"), QrCodeHandler::getInstance());
     context->setContextProperty(QStringLiteral("trayHandler"), &trayHandler);
 
