@@ -18,4 +18,7 @@ void flushSystemDnsCache();
 void startFlushProcess(const QString &program, const QStringList &arguments, const char *failureText,
                        int timeoutMs = 3000);
 
+// Whether a flush program started above is still running.
+bool flushInProgress();
+
 } // namespace DnsFlush

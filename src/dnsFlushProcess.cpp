@@ -7,16 +7,28 @@
 
 namespace DnsFlush {
 
+namespace {
+QPointer<QProcess> &running()
+{
+    static QPointer<QProcess> process;
+    return process;
+}
+} // namespace
+
+bool flushInProgress()
+{
+    return !running().isNull();
+}
+
 void startFlushProcess(const QString &program, const QStringList &arguments, const char *failureText,
                        int timeoutMs)
 {
     // Requests finish one after another while the tunnel is up; one flush at a time is plenty.
-    static QPointer<QProcess> running;
-    if (running)
+    if (flushInProgress())
         return;
 
     auto *process = new QProcess;
-    running = process;
+    running() = process;
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardOutputFile(QProcess::nullDevice());
