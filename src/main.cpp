@@ -1,9 +1,11 @@
 #include "appIdentity.h"
 #include "appSettings.h"
+#include "authHandler.h"
 #include "databaseHandler.h"
 #include "fontStack.h"
 #include "qrCodeHandler.h"
 #include "singleInstance.h"
+#include "subscribeHandler.h"
 #include "subscription.h"
 #include "trayHandler.h"
 #include "versionChecker.h"
@@ -65,7 +67,10 @@ int main(int argc, char *argv[])
 
     qDebug() << "[Main] Setting context properties";
     QQmlContext *context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("auth"), AuthHandler::getInstance());
+    // "service" goes here, between auth and subscription, once the connection controller exists.
     context->setContextProperty(QStringLiteral("subscription"), SubscriptionHandler::getInstance());
+    context->setContextProperty(QStringLiteral("subscribeHandler"), SubscribeHandler::getInstance());
     context->setContextProperty(QStringLiteral("versionChecker"), VersionChecker::getInstance());
     context->setContextProperty(QStringLiteral("qrCode"), QrCodeHandler::getInstance());
     context->setContextProperty(QStringLiteral("trayHandler"), &trayHandler);
@@ -74,6 +79,8 @@ int main(int argc, char *argv[])
     const QVariantMap appInfo = AppIdentity::appInfo(settings.fileName());
     context->setContextProperty(QStringLiteral("appInfo"), appInfo);
     qDebug() << "[Main] Context properties set";
+
+    AuthHandler::getInstance()->ensureRegistrationMethodsLoaded();
 
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
