@@ -2,8 +2,10 @@
 #include "appSettings.h"
 #include "authHandler.h"
 #include "databaseHandler.h"
+#include "elevatedInstanceHook.h"
 #include "fontStack.h"
 #include "qrCodeHandler.h"
+#include "service.h"
 #include "singleInstance.h"
 #include "subscribeHandler.h"
 #include "subscription.h"
@@ -65,10 +67,14 @@ int main(int argc, char *argv[])
         },
         Qt::DirectConnection);
 
+    qDebug() << "[Main] Creating service";
+    auto *connection = new service(&app);
+    qDebug() << "[Main] Service created";
+
     qDebug() << "[Main] Setting context properties";
     QQmlContext *context = engine.rootContext();
     context->setContextProperty(QStringLiteral("auth"), AuthHandler::getInstance());
-    // "service" goes here, between auth and subscription, once the connection controller exists.
+    context->setContextProperty(QStringLiteral("service"), connection);
     context->setContextProperty(QStringLiteral("subscription"), SubscriptionHandler::getInstance());
     context->setContextProperty(QStringLiteral("subscribeHandler"), SubscribeHandler::getInstance());
     context->setContextProperty(QStringLiteral("versionChecker"), VersionChecker::getInstance());
@@ -81,6 +87,8 @@ int main(int argc, char *argv[])
     qDebug() << "[Main] Context properties set";
 
     AuthHandler::getInstance()->ensureRegistrationMethodsLoaded();
+    if (tunEnabled)
+        installElevatedInstanceHook(connection);
 
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
