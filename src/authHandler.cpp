@@ -1,21 +1,126 @@
 #include "authHandler.h"
 
+#include "appIdentity.h"
 #include "appSettings.h"
+#include "credentialStore.h"
+#include "keychainCredentialStore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+namespace {
+
+const QString AuthGroup = QStringLiteral("Auth");
+
+const char *settingsStatusName(QSettings::Status status)
+{
+    switch (status) {
+    case QSettings::NoError:
+        return "NoError";
+    case QSettings::AccessError:
+        return "AccessError";
+    case QSettings::FormatError:
+        return "FormatError";
+    }
+    return "Unknown";
+}
+
+// Copies of the session that settings files under other organisation names may hold.
+void clearLegacyAuthCredentialCopies()
+{
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    QStringList candidates;
+    for (const QString &candidate :
+         { QCoreApplication::organizationDomain(), QString::fromLatin1(AppIdentity::PackageId) }) {
+        if (candidate != organization && !candidate.isEmpty() && !candidates.contains(candidate))
+            candidates.append(candidate);
+    }
+    if (application.isEmpty())
+        return;
+    for (const QString &candidate : qAsConst(candidates)) {
+        QSettings legacy(QSettings::IniFormat, QSettings::UserScope, candidate, application);
+        if (!QFile::exists(legacy.fileName()))
+            continue;
+        legacy.remove(AuthGroup);
+        legacy.sync();
+    }
+}
+
+} // namespace
 
 AuthHandler::AuthHandler(QObject *parent)
     : QObject(parent)
 {
+    loadRegistrationMethodsCache();
 }
+
+AuthHandler::~AuthHandler() = default;
 
 AuthHandler *AuthHandler::getInstance()
 {
     static AuthHandler instance;
     return &instance;
+}
+
+void AuthHandler::setCredentialStore(std::unique_ptr<CredentialStore> store)
+{
+    m_credentialStore = std::move(store);
+    m_storeUnavailableNoted = false;
+}
+
+QString AuthHandler::passwordStoreKey()
+{
+    return QCoreApplication::organizationName() + QLatin1Char('/') + QCoreApplication::applicationName()
+        + QStringLiteral("/Auth/password");
+}
+
+CredentialStore *AuthHandler::credentialStore()
+{
+    if (!m_credentialStore)
+        m_credentialStore
+            = std::make_unique<KeychainCredentialStore>(QString::fromLatin1(AppIdentity::PackageId));
+    return m_credentialStore.get();
+}
+
+void AuthHandler::noteStoreUnavailable()
+{
+    if (m_storeUnavailableNoted)
+        return;
+    m_storeUnavailableNoted = true;
+    qWarning() << "[AuthHandler] No credential store available; the saved password is kept in memory for "
+                  "this run only";
+}
+
+QString AuthHandler::readStoredPassword(const QString &fallback)
+{
+    QString password;
+    switch (credentialStore()->read(passwordStoreKey(), &password)) {
+    case CredentialStore::Result::Ok:
+        return password;
+    case CredentialStore::Result::NotFound:
+        return QString();
+    case CredentialStore::Result::Unavailable:
+        break;
+    }
+    noteStoreUnavailable();
+    return fallback;
+}
+
+void AuthHandler::writeStoredPassword(const QString &password)
+{
+    if (credentialStore()->write(passwordStoreKey(), password) == CredentialStore::Result::Unavailable)
+        noteStoreUnavailable();
+}
+
+void AuthHandler::removeStoredPassword()
+{
+    if (credentialStore()->remove(passwordStoreKey()) == CredentialStore::Result::Unavailable)
+        noteStoreUnavailable();
 }
 
 qint64 AuthHandler::jwtExpiresAt(const QString &token)
@@ -26,6 +131,7 @@ qint64 AuthHandler::jwtExpiresAt(const QString &token)
     QByteArray payload = parts.at(1).toUtf8();
     while (payload.size() % 4 != 0)
         payload.append('=');
+    // Lenient: characters outside the alphabet are skipped.
     const QByteArray json = QByteArray::fromBase64(payload, QByteArray::Base64UrlEncoding);
     const QJsonDocument document = QJsonDocument::fromJson(json);
     if (!document.isObject())
@@ -55,29 +161,96 @@ bool AuthHandler::tokenIsExpired() const
     return m_tokenExpiresAt > 0 && QDateTime::currentSecsSinceEpoch() >= m_tokenExpiresAt;
 }
 
-void AuthHandler::loadCredentials()
+bool AuthHandler::loadCredentials()
 {
+    const quint64 serial = m_sessionSerial;
+
+    // Older versions kept the password in plain text in the settings file. Move it into the
+    // credential store, and take it out of the file whether or not the store can take it.
+    QString legacyPassword;
+    {
+        QSettings settings = AppSettings::create();
+        qDebug() << "[AuthHandler] Loading credentials from:" << settings.fileName();
+        const QString legacyKey = AuthGroup + QStringLiteral("/password");
+        if (settings.contains(legacyKey)) {
+            legacyPassword = settings.value(legacyKey).toString();
+            settings.remove(legacyKey);
+            settings.sync();
+            qDebug() << "[AuthHandler] Removed the plain-text password from the settings file";
+        }
+    }
+
+    // The store may wait in an event loop: read it before assigning anything, so the fields below
+    // are taken from the file in one go.
+    QString password;
+    if (!legacyPassword.isEmpty()) {
+        writeStoredPassword(legacyPassword);
+        password = legacyPassword;
+    } else {
+        password = readStoredPassword(m_password);
+    }
+    if (serial != m_sessionSerial) {
+        qDebug() << "[AuthHandler] Session changed while loading credentials; keeping it";
+        return false;
+    }
+
     QSettings settings = AppSettings::create();
-    qDebug() << "[AuthHandler] Loading credentials from:" << settings.fileName();
-    settings.beginGroup(QStringLiteral("Auth"));
+    settings.beginGroup(AuthGroup);
     m_token = settings.value(QStringLiteral("token")).toString();
     m_email = settings.value(QStringLiteral("email")).toString();
     m_loginType = settings.value(QStringLiteral("loginType"), QStringLiteral("email")).toString();
     m_telephone = settings.value(QStringLiteral("telephone")).toString();
     m_tokenExpiresAt = settings.value(QStringLiteral("tokenExpiresAt")).toLongLong();
     settings.endGroup();
+    m_password = password;
+    ++m_sessionSerial;
     if (!m_token.isEmpty() && m_tokenExpiresAt < 1)
         m_tokenExpiresAt = jwtExpiresAt(m_token);
     qDebug() << "[AuthHandler] Token loaded:" << (m_token.isEmpty() ? "empty" : "exists");
+    return true;
 }
 
-void AuthHandler::saveCredentials() { }
+void AuthHandler::saveCredentials()
+{
+    clearLegacyAuthCredentialCopies();
+    const QString password = m_password;
+    {
+        // The file holds the session token: readable by the user only, even when this write is
+        // the one that creates it.
+        AppSettings::restrictFilePermissions();
+        QSettings settings = AppSettings::create();
+        qDebug() << "[AuthHandler] Saving credentials to:" << settings.fileName();
+        settings.beginGroup(AuthGroup);
+        settings.setValue(QStringLiteral("token"), m_token);
+        settings.setValue(QStringLiteral("email"), m_email);
+        settings.setValue(QStringLiteral("loginType"), m_loginType);
+        if (!m_telephone.isEmpty())
+            settings.setValue(QStringLiteral("telephone"), m_telephone);
+        else
+            settings.remove(QStringLiteral("telephone"));
+        settings.remove(QStringLiteral("password"));
+        settings.setValue(QStringLiteral("tokenExpiresAt"), m_tokenExpiresAt);
+        settings.endGroup();
+        settings.sync();
+        qDebug() << "[AuthHandler] Credentials saved, status:" << settingsStatusName(settings.status());
+    }
+    // After the file: the store may wait, and whatever runs meanwhile finds the file complete.
+    if (!password.isEmpty())
+        writeStoredPassword(password);
+    else
+        removeStoredPassword();
+}
 
 void AuthHandler::clearCredentials()
 {
-    QSettings settings = AppSettings::create();
-    settings.remove(QStringLiteral("Auth"));
-    settings.sync();
+    {
+        QSettings settings = AppSettings::create();
+        qDebug() << "[AuthHandler] Clearing credentials";
+        settings.remove(AuthGroup);
+        settings.sync();
+    }
+    removeStoredPassword();
+    clearLegacyAuthCredentialCopies();
 }
 
 void AuthHandler::resetSessionState()
@@ -92,31 +265,104 @@ void AuthHandler::resetSessionState()
     m_userBalance = 0;
     m_userGiftAmount = 0;
     m_userReferCode.clear();
+    ++m_sessionSerial;
 }
 
-bool AuthHandler::reauthenticateWithSavedPassword(bool *credentialsRejected)
+void AuthHandler::endSession()
 {
-    if (credentialsRejected)
-        *credentialsRejected = false;
-    return false;
+    resetSessionState();
+    m_password.clear();
+    clearCredentials();
+    emit isLoggedInChanged();
+    emit userEmailChanged();
+    emit userBalanceChanged();
+    emit userGiftAmountChanged();
+    emit userReferCodeChanged();
+    emit sessionExpired();
 }
 
-// Interim: only the restore of a stored, unexpired session. The account flows follow.
+void AuthHandler::beginLoading()
+{
+    ++m_loadingDepth;
+    m_isLoading = true;
+    emit isLoadingChanged();
+}
+
+void AuthHandler::endLoading()
+{
+    if (m_loadingDepth > 0)
+        --m_loadingDepth;
+    m_isLoading = m_loadingDepth > 0;
+    emit isLoadingChanged();
+}
+
 void AuthHandler::initializeSession()
 {
     qDebug() << "[AuthHandler] initializeSession() called";
     m_isInitializing = true;
     emit isInitializingChanged();
-    loadCredentials();
-    if (m_token.isEmpty() || tokenIsExpired()) {
-        resetSessionState();
+
+    // Something else replaced or ended the session while this one waited: leave it as it is.
+    const auto stopUnchanged = [this] {
+        qDebug() << "[AuthHandler] Session changed during initialization; leaving it as it is";
         m_isInitializing = false;
         emit isInitializingChanged();
-        emit isLoggedInChanged();
-        emit userEmailChanged();
-        emit sessionExpired();
+    };
+
+    if (!loadCredentials()) {
+        stopUnchanged();
         return;
     }
+    qDebug() << "[AuthHandler] Loaded token:" << (m_token.isEmpty() ? "(empty)" : "(exists)");
+    const quint64 serial = m_sessionSerial;
+
+    if (m_token.isEmpty()) {
+        qDebug() << "[AuthHandler] No token found, emitting sessionExpired";
+        bool rejected = false;
+        const bool renewed = reauthenticateWithSavedPassword(&rejected);
+        if (serial != m_sessionSerial) {
+            stopUnchanged();
+            return;
+        }
+        if (!renewed) {
+            if (rejected) {
+                m_password.clear();
+                clearCredentials();
+            }
+            m_isInitializing = false;
+            emit isInitializingChanged();
+            emit sessionExpired();
+            return;
+        }
+    }
+
+    if (tokenIsExpired()) {
+        qDebug() << "[AuthHandler] Stored token expired; re-authenticating";
+        bool rejected = false;
+        const bool renewed = reauthenticateWithSavedPassword(&rejected);
+        if (serial != m_sessionSerial) {
+            stopUnchanged();
+            return;
+        }
+        if (!renewed) {
+            resetSessionState();
+            // Without a rejection the next start may still succeed with what the file holds.
+            if (rejected || m_password.isEmpty()) {
+                m_password.clear();
+                clearCredentials();
+            }
+            m_isInitializing = false;
+            emit isInitializingChanged();
+            emit isLoggedInChanged();
+            emit userEmailChanged();
+            emit userBalanceChanged();
+            emit userGiftAmountChanged();
+            emit userReferCodeChanged();
+            emit sessionExpired();
+            return;
+        }
+    }
+
     qDebug() << "[AuthHandler] Restoring cached session";
     m_isInitializing = false;
     emit isInitializingChanged();
@@ -131,6 +377,7 @@ void AuthHandler::logout()
     m_password.clear();
     m_registrationState = RegistrationState::Idle;
     m_registrationCode.clear();
+    ++m_registrationSerial;
     clearCredentials();
     emit isLoggedInChanged();
     emit userEmailChanged();
@@ -138,46 +385,4 @@ void AuthHandler::logout()
     emit userGiftAmountChanged();
     emit userReferCodeChanged();
     emit registrationStateChanged();
-}
-
-bool AuthHandler::login(const QString &, const QString &)
-{
-    return false;
-}
-bool AuthHandler::loginWithPhonePassword(const QString &, const QString &)
-{
-    return false;
-}
-void AuthHandler::requestPhoneLoginCode(const QString &, const QString &) { }
-void AuthHandler::sendPhoneLoginVerificationCode(const QString &) { }
-bool AuthHandler::loginWithPhoneCode(const QString &, const QString &, const QString &)
-{
-    return false;
-}
-void AuthHandler::sendVerificationCode(const QString &) { }
-void AuthHandler::sendPhoneVerificationCode(const QString &) { }
-void AuthHandler::verifyCode(const QString &, const QString &) { }
-void AuthHandler::verifyPhoneCode(const QString &, const QString &) { }
-void AuthHandler::registerAccount(const QString &, const QString &, const QString &) { }
-void AuthHandler::registerPhoneAccount(const QString &, const QString &, const QString &) { }
-void AuthHandler::resetRegistrationState() { }
-void AuthHandler::sendPasswordResetCode(const QString &) { }
-void AuthHandler::sendPhonePasswordResetCode(const QString &) { }
-void AuthHandler::verifyPasswordResetCode(const QString &, const QString &) { }
-void AuthHandler::verifyPhonePasswordResetCode(const QString &, const QString &) { }
-void AuthHandler::resetPassword(const QString &, const QString &) { }
-void AuthHandler::resetPhonePassword(const QString &, const QString &) { }
-void AuthHandler::resetPasswordResetState() { }
-bool AuthHandler::validateToken()
-{
-    return false;
-}
-void AuthHandler::refreshUserInfo() { }
-void AuthHandler::ensureRegistrationMethodsLoaded() { }
-
-bool AuthHandler::recoverFromAuthFailure(const QString &failedToken)
-{
-    if (!failedToken.isEmpty() && failedToken != m_token)
-        return true;
-    return false;
 }

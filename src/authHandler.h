@@ -3,8 +3,23 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class CredentialStore;
+class QJsonObject;
+namespace API {
+struct User;
+}
+
 // The process-wide account object: the session (token, account, log-in type, expiry), log-in,
 // registration and password reset, the start-up restore, and token renewal for the other handlers.
+//
+// The session lives in the settings group Auth; the saved password, which silent re-logins need,
+// lives in the operating system's credential store (see CredentialStore), never in the settings.
+//
+// Every synchronous request waits in a nested event loop, where pages, timers and replies keep
+// running. So each operation takes what its request needs before sending it, and after the wait
+// acts only if the session (or its flow) is still the one it started with.
 class AuthHandler : public QObject
 {
     Q_OBJECT
@@ -47,7 +62,13 @@ public:
     Q_ENUM(PasswordResetState)
 
     explicit AuthHandler(QObject *parent = nullptr);
+    ~AuthHandler() override;
     static AuthHandler *getInstance();
+
+    // Where the saved password is kept. Until one is set, the first use opens the system's store.
+    void setCredentialStore(std::unique_ptr<CredentialStore> store);
+    // The key of the saved password in that store (one per settings file).
+    static QString passwordStoreKey();
 
     bool isLoggedIn() const { return !m_token.isEmpty(); }
     bool isLoading() const { return m_isLoading; }
@@ -128,13 +149,60 @@ signals:
     void registrationMethodsChanged();
 
 private:
+    struct ReauthAttempt;
+
     void setAuthToken(const QString &token);
-    void loadCredentials();
+    // False when the session changed while the credential store was being read.
+    bool loadCredentials();
     void saveCredentials();
     void clearCredentials();
     void resetSessionState();
     bool tokenIsExpired() const;
-    bool reauthenticateWithSavedPassword(bool *credentialsRejected);
+    bool reauthenticateWithSavedPassword(bool *credentialsRejected = nullptr);
+    void finishReauthentication(const std::shared_ptr<ReauthAttempt> &attempt);
+    bool validateCurrentToken(bool *tokenRefused = nullptr);
+    // Takes over the session of a successful log-in or registration and saves it. False when the
+    // session changed again while saving, so the caller must not announce this one.
+    bool installSession(const QString &token, const QString &email, const QString &loginType,
+                        const QString &telephone, const QString &password);
+    bool acceptLoginReply(const QJsonObject &reply, const QString &email, const QString &loginType,
+                          const QString &telephone, const QString &password);
+    void endSession();
+
+    void refreshUserInfoAsync();
+    void handleAsyncUserInfoAuthFailure(const QString &token);
+    void applyUserInfo(const API::User &user);
+
+    void loadRegistrationMethodsCache();
+    void saveRegistrationMethodsCache();
+
+    // The isLoading bracket; nested operations keep it open until the outermost one ends.
+    void beginLoading();
+    void endLoading();
+
+    enum class CodePurpose
+    {
+        Registration,
+        PasswordReset,
+        PhoneLogin // no flow of its own
+    };
+    // Opens the isLoading bracket and moves the purpose's flow to `state` (the int value shared
+    // by both state enums); returns the step's number in its flow.
+    quint64 beginFlowStep(CodePurpose purpose, int state);
+    bool flowIsCurrent(CodePurpose purpose, quint64 serial) const;
+    void setFlowState(CodePurpose purpose, int state);
+    void sendCode(CodePurpose purpose, bool byTelephone, const QString &account);
+    void checkCode(CodePurpose purpose, bool byTelephone, const QString &account, const QString &code);
+    void registerWith(bool byTelephone, const QString &account, const QString &password,
+                      const QString &inviteCode);
+    void resetPasswordWith(bool byTelephone, const QString &account, const QString &password);
+
+    // The saved password in the credential store.
+    CredentialStore *credentialStore();
+    QString readStoredPassword(const QString &fallback);
+    void writeStoredPassword(const QString &password);
+    void removeStoredPassword();
+    void noteStoreUnavailable();
 
     QString m_token;
     QString m_email;
@@ -156,4 +224,14 @@ private:
     QString m_registrationCode;
     PasswordResetState m_passwordResetState = PasswordResetState::Idle;
     QString m_resetCode;
+
+    std::unique_ptr<CredentialStore> m_credentialStore;
+    bool m_storeUnavailableNoted = false;
+    // Bumped whenever the session is replaced or dropped, and whenever a flow is reset or a new
+    // step of it starts: a reply that finds its number changed belongs to a past state.
+    quint64 m_sessionSerial = 0;
+    quint64 m_registrationSerial = 0;
+    quint64 m_passwordResetSerial = 0;
+    int m_loadingDepth = 0;
+    std::shared_ptr<ReauthAttempt> m_reauthAttempt;
 };

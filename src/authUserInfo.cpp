@@ -1,0 +1,130 @@
+#include "api.h"
+#include "apiEndpoints.h"
+#include "authHandler.h"
+#include "networkHandler.h"
+#include "networkRequest.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+
+void AuthHandler::refreshUserInfo()
+{
+    if (tokenIsExpired()) {
+        qDebug() << "[AuthHandler] refreshUserInfo: token expired";
+        const quint64 serial = m_sessionSerial;
+        bool rejected = false;
+        const bool renewed = reauthenticateWithSavedPassword(&rejected);
+        if (serial != m_sessionSerial)
+            return; // logged out or replaced while waiting: not this call's session any more
+        if (!renewed) {
+            if (!rejected && !m_password.isEmpty())
+                return; // the backend could not be reached; the session stays
+            endSession();
+            return;
+        }
+    }
+    refreshUserInfoAsync();
+}
+
+void AuthHandler::refreshUserInfoAsync()
+{
+    const QString token = m_token;
+    if (token.isEmpty())
+        return;
+    if (m_userInfoRequestPending && m_pendingUserInfoToken == token)
+        return;
+    m_userInfoRequestPending = true;
+    m_pendingUserInfoToken = token;
+    qDebug() << "[AuthHandler] refreshUserInfoAsync: calling" << ApiEndpoints::User::Info;
+
+    NetworkHandler::getDirectInstance()
+        ->request()
+        .url(QUrl(ApiEndpoints::User::Info))
+        .header(QByteArrayLiteral("Authorization"), token.toUtf8())
+        .getAsync(
+            this,
+            [this, token](const QJsonDocument &document) {
+                if (m_pendingUserInfoToken == token) {
+                    m_userInfoRequestPending = false;
+                    m_pendingUserInfoToken.clear();
+                }
+                if (token != m_token)
+                    return; // the session changed meanwhile
+                const QJsonObject object = document.object();
+                if (object.contains(QLatin1String("msg"))
+                    && object.value(QLatin1String("msg")).toString() == API::SuccessMsg) {
+                    if (object.contains(QLatin1String("data")))
+                        applyUserInfo(
+                            API::fromJson<API::User>(object.value(QLatin1String("data")).toObject()));
+                    return;
+                }
+                qDebug() << "[AuthHandler] refreshUserInfoAsync: msg is not 'success'";
+                handleAsyncUserInfoAuthFailure(token);
+            },
+            [this, token](const NetworkError &error) {
+                if (m_pendingUserInfoToken == token) {
+                    m_userInfoRequestPending = false;
+                    m_pendingUserInfoToken.clear();
+                }
+                if (token.isEmpty() || token != m_token)
+                    return;
+                qDebug() << "[AuthHandler] refreshUserInfoAsync error:" << error.message()
+                         << "httpStatus:" << error.httpStatusCode();
+                if (error.isAuthError())
+                    handleAsyncUserInfoAuthFailure(token);
+                else
+                    emit tokenValidationFailed(error.message());
+            });
+}
+
+void AuthHandler::handleAsyncUserInfoAuthFailure(const QString &token)
+{
+    if (!token.isEmpty() && token != m_token) {
+        qDebug() << "[AuthHandler] Async user info auth failure was for an older token";
+        return;
+    }
+    const quint64 serial = m_sessionSerial;
+    bool rejected = false;
+    const bool renewed = reauthenticateWithSavedPassword(&rejected);
+    if (serial != m_sessionSerial)
+        return;
+    if (renewed) {
+        refreshUserInfoAsync();
+        return;
+    }
+    if (!rejected && !m_password.isEmpty())
+        return;
+    endSession();
+}
+
+void AuthHandler::applyUserInfo(const API::User &user)
+{
+    const double balance = user.balance / 100.0;
+    if (balance != m_userBalance) {
+        m_userBalance = balance;
+        emit userBalanceChanged();
+    }
+    const double giftAmount = user.gift_amount / 100.0;
+    if (giftAmount != m_userGiftAmount) {
+        m_userGiftAmount = giftAmount;
+        emit userGiftAmountChanged();
+    }
+    if (user.refer_code != m_userReferCode) {
+        m_userReferCode = user.refer_code;
+        emit userReferCodeChanged();
+    }
+}
+
+bool AuthHandler::recoverFromAuthFailure(const QString &failedToken)
+{
+    if (!failedToken.isEmpty() && failedToken != m_token) {
+        qDebug() << "[AuthHandler] Auth failure was for an older token; using renewed token";
+        return true;
+    }
+    if (failedToken.isEmpty() && m_token.isEmpty() && m_email.isEmpty())
+        return false;
+    qDebug() << "[AuthHandler] Recovering from auth failure with saved credentials";
+    // Callers that fail while a re-login runs share it (see reauthenticateWithSavedPassword), so
+    // handlers refused together log in once.
+    return reauthenticateWithSavedPassword();
+}
