@@ -28,6 +28,11 @@ public:
         QDir().mkpath(QString::fromUtf8(root + "/runtime"));
         QFile::setPermissions(QString::fromUtf8(root + "/runtime"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // Never the desktop's session bus: the credential store behind it may hold the
+        // developer's own secrets. The Secret Service test brings a private one
+        // (tests/unit/withSecretService.sh).
+        if (qEnvironmentVariableIsEmpty("BRINDLOW_SECRET_SERVICE"))
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + root + "/runtime/no-session-bus");
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
