@@ -1,0 +1,407 @@
+#include "apiEndpoints.h"
+#include "subscriptionRules.h"
+#include "testEnvironment.h"
+
+#include <QApplication>
+
+Q_DECLARE_METATYPE(API::UserSubscribeItem)
+Q_DECLARE_METATYPE(SubscriptionTier)
+
+namespace {
+
+// A fixed "now" (June 2025), so that every expiry is judged at the same instant.
+constexpr qint64 nowMs = 1'750'000'000'000LL;
+constexpr qint64 day = 24 * 3600;
+constexpr qint64 nowSeconds = nowMs / 1000;
+
+// A usable vip subscription; each row changes what it tests.
+API::UserSubscribeItem record(int id, const QString &token)
+{
+    API::UserSubscribeItem item;
+    item.id = id;
+    item.token = token;
+    item.status = 1;
+    item.subscribe.name = QStringLiteral("VIP Monthly");
+    return item;
+}
+
+API::UserSubscribeItem record(int id)
+{
+    return record(id, QStringLiteral("tok%1").arg(id));
+}
+
+template<typename Change> API::UserSubscribeItem record(int id, Change change)
+{
+    API::UserSubscribeItem item = record(id);
+    change(item);
+    return item;
+}
+
+QList<int> idsOf(const std::vector<API::UserSubscribeItem> &items)
+{
+    QList<int> ids;
+    for (const API::UserSubscribeItem &item : items)
+        ids.append(item.id);
+    return ids;
+}
+
+QString urlFor(const QString &token)
+{
+    return ApiEndpoints::Subscribe::Config + QStringLiteral("?token=") + token;
+}
+
+} // namespace
+
+class TestSubscriptionRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApiEndpoints::setBaseUrl(QStringLiteral("https://api.brindlow.example")); }
+
+    void configUrl()
+    {
+        QCOMPARE(subscriptionConfigUrlForToken(QStringLiteral("AbC123")),
+                 QStringLiteral("https://api.brindlow.example/api/subscribe?token=AbC123"));
+        QCOMPARE(subscriptionConfigUrlForToken(QString()), QString());
+    }
+
+    void usability_data()
+    {
+        QTest::addColumn<API::UserSubscribeItem>("item");
+        QTest::addColumn<bool>("usable");
+
+        const auto traffic = [](qint64 allowed, qint64 down, qint64 up) {
+            return record(1, [=](API::UserSubscribeItem &i) {
+                i.traffic = allowed;
+                i.download = down;
+                i.upload = up;
+            });
+        };
+        const auto expiring = [](qint64 expire) {
+            return record(1, [=](API::UserSubscribeItem &i) { i.expire_time = expire; });
+        };
+        const auto status
+            = [](int value) { return record(1, [=](API::UserSubscribeItem &i) { i.status = value; }); };
+
+        QTest::newRow("traffic used up exactly") << traffic(1000, 600, 400) << false;
+        QTest::newRow("one byte left") << traffic(1000, 600, 399) << true;
+        QTest::newRow("no limit") << traffic(0, 1 << 30, 1 << 30) << true;
+        QTest::newRow("negative use counts as nothing") << traffic(1000, -50, 900) << true;
+        QTest::newRow("largest seconds (year 5138)") << expiring(99'999'999'999LL) << true;
+        QTest::newRow("smallest milliseconds (1973)") << expiring(100'000'000'000LL) << false;
+        QTest::newRow("never expires") << expiring(0) << true;
+        QTest::newRow("negative expiry never comes") << expiring(-1) << true;
+        QTest::newRow("expires this very millisecond") << expiring(nowMs) << false;
+        QTest::newRow("expires next millisecond") << expiring(nowMs + 1) << true;
+        QTest::newRow("expired in seconds") << expiring(nowSeconds) << false;
+        QTest::newRow("tomorrow in seconds") << expiring(nowSeconds + day) << true;
+        QTest::newRow("status 0") << status(0) << true;
+        QTest::newRow("status 2") << status(2) << true;
+        QTest::newRow("status 3") << status(3) << false;
+        QTest::newRow("status -1") << status(-1) << false;
+        QTest::newRow("no token") << record(1, QString()) << false;
+    }
+
+    void usability()
+    {
+        QFETCH(API::UserSubscribeItem, item);
+        QFETCH(bool, usable);
+        QCOMPARE(isUsableSubscription(item, nowMs), usable);
+    }
+
+    void tierOfRecord_data()
+    {
+        QTest::addColumn<bool>("tryOut");
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<SubscriptionTier>("tier");
+
+        QTest::newRow("trial flag") << true << "Premium" << SubscriptionTier::VipTrial;
+        QTest::newRow("trial flag beats a free name") << true << "Free Claim" << SubscriptionTier::VipTrial;
+        QTest::newRow("free claim with blanks") << false << "  Free Claim  " << SubscriptionTier::Free;
+        QTest::newRow("free before trial") << false << "FREE Trial" << SubscriptionTier::Free;
+        QTest::newRow("chinese free") << false << "免费套餐" << SubscriptionTier::Free;
+        QTest::newRow("register gift") << false << "Register Gift" << SubscriptionTier::VipTrial;
+        QTest::newRow("traditional trial") << false << "VIP 試用" << SubscriptionTier::VipTrial;
+        QTest::newRow("paid") << false << "Gold" << SubscriptionTier::Vip;
+        QTest::newRow("no plan name") << false << "" << SubscriptionTier::Vip;
+    }
+
+    void tierOfRecord()
+    {
+        QFETCH(bool, tryOut);
+        QFETCH(QString, plan);
+        QFETCH(SubscriptionTier, tier);
+        API::UserSubscribeItem item = record(1);
+        item.is_try_out = tryOut;
+        item.subscribe.name = plan;
+        QCOMPARE(subscriptionTierForItem(item), tier);
+    }
+
+    void order_data()
+    {
+        QTest::addColumn<QList<API::UserSubscribeItem>>("items");
+        QTest::addColumn<QList<int>>("expected");
+
+        const auto plan = [](const QString &name, qint64 expire) {
+            return [=](API::UserSubscribeItem &i) {
+                i.subscribe.name = name;
+                i.expire_time = expire;
+            };
+        };
+        const auto keys = [](int status, int orderId, qint64 createdAt) {
+            return [=](API::UserSubscribeItem &i) {
+                i.expire_time = nowSeconds + 30 * day;
+                i.status = status;
+                i.order_id = orderId;
+                i.created_at = createdAt;
+            };
+        };
+
+        QTest::newRow("vip tomorrow before free for ever")
+            << QList { record(1, plan("Free", 0)), record(2, plan("VIP", nowSeconds + day)) }
+            << QList { 2, 1 };
+        QTest::newRow("tiers: vip, trial, free")
+            << QList { record(1, plan("Free", 0)), record(2, plan("Trial", 0)), record(3, plan("VIP", 0)) }
+            << QList { 3, 2, 1 };
+        QTest::newRow("never expiring before ten years")
+            << QList { record(1, plan("VIP", nowSeconds + 3650 * day)), record(2, plan("VIP", 0)) }
+            << QList { 2, 1 };
+        QTest::newRow("expiry in seconds against milliseconds")
+            << QList { record(1, plan("VIP", 1'900'000'000'000LL)), record(2, plan("VIP", 2'000'000'000LL)) }
+            << QList { 2, 1 };
+        QTest::newRow("status 1 first")
+            << QList { record(1, keys(0, 0, 0)), record(2, keys(1, 0, 0)) } << QList { 2, 1 };
+        QTest::newRow("statuses 0 and 2 tie, the ordered one first")
+            << QList { record(1, keys(0, 0, 0)), record(2, keys(2, 77, 0)) } << QList { 2, 1 };
+        QTest::newRow("later creation first, seconds against milliseconds")
+            << QList { record(1, keys(1, 0, 1'600'000'000'000LL)), record(2, keys(1, 0, 1'700'000'000LL)) }
+            << QList { 2, 1 };
+        QTest::newRow("equal on every key keeps input order")
+            << QList { record(3, keys(1, 5, 9)), record(1, keys(1, 5, 9)), record(2, keys(1, 5, 9)) }
+            << QList { 3, 1, 2 };
+    }
+
+    void order()
+    {
+        QFETCH(QList<API::UserSubscribeItem>, items);
+        QFETCH(QList<int>, expected);
+        std::vector<API::UserSubscribeItem> sorted(items.begin(), items.end());
+        sortUsableSubscriptions(sorted);
+        QCOMPARE(idsOf(sorted), expected);
+    }
+
+    void shownSubscriptions_data()
+    {
+        QTest::addColumn<QList<API::UserSubscribeItem>>("records");
+        QTest::addColumn<QList<int>>("shown");
+
+        // A vip plan with its traffic used up, a traffic reset on offer, not expired.
+        const auto usedUp = [](auto more) {
+            return [=](API::UserSubscribeItem &i) {
+                i.traffic = 1000;
+                i.download = 1000;
+                i.subscribe.replacement = 500;
+                more(i);
+            };
+        };
+        const auto nothing = [](API::UserSubscribeItem &) {};
+        const auto expired = [](API::UserSubscribeItem &i) { i.status = 3; };
+
+        QTest::newRow("usable hides fallback")
+            << QList { record(1, usedUp(nothing)), record(2) } << QList { 2 };
+        QTest::newRow("fallback alone")
+            << QList { record(1, usedUp(nothing)), record(2, expired) } << QList { 1 };
+        QTest::newRow("fallback ignores status")
+            << QList { record(1, usedUp([](API::UserSubscribeItem &i) { i.status = 4; })) } << QList { 1 };
+        QTest::newRow("fallback without token is left out")
+            << QList { record(1, usedUp([](API::UserSubscribeItem &i) { i.token.clear(); })) }
+            << QList<int> {};
+        QTest::newRow("fallback must be vip")
+            << QList { record(1, usedUp([](API::UserSubscribeItem &i) { i.is_try_out = true; })) }
+            << QList<int> {};
+        QTest::newRow("fallback needs a reset on offer")
+            << QList { record(1, usedUp([](API::UserSubscribeItem &i) { i.subscribe.replacement = 0; })) }
+            << QList<int> {};
+        QTest::newRow("fallback with largest seconds expiry") << QList {
+            record(1, usedUp([](API::UserSubscribeItem &i) { i.expire_time = 99'999'999'999LL; }))
+        } << QList { 1 };
+        QTest::newRow("fallback expired in milliseconds") << QList {
+            record(1, usedUp([](API::UserSubscribeItem &i) { i.expire_time = 100'000'000'000LL; }))
+        } << QList<int> {};
+        QTest::newRow("fallbacks sorted")
+            << QList { record(1, usedUp([](API::UserSubscribeItem &i) { i.expire_time = nowSeconds + day; })),
+                       record(2, usedUp(nothing)) }
+            << QList { 2, 1 };
+        QTest::newRow("nothing usable")
+            << QList { record(1, expired), record(2, QString()) } << QList<int> {};
+        QTest::newRow("empty reply") << QList<API::UserSubscribeItem> {} << QList<int> {};
+    }
+
+    void shownSubscriptions()
+    {
+        QFETCH(QList<API::UserSubscribeItem>, records);
+        QFETCH(QList<int>, shown);
+        const std::vector<API::UserSubscribeItem> input(records.begin(), records.end());
+        QCOMPARE(idsOf(chooseSubscriptionsToShow(input, nowMs)), shown);
+    }
+
+    void authFailureMessage_data()
+    {
+        QTest::addColumn<QString>("msg");
+        QTest::addColumn<bool>("authFailure");
+
+        QTest::newRow("unauthorized") << "Unauthorized" << true;
+        QTest::newRow("upper case") << "UNAUTHORIZED, please log in again" << true;
+        QTest::newRow("invalid access") << "Invalid Access" << true;
+        QTest::newRow("login") << "Please Login first" << true;
+        QTest::newRow("chinese") << "请先登录" << true;
+        QTest::newRow("chinese variant with stop") << "请先登陆。" << true;
+        QTest::newRow("other failure") << "feature not enabled" << false;
+        QTest::newRow("log in with a space") << "please log in" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void authFailureMessage()
+    {
+        QFETCH(QString, msg);
+        QFETCH(bool, authFailure);
+        QCOMPARE(looksLikeAuthFailureMessage(msg), authFailure);
+    }
+
+    void pageMapTimes_data()
+    {
+        QTest::addColumn<qint64>("backendTime");
+        QTest::addColumn<double>("msecs");
+
+        QTest::newRow("seconds") << qint64(1'700'000'000) << 1'700'000'000'000.0;
+        QTest::newRow("milliseconds") << qint64(1'700'000'000'000) << 1'700'000'000'000.0;
+        QTest::newRow("largest seconds") << qint64(99'999'999'999) << 99'999'999'999'000.0;
+        QTest::newRow("smallest milliseconds") << qint64(100'000'000'000) << 100'000'000'000.0;
+        QTest::newRow("none") << qint64(0) << 0.0;
+        QTest::newRow("negative passes") << qint64(-5) << -5.0;
+    }
+
+    // Every time a page gets is in epoch milliseconds, whatever unit the backend used.
+    void pageMapTimes()
+    {
+        QFETCH(qint64, backendTime);
+        QFETCH(double, msecs);
+        API::UserSubscribeItem item = record(1);
+        item.expire_time = backendTime;
+        item.reset_time = backendTime;
+        item.created_at = backendTime;
+        const QVariantMap map = subscriptionPageMap(item, 0);
+        for (const char *key : { "expire_time", "reset_time", "created_at" }) {
+            QCOMPARE(map.value(QLatin1String(key)).typeId(), QMetaType::Double);
+            QCOMPARE(map.value(QLatin1String(key)).toDouble(), msecs);
+        }
+    }
+
+    void pageMapValues_data()
+    {
+        QTest::addColumn<API::UserSubscribeItem>("item");
+        QTest::addColumn<bool>("remaining");
+        QTest::addColumn<bool>("canReset");
+        QTest::addColumn<QString>("tier");
+
+        const auto with
+            = [](qint64 traffic, qint64 down, qint64 up, const QString &plan, qint64 replacement) {
+                  return record(1, [=](API::UserSubscribeItem &i) {
+                      i.traffic = traffic;
+                      i.download = down;
+                      i.upload = up;
+                      i.subscribe.name = plan;
+                      i.subscribe.replacement = replacement;
+                  });
+              };
+        QTest::newRow("unlimited") << with(0, 5000, 5000, "VIP", 0) << true << false << "vip";
+        QTest::newRow("used up") << with(1000, 600, 400, "VIP", 500) << false << true << "vip";
+        QTest::newRow("negative download") << with(1000, -50, 900, "VIP", 500) << true << true << "vip";
+        QTest::newRow("trial cannot reset") << with(1000, 0, 0, "Trial", 500) << true << false << "vip_trial";
+        QTest::newRow("free cannot reset") << with(1000, 0, 0, "Free", 500) << true << false << "free";
+    }
+
+    void pageMapValues()
+    {
+        QFETCH(API::UserSubscribeItem, item);
+        QFETCH(bool, remaining);
+        QFETCH(bool, canReset);
+        QFETCH(QString, tier);
+        const QVariantMap map = subscriptionPageMap(item, 4);
+        QCOMPARE(map.size(), 19);
+        QCOMPARE(map.value("has_remaining_traffic").toBool(), remaining);
+        QCOMPARE(map.value("can_reset_traffic").toBool(), canReset);
+        QCOMPARE(map.value("tier").toString(), tier);
+        QCOMPARE(map.value("replacement").toDouble(), double(item.subscribe.replacement) / 100.0);
+        QCOMPARE(map.value("download").toDouble(), double(item.download));
+        QCOMPARE(map.value("node_count").toInt(), 4);
+        QCOMPARE(map.value("url").toString(), urlFor(item.token));
+    }
+
+    void pageMapWithoutToken()
+    {
+        const QVariantMap map = subscriptionPageMap(record(1, QString()), 0);
+        QCOMPARE(map.value("url").toString(), QString());
+        QCOMPARE(map.value("token").toString(), QString());
+    }
+
+    void usabilityIssue_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QList<API::UserSubscribeItem>>("list");
+        QTest::addColumn<bool>("listIsRaw");
+        QTest::addColumn<bool>("hasFetched");
+        QTest::addColumn<QString>("issue");
+
+        const QString mine = urlFor("tok1");
+        const API::UserSubscribeItem usable = record(1);
+        const auto changed = [](auto change) { return record(1, change); };
+        const API::UserSubscribeItem newVip = record(2);
+        const API::UserSubscribeItem trial
+            = record(1, [](API::UserSubscribeItem &i) { i.is_try_out = true; });
+
+        QTest::newRow("no url") << QString() << QList<API::UserSubscribeItem> {} << false << false
+                                << "subscription_unavailable";
+        QTest::newRow("before any list") << mine << QList<API::UserSubscribeItem> {} << false << false << "";
+        QTest::newRow("empty reply") << mine << QList<API::UserSubscribeItem> {} << true << true
+                                     << "subscription_verify_failed";
+        QTest::newRow("not listed") << mine << QList { newVip } << true << true
+                                    << "subscription_verify_failed";
+        QTest::newRow("not among shown after a fetch")
+            << mine << QList { newVip } << false << true << "subscription_verify_failed";
+        QTest::newRow("listed and first") << mine << QList { usable } << true << true << "";
+        QTest::newRow("status 3") << mine
+                                  << QList { changed([](API::UserSubscribeItem &i) { i.status = 3; }) }
+                                  << true << true << "subscription_unavailable";
+        QTest::newRow("expired and out of traffic") << mine << QList { changed([](API::UserSubscribeItem &i) {
+            i.expire_time = nowSeconds;
+            i.traffic = 10;
+            i.download = 10;
+        }) } << true << true << "subscription_expired";
+        QTest::newRow("out of traffic") << mine << QList { changed([](API::UserSubscribeItem &i) {
+            i.traffic = 10;
+            i.upload = 10;
+        }) } << true << true << "no_remaining_traffic";
+        QTest::newRow("behind a new vip plan")
+            << mine << QList { trial, newVip } << true << true << "subscription_changed";
+        QTest::newRow("ahead of a trial") << urlFor("tok2") << QList { trial, newVip } << true << true << "";
+    }
+
+    void usabilityIssue()
+    {
+        QFETCH(QString, url);
+        QFETCH(QList<API::UserSubscribeItem>, list);
+        QFETCH(bool, listIsRaw);
+        QFETCH(bool, hasFetched);
+        QFETCH(QString, issue);
+        const std::vector<API::UserSubscribeItem> records(list.begin(), list.end());
+        const std::vector<API::UserSubscribeItem> none;
+        QCOMPARE(connectionUsabilityIssue(url, listIsRaw ? none : records, listIsRaw ? records : none,
+                                          listIsRaw, hasFetched, nowMs),
+                 issue);
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestSubscriptionRules)
+#include "test_subscriptionRules.moc"
