@@ -173,7 +173,7 @@ void SubscribeHandler::downloadNodeConfiguration(const CyclePtr &cycle, const QS
                 if (!SubscriptionHandler::getInstance()->addSubContent(QUrl(configUrl), body)) {
                     ++cycle->failedDownloads;
                     qWarning().noquote()
-                        << "[SubscribeHandler] Node list holds no usable link:" << redactSecrets(configUrl);
+                        << "[SubscribeHandler] Node list not stored:" << redactSecrets(configUrl);
                 }
                 finishDownload(cycle);
             },
@@ -181,8 +181,8 @@ void SubscribeHandler::downloadNodeConfiguration(const CyclePtr &cycle, const QS
                 ++cycle->failedDownloads;
                 // The transport's text names the URL as well.
                 qWarning().noquote() << redactSecrets(
-                    QStringLiteral("[SubscribeHandler] Node list download failed: ") + configUrl
-                    + QStringLiteral(": ") + error.message());
+                    QStringLiteral("[SubscribeHandler] Node list download failed (") + error.message()
+                    + QStringLiteral("): ") + configUrl);
                 finishDownload(cycle);
             });
 }

@@ -1,0 +1,693 @@
+#include "apiEndpoints.h"
+#include "appSettings.h"
+#include "authHandler.h"
+#include "databaseHandler.h"
+#include "fakeBackend.h"
+#include "log.h"
+#include "networkHandler.h"
+#include "networkTestSupport.h"
+#include "routeSelection.h"
+#include "subscribeHandler.h"
+#include "subscription.h"
+#include "subscriptionSettings.h"
+#include "testEnvironment.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+namespace {
+
+const QString listPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::UserSubscribe);
+const QString nodeListPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::SubscribeConfig);
+const QString claimPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::SubscribeClaimFree);
+const QString loginPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::AuthLogin);
+constexpr int demoUser = 1001;
+
+// The fetch-cycle signals in the order they came, each with the isLoading seen by its receivers.
+class SignalLog : public QObject
+{
+public:
+    explicit SignalLog(SubscribeHandler &handler)
+    {
+        const auto note = [this, &handler](const QString &name) {
+            entries.append(name + (handler.isLoading() ? QStringLiteral(" loading") : QString()));
+        };
+        connect(&handler, &SubscribeHandler::isLoadingChanged, this, [=] { note("isLoadingChanged"); });
+        connect(&handler, &SubscribeHandler::subscriptionsChanged, this,
+                [=] { note("subscriptionsChanged"); });
+        connect(&handler, &SubscribeHandler::nodesFetched, this, [=] { note("nodesFetched"); });
+        connect(&handler, &SubscribeHandler::fetchFailed, this,
+                [=](const QString &error) { note(QStringLiteral("fetchFailed: ") + error); });
+    }
+
+    bool finished() const
+    {
+        return !entries.isEmpty()
+            && (entries.last().startsWith(QLatin1String("nodesFetched"))
+                || entries.last().startsWith(QLatin1String("fetchFailed")));
+    }
+
+    QStringList entries;
+};
+
+QString settingText(const QString &key)
+{
+    return AppSettings::create().value(key).toString();
+}
+
+QList<QString> storedTags(const QString &url)
+{
+    return SubscriptionHandler::getInstance()->getSubscription(url).tags;
+}
+
+// The share links of the fixture's node sets that carry these tags.
+QJsonArray linksTagged(const QJsonValue &nodeLists, const QStringList &tags)
+{
+    QJsonArray links;
+    for (const QString &tag : tags) {
+        for (const QString &set : { QStringLiteral("vip"), QStringLiteral("free") }) {
+            for (const QJsonValue &link : nodeLists[set].toArray()) {
+                if (link.toString().endsWith(QLatin1Char('#') + tag))
+                    links.append(link);
+            }
+        }
+    }
+    return links;
+}
+
+} // namespace
+
+class TestSubscribeHandler : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeBackend m_backend;
+    QJsonValue m_fixtureSubscriptions;
+    QJsonValue m_fixtureNodeLists;
+    QRandomGenerator m_random { 2026 };
+    AuthHandler *auth() const { return AuthHandler::getInstance(); }
+
+    // A restored session of `userId`, as start-up restores one: no request goes out.
+    QString logIn(int userId = demoUser)
+    {
+        const QString token = m_backend.data().issueToken(userId);
+        QSettings settings = AppSettings::create();
+        settings.setValue(QStringLiteral("Auth/token"), token);
+        settings.setValue(QStringLiteral("Auth/email"), QString::fromLatin1(FakeBackend::DemoEmail));
+        settings.sync();
+        auth()->initializeSession();
+        return token;
+    }
+
+    // The demo user's subscriptions with tokens of their own, so that each test stores fresh
+    // configurations; `change` edits each record.
+    template<typename Change> void useDemoSubscriptions(const QString &suffix, Change change)
+    {
+        QJsonArray subscriptions;
+        for (const QJsonValue &value : m_fixtureSubscriptions.toArray()) {
+            QJsonObject record = value.toObject();
+            if (record[QLatin1String("user_id")].toInt() == demoUser) {
+                record[QStringLiteral("token")] = record[QLatin1String("token")].toString() + suffix;
+                change(record);
+            }
+            subscriptions.append(record);
+        }
+        m_backend.replaceData(QStringLiteral("subscriptions"), subscriptions);
+    }
+    void useDemoSubscriptions(const QString &suffix)
+    {
+        useDemoSubscriptions(suffix, [](QJsonObject &) {});
+    }
+
+    bool fetchAndWait(SubscribeHandler &handler, SignalLog &log)
+    {
+        if (!handler.fetchNodes())
+            return false;
+        return QTest::qWaitFor([&] { return log.finished(); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        resetRouteState();
+        const QString base = m_backend.start();
+        QVERIFY(!base.isEmpty());
+        ApiEndpoints::setBaseUrl(base);
+        QVERIFY(DatabaseHandler::getInstance()->initializeDatabase());
+        m_fixtureSubscriptions = m_backend.data().value(QStringLiteral("subscriptions"));
+        m_fixtureNodeLists = m_backend.data().value(QStringLiteral("node_lists"));
+    }
+
+    void init()
+    {
+        auth()->logout();
+        QSettings settings = AppSettings::create();
+        settings.clear();
+        settings.sync();
+        m_backend.replaceData(QStringLiteral("subscriptions"), m_fixtureSubscriptions);
+        m_backend.replaceData(QStringLiteral("node_lists"), m_fixtureNodeLists);
+        m_backend.clearScripts();
+        m_backend.clearRequests();
+    }
+
+    void fetchListsVipFirstAndStoresConfigurations()
+    {
+        useDemoSubscriptions(QStringLiteral("-fetch"));
+        const QString token = logIn();
+        // A subscription that an earlier fetch listed and this one no longer does.
+        const QString gone
+            = subscriptionTierSettingsKey(QStringLiteral("https://gone.example/api/subscribe?token=x"));
+        AppSettings::create().setValue(gone, QStringLiteral("vip"));
+
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        QVERIFY(handler.fetchNodes());
+        QVERIFY(handler.isLoading());
+        QVERIFY(handler.fetchNodes()); // joins the running cycle
+        QVERIFY(QTest::qWaitFor([&] { return log.finished(); }));
+
+        QCOMPARE(log.entries,
+                 QStringList({ "isLoadingChanged loading", "subscriptionsChanged loading", "isLoadingChanged",
+                               "nodesFetched" }));
+        QCOMPARE(m_backend.requestsTo(listPath).size(), 1);
+        QCOMPARE(m_backend.requestsTo(listPath).first().header("Authorization"), token.toUtf8());
+
+        QCOMPARE(handler.subscriptionCount(), 2);
+        QVERIFY(handler.hasFetchedNodes());
+        QCOMPARE(handler.getSubscription(0).value("name").toString(), QStringLiteral("VIP Monthly"));
+        QCOMPARE(handler.subscriptionTier(0), QStringLiteral("vip"));
+        QCOMPARE(handler.subscriptionTier(1), QStringLiteral("free"));
+        QCOMPARE(handler.currentTier(), QStringLiteral("vip"));
+        QVERIFY(!handler.currentTierIsFree());
+        QVERIFY(handler.subscriptionTierIsFree(1));
+
+        const QString vipUrl = handler.getSubscriptionUrl(0);
+        const QString freeUrl = handler.getSubscriptionUrl(1);
+        QCOMPARE(vipUrl, ApiEndpoints::Subscribe::Config + "?token=b3c1f0e2a9d84e57a1c6d0f4e2b7a915-fetch");
+        QCOMPARE(handler.getSubscription(0).value("url").toString(), vipUrl);
+        QVERIFY(storedTags(vipUrl).contains("JP-VIP-1"));
+        QVERIFY(storedTags(freeUrl).contains("HK-FREE-1"));
+        QCOMPARE(settingText(subscriptionTierSettingsKey(vipUrl)), QStringLiteral("vip"));
+        QCOMPARE(settingText(subscriptionTierSettingsKey(freeUrl)), QStringLiteral("free"));
+        QVERIFY(!AppSettings::create().contains(gone));
+
+        // The node lists go out without the session token, with the client's User-Agent.
+        const QList<FakeRequest> downloads = m_backend.requestsTo(nodeListPath);
+        QCOMPARE(downloads.size(), 2);
+        for (const FakeRequest &download : downloads) {
+            QVERIFY(!download.hasHeader("Authorization"));
+            QCOMPARE(download.header("User-Agent"), QByteArray("Brindlow VPN/1.3.4 (windows)"));
+        }
+
+        // The backend sends seconds; the page gets milliseconds.
+        const QVariantMap vip = handler.getSubscription(0);
+        QVERIFY(vip.value("expire_time").toDouble() > QDateTime::currentMSecsSinceEpoch());
+        QCOMPARE(vip.value("replacement").toDouble(), 9.9);
+        QVERIFY(vip.value("can_reset_traffic").toBool());
+        QVERIFY(vip.value("node_count").toInt() > 0);
+        QCOMPARE(handler.connectionUsabilityIssueForSubscription(vipUrl), QString());
+        QCOMPARE(handler.connectionUsabilityIssueForSubscription(freeUrl),
+                 QStringLiteral("subscription_changed"));
+
+        // Loaded once: no second request.
+        QVERIFY(handler.ensureNodesLoaded());
+        QCOMPARE(m_backend.requestsTo(listPath).size(), 1);
+    }
+
+    void emptyListPrunesEveryKey()
+    {
+        useDemoSubscriptions(QStringLiteral("-empty"));
+        logIn();
+        SubscribeHandler handler;
+        SignalLog first(handler);
+        QVERIFY(fetchAndWait(handler, first));
+        QCOMPARE(handler.subscriptionCount(), 2);
+        handler.rememberAutoSelection(handler.getSubscriptionUrl(0));
+
+        m_backend.replaceData(QStringLiteral("subscriptions"), QJsonArray());
+        SignalLog log(handler);
+        QVERIFY(fetchAndWait(handler, log));
+        QCOMPARE(log.entries,
+                 QStringList({ "isLoadingChanged loading", "subscriptionsChanged loading", "isLoadingChanged",
+                               "nodesFetched" }));
+        QCOMPARE(handler.subscriptionCount(), 0);
+        QVERIFY(handler.hasFetchedNodes());
+        QCOMPARE(handler.currentTier(), QString());
+        for (const QString &key : AppSettings::create().allKeys())
+            QVERIFY2(!key.startsWith(QLatin1String("Service/")), qPrintable(key));
+        QCOMPARE(
+            handler.connectionUsabilityIssueForSubscription(QStringLiteral("https://x.example/?token=1")),
+            QStringLiteral("subscription_verify_failed"));
+    }
+
+    void authFailureInReply_data()
+    {
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<int>("listRequests");
+        QTest::addColumn<QString>("outcome");
+
+        QTest::newRow("renewed session is accepted") << 1 << 2 << "nodesFetched";
+        QTest::newRow("refused again")
+            << -1 << 2 << "fetchFailed: Authentication expired, please log in again";
+    }
+
+    // "Unauthorized" in the reply's msg: the session is renewed once by logging in again with the
+    // saved password, and the list asked for once more with the new token.
+    void authFailureInReply()
+    {
+        QFETCH(int, refusals);
+        QFETCH(int, listRequests);
+        QFETCH(QString, outcome);
+        useDemoSubscriptions(QStringLiteral("-renew"));
+        QVERIFY(auth()->login(QString::fromLatin1(FakeBackend::DemoEmail),
+                              QString::fromLatin1(FakeBackend::DemoPassword)));
+        const QString firstToken = auth()->authToken();
+        m_backend.clearRequests();
+        m_backend.respond(listPath, FakeResponse::envelope(QJsonValue::Null, QStringLiteral("Unauthorized")),
+                          refusals);
+
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        QVERIFY(fetchAndWait(handler, log));
+        QCOMPARE(log.entries.last(), outcome);
+        QCOMPARE(m_backend.requestsTo(loginPath).size(), 1);
+        const QList<FakeRequest> lists = m_backend.requestsTo(listPath);
+        QCOMPARE(lists.size(), listRequests);
+        QCOMPARE(lists.first().header("Authorization"), firstToken.toUtf8());
+        QVERIFY(auth()->authToken() != firstToken);
+        QCOMPARE(lists.last().header("Authorization"), auth()->authToken().toUtf8());
+        QVERIFY(auth()->isLoggedIn());
+    }
+
+    void failedListRequest_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+
+        const QByteArray refused = R"({"msg":"Unauthorized, please log in again","data":null})";
+        QTest::newRow("HTTP 401") << 401 << refused << "Authentication expired, please log in again";
+        QTest::newRow("HTTP 403") << 403 << refused << "Authentication expired, please log in again";
+        QTest::newRow("server error")
+            << 502 << QByteArray("bad gateway") << "Server error, please try again later";
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>maintenance</html>")
+                                  << "Failed to fetch subscriptions";
+        QTest::newRow("backend message")
+            << 200 << QByteArray(R"({"msg":"Too many requests","data":null})") << "Too many requests";
+    }
+
+    // No renewal for a refusal at the HTTP level nor for other failures; the list stays as it was.
+    void failedListRequest()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        logIn();
+        const QString token = auth()->authToken();
+        m_backend.respond(listPath, FakeResponse::text(body, status, "application/json"));
+
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        QVERIFY(fetchAndWait(handler, log));
+        QCOMPARE(log.entries,
+                 QStringList({ "isLoadingChanged loading", "isLoadingChanged", "fetchFailed: " + error }));
+        QCOMPARE(m_backend.requestsTo(listPath).size(), 1);
+        QCOMPARE(m_backend.requestsTo(loginPath).size(), 0);
+        QCOMPARE(auth()->authToken(), token);
+        QVERIFY(!handler.hasFetchedNodes());
+        QCOMPARE(
+            handler.connectionUsabilityIssueForSubscription(QStringLiteral("https://x.example/?token=1")),
+            QString());
+    }
+
+    void loggedOutFetchIsRefused()
+    {
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        QVERIFY(!handler.fetchNodes());
+        QCOMPARE(log.entries, QStringList({ "fetchFailed: Not logged in" }));
+        QVERIFY(!handler.isLoading());
+        QVERIFY(!handler.ensureNodesLoaded());
+        QVERIFY(m_backend.requests().isEmpty());
+    }
+
+    void staleReplyAfterLogOut_data()
+    {
+        QTest::addColumn<QString>("heldPath");
+        QTest::addColumn<int>("heldReplies");
+        QTest::addColumn<QStringList>("signalsAtLogOut");
+
+        QTest::newRow("list reply") << listPath << 1 << QStringList({ "isLoadingChanged" });
+        // The list had arrived: the log-out also forgets it.
+        QTest::newRow("node lists") << nodeListPath << 2
+                                    << QStringList({ "isLoadingChanged", "subscriptionsChanged" });
+    }
+
+    // A reply that arrives after the user logged out changes nothing and emits nothing; node
+    // lists are still stored, as they belong to the subscription.
+    void staleReplyAfterLogOut()
+    {
+        QFETCH(QString, heldPath);
+        QFETCH(int, heldReplies);
+        QFETCH(QStringList, signalsAtLogOut);
+        const QString suffix = QStringLiteral("-stale-%1").arg(heldReplies);
+        useDemoSubscriptions(suffix);
+        logIn();
+        m_backend.delay(heldPath, 300, heldReplies);
+        // The held replies as the client receives them.
+        int heldArrived = 0;
+        QNetworkAccessManager *manager = NetworkHandler::getDirectInstance()->networkManager();
+        const QMetaObject::Connection arrivals
+            = connect(manager, &QNetworkAccessManager::finished, this, [&](QNetworkReply *reply) {
+                  if (reply->url().path() == heldPath)
+                      ++heldArrived;
+              });
+
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        QVERIFY(handler.fetchNodes());
+        QVERIFY(QTest::qWaitFor([&] { return m_backend.requestsTo(heldPath).size() == heldReplies; }));
+        log.entries.clear();
+        auth()->logout();
+        QCOMPARE(log.entries, signalsAtLogOut);
+
+        const bool arrived = QTest::qWaitFor([&] { return heldArrived == heldReplies; });
+        disconnect(arrivals);
+        QVERIFY(arrived);
+        QCoreApplication::processEvents();
+        QCOMPARE(log.entries, signalsAtLogOut);
+        QCOMPARE(handler.subscriptionCount(), 0);
+        QVERIFY(!handler.hasFetchedNodes());
+        QVERIFY(!handler.isLoading());
+        if (heldPath == nodeListPath) {
+            const QString url
+                = ApiEndpoints::Subscribe::Config + "?token=b3c1f0e2a9d84e57a1c6d0f4e2b7a915" + suffix;
+            QVERIFY(storedTags(url).contains("JP-VIP-1"));
+        }
+        for (const QString &key : AppSettings::create().allKeys())
+            QVERIFY2(!key.startsWith(QLatin1String("Service/SubscriptionTier/")), qPrintable(key));
+    }
+
+    void invalidateCacheSignals()
+    {
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        handler.invalidateCache();
+        QVERIFY(log.entries.isEmpty());
+
+        useDemoSubscriptions(QStringLiteral("-invalidate"));
+        logIn();
+        QVERIFY(fetchAndWait(handler, log));
+        handler.rememberAutoSelection(handler.getSubscriptionUrl(0));
+        QCOMPARE(handler.rememberedSelectionRevision(), 1);
+        log.entries.clear();
+        handler.invalidateCache();
+        QCOMPARE(log.entries, QStringList({ "subscriptionsChanged" }));
+        QCOMPARE(handler.subscriptionCount(), 0);
+        QCOMPARE(handler.rememberedSelectionRevision(), 1);
+    }
+
+    void oneBadNodeList_data()
+    {
+        QTest::addColumn<FakeResponse>("reply");
+
+        QTest::newRow("download fails") << FakeResponse::text("subscription not found", 404);
+        QTest::newRow("no usable link")
+            << FakeResponse::text(QByteArray("vmess://unsupported\nnothing").toBase64());
+    }
+
+    // One subscription whose node list can't be had doesn't hide the others: every subscription is
+    // shown, the one without a configuration has no routes, and the failure is reported once.
+    void oneBadNodeList()
+    {
+        QFETCH(FakeResponse, reply);
+        const QString suffix = QStringLiteral("-bad-%1").arg(QTest::currentDataTag()).replace(' ', '-');
+        useDemoSubscriptions(suffix);
+        logIn();
+        m_backend.respond(nodeListPath, reply, 1);
+
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        QVERIFY(fetchAndWait(handler, log));
+        QCOMPARE(log.entries,
+                 QStringList({ "isLoadingChanged loading", "subscriptionsChanged loading", "isLoadingChanged",
+                               "fetchFailed: Failed to fetch subscription config" }));
+        QCOMPARE(handler.subscriptionCount(), 2);
+        QVERIFY(handler.hasFetchedNodes());
+        const int configured = int(!storedTags(handler.getSubscriptionUrl(0)).isEmpty())
+            + int(!storedTags(handler.getSubscriptionUrl(1)).isEmpty());
+        QCOMPARE(configured, 1);
+        QCOMPARE(settingText(subscriptionTierSettingsKey(handler.getSubscriptionUrl(1))),
+                 QStringLiteral("free"));
+
+        // The next fetch that gets every node list completes.
+        SignalLog next(handler);
+        QVERIFY(fetchAndWait(handler, next));
+        QCOMPARE(next.entries.last(), QStringLiteral("nodesFetched"));
+        QVERIFY(!storedTags(handler.getSubscriptionUrl(0)).isEmpty());
+        QVERIFY(!storedTags(handler.getSubscriptionUrl(1)).isEmpty());
+    }
+
+    // A used-up paid plan is shown so its traffic can be reset, but not one without a token: it
+    // has no node list to fetch.
+    void tokenlessFallbackIsLeftOut()
+    {
+        useDemoSubscriptions(QStringLiteral("-fallback"), [](QJsonObject &record) {
+            record[QStringLiteral("download")] = record[QLatin1String("traffic")];
+            if (record[QLatin1String("subscribe_id")].toInt() != 1)
+                record[QStringLiteral("token")] = QString();
+        });
+        logIn();
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        QVERIFY(fetchAndWait(handler, log));
+        QCOMPARE(log.entries.last(), QStringLiteral("nodesFetched"));
+        QCOMPARE(handler.subscriptionCount(), 0);
+        QVERIFY(m_backend.requestsTo(nodeListPath).isEmpty());
+    }
+
+    // Subscription URLs carry the subscription's token: neither the debug output nor log.txt may
+    // show one, also when a node list fails.
+    void subscriptionTokensAreNeverLogged()
+    {
+        useDemoSubscriptions(QStringLiteral("-secret"));
+        logIn();
+        m_backend.respond(nodeListPath, FakeResponse::text("gone", 404), 1);
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { messages.append(message); });
+
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        const bool finished = fetchAndWait(handler, log);
+        qInstallMessageHandler(previous);
+        QVERIFY(finished);
+
+        QFile logFile(ensureAppDataDir() + QStringLiteral("/log.txt"));
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(logFile.readAll());
+        QVERIFY(written.contains(QLatin1String("/api/subscribe")));
+        QVERIFY(messages.join('\n').contains(QLatin1String("Node list download failed")));
+        for (const QString &token : { QStringLiteral("b3c1f0e2a9d84e57a1c6d0f4e2b7a915-secret"),
+                                      QStringLiteral("f7e2d9c4b1a04c3e8d5f6a7b8c9d0e1f-secret") }) {
+            QVERIFY2(!written.contains(token), "log.txt shows a subscription token");
+            QVERIFY2(!messages.join('\n').contains(token), "the debug output shows a subscription token");
+        }
+    }
+
+    // The routes of a VIP and a free plan that both offer JP-VIP-1, US-1 and HK-FREE-1.
+    void routesByTier()
+    {
+        QJsonObject nodeLists;
+        const QJsonArray links = linksTagged(m_fixtureNodeLists, { "JP-VIP-1", "US-1", "HK-FREE-1" });
+        QCOMPARE(links.size(), 3);
+        nodeLists[QStringLiteral("vip")] = links;
+        nodeLists[QStringLiteral("free")] = links;
+        m_backend.replaceData(QStringLiteral("node_lists"), nodeLists);
+        useDemoSubscriptions(QStringLiteral("-routes"));
+        logIn();
+
+        SubscribeHandler handler;
+        handler.setRandomGenerator(&m_random);
+        SignalLog log(handler);
+        QVERIFY(fetchAndWait(handler, log));
+        QCOMPARE(log.entries.last(), QStringLiteral("nodesFetched"));
+
+        const QString vipUrl = handler.getSubscriptionUrl(0);
+        const QList<QString> tags = storedTags(vipUrl);
+        QCOMPARE(tags, QList<QString>({ "JP-VIP-1", "US-1", "HK-FREE-1" }));
+        const QList<QString> eligible = handler.eligibleTagsForSubscription(vipUrl, tags);
+        QCOMPARE(eligible, QList<QString>({ "JP-VIP-1", "US-1" }));
+
+        bool usedAuto = false;
+        QCOMPARE(handler.chooseDefaultTagForSubscription(vipUrl, eligible, &usedAuto),
+                 QStringLiteral("JP-VIP-1"));
+        QVERIFY(usedAuto);
+        QCOMPARE(handler.randomTagForSubscription(0), QStringLiteral("JP-VIP-1"));
+        QVERIFY(handler.hasAvailableRouteForSubscription(0));
+        QCOMPARE(handler.clusterForTag(0, "US-1"), QStringLiteral("US::standard"));
+        QCOMPARE(handler.randomTagForCluster(0, "JP::vip"), QStringLiteral("JP-VIP-1"));
+        QCOMPARE(handler.getSubscription(0).value("node_count").toInt(), 3);
+        QCOMPARE(handler.clusterFlagIconPath("JP::vip"), QStringLiteral("qrc:/flags/jp.png"));
+        QCOMPARE(handler.clusterDisplayName("JP::vip", "zh"), QStringLiteral("日本"));
+
+        const QVariantList vipEntries = handler.getNodes(0);
+        QCOMPARE(vipEntries.size(), 2);
+        QCOMPARE(vipEntries[0].toMap().value("name").toString(), QStringLiteral("JP::vip"));
+        QCOMPARE(vipEntries[1].toMap().value("name").toString(), QStringLiteral("US::standard"));
+        for (const QVariant &entry : vipEntries)
+            QVERIFY(entry.toMap().value("enabled").toBool());
+
+        QSignalSpy remembered(&handler, &SubscribeHandler::rememberedSelectionChanged);
+        handler.rememberTagSelection(vipUrl, "US-1");
+        QCOMPARE(remembered.size(), 1);
+        QCOMPARE(handler.rememberedSelectionRevision(), 1);
+        QCOMPARE(settingText(selectionSettingsKey(vipUrl)), QStringLiteral("[[cluster]]US::standard"));
+        handler.rememberTagSelection(vipUrl, "HK-FREE-1"); // not for a VIP plan
+        QCOMPARE(remembered.size(), 1);
+
+        // A restarted program recalls the route from the settings file, before any fetch.
+        {
+            SubscribeHandler restarted;
+            restarted.setRandomGenerator(&m_random);
+            QCOMPARE(restarted.subscriptionCount(), 0);
+            QCOMPARE(restarted.eligibleTagsForSubscription(vipUrl, tags), eligible);
+            QCOMPARE(restarted.rememberedClusterForSubscription(vipUrl), QStringLiteral("US::standard"));
+            QVERIFY(!restarted.rememberedAutoForSubscription(vipUrl));
+            QCOMPARE(restarted.chooseDefaultTagForSubscription(vipUrl, eligible, &usedAuto),
+                     QStringLiteral("US-1"));
+            QVERIFY(!usedAuto);
+        }
+
+        // The free plan: only its FREE route, always automatic; the picker shows the paid routes locked.
+        const QString freeUrl = handler.getSubscriptionUrl(1);
+        QCOMPARE(handler.eligibleTagsForSubscription(freeUrl, tags), QList<QString>({ "HK-FREE-1" }));
+        const QVariantList freeEntries = handler.getNodes(1);
+        QCOMPARE(freeEntries.size(), 2);
+        for (const QVariant &entry : freeEntries)
+            QVERIFY(!entry.toMap().value("enabled").toBool());
+        QCOMPARE(handler.randomTagForCluster(1, "JP::vip"), QString());
+        QCOMPARE(handler.randomTagForSubscription(1), QStringLiteral("HK-FREE-1"));
+        QCOMPARE(handler.clusterForTag(1, "JP-VIP-1"), QString());
+        handler.rememberTagSelection(freeUrl, "HK-FREE-1");
+        QCOMPARE(remembered.size(), 1);
+        QVERIFY(handler.rememberedAutoForSubscription(freeUrl));
+        QCOMPARE(handler.chooseDefaultTagForSubscription(freeUrl, tags, &usedAuto),
+                 QStringLiteral("HK-FREE-1"));
+        QVERIFY(usedAuto);
+
+        // Storing the automatic route counts every time.
+        handler.rememberAutoSelection(freeUrl);
+        handler.rememberAutoSelection(freeUrl);
+        QCOMPARE(remembered.size(), 3);
+        QCOMPARE(handler.rememberedSelectionRevision(), 3);
+        handler.rememberAutoSelection(QString());
+        QCOMPARE(remembered.size(), 3);
+    }
+
+    void claimFreePlan()
+    {
+        // The demo user without the free plan: the claim grants it and a fetch lists it.
+        useDemoSubscriptions(QStringLiteral("-claim"), [](QJsonObject &record) {
+            if (record[QLatin1String("subscribe_id")].toInt() == 1)
+                record[QStringLiteral("user_id")] = 9999;
+        });
+        logIn();
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        QSignalSpy claimed(&handler, &SubscribeHandler::freeSubscriptionClaimed);
+        QSignalSpy unavailable(&handler, &SubscribeHandler::freeSubscriptionClaimUnavailable);
+        QVERIFY(handler.claimFreeSubscription());
+        QCOMPARE(claimed.size(), 1);
+        QVERIFY(handler.isLoading());
+        QCOMPARE(m_backend.requestsTo(claimPath).first().header("Authorization"),
+                 auth()->authToken().toUtf8());
+        QVERIFY(QTest::qWaitFor([&] { return log.finished(); }));
+        QCOMPARE(log.entries.last(), QStringLiteral("nodesFetched"));
+        QCOMPARE(handler.subscriptionCount(), 2);
+        QCOMPARE(handler.subscriptionTier(1), QStringLiteral("free"));
+
+        // While it runs, the next claim waits for its end.
+        QVERIFY(!handler.claimFreeSubscription());
+        QCOMPARE(unavailable.size(), 1);
+        const qlonglong remaining = unavailable.first().first().toLongLong();
+        QVERIFY(remaining > 6 * 24 * 3600 && remaining <= 7 * 24 * 3600);
+    }
+
+    void claimRefused_data()
+    {
+        QTest::addColumn<FakeResponse>("reply");
+        QTest::addColumn<qlonglong>("cooldown");
+        QTest::addColumn<QString>("error");
+
+        const auto reply
+            = [](const QString &msg, const QJsonValue &data) { return FakeResponse::envelope(data, msg); };
+        QTest::newRow("no remaining time")
+            << reply("success", QJsonObject { { "success", false } }) << 0LL << "";
+        QTest::newRow("cool-down in the message")
+            << reply("Try again in 7200 seconds", QJsonValue::Null) << 7200LL << "";
+        QTest::newRow("remaining time wins over the message")
+            << reply("Try again in 7200 seconds", QJsonObject { { "remaining_time", 60 } }) << 60LL << "";
+        QTest::newRow("remaining time as text")
+            << reply("refused", QJsonObject { { "remaining_time", "90" } }) << 90LL << "";
+        QTest::newRow("one SECOND") << reply("wait 1 SECOND", QJsonValue::Null) << 1LL << "";
+        QTest::newRow("no whole word") << reply("wait 90s", QJsonValue::Null) << -1LL << "wait 90s";
+        QTest::newRow("too many digits") << reply("wait 99999999999999999999 seconds", QJsonValue::Null)
+                                         << -1LL << "wait 99999999999999999999 seconds";
+        QTest::newRow("message") << reply("feature not enabled", QJsonValue::Null) << -1LL
+                                 << "feature not enabled";
+        QTest::newRow("not JSON") << FakeResponse::text("<html/>") << -1LL << "Failed to claim free plan";
+        QTest::newRow("empty body") << FakeResponse::text("") << -1LL << "Failed to claim free plan";
+        QTest::newRow("HTTP 401") << FakeResponse::failure(401, "Unauthorized") << -1LL
+                                  << "Authentication expired, please log in again";
+        QTest::newRow("HTTP 429 is no cool-down")
+            << FakeResponse::failure(429, "Try again in 60 seconds") << -1LL << "Try again in 60 seconds";
+    }
+
+    // Exactly one outcome signal; a refusal never renews the session nor fetches.
+    void claimRefused()
+    {
+        QFETCH(FakeResponse, reply);
+        QFETCH(qlonglong, cooldown);
+        QFETCH(QString, error);
+        const QString token = logIn();
+        m_backend.respond(claimPath, reply, 1);
+
+        SubscribeHandler handler;
+        QSignalSpy claimed(&handler, &SubscribeHandler::freeSubscriptionClaimed);
+        QSignalSpy unavailable(&handler, &SubscribeHandler::freeSubscriptionClaimUnavailable);
+        QSignalSpy failed(&handler, &SubscribeHandler::freeSubscriptionClaimFailed);
+        QVERIFY(!handler.claimFreeSubscription());
+        QCOMPARE(claimed.size(), 0);
+        QCOMPARE(unavailable.size(), cooldown >= 0 ? 1 : 0);
+        QCOMPARE(failed.size(), cooldown >= 0 ? 0 : 1);
+        if (cooldown >= 0)
+            QCOMPARE(unavailable.first().first().toLongLong(), cooldown);
+        else
+            QCOMPARE(failed.first().first().toString(), error);
+        QVERIFY(!handler.isLoading());
+        QCOMPARE(auth()->authToken(), token);
+        QCOMPARE(m_backend.requestsTo(loginPath).size(), 0);
+    }
+
+    void claimWhileLoggedOut()
+    {
+        SubscribeHandler handler;
+        QSignalSpy failed(&handler, &SubscribeHandler::freeSubscriptionClaimFailed);
+        QVERIFY(!handler.claimFreeSubscription());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("Not logged in"));
+        QVERIFY(m_backend.requestsTo(claimPath).isEmpty());
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestSubscribeHandler)
+#include "test_subscribeHandler.moc"
