@@ -386,6 +386,9 @@ private slots:
         QCOMPARE(handler.subscriptionCount(), 0);
         QVERIFY(!handler.hasFetchedNodes());
         QVERIFY(!handler.isLoading());
+        // Nothing of the former session's list is kept to judge a connection by.
+        QCOMPARE(handler.connectionUsabilityIssueForSubscription(QStringLiteral("https://x.example/?token=1")),
+                 QString());
         if (heldPath == nodeListPath) {
             const QString url
                 = ApiEndpoints::Subscribe::Config + "?token=b3c1f0e2a9d84e57a1c6d0f4e2b7a915" + suffix;
