@@ -482,7 +482,8 @@ private slots:
     {
         useDemoSubscriptions(QStringLiteral("-secret"));
         logIn();
-        m_backend.respond(nodeListPath, FakeResponse::text("gone", 404), 1);
+        // Without a body the failure's text is the transport's, which quotes the whole URL.
+        m_backend.respond(nodeListPath, FakeResponse::text(QByteArray(), 404), 1);
         static QStringList messages;
         messages.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
