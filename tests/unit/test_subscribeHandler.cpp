@@ -1,161 +1,22 @@
-#include "apiEndpoints.h"
-#include "appSettings.h"
-#include "authHandler.h"
-#include "databaseHandler.h"
-#include "fakeBackend.h"
 #include "log.h"
-#include "networkHandler.h"
-#include "networkTestSupport.h"
-#include "routeSelection.h"
-#include "subscribeHandler.h"
-#include "subscription.h"
+#include "subscribeHandlerFixture.h"
 #include "subscriptionSettings.h"
-#include "testEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRandomGenerator>
-#include <QSignalSpy>
 
-Q_DECLARE_METATYPE(FakeResponse)
+using namespace SubscribeTest;
 
-namespace {
-
-const QString listPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::UserSubscribe);
-const QString nodeListPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::SubscribeConfig);
-const QString claimPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::SubscribeClaimFree);
-const QString loginPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::AuthLogin);
-constexpr int demoUser = 1001;
-
-// The fetch-cycle signals in the order they came, each with the isLoading seen by its receivers.
-class SignalLog : public QObject
-{
-public:
-    explicit SignalLog(SubscribeHandler &handler)
-    {
-        const auto note = [this, &handler](const QString &name) {
-            entries.append(name + (handler.isLoading() ? QStringLiteral(" loading") : QString()));
-        };
-        connect(&handler, &SubscribeHandler::isLoadingChanged, this, [=] { note("isLoadingChanged"); });
-        connect(&handler, &SubscribeHandler::subscriptionsChanged, this,
-                [=] { note("subscriptionsChanged"); });
-        connect(&handler, &SubscribeHandler::nodesFetched, this, [=] { note("nodesFetched"); });
-        connect(&handler, &SubscribeHandler::fetchFailed, this,
-                [=](const QString &error) { note(QStringLiteral("fetchFailed: ") + error); });
-    }
-
-    bool finished() const
-    {
-        return !entries.isEmpty()
-            && (entries.last().startsWith(QLatin1String("nodesFetched"))
-                || entries.last().startsWith(QLatin1String("fetchFailed")));
-    }
-
-    QStringList entries;
-};
-
-QString settingText(const QString &key)
-{
-    return AppSettings::create().value(key).toString();
-}
-
-QList<QString> storedTags(const QString &url)
-{
-    return SubscriptionHandler::getInstance()->getSubscription(url).tags;
-}
-
-// The share links of the fixture's node sets that carry these tags.
-QJsonArray linksTagged(const QJsonValue &nodeLists, const QStringList &tags)
-{
-    QJsonArray links;
-    for (const QString &tag : tags) {
-        for (const QString &set : { QStringLiteral("vip"), QStringLiteral("free") }) {
-            for (const QJsonValue &link : nodeLists[set].toArray()) {
-                if (link.toString().endsWith(QLatin1Char('#') + tag))
-                    links.append(link);
-            }
-        }
-    }
-    return links;
-}
-
-} // namespace
-
-class TestSubscribeHandler : public QObject
+// The fetch cycle: what it shows, stores and writes, and how it fails.
+class TestSubscribeHandler : public SubscribeHandlerFixture
 {
     Q_OBJECT
 
-private:
-    FakeBackend m_backend;
-    QJsonValue m_fixtureSubscriptions;
-    QJsonValue m_fixtureNodeLists;
-    QRandomGenerator m_random { 2026 };
-    AuthHandler *auth() const { return AuthHandler::getInstance(); }
-
-    // A restored session of `userId`, as start-up restores one: no request goes out.
-    QString logIn(int userId = demoUser)
-    {
-        const QString token = m_backend.data().issueToken(userId);
-        QSettings settings = AppSettings::create();
-        settings.setValue(QStringLiteral("Auth/token"), token);
-        settings.setValue(QStringLiteral("Auth/email"), QString::fromLatin1(FakeBackend::DemoEmail));
-        settings.sync();
-        auth()->initializeSession();
-        return token;
-    }
-
-    // The demo user's subscriptions with tokens of their own, so that each test stores fresh
-    // configurations; `change` edits each record.
-    template<typename Change> void useDemoSubscriptions(const QString &suffix, Change change)
-    {
-        QJsonArray subscriptions;
-        for (const QJsonValue &value : m_fixtureSubscriptions.toArray()) {
-            QJsonObject record = value.toObject();
-            if (record[QLatin1String("user_id")].toInt() == demoUser) {
-                record[QStringLiteral("token")] = record[QLatin1String("token")].toString() + suffix;
-                change(record);
-            }
-            subscriptions.append(record);
-        }
-        m_backend.replaceData(QStringLiteral("subscriptions"), subscriptions);
-    }
-    void useDemoSubscriptions(const QString &suffix)
-    {
-        useDemoSubscriptions(suffix, [](QJsonObject &) {});
-    }
-
-    bool fetchAndWait(SubscribeHandler &handler, SignalLog &log)
-    {
-        if (!handler.fetchNodes())
-            return false;
-        return QTest::qWaitFor([&] { return log.finished(); });
-    }
-
 private slots:
-    void initTestCase()
-    {
-        resetRouteState();
-        const QString base = m_backend.start();
-        QVERIFY(!base.isEmpty());
-        ApiEndpoints::setBaseUrl(base);
-        QVERIFY(DatabaseHandler::getInstance()->initializeDatabase());
-        m_fixtureSubscriptions = m_backend.data().value(QStringLiteral("subscriptions"));
-        m_fixtureNodeLists = m_backend.data().value(QStringLiteral("node_lists"));
-    }
-
-    void init()
-    {
-        auth()->logout();
-        QSettings settings = AppSettings::create();
-        settings.clear();
-        settings.sync();
-        m_backend.replaceData(QStringLiteral("subscriptions"), m_fixtureSubscriptions);
-        m_backend.replaceData(QStringLiteral("node_lists"), m_fixtureNodeLists);
-        m_backend.clearScripts();
-        m_backend.clearRequests();
-    }
+    void initTestCase() { startBackend(); }
+    void init() { resetState(); }
 
     void fetchListsVipFirstAndStoresConfigurations()
     {
@@ -387,8 +248,9 @@ private slots:
         QVERIFY(!handler.hasFetchedNodes());
         QVERIFY(!handler.isLoading());
         // Nothing of the former session's list is kept to judge a connection by.
-        QCOMPARE(handler.connectionUsabilityIssueForSubscription(QStringLiteral("https://x.example/?token=1")),
-                 QString());
+        QCOMPARE(
+            handler.connectionUsabilityIssueForSubscription(QStringLiteral("https://x.example/?token=1")),
+            QString());
         if (heldPath == nodeListPath) {
             const QString url
                 = ApiEndpoints::Subscribe::Config + "?token=b3c1f0e2a9d84e57a1c6d0f4e2b7a915" + suffix;
@@ -505,191 +367,6 @@ private slots:
             QVERIFY2(!written.contains(token), "log.txt shows a subscription token");
             QVERIFY2(!messages.join('\n').contains(token), "the debug output shows a subscription token");
         }
-    }
-
-    // The routes of a VIP and a free plan that both offer JP-VIP-1, US-1 and HK-FREE-1.
-    void routesByTier()
-    {
-        QJsonObject nodeLists;
-        const QJsonArray links = linksTagged(m_fixtureNodeLists, { "JP-VIP-1", "US-1", "HK-FREE-1" });
-        QCOMPARE(links.size(), 3);
-        nodeLists[QStringLiteral("vip")] = links;
-        nodeLists[QStringLiteral("free")] = links;
-        m_backend.replaceData(QStringLiteral("node_lists"), nodeLists);
-        useDemoSubscriptions(QStringLiteral("-routes"));
-        logIn();
-
-        SubscribeHandler handler;
-        handler.setRandomGenerator(&m_random);
-        SignalLog log(handler);
-        QVERIFY(fetchAndWait(handler, log));
-        QCOMPARE(log.entries.last(), QStringLiteral("nodesFetched"));
-
-        const QString vipUrl = handler.getSubscriptionUrl(0);
-        const QList<QString> tags = storedTags(vipUrl);
-        QCOMPARE(tags, QList<QString>({ "JP-VIP-1", "US-1", "HK-FREE-1" }));
-        const QList<QString> eligible = handler.eligibleTagsForSubscription(vipUrl, tags);
-        QCOMPARE(eligible, QList<QString>({ "JP-VIP-1", "US-1" }));
-
-        bool usedAuto = false;
-        QCOMPARE(handler.chooseDefaultTagForSubscription(vipUrl, eligible, &usedAuto),
-                 QStringLiteral("JP-VIP-1"));
-        QVERIFY(usedAuto);
-        QCOMPARE(handler.randomTagForSubscription(0), QStringLiteral("JP-VIP-1"));
-        QVERIFY(handler.hasAvailableRouteForSubscription(0));
-        QCOMPARE(handler.clusterForTag(0, "US-1"), QStringLiteral("US::standard"));
-        QCOMPARE(handler.randomTagForCluster(0, "JP::vip"), QStringLiteral("JP-VIP-1"));
-        QCOMPARE(handler.getSubscription(0).value("node_count").toInt(), 3);
-        QCOMPARE(handler.clusterFlagIconPath("JP::vip"), QStringLiteral("qrc:/flags/jp.png"));
-        QCOMPARE(handler.clusterDisplayName("JP::vip", "zh"), QStringLiteral("日本"));
-
-        const QVariantList vipEntries = handler.getNodes(0);
-        QCOMPARE(vipEntries.size(), 2);
-        QCOMPARE(vipEntries[0].toMap().value("name").toString(), QStringLiteral("JP::vip"));
-        QCOMPARE(vipEntries[1].toMap().value("name").toString(), QStringLiteral("US::standard"));
-        for (const QVariant &entry : vipEntries)
-            QVERIFY(entry.toMap().value("enabled").toBool());
-
-        QSignalSpy remembered(&handler, &SubscribeHandler::rememberedSelectionChanged);
-        handler.rememberTagSelection(vipUrl, "US-1");
-        QCOMPARE(remembered.size(), 1);
-        QCOMPARE(handler.rememberedSelectionRevision(), 1);
-        QCOMPARE(settingText(selectionSettingsKey(vipUrl)), QStringLiteral("[[cluster]]US::standard"));
-        handler.rememberTagSelection(vipUrl, "HK-FREE-1"); // not for a VIP plan
-        QCOMPARE(remembered.size(), 1);
-
-        // A restarted program recalls the route from the settings file, before any fetch.
-        {
-            SubscribeHandler restarted;
-            restarted.setRandomGenerator(&m_random);
-            QCOMPARE(restarted.subscriptionCount(), 0);
-            QCOMPARE(restarted.eligibleTagsForSubscription(vipUrl, tags), eligible);
-            QCOMPARE(restarted.rememberedClusterForSubscription(vipUrl), QStringLiteral("US::standard"));
-            QVERIFY(!restarted.rememberedAutoForSubscription(vipUrl));
-            QCOMPARE(restarted.chooseDefaultTagForSubscription(vipUrl, eligible, &usedAuto),
-                     QStringLiteral("US-1"));
-            QVERIFY(!usedAuto);
-        }
-
-        // The free plan: only its FREE route, always automatic; the picker shows the paid routes locked.
-        const QString freeUrl = handler.getSubscriptionUrl(1);
-        QCOMPARE(handler.eligibleTagsForSubscription(freeUrl, tags), QList<QString>({ "HK-FREE-1" }));
-        const QVariantList freeEntries = handler.getNodes(1);
-        QCOMPARE(freeEntries.size(), 2);
-        for (const QVariant &entry : freeEntries)
-            QVERIFY(!entry.toMap().value("enabled").toBool());
-        QCOMPARE(handler.randomTagForCluster(1, "JP::vip"), QString());
-        QCOMPARE(handler.randomTagForSubscription(1), QStringLiteral("HK-FREE-1"));
-        QCOMPARE(handler.clusterForTag(1, "JP-VIP-1"), QString());
-        handler.rememberTagSelection(freeUrl, "HK-FREE-1");
-        QCOMPARE(remembered.size(), 1);
-        QVERIFY(handler.rememberedAutoForSubscription(freeUrl));
-        QCOMPARE(handler.chooseDefaultTagForSubscription(freeUrl, tags, &usedAuto),
-                 QStringLiteral("HK-FREE-1"));
-        QVERIFY(usedAuto);
-
-        // Storing the automatic route counts every time.
-        handler.rememberAutoSelection(freeUrl);
-        handler.rememberAutoSelection(freeUrl);
-        QCOMPARE(remembered.size(), 3);
-        QCOMPARE(handler.rememberedSelectionRevision(), 3);
-        handler.rememberAutoSelection(QString());
-        QCOMPARE(remembered.size(), 3);
-    }
-
-    void claimFreePlan()
-    {
-        // The demo user without the free plan: the claim grants it and a fetch lists it.
-        useDemoSubscriptions(QStringLiteral("-claim"), [](QJsonObject &record) {
-            if (record[QLatin1String("subscribe_id")].toInt() == 1)
-                record[QStringLiteral("user_id")] = 9999;
-        });
-        logIn();
-        SubscribeHandler handler;
-        SignalLog log(handler);
-        QSignalSpy claimed(&handler, &SubscribeHandler::freeSubscriptionClaimed);
-        QSignalSpy unavailable(&handler, &SubscribeHandler::freeSubscriptionClaimUnavailable);
-        QVERIFY(handler.claimFreeSubscription());
-        QCOMPARE(claimed.size(), 1);
-        QVERIFY(handler.isLoading());
-        QCOMPARE(m_backend.requestsTo(claimPath).first().header("Authorization"),
-                 auth()->authToken().toUtf8());
-        QVERIFY(QTest::qWaitFor([&] { return log.finished(); }));
-        QCOMPARE(log.entries.last(), QStringLiteral("nodesFetched"));
-        QCOMPARE(handler.subscriptionCount(), 2);
-        QCOMPARE(handler.subscriptionTier(1), QStringLiteral("free"));
-
-        // While it runs, the next claim waits for its end.
-        QVERIFY(!handler.claimFreeSubscription());
-        QCOMPARE(unavailable.size(), 1);
-        const qlonglong remaining = unavailable.first().first().toLongLong();
-        QVERIFY(remaining > 6 * 24 * 3600 && remaining <= 7 * 24 * 3600);
-    }
-
-    void claimRefused_data()
-    {
-        QTest::addColumn<FakeResponse>("reply");
-        QTest::addColumn<qlonglong>("cooldown");
-        QTest::addColumn<QString>("error");
-
-        const auto reply
-            = [](const QString &msg, const QJsonValue &data) { return FakeResponse::envelope(data, msg); };
-        QTest::newRow("no remaining time")
-            << reply("success", QJsonObject { { "success", false } }) << 0LL << "";
-        QTest::newRow("cool-down in the message")
-            << reply("Try again in 7200 seconds", QJsonValue::Null) << 7200LL << "";
-        QTest::newRow("remaining time wins over the message")
-            << reply("Try again in 7200 seconds", QJsonObject { { "remaining_time", 60 } }) << 60LL << "";
-        QTest::newRow("remaining time as text")
-            << reply("refused", QJsonObject { { "remaining_time", "90" } }) << 90LL << "";
-        QTest::newRow("one SECOND") << reply("wait 1 SECOND", QJsonValue::Null) << 1LL << "";
-        QTest::newRow("no whole word") << reply("wait 90s", QJsonValue::Null) << -1LL << "wait 90s";
-        QTest::newRow("too many digits") << reply("wait 99999999999999999999 seconds", QJsonValue::Null)
-                                         << -1LL << "wait 99999999999999999999 seconds";
-        QTest::newRow("message") << reply("feature not enabled", QJsonValue::Null) << -1LL
-                                 << "feature not enabled";
-        QTest::newRow("not JSON") << FakeResponse::text("<html/>") << -1LL << "Failed to claim free plan";
-        QTest::newRow("empty body") << FakeResponse::text("") << -1LL << "Failed to claim free plan";
-        QTest::newRow("HTTP 401") << FakeResponse::failure(401, "Unauthorized") << -1LL
-                                  << "Authentication expired, please log in again";
-        QTest::newRow("HTTP 429 is no cool-down")
-            << FakeResponse::failure(429, "Try again in 60 seconds") << -1LL << "Try again in 60 seconds";
-    }
-
-    // Exactly one outcome signal; a refusal never renews the session nor fetches.
-    void claimRefused()
-    {
-        QFETCH(FakeResponse, reply);
-        QFETCH(qlonglong, cooldown);
-        QFETCH(QString, error);
-        const QString token = logIn();
-        m_backend.respond(claimPath, reply, 1);
-
-        SubscribeHandler handler;
-        QSignalSpy claimed(&handler, &SubscribeHandler::freeSubscriptionClaimed);
-        QSignalSpy unavailable(&handler, &SubscribeHandler::freeSubscriptionClaimUnavailable);
-        QSignalSpy failed(&handler, &SubscribeHandler::freeSubscriptionClaimFailed);
-        QVERIFY(!handler.claimFreeSubscription());
-        QCOMPARE(claimed.size(), 0);
-        QCOMPARE(unavailable.size(), cooldown >= 0 ? 1 : 0);
-        QCOMPARE(failed.size(), cooldown >= 0 ? 0 : 1);
-        if (cooldown >= 0)
-            QCOMPARE(unavailable.first().first().toLongLong(), cooldown);
-        else
-            QCOMPARE(failed.first().first().toString(), error);
-        QVERIFY(!handler.isLoading());
-        QCOMPARE(auth()->authToken(), token);
-        QCOMPARE(m_backend.requestsTo(loginPath).size(), 0);
-    }
-
-    void claimWhileLoggedOut()
-    {
-        SubscribeHandler handler;
-        QSignalSpy failed(&handler, &SubscribeHandler::freeSubscriptionClaimFailed);
-        QVERIFY(!handler.claimFreeSubscription());
-        QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().first().toString(), QStringLiteral("Not logged in"));
-        QVERIFY(m_backend.requestsTo(claimPath).isEmpty());
     }
 };
 

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "apiEndpoints.h"
+#include "appSettings.h"
+#include "authHandler.h"
+#include "databaseHandler.h"
+#include "fakeBackend.h"
+#include "networkTestSupport.h"
+#include "subscribeHandler.h"
+#include "subscription.h"
+#include "testEnvironment.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+namespace SubscribeTest {
+
+inline const QString listPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::UserSubscribe);
+inline const QString nodeListPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::SubscribeConfig);
+inline const QString claimPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::SubscribeClaimFree);
+inline const QString loginPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::AuthLogin);
+inline constexpr int demoUser = 1001;
+
+// The fetch-cycle signals in the order they came, each with the isLoading seen by its receivers.
+class SignalLog : public QObject
+{
+public:
+    explicit SignalLog(SubscribeHandler &handler)
+    {
+        const auto note = [this, &handler](const QString &name) {
+            entries.append(name + (handler.isLoading() ? QStringLiteral(" loading") : QString()));
+        };
+        connect(&handler, &SubscribeHandler::isLoadingChanged, this, [=] { note("isLoadingChanged"); });
+        connect(&handler, &SubscribeHandler::subscriptionsChanged, this,
+                [=] { note("subscriptionsChanged"); });
+        connect(&handler, &SubscribeHandler::nodesFetched, this, [=] { note("nodesFetched"); });
+        connect(&handler, &SubscribeHandler::fetchFailed, this,
+                [=](const QString &error) { note(QStringLiteral("fetchFailed: ") + error); });
+    }
+
+    bool finished() const
+    {
+        return !entries.isEmpty()
+            && (entries.last().startsWith(QLatin1String("nodesFetched"))
+                || entries.last().startsWith(QLatin1String("fetchFailed")));
+    }
+
+    QStringList entries;
+};
+
+inline QString settingText(const QString &key)
+{
+    return AppSettings::create().value(key).toString();
+}
+
+inline QList<QString> storedTags(const QString &url)
+{
+    return SubscriptionHandler::getInstance()->getSubscription(url).tags;
+}
+
+// The share links of the fixture's node sets that carry these tags.
+inline QJsonArray linksTagged(const QJsonValue &nodeLists, const QStringList &tags)
+{
+    QJsonArray links;
+    for (const QString &tag : tags) {
+        for (const QString &set : { QStringLiteral("vip"), QStringLiteral("free") }) {
+            for (const QJsonValue &link : nodeLists[set].toArray()) {
+                if (link.toString().endsWith(QLatin1Char('#') + tag))
+                    links.append(link);
+            }
+        }
+    }
+    return links;
+}
+
+} // namespace SubscribeTest
+
+// What the tests of the subscription handler stand on: the fake backend in-process with the
+// demo data, an empty settings file and nobody logged in before each test.
+class SubscribeHandlerFixture : public QObject
+{
+protected:
+    FakeBackend m_backend;
+    QJsonValue m_fixtureSubscriptions;
+    QJsonValue m_fixtureNodeLists;
+    QRandomGenerator m_random { 2026 };
+    AuthHandler *auth() const { return AuthHandler::getInstance(); }
+
+    // A restored session of `userId`, as start-up restores one: no request goes out.
+    QString logIn(int userId = SubscribeTest::demoUser)
+    {
+        const QString token = m_backend.data().issueToken(userId);
+        QSettings settings = AppSettings::create();
+        settings.setValue(QStringLiteral("Auth/token"), token);
+        settings.setValue(QStringLiteral("Auth/email"), QString::fromLatin1(FakeBackend::DemoEmail));
+        settings.sync();
+        auth()->initializeSession();
+        return token;
+    }
+
+    // The demo user's subscriptions with tokens of their own, so that each test stores fresh
+    // configurations; `change` edits each record.
+    template<typename Change> void useDemoSubscriptions(const QString &suffix, Change change)
+    {
+        QJsonArray subscriptions;
+        for (const QJsonValue &value : m_fixtureSubscriptions.toArray()) {
+            QJsonObject record = value.toObject();
+            if (record[QLatin1String("user_id")].toInt() == SubscribeTest::demoUser) {
+                record[QStringLiteral("token")] = record[QLatin1String("token")].toString() + suffix;
+                change(record);
+            }
+            subscriptions.append(record);
+        }
+        m_backend.replaceData(QStringLiteral("subscriptions"), subscriptions);
+    }
+    void useDemoSubscriptions(const QString &suffix)
+    {
+        useDemoSubscriptions(suffix, [](QJsonObject &) {});
+    }
+
+    bool fetchAndWait(SubscribeHandler &handler, SubscribeTest::SignalLog &log)
+    {
+        if (!handler.fetchNodes())
+            return false;
+        return QTest::qWaitFor([&] { return log.finished(); });
+    }
+
+    void startBackend()
+    {
+        resetRouteState();
+        const QString base = m_backend.start();
+        QVERIFY(!base.isEmpty());
+        ApiEndpoints::setBaseUrl(base);
+        QVERIFY(DatabaseHandler::getInstance()->initializeDatabase());
+        m_fixtureSubscriptions = m_backend.data().value(QStringLiteral("subscriptions"));
+        m_fixtureNodeLists = m_backend.data().value(QStringLiteral("node_lists"));
+    }
+
+    void resetState()
+    {
+        auth()->logout();
+        QSettings settings = AppSettings::create();
+        settings.clear();
+        settings.sync();
+        m_backend.replaceData(QStringLiteral("subscriptions"), m_fixtureSubscriptions);
+        m_backend.replaceData(QStringLiteral("node_lists"), m_fixtureNodeLists);
+        m_backend.clearScripts();
+        m_backend.clearRequests();
+    }
+};
