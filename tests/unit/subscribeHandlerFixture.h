@@ -5,6 +5,7 @@
 #include "authHandler.h"
 #include "databaseHandler.h"
 #include "fakeBackend.h"
+#include "memoryCredentialStore.h"
 #include "networkTestSupport.h"
 #include "subscribeHandler.h"
 #include "subscription.h"
@@ -12,6 +13,8 @@
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(FakeResponse)
 
@@ -129,6 +132,8 @@ protected:
 
     void startBackend()
     {
+        // The password that a log-in saves stays in this process, for the silent re-login.
+        auth()->setCredentialStore(std::make_unique<MemoryCredentialStore>());
         resetRouteState();
         const QString base = m_backend.start();
         QVERIFY(!base.isEmpty());
