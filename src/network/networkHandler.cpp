@@ -7,9 +7,12 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -84,8 +87,33 @@ void NetworkHandler::clearConnectionCache()
 {
     if (!m_manager)
         return;
-    m_manager->clearAccessCache();
-    m_manager->clearConnectionCache();
+    // Qt drops a manager's connections by tearing down its network thread, which strands every
+    // reply still on the way: it never finishes and ends only at its transfer time-out. With
+    // replies in flight, retire the manager instead (it finishes them and goes) and let a fresh
+    // one, with no cached connection, serve everything that follows.
+    const auto replies = m_manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    const bool inFlight = std::any_of(replies.cbegin(), replies.cend(),
+                                      [](const QNetworkReply *reply) { return !reply->isFinished(); });
+    if (!inFlight) {
+        m_manager->clearAccessCache();
+        m_manager->clearConnectionCache();
+        return;
+    }
+    retireManager(m_manager, replies);
+    m_manager = new QNetworkAccessManager(this);
+    configureNetworkManager();
+}
+
+void NetworkHandler::retireManager(QNetworkAccessManager *manager, const QList<QNetworkReply *> &replies)
+{
+    // Its replies belong to callers that may still read them: the manager goes after the last one.
+    auto remaining = std::make_shared<qsizetype>(replies.size());
+    for (QNetworkReply *reply : replies) {
+        connect(reply, &QObject::destroyed, manager, [manager, remaining] {
+            if (--*remaining == 0)
+                manager->deleteLater();
+        });
+    }
 }
 
 void NetworkHandler::setTunnelActive(bool active)

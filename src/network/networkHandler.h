@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QUrl>
 
 #include <functional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class NetworkRequest;
 
 // Owner of the shared network manager, and of the process-wide route-transition state: the
@@ -29,6 +31,8 @@ public:
     // Never use the machine's proxy settings: the tunnel routes traffic itself.
     void configureNetworkManager(QNetworkAccessManager *manager) const;
     void configureNetworkManager();
+    // Drops the cached connections. A manager with replies still in flight is replaced rather
+    // than cleared, so those replies finish instead of hanging until their time-out.
     void clearConnectionCache();
 
     // Route-transition state.
@@ -63,5 +67,7 @@ public:
     static void setDnsFlushForTesting(std::function<void()> flush);
 
 private:
+    void retireManager(QNetworkAccessManager *manager, const QList<QNetworkReply *> &replies);
+
     QNetworkAccessManager *m_manager = nullptr;
 };

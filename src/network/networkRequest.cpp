@@ -137,8 +137,8 @@ bool NetworkRequest::grantRetry(const Fields &fields, int attempt, const Network
         return false;
 
     // The node-list address carries the subscription token in its query: never print it whole.
-    qWarning() << kind << redactSecrets(fields.url.toDisplayString()) << redactSecrets(error.message()) << "attempt"
-               << attempt + 2 << "of" << NetworkHandler::MaxAttempts;
+    qWarning() << kind << redactSecrets(fields.url.toDisplayString()) << redactSecrets(error.message())
+               << "attempt" << attempt + 2 << "of" << NetworkHandler::MaxAttempts;
     fields.handler->clearConnectionCache();
     NetworkHandler::flushSystemDnsCache();
     NetworkHandler::extendRouteRecoveryWindow(NetworkHandler::RouteRecoveryWindowMs);

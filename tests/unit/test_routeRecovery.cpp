@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 
 // The fake backend also listens on 127.0.0.2, a loopback address the request layer does not
 // count as local, so retries and fresh managers can be seen without leaving the machine.
@@ -69,6 +70,36 @@ private slots:
     }
 
     void cleanupTestCase() { resetRouteState(); }
+
+    // Connecting or disconnecting clears the connection cache while other requests are on the
+    // way (the subscription fetch, typically): they must still finish, not hang to their time-out.
+    void inFlightRequestsSurviveATransition()
+    {
+        const QString path = QStringLiteral("/gh/tarnhollow/minsupver@main/brindlow.json");
+        m_backend.delay(path, 300);
+        bool succeeded = false;
+        QString failure;
+        NetworkHandler::getDirectInstance()
+            ->request()
+            .url(QUrl(local(path)))
+            .timeout(4000)
+            .getAsync(
+                this, [&](const QJsonDocument &) { succeeded = true; },
+                [&](const NetworkError &error) { failure = error.message(); });
+        QTRY_COMPARE(m_backend.requestsTo(path).size(), 1);
+        NetworkHandler::beginRouteRecovery(75000);
+        QTRY_VERIFY_WITH_TIMEOUT(succeeded || !failure.isEmpty(), 8000);
+        QVERIFY2(succeeded, qPrintable(failure));
+
+        // The same for a synchronous request, cleared from inside its nested event loop.
+        QTimer::singleShot(100, this, [] { NetworkHandler::clearConnectionCaches(); });
+        const QJsonDocument reply
+            = NetworkHandler::getDirectInstance()->request().url(QUrl(local(path))).timeout(4000).get();
+        QVERIFY(reply.isObject());
+
+        // And the next request goes out on a fresh manager.
+        QVERIFY(NetworkHandler::getDirectInstance()->request().url(QUrl(local(path))).get().isObject());
+    }
 
     void windowLifecycle()
     {
