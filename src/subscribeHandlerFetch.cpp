@@ -219,6 +219,7 @@ void SubscribeHandler::publishSubscriptions(std::vector<API::UserSubscribeItem> 
 
     m_subscriptions = std::move(list);
     m_hasFetchedNodes = true;
+    qDebug() << "[SubscribeHandler] Subscriptions published:" << m_subscriptions.size();
     // Receivers still see isLoading set.
     emit subscriptionsChanged();
     setLoading(false);

@@ -1,0 +1,91 @@
+import QtQuick
+import QtTest
+
+import "../../qml/js/windowSize.js" as WindowSize
+import "../../qml/js/format.js" as Format
+
+// The main window's sizing rules and the connection panel's display helpers.
+TestCase {
+    name: "WindowAndFormat"
+
+    function test_fittedWindowSize_data() {
+        return [
+            { tag: "within", preferred: 400, minimum: 360, maximum: 480, expected: 400 },
+            { tag: "above maximum", preferred: 500, minimum: 360, maximum: 480, expected: 480 },
+            { tag: "below minimum", preferred: 300, minimum: 360, maximum: 480, expected: 360 },
+            { tag: "limits cross: minimum wins", preferred: 400, minimum: 360, maximum: 200, expected: 360 }
+        ];
+    }
+
+    function test_fittedWindowSize(data) {
+        compare(WindowSize.fittedWindowSize(data.preferred, data.minimum, data.maximum), data.expected);
+    }
+
+    function test_sanitizedWindowSize_data() {
+        return [
+            { tag: "saved in range", value: 420, expected: 420 },
+            { tag: "rounded half up", value: 420.5, expected: 421 },
+            { tag: "rounded down", value: 420.4, expected: 420 },
+            { tag: "numeric text", value: "430", expected: 430 },
+            { tag: "missing reads 0", value: 0, expected: 400 },
+            { tag: "below minimum", value: 300, expected: 400 },
+            { tag: "above maximum", value: 2000, expected: 400 },
+            { tag: "not a number", value: "wide", expected: 400 },
+            { tag: "infinite", value: Infinity, expected: 400 },
+            { tag: "at the limits", value: 480, expected: 480 }
+        ];
+    }
+
+    function test_sanitizedWindowSize(data) {
+        compare(WindowSize.sanitizedWindowSize(data.value, 400, 360, 480), data.expected);
+    }
+
+    function test_availableSize_data() {
+        return [
+            { tag: "no screen values", desktop: undefined, screen: 0, expected: 400 },
+            { tag: "desktop larger", desktop: 1920, screen: 1280, expected: 1920 },
+            { tag: "small screen keeps preferred", desktop: 320, screen: 320, expected: 400 }
+        ];
+    }
+
+    function test_availableSize(data) {
+        compare(WindowSize.availableSize(data.desktop, data.screen, 400), data.expected);
+    }
+
+    function test_bytes_data() {
+        return [
+            { tag: "zero", value: 0, expected: "0 B" },
+            { tag: "negative", value: -5, expected: "0 B" },
+            { tag: "not a number", value: "x", expected: "0 B" },
+            { tag: "bytes", value: 512, expected: "512 B" },
+            { tag: "kilobytes", value: 1536, expected: "1.5 KB" },
+            { tag: "gigabytes", value: 10 * 1024 * 1024 * 1024, expected: "10 GB" },
+            { tag: "large rounds to whole", value: 200.4 * 1024 * 1024 * 1024, expected: "200 GB" },
+            { tag: "beyond the last unit", value: Math.pow(1024, 6) * 2, expected: "2048 PB" }
+        ];
+    }
+
+    function test_bytes(data) {
+        compare(Format.bytes(data.value), data.expected);
+    }
+
+    function test_date() {
+        compare(Format.date(0), "");
+        compare(Format.date(-1), "");
+        const ms = new Date(2027, 0, 5, 12, 0, 0).getTime();
+        compare(Format.date(ms), "2027-01-05");
+    }
+
+    function test_usedShare_data() {
+        return [
+            { tag: "half", used: 50, total: 100, expected: 0.5 },
+            { tag: "over the limit", used: 150, total: 100, expected: 1 },
+            { tag: "no limit", used: 50, total: 0, expected: 0 },
+            { tag: "negative use", used: -5, total: 100, expected: 0 }
+        ];
+    }
+
+    function test_usedShare(data) {
+        compare(Format.usedShare(data.used, data.total), data.expected);
+    }
+}
