@@ -149,6 +149,14 @@ public:
         return handler;
     }
 
+    // Before each test: empty settings, no scripted answers, no recorded requests.
+    void reset()
+    {
+        clearSettings();
+        backend.clearScripts();
+        backend.clearRequests();
+    }
+
     static void clearSettings()
     {
         QSettings settings = AppSettings::create();

@@ -56,12 +56,7 @@ private:
 private slots:
     void initTestCase() { QVERIFY(m_bench.start()); }
 
-    void init()
-    {
-        AuthTestBench::clearSettings();
-        m_bench.backend.clearScripts();
-        m_bench.backend.clearRequests();
-    }
+    void init() { m_bench.reset(); }
 
     void registration_data()
     {
