@@ -180,6 +180,14 @@ private:
     void beginLoading();
     void endLoading();
 
+    // A step's two outcome signals.
+    struct Outcome
+    {
+        void (AuthHandler::*succeeded)();
+        void (AuthHandler::*failed)(const QString &);
+    };
+    void report(const Outcome &outcome, bool succeeded, const QString &error);
+
     enum class CodePurpose
     {
         Registration,

@@ -66,6 +66,14 @@ void AuthHandler::setFlowState(CodePurpose purpose, int state)
     }
 }
 
+void AuthHandler::report(const Outcome &outcome, bool succeeded, const QString &error)
+{
+    if (succeeded)
+        emit(this->*outcome.succeeded)();
+    else
+        emit(this->*outcome.failed)(error);
+}
+
 void AuthHandler::sendCode(CodePurpose purpose, bool byTelephone, const QString &accountArgument)
 {
     const QString account = accountArgument;
@@ -100,26 +108,13 @@ void AuthHandler::sendCode(CodePurpose purpose, bool byTelephone, const QString 
         return;
     }
     setFlowState(purpose, sent ? StateCodeSent : StateIdle);
-    switch (purpose) {
-    case CodePurpose::Registration:
-        if (sent)
-            emit verificationCodeSent();
-        else
-            emit verificationCodeFailed(error);
-        break;
-    case CodePurpose::PasswordReset:
-        if (sent)
-            emit passwordResetCodeSent();
-        else
-            emit passwordResetCodeFailed(error);
-        break;
-    case CodePurpose::PhoneLogin:
-        if (sent)
-            emit phoneLoginCodeSent();
-        else
-            emit phoneLoginCodeFailed(error);
-        break;
-    }
+    // The outcome signals of each purpose, in the order of CodePurpose.
+    static constexpr Outcome sentOutcomes[] = {
+        { &AuthHandler::verificationCodeSent, &AuthHandler::verificationCodeFailed },
+        { &AuthHandler::passwordResetCodeSent, &AuthHandler::passwordResetCodeFailed },
+        { &AuthHandler::phoneLoginCodeSent, &AuthHandler::phoneLoginCodeFailed },
+    };
+    report(sentOutcomes[static_cast<int>(purpose)], sent, error);
 }
 
 void AuthHandler::checkCode(CodePurpose purpose, bool byTelephone, const QString &accountArgument,
@@ -161,15 +156,11 @@ void AuthHandler::checkCode(CodePurpose purpose, bool byTelephone, const QString
             m_resetCode = code;
     }
     setFlowState(purpose, accepted ? StateCodeVerified : StateCodeSent);
-    if (purpose == CodePurpose::Registration)
-        if (accepted)
-            emit codeVerified();
-        else
-            emit codeVerificationFailed(error);
-    else if (accepted)
-        emit passwordResetCodeVerified();
-    else
-        emit passwordResetCodeVerificationFailed(error);
+    static constexpr Outcome checkedOutcomes[] = {
+        { &AuthHandler::codeVerified, &AuthHandler::codeVerificationFailed },
+        { &AuthHandler::passwordResetCodeVerified, &AuthHandler::passwordResetCodeVerificationFailed },
+    };
+    report(checkedOutcomes[purpose == CodePurpose::Registration ? 0 : 1], accepted, error);
 }
 
 void AuthHandler::registerWith(bool byTelephone, const QString &accountArgument,
