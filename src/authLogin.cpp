@@ -72,9 +72,8 @@ bool AuthHandler::login(const QString &emailArgument, const QString &passwordArg
 {
     const QString email = emailArgument;
     const QString password = passwordArgument;
-    const QJsonObject body { { QStringLiteral("email"), email },
-                             { QStringLiteral("identifier"), email },
-                             { QStringLiteral("password"), password } };
+    QJsonObject body = AuthRequests::account(false, email);
+    body.insert(QStringLiteral("password"), password);
     beginLoading();
     QJsonObject reply;
     try {
@@ -177,13 +176,7 @@ bool AuthHandler::reauthenticateWithSavedPassword(bool *credentialsRejected)
             qDebug() << "[AuthHandler] reauthenticate: missing saved credentials";
             return false;
         }
-        QJsonObject body;
-        if (mobile) {
-            body = AuthRequests::telephoneAccount(m_telephone);
-        } else {
-            body.insert(QStringLiteral("email"), m_email);
-            body.insert(QStringLiteral("identifier"), m_email);
-        }
+        QJsonObject body = AuthRequests::account(mobile, mobile ? m_telephone : m_email);
         body.insert(QStringLiteral("password"), m_password);
 
         attempt = std::make_shared<ReauthAttempt>();

@@ -169,13 +169,7 @@ void AuthHandler::registerWith(bool byTelephone, const QString &accountArgument,
     const QString account = accountArgument;
     const QString password = passwordArgument;
     const QString code = m_registrationCode;
-    QJsonObject body;
-    if (byTelephone) {
-        body = AuthRequests::telephoneAccount(account);
-    } else {
-        body.insert(QStringLiteral("email"), account);
-        body.insert(QStringLiteral("identifier"), account);
-    }
+    QJsonObject body = AuthRequests::account(byTelephone, account);
     body.insert(QStringLiteral("password"), password);
     body.insert(QStringLiteral("domain"), QString::fromLatin1(AppIdentity::ProductTitle));
     body.insert(QStringLiteral("code"), code);
@@ -227,13 +221,7 @@ void AuthHandler::resetPasswordWith(bool byTelephone, const QString &accountArgu
 {
     const QString account = accountArgument;
     const QString password = passwordArgument;
-    QJsonObject body;
-    if (byTelephone) {
-        body = AuthRequests::telephoneAccount(account);
-    } else {
-        body.insert(QStringLiteral("email"), account);
-        body.insert(QStringLiteral("identifier"), account);
-    }
+    QJsonObject body = AuthRequests::account(byTelephone, account);
     body.insert(QStringLiteral("password"), password);
     body.insert(QStringLiteral("code"), m_resetCode);
 

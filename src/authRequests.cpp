@@ -23,6 +23,16 @@ QJsonObject AuthRequests::telephoneAccount(const QString &telephone)
     };
 }
 
+QJsonObject AuthRequests::account(bool byTelephone, const QString &account)
+{
+    if (byTelephone)
+        return telephoneAccount(account);
+    return QJsonObject {
+        { QStringLiteral("email"), account },
+        { QStringLiteral("identifier"), account },
+    };
+}
+
 QJsonObject AuthRequests::post(const QString &url, const QJsonObject &body,
                                const NetworkRequest::HeaderList &headers)
 {

@@ -17,6 +17,9 @@ NetworkRequest::HeaderList clientHeaders(const QString &loginType);
 // The body members that name a telephone account: telephone, telephone_area_code, identifier.
 QJsonObject telephoneAccount(const QString &telephone);
 
+// The body members that name an account: an e-mail account (email, identifier) or a telephone one.
+QJsonObject account(bool byTelephone, const QString &account);
+
 // Synchronous POST of `body`; the reply document's object. Throws NetworkError.
 QJsonObject post(const QString &url, const QJsonObject &body,
                  const NetworkRequest::HeaderList &headers = NetworkRequest::HeaderList());
