@@ -2,9 +2,11 @@
 
 #include <QString>
 
+class QUrl;
+
 // Every backend URL: the base URL followed by a path. The base comes from the build
 // (BRINDLOW_API_BASE_URL); BRINDLOW_API_BASE in the environment (scheme://host[:port], no
-// trailing slash) replaces it for development and the demo.
+// trailing slash) replaces it for development, the tests and the demo.
 //
 // Each name refers to one program-wide text, built once on first use. setBaseUrl() rebuilds
 // them all; tests use it to point the client at a fake backend that listens on a port chosen
@@ -59,7 +61,13 @@ enum Index
 const QString &at(Index index);
 } // namespace Internal
 
-// The base URL in force: the environment's when it is a valid http(s) address, else the build's.
+// Whether an address from the environment may stand in for one of the service's: https to any
+// host, plain http only to a loopback host (the fake backend of the demo and the tests). With
+// `pathAllowed` false it must be a bare scheme://host[:port].
+bool isAcceptedOverride(const QUrl &url, bool pathAllowed);
+
+// The base URL in force: BRINDLOW_API_BASE when it is an accepted override, else the build's.
+// Any other value is ignored with a warning.
 QString defaultBaseUrl();
 // Rebuilds every URL on `base` (trailing slashes dropped). An empty text restores the default.
 void setBaseUrl(const QString &base);

@@ -14,8 +14,9 @@ inline constexpr int VersionCode = 900;
 inline constexpr char PackageId[] = "com.brindlow.app";
 inline constexpr char VersionDocumentPath[] = "/gh/tarnhollow/minsupver@main/brindlow.json";
 
-// The minimum-version document's address: BRINDLOW_VERSION_URL from the environment when set,
-// else the build's version host followed by VersionDocumentPath.
+// The minimum-version document's address: BRINDLOW_VERSION_URL from the environment when it is
+// an accepted override (ApiEndpoints::isAcceptedOverride), else the build's version host followed
+// by VersionDocumentPath.
 QString versionDocumentUrl();
 
 // The `appInfo` map published to QML (eight keys).

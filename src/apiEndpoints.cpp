@@ -3,6 +3,7 @@
 #include "buildConfig.h"
 
 #include <QDebug>
+#include <QHostAddress>
 #include <QUrl>
 
 #include <array>
@@ -61,12 +62,10 @@ QString withoutTrailingSlashes(QString base)
     return base;
 }
 
-bool isUsableBase(const QString &base)
+bool isLoopbackHost(const QString &host)
 {
-    const QUrl url(base, QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty() && url.path().isEmpty() && !url.hasQuery() && !url.hasFragment();
+    // QUrl gives IPv6 hosts without brackets and lower-cases names.
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }
 
 using Table = std::array<QString, Internal::Count>;
@@ -97,13 +96,26 @@ const QString &at(Index index)
 }
 } // namespace Internal
 
+bool isAcceptedOverride(const QUrl &url, bool pathAllowed)
+{
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    if (!pathAllowed && (!url.path().isEmpty() || url.hasQuery() || url.hasFragment()))
+        return false;
+    // Whoever can set our environment must not be able to move the session token or the version
+    // gate onto a plain-text connection to another machine.
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+}
+
 QString defaultBaseUrl()
 {
     const QString overridden = withoutTrailingSlashes(qEnvironmentVariable("BRINDLOW_API_BASE").trimmed());
     if (!overridden.isEmpty()) {
-        if (isUsableBase(overridden))
+        if (isAcceptedOverride(QUrl(overridden, QUrl::StrictMode), false))
             return overridden;
-        qWarning() << "[ApiEndpoints] Ignoring BRINDLOW_API_BASE: not an http(s) scheme://host[:port]";
+        qWarning() << "[ApiEndpoints] Ignoring BRINDLOW_API_BASE: not an https address, nor http to a loopback"
+                      " host, of the form scheme://host[:port]";
     }
     return withoutTrailingSlashes(QStringLiteral(BRINDLOW_API_BASE_URL));
 }

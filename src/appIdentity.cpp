@@ -1,7 +1,9 @@
 #include "appIdentity.h"
 
+#include "apiEndpoints.h"
 #include "buildConfig.h"
 
+#include <QDebug>
 #include <QUrl>
 
 namespace AppIdentity {
@@ -9,8 +11,12 @@ namespace AppIdentity {
 QString versionDocumentUrl()
 {
     const QString overridden = qEnvironmentVariable("BRINDLOW_VERSION_URL").trimmed();
-    if (!overridden.isEmpty())
-        return overridden;
+    if (!overridden.isEmpty()) {
+        if (ApiEndpoints::isAcceptedOverride(QUrl(overridden, QUrl::StrictMode), true))
+            return overridden;
+        qWarning() << "[AppIdentity] Ignoring BRINDLOW_VERSION_URL: not an https address, nor http to a"
+                      " loopback host";
+    }
     return QStringLiteral(BRINDLOW_VERSION_HOST_URL) + QLatin1String(VersionDocumentPath);
 }
 
