@@ -13,7 +13,8 @@ QString userAgent();
 QString publicIpAddress();
 
 // The interface language: "en", "zh" or "zh-Hant". The user's stored choice (INI group
-// Language) when there is one, else what the system locale implies.
+// Language) when there is one, else what the default locale implies, by the same rules as the
+// interface's language choice.
 QString displayLanguage();
 
 // The language a locale name (zh_TW, en_US, ...) implies.

@@ -5,6 +5,7 @@
 
 #include <QHostAddress>
 #include <QLocale>
+#include <QVariant>
 #include <QNetworkInterface>
 
 namespace Platform {
@@ -45,12 +46,37 @@ QString languageForLocale(const QString &localeName)
     return QStringLiteral("zh");
 }
 
+namespace {
+
+// The stored flag as the language page's own reading rule takes it: the stores disagree on what a
+// written true comes back as (the INI file gives "true", the registry may give 1), so exactly
+// these four forms count; "yes" or "True" do not.
+bool preferenceFlag(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::QString:
+        return value.toString() == QLatin1String("true") || value.toString() == QLatin1String("1");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return value.toDouble() == 1.0;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QString displayLanguage()
 {
     QSettings settings = AppSettings::create();
     settings.beginGroup(QStringLiteral("Language"));
     QString stored = settings.value(QStringLiteral("language")).toString();
-    const bool preferenceSaved = settings.value(QStringLiteral("languagePreferenceSaved"), false).toBool();
+    const bool preferenceSaved = preferenceFlag(settings.value(QStringLiteral("languagePreferenceSaved")));
     settings.endGroup();
 
     if (stored != QLatin1String("zh") && stored != QLatin1String("en") && stored != QLatin1String("zh-Hant"))
@@ -58,7 +84,9 @@ QString displayLanguage()
     // A stored "en" without the marker is the untouched default: the locale decides.
     if (!stored.isEmpty() && !(stored == QLatin1String("en") && !preferenceSaved))
         return stored;
-    return languageForLocale(QLocale::system().name());
+    // The default locale, as the interface's own start-up rule reads it (Qt.locale()): the system's
+    // unless the program set another.
+    return languageForLocale(QLocale().name());
 }
 
 } // namespace Platform

@@ -49,26 +49,57 @@ private slots:
         QTEST(Platform::languageForLocale(locale), "language");
     }
 
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
+    // The stored choice and its flag as the language page's rules read them; the default locale
+    // decides when nothing counts as a choice.
     void displayLanguage_data()
     {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QVariant>("saved");
-        QTest::addColumn<QString>("expected"); // "locale": what the system locale implies
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
 
-        QTest::newRow("nothing stored") << QVariant() << QVariant() << "locale";
-        QTest::newRow("saved en") << QVariant("en") << QVariant(true) << "en";
-        QTest::newRow("en without marker follows locale") << QVariant("en") << QVariant(false) << "locale";
-        QTest::newRow("zh without marker") << QVariant("zh") << QVariant() << "zh";
-        QTest::newRow("zh-Hant") << QVariant("zh-Hant") << QVariant(true) << "zh-Hant";
-        QTest::newRow("upper-case EN counts as empty") << QVariant("EN") << QVariant(true) << "locale";
-        QTest::newRow("other language counts as empty") << QVariant("fr") << QVariant(true) << "locale";
+        QTest::newRow("nothing stored, zh_TW") << QVariant() << QVariant() << "zh_TW"
+                                               << "zh-Hant";
+        QTest::newRow("nothing stored, zh_CN") << QVariant() << QVariant() << "zh_CN"
+                                               << "zh";
+        QTest::newRow("nothing stored, de_DE") << QVariant() << QVariant() << "de_DE"
+                                               << "en";
+        QTest::newRow("saved en on a Chinese system") << QVariant("en") << QVariant(true) << "zh_CN"
+                                                      << "en";
+        QTest::newRow("en without flag follows locale") << QVariant("en") << QVariant() << "zh_HK"
+                                                        << "zh-Hant";
+        QTest::newRow("zh without flag stays") << QVariant("zh") << QVariant() << "en_US"
+                                               << "zh";
+        QTest::newRow("zh-Hant") << QVariant("zh-Hant") << QVariant(true) << "en_US"
+                                 << "zh-Hant";
+        QTest::newRow("upper-case EN counts as empty") << QVariant("EN") << QVariant(true) << "zh_CN"
+                                                       << "zh";
+        QTest::newRow("other language counts as empty") << QVariant("fr") << QVariant(true) << "zh_CN"
+                                                        << "zh";
+        // The four forms of the flag that count, and forms that don't.
+        QTest::newRow("flag text true") << QVariant("en") << QVariant("true") << "zh_CN"
+                                        << "en";
+        QTest::newRow("flag text 1") << QVariant("en") << QVariant("1") << "zh_CN"
+                                     << "en";
+        QTest::newRow("flag number 1") << QVariant("en") << QVariant(1) << "zh_CN"
+                                       << "en";
+        QTest::newRow("flag True") << QVariant("en") << QVariant("True") << "zh_CN"
+                                   << "zh";
+        QTest::newRow("flag yes") << QVariant("en") << QVariant("yes") << "zh_CN"
+                                  << "zh";
+        QTest::newRow("flag 2") << QVariant("en") << QVariant(2) << "zh_CN"
+                                << "zh";
+        QTest::newRow("flag false") << QVariant("en") << QVariant(false) << "zh_CN"
+                                    << "zh";
     }
 
     void displayLanguage()
     {
         QFETCH(QVariant, stored);
         QFETCH(QVariant, saved);
-        QFETCH(QString, expected);
+        QFETCH(QString, locale);
         {
             QSettings settings = AppSettings::create();
             settings.remove(QStringLiteral("Language"));
@@ -80,9 +111,8 @@ private slots:
             settings.endGroup();
             settings.sync();
         }
-        if (expected == QLatin1String("locale"))
-            expected = Platform::languageForLocale(QLocale::system().name());
-        QCOMPARE(Platform::displayLanguage(), expected);
+        QLocale::setDefault(QLocale(locale));
+        QTEST(Platform::displayLanguage(), "expected");
     }
 };
 
