@@ -6,8 +6,8 @@
 #include <optional>
 
 // Whether this process may create the TUN adapter, and getting that right by starting the
-// program again elevated with "--tun-enabled". Each platform implements these in
-// platform/<name>/privilege_<name>.cpp.
+// program again elevated with "--tun-enabled". platform/privilege.cpp implements what both
+// platforms share; platform/<name>/privilege_<name>.cpp what the system does.
 namespace Privilege {
 
 bool hasElevatedPrivileges();
@@ -21,7 +21,8 @@ bool requiresPasswordInput();
 bool requestElevation(const QString &reason);
 bool requestElevationWithPassword(const QString &reason, const QString &password);
 
-// Starts the elevated copy and asks this process to quit. True when the copy was launched.
+// Asks the system to start the elevated copy and waits for the user's answer. Agreed: asks this
+// process to quit and returns true. Declined or failed: returns false and nothing else changes.
 bool restartWithElevation(const QString &reason);
 
 // What restartWithElevation() launches. The elevated copy gets "--tun-enabled" and nothing
@@ -34,9 +35,11 @@ struct ElevatedLaunch
 };
 ElevatedLaunch elevatedLaunch();
 
-// Test seam: forced answers in place of the system's. A forced elevation outcome launches
+// Test seams: forced answers in place of the system's. A forced elevation outcome launches
 // nothing and doesn't ask the process to quit; std::nullopt gives the system's answer back.
 void forceElevatedForTesting(std::optional<bool> elevated);
 void forceElevationOutcomeForTesting(std::optional<bool> granted);
+// Replaces ElevatedLaunch::program (a stand-in for pkexec); an empty text restores it.
+void setLauncherForTesting(const QString &program);
 
 } // namespace Privilege

@@ -1,5 +1,4 @@
-#include "privilege.h"
-#include "privilegeOverride.h"
+#include "privilegePlatform.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -12,10 +11,10 @@
 
 #include <shellapi.h>
 
-bool Privilege::hasElevatedPrivileges()
+const char PrivilegePlatform::PromptName[] = "UAC";
+
+bool PrivilegePlatform::hasElevatedToken()
 {
-    if (const auto forced = PrivilegeOverride::elevated())
-        return *forced;
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
         return false;
@@ -26,49 +25,26 @@ bool Privilege::hasElevatedPrivileges()
     return read && elevation.TokenIsElevated != 0;
 }
 
-bool Privilege::canRequestElevation()
+bool PrivilegePlatform::launcherAvailable(const QString &launcher)
 {
+    Q_UNUSED(launcher);
     return true;
 }
 
-QString Privilege::getElevationExplanation()
+QString PrivilegePlatform::explanation()
 {
     return QObject::tr("TUN mode requires administrator privileges to create a virtual network adapter.\n\n"
                        "Windows will ask for your permission to run this app as administrator.");
 }
 
-bool Privilege::usesNativeVpnApi()
-{
-    return false;
-}
-
-bool Privilege::requiresPasswordInput()
-{
-    // Windows asks through its own prompt; the program never sees a password.
-    return false;
-}
-
-bool Privilege::requestElevation(const QString &reason)
-{
-    return restartWithElevation(reason);
-}
-
-bool Privilege::requestElevationWithPassword(const QString &reason, const QString &password)
-{
-    Q_UNUSED(password);
-    return restartWithElevation(reason);
-}
-
-Privilege::ElevatedLaunch Privilege::elevatedLaunch()
+Privilege::ElevatedLaunch PrivilegePlatform::elevatedLaunch()
 {
     return { QDir::toNativeSeparators(QCoreApplication::applicationFilePath()),
              { QStringLiteral("--tun-enabled") } };
 }
 
-bool Privilege::restartWithElevation(const QString &reason)
+PrivilegePlatform::LaunchResult PrivilegePlatform::launchElevated(const Privilege::ElevatedLaunch &launch)
 {
-    Q_UNUSED(reason);
-    const ElevatedLaunch launch = elevatedLaunch();
     const std::wstring file = launch.program.toStdWString();
     const std::wstring parameters = launch.arguments.join(QLatin1Char(' ')).toStdWString();
 
@@ -82,25 +58,12 @@ bool Privilege::restartWithElevation(const QString &reason)
     info.lpDirectory = nullptr;
     info.nShow = SW_SHOWNORMAL;
 
-    qDebug() << "[Privilege] Requesting UAC elevation for:" << launch.program;
-
-    if (const auto forced = PrivilegeOverride::elevationOutcome()) {
-        if (*forced)
-            qDebug() << "[Privilege] UAC elevation granted, restarting";
-        else
-            qDebug() << "[Privilege] User cancelled UAC prompt";
-        return *forced;
-    }
-
-    if (ShellExecuteExW(&info)) {
-        qDebug() << "[Privilege] UAC elevation granted, restarting";
-        QCoreApplication::quit();
-        return true;
-    }
+    // Returns once the user has answered the prompt.
+    if (ShellExecuteExW(&info))
+        return LaunchResult::Launched;
     const DWORD error = GetLastError();
     if (error == ERROR_CANCELLED)
-        qDebug() << "[Privilege] User cancelled UAC prompt";
-    else
-        qWarning() << "[Privilege] ShellExecuteEx failed with error:" << static_cast<unsigned long>(error);
-    return false;
+        return LaunchResult::Declined;
+    qWarning() << "[Privilege] ShellExecuteEx failed with error:" << static_cast<unsigned long>(error);
+    return LaunchResult::Failed;
 }
