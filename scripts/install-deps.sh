@@ -15,6 +15,7 @@ packages=(
   qml6-module-qtqml
   libqrcodegencpp-dev qtkeychain-qt6-dev libbenchmark-dev
   fonts-inter fonts-noto-cjk iso-flags-svg
+  tor-geoipdb zlib1g-dev
   clang libclang-rt-14-dev
   xvfb xauth dbus-x11 gnome-keyring
 )
