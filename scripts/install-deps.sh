@@ -16,6 +16,7 @@ packages=(
   libqrcodegencpp-dev qtkeychain-qt6-dev libbenchmark-dev
   fonts-inter fonts-noto-cjk iso-flags-svg
   tor-geoipdb zlib1g-dev
+  g++-mingw-w64-x86-64-posix
   clang libclang-rt-14-dev
   xvfb xauth dbus-x11 gnome-keyring
 )
