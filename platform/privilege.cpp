@@ -98,9 +98,9 @@ bool Privilege::restartWithElevation(const QString &reason)
              << QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
 
     const auto forced = decode(forcedOutcome);
-    const auto result = forced ? (*forced ? PrivilegePlatform::LaunchResult::Launched
-                                          : PrivilegePlatform::LaunchResult::Declined)
-                               : PrivilegePlatform::launchElevated(elevatedLaunch());
+    const auto result = forced
+        ? (*forced ? PrivilegePlatform::LaunchResult::Launched : PrivilegePlatform::LaunchResult::Declined)
+        : PrivilegePlatform::launchElevated(elevatedLaunch());
     switch (result) {
     case PrivilegePlatform::LaunchResult::Launched:
         qDebug() << promptLine("", " elevation granted, restarting").constData();

@@ -105,7 +105,8 @@ bool isAcceptedOverride(const QUrl &url, bool pathAllowed)
     // Whoever can set our environment must not be able to move the session token or the version
     // gate onto a plain-text connection to another machine.
     const QString scheme = url.scheme();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+    return scheme == QLatin1String("https")
+        || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
 }
 
 QString defaultBaseUrl()
@@ -114,8 +115,9 @@ QString defaultBaseUrl()
     if (!overridden.isEmpty()) {
         if (isAcceptedOverride(QUrl(overridden, QUrl::StrictMode), false))
             return overridden;
-        qWarning() << "[ApiEndpoints] Ignoring BRINDLOW_API_BASE: not an https address, nor http to a loopback"
-                      " host, of the form scheme://host[:port]";
+        qWarning()
+            << "[ApiEndpoints] Ignoring BRINDLOW_API_BASE: not an https address, nor http to a loopback"
+               " host, of the form scheme://host[:port]";
     }
     return withoutTrailingSlashes(QStringLiteral(BRINDLOW_API_BASE_URL));
 }

@@ -5,8 +5,8 @@
 
 #include <QHostAddress>
 #include <QLocale>
-#include <QVariant>
 #include <QNetworkInterface>
+#include <QVariant>
 
 namespace Platform {
 

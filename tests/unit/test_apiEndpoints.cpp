@@ -31,8 +31,7 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("base");
         QTest::addColumn<bool>("ignored");
-        QTest::newRow("unset") << ""
-                               << BuildBase << false;
+        QTest::newRow("unset") << "" << BuildBase << false;
         QTest::newRow("http loopback with port") << "http://127.0.0.1:18787"
                                                  << "http://127.0.0.1:18787" << false;
         QTest::newRow("trailing slash dropped") << "http://127.0.0.1:18787/"
@@ -48,7 +47,8 @@ private slots:
         QTest::newRow("http to another host") << "http://api.brindlow.example" << BuildBase << true;
         QTest::newRow("http to a private address") << "http://192.168.1.10:8080" << BuildBase << true;
         QTest::newRow("loopback look-alike name") << "http://127.0.0.1.evil.example" << BuildBase << true;
-        QTest::newRow("user info before a remote host") << "http://127.0.0.1@evil.example" << BuildBase << true;
+        QTest::newRow("user info before a remote host")
+            << "http://127.0.0.1@evil.example" << BuildBase << true;
         QTest::newRow("not a URL") << "127.0.0.1:18787" << BuildBase << true;
         QTest::newRow("other scheme") << "ftp://files.example" << BuildBase << true;
         QTest::newRow("file") << "file:///tmp/backend" << BuildBase << true;
@@ -62,7 +62,8 @@ private slots:
         QFETCH(bool, ignored);
         qputenv("BRINDLOW_API_BASE", value.toUtf8());
         if (ignored)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Ignoring BRINDLOW_API_BASE")));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("Ignoring BRINDLOW_API_BASE")));
         QTEST(ApiEndpoints::defaultBaseUrl(), "base");
     }
 
@@ -73,13 +74,14 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("ignored");
-        const QString fakeBackend = QStringLiteral("http://127.0.0.1:18787/gh/tarnhollow/minsupver@main/brindlow.json");
+        const QString fakeBackend
+            = QStringLiteral("http://127.0.0.1:18787/gh/tarnhollow/minsupver@main/brindlow.json");
         QTest::newRow("unset") << "" << BuildVersionDocument << false;
         QTest::newRow("fake backend on loopback") << fakeBackend << fakeBackend << false;
         QTest::newRow("https mirror") << "https://mirror.example/brindlow.json"
                                       << "https://mirror.example/brindlow.json" << false;
-        QTest::newRow("http to another host") << "http://mirror.example/brindlow.json" << BuildVersionDocument
-                                              << true;
+        QTest::newRow("http to another host")
+            << "http://mirror.example/brindlow.json" << BuildVersionDocument << true;
         QTest::newRow("file") << "file:///tmp/brindlow.json" << BuildVersionDocument << true;
         QTest::newRow("bare path") << "/tmp/brindlow.json" << BuildVersionDocument << true;
         QTest::newRow("data") << "data:application/json,{}" << BuildVersionDocument << true;
@@ -91,7 +93,8 @@ private slots:
         QFETCH(bool, ignored);
         qputenv("BRINDLOW_VERSION_URL", value.toUtf8());
         if (ignored)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Ignoring BRINDLOW_VERSION_URL")));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("Ignoring BRINDLOW_VERSION_URL")));
         QTEST(AppIdentity::versionDocumentUrl(), "url");
     }
 
@@ -104,7 +107,8 @@ private slots:
             QCOMPARE(ApiEndpoints::BaseURL, base);
             for (int i = 1; i < ApiEndpoints::Internal::Count; ++i) {
                 const auto index = ApiEndpoints::Internal::Index(i);
-                QVERIFY2(ApiEndpoints::pathOf(index).startsWith(QLatin1Char('/')), qPrintable(QString::number(i)));
+                QVERIFY2(ApiEndpoints::pathOf(index).startsWith(QLatin1Char('/')),
+                         qPrintable(QString::number(i)));
                 QCOMPARE(ApiEndpoints::Internal::at(index), base + ApiEndpoints::pathOf(index));
             }
             // The named references see the rebuilt text.

@@ -51,7 +51,8 @@ private:
         QFile script(path);
         if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return QString();
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + argumentsFile().toUtf8() + "\"\n" + answer + "\n");
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + argumentsFile().toUtf8() + "\"\n" + answer
+                     + "\n");
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return path;
@@ -101,7 +102,8 @@ private slots:
         QVERIFY(Privilege::canRequestElevation());
         const Outcome outcome = runInEventLoop([] {
             return Privilege::requestElevation(QStringLiteral("Enable TUN mode for VPN connection"))
-                && Privilege::requestElevationWithPassword(QStringLiteral("reason"), QStringLiteral("secret"));
+                && Privilege::requestElevationWithPassword(QStringLiteral("reason"),
+                                                           QStringLiteral("secret"));
         });
         QCOMPARE(outcome.result, granted);
         QVERIFY(!outcome.quitRequested);
@@ -117,8 +119,8 @@ private slots:
         QTest::addColumn<QString>("warning");
         // The pauses stand for a user reading the prompt: the answer must be waited for.
         QTest::newRow("declined") << QByteArray("sleep 0.3; exit 126") << false << QString();
-        QTest::newRow("no agent to ask") << QByteArray("sleep 0.3; exit 127") << false
-                                         << "[Privilege] pkexec ended with exit code: 127";
+        QTest::newRow("no agent to ask")
+            << QByteArray("sleep 0.3; exit 127") << false << "[Privilege] pkexec ended with exit code: 127";
         QTest::newRow("agreed") << QByteArray("sleep 0.3; exec sleep 3 </dev/null >/dev/null 2>&1") << true
                                 << QString();
     }
@@ -150,8 +152,10 @@ private slots:
         const QString missing = m_dir.filePath(QStringLiteral("no-such-pkexec"));
         Privilege::setLauncherForTesting(missing);
         QVERIFY(!Privilege::canRequestElevation());
-        QTest::ignoreMessage(QtWarningMsg, qPrintable("[Privilege] pkexec is not available at \"" + missing + '"'));
-        const Outcome outcome = runInEventLoop([] { return Privilege::requestElevation(QStringLiteral("reason")); });
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("[Privilege] pkexec is not available at \"" + missing + '"'));
+        const Outcome outcome
+            = runInEventLoop([] { return Privilege::requestElevation(QStringLiteral("reason")); });
         QVERIFY(!outcome.result);
         QVERIFY(!outcome.quitRequested);
     }

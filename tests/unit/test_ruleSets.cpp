@@ -248,7 +248,8 @@ private slots:
         const auto v4 = std::count_if(m_geoip.ranges.begin(), m_geoip.ranges.end(),
                                       [](const IpRange &r) { return r.first.size() == 4; });
         QVERIFY2(v4 > 1000, qPrintable(QString::number(v4)));
-        QVERIFY2(qint64(m_geoip.ranges.size()) - v4 > 1000, qPrintable(QString::number(m_geoip.ranges.size())));
+        QVERIFY2(qint64(m_geoip.ranges.size()) - v4 > 1000,
+                 qPrintable(QString::number(m_geoip.ranges.size())));
     }
 
     // The core looks addresses up by binary search: the ranges must be sorted, one family each,
