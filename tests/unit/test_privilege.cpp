@@ -121,7 +121,7 @@ private slots:
         QTest::newRow("declined") << QByteArray("sleep 0.3; exit 126") << false << QString();
         QTest::newRow("no agent to ask")
             << QByteArray("sleep 0.3; exit 127") << false << "[Privilege] pkexec ended with exit code: 127";
-        QTest::newRow("agreed") << QByteArray("sleep 0.3; exec sleep 3 </dev/null >/dev/null 2>&1") << true
+        QTest::newRow("agreed") << QByteArray("sleep 0.3; exec sleep 10 </dev/null >/dev/null 2>&1") << true
                                 << QString();
     }
 
