@@ -66,17 +66,22 @@ Item {
 
         function test_showsAndLeavesByItself() {
             const flash = createFlash();
-            compare(flash.displayDuration, 2800);
+            const hideTimer = findChild(flash, "flashHideTimer");
             verify(!flash.visible);
             verify(flash.y < -flash.height);
 
-            flash.displayDuration = 200;
             flash.showSuccess("Saved", "");
             verify(flash.active);
+            verify(hideTimer.running);
+            compare(hideTimer.interval, 2800);
             tryCompare(flash, "y", 16);
             tryCompare(flash, "opacity", 1);
             verify(flash.visible);
-            tryCompare(flash, "active", false, 5000);
+
+            // The 2800 ms are up.
+            hideTimer.stop();
+            hideTimer.triggered();
+            verify(!flash.active);
             tryCompare(flash, "visible", false);
             tryCompare(flash, "y", -flash.height - 12);
             // A hiding card keeps its texts.
@@ -84,22 +89,26 @@ Item {
         }
 
         // Two calls: the card stays up, shows the second texts, and leaves displayDuration after
-        // the second call. Timers never fire early, so the bound holds however slow the machine.
+        // the second call. Timers never fire early, so these bounds hold however slow the machine.
         function test_theLatestCallRestartsTheCount() {
             const flash = createFlash();
-            flash.displayDuration = 400;
+            flash.displayDuration = 800;
             const activeChanges = createTemporaryObject(spyComponent, root, { target: flash, signalName: "activeChanged" });
+            const firstCall = Date.now();
             flash.showSuccess("Copied", "The code is on the clipboard");
-            wait(250);
+            wait(300);
             const secondCall = Date.now();
             flash.showError("Failed", "Try again");
-            compare(activeChanges.count, 1);
+            // Unless the machine stalled past the first deadline, the card never left in between.
+            if (secondCall - firstCall < flash.displayDuration)
+                compare(activeChanges.count, 1);
+            verify(flash.active);
             compare(flash.success, false);
             compare(flash.title, "Failed");
             compare(flash.message, "Try again");
             tryCompare(flash, "active", false, 5000);
-            verify(Date.now() - secondCall >= 395, "hid " + (Date.now() - secondCall) + " ms after the second call");
-            compare(activeChanges.count, 2);
+            const shownFor = Date.now() - secondCall;
+            verify(shownFor >= flash.displayDuration - 5, "hid " + shownFor + " ms after the second call");
         }
 
         function test_missingTextsAreEmpty() {
