@@ -6,10 +6,12 @@
 
 namespace {
 
-const QStringList interfaceIcons { "announcement", "arrow-left", "check", "chevron-right", "close", "connect",
-                                   "crown", "external-link", "eye", "eye-off", "globe", "image-up",
-                                   "language", "lock", "logout", "menu", "moon", "pin", "plus",
-                                   "refresh-cw", "reward", "shuffle", "store", "sun", "ticket", "user" };
+const QStringList interfaceIcons {
+    "announcement",  "arrow-left", "check",   "chevron-right", "close",    "connect",    "crown",
+    "external-link", "eye",        "eye-off", "globe",         "image-up", "language",   "lock",
+    "logout",        "menu",       "moon",    "pin",           "plus",     "refresh-cw", "reward",
+    "shuffle",       "store",      "sun",     "ticket",        "user"
+};
 
 QImage request(const QString &id, const QSize &requested, QSize *natural = nullptr)
 {
@@ -42,10 +44,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hex");
         QTest::addColumn<QColor>("tint");
-        QTest::newRow("check, opaque red") << "check" << "ff0000" << QColor(255, 0, 0);
-        QTest::newRow("close, theme icon colour") << "close" << "ff3a4555" << QColor(0x3a, 0x45, 0x55);
-        QTest::newRow("menu, light on dark") << "menu" << "fff3f7ff" << QColor(0xf3, 0xf7, 0xff);
-        QTest::newRow("connect, half transparent blue") << "connect" << "800000ff" << QColor(0, 0, 255, 0x80);
+        QTest::newRow("check, opaque red") << "check"
+                                           << "ff0000" << QColor(255, 0, 0);
+        QTest::newRow("close, theme icon colour") << "close"
+                                                  << "ff3a4555" << QColor(0x3a, 0x45, 0x55);
+        QTest::newRow("menu, light on dark") << "menu"
+                                             << "fff3f7ff" << QColor(0xf3, 0xf7, 0xff);
+        QTest::newRow("connect, half transparent blue") << "connect"
+                                                        << "800000ff" << QColor(0, 0, 255, 0x80);
     }
 
     void drawsEveryShapeInTheTint()
@@ -66,9 +72,11 @@ private slots:
                     continue;
                 ++drawn;
                 const auto near = [](int a, int b) { return qAbs(a - b) <= 2; };
-                QVERIFY2(near(pixel.red(), tint.red()) && near(pixel.green(), tint.green())
-                             && near(pixel.blue(), tint.blue()),
-                         qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(pixel.name(QColor::HexArgb))));
+                QVERIFY2(
+                    near(pixel.red(), tint.red()) && near(pixel.green(), tint.green())
+                        && near(pixel.blue(), tint.blue()),
+                    qPrintable(
+                        QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(pixel.name(QColor::HexArgb))));
             }
         }
         // Stroked drawings whose colour was left to "currentColor" come out opaque, not empty.
@@ -96,8 +104,9 @@ private slots:
         QTest::newRow("width only") << QSize(30, 0) << QSize(30, 30);
         QTest::newRow("height only") << QSize(-1, 30) << QSize(30, 30);
         QTest::newRow("wide: proportions kept") << QSize(40, 20) << QSize(20, 20);
-        QTest::newRow("absurd: capped") << QSize(100000, 100000)
-                                        << QSize(TintedIconProvider::MaximumSide, TintedIconProvider::MaximumSide);
+        QTest::newRow("absurd: capped")
+            << QSize(100000, 100000)
+            << QSize(TintedIconProvider::MaximumSide, TintedIconProvider::MaximumSide);
     }
 
     void rendersAtTheRequestedSize()
