@@ -20,16 +20,40 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth dbus-x11 gnome-keyring
 )
+# npm fetches the icon set below; a node.js that bundles its own npm serves as well.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The interface's icons: the Lucide set (ISC licence) from its npm package, at a pinned version and
+# checksum, unpacked outside the repository. The build copies the icons it uses from here.
+lucide_version=1.62.0
+lucide_sha256=386f9080c440d6f5049cefe3456ae8357f7a0c7f76e59670cd1cb83bc7050a44
+lucide_dir=/usr/local/share/brindlow/lucide-static-$lucide_version
+if [ ! -f "$lucide_dir/LICENSE" ]; then
+  echo "Installing lucide-static $lucide_version into $lucide_dir"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  (cd "$work" && npm pack --silent "lucide-static@$lucide_version" >/dev/null)
+  echo "$lucide_sha256  $work/lucide-static-$lucide_version.tgz" | sha256sum --check --quiet
+  mkdir "$work/unpacked"
+  tar -xzf "$work/lucide-static-$lucide_version.tgz" -C "$work/unpacked" --strip-components=1 \
+    package/icons package/LICENSE package/package.json
+  # Moved into place whole, so an interrupted run never leaves a folder that looks complete.
+  $sudo mkdir -p "$(dirname "$lucide_dir")"
+  $sudo rm -rf "$lucide_dir.partial"
+  $sudo cp -r "$work/unpacked" "$lucide_dir.partial"
+  $sudo chmod -R a+rX "$lucide_dir.partial"
+  $sudo mv "$lucide_dir.partial" "$lucide_dir"
+fi

@@ -4,6 +4,7 @@
 #include "databaseHandler.h"
 #include "elevatedInstanceHook.h"
 #include "fontStack.h"
+#include "imageProviders.h"
 #include "qrCodeHandler.h"
 #include "service.h"
 #include "singleInstance.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
                 qWarning() << "[QML Warning]" << warning.toString();
         },
         Qt::DirectConnection);
+    registerImageProviders(&engine);
 
     qDebug() << "[Main] Creating service";
     auto *connection = new service(&app);

@@ -1,6 +1,7 @@
 #include "appIdentity.h"
 #include "appSettings.h"
 #include "fakeTrayHandler.h"
+#include "imageProviders.h"
 #include "qmlTestSupport.h"
 #include "testEnvironment.h"
 
@@ -23,6 +24,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
+        registerImageProviders(engine);
         QQmlContext *context = engine->rootContext();
         context->setContextProperty(QStringLiteral("appInfo"),
                                     AppIdentity::appInfo(AppSettings::create().fileName()));

@@ -1,0 +1,21 @@
+pragma Singleton
+
+import QtQml
+
+import "js/emailRules.js" as EmailRules
+
+// The e-mail rules of the sign-in screens: `normalizedEmail` is what they send, `validEmailAddress`
+// what they accept, `registerEmailAliasAllowed` the registration's refusal of address aliases.
+QtObject {
+    function normalizedEmail(email) {
+        return EmailRules.normalizedEmail(email);
+    }
+
+    function validEmailAddress(email) {
+        return EmailRules.validEmailAddress(email);
+    }
+
+    function registerEmailAliasAllowed(email) {
+        return EmailRules.registerEmailAliasAllowed(email);
+    }
+}
