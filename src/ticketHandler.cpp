@@ -116,8 +116,6 @@ bool TicketHandler::answered(const Reply &reply)
 {
     if (reply.state == Reply::State::Answered)
         return true;
-    if (reply.state == Reply::State::HandlerGone)
-        return false;
     setLoading(false);
     if (reply.state == Reply::State::Failed)
         handleNetworkError(*reply.error);

@@ -99,6 +99,8 @@ private:
             HandlerGone // destroyed during the wait: touch nothing
         };
         State state = State::Answered;
+        // Then not even a member function may be called any more.
+        bool handlerGone() const { return state == State::HandlerGone; }
         QJsonDocument document;
         bool accepted = false;
         std::optional<NetworkError> error;
@@ -109,7 +111,7 @@ private:
     void handleNetworkError(const NetworkError &error);
     // True when the reply arrived and the caller goes on with it (and clears isLoading itself,
     // once its state is in place). Otherwise the operation ends here: a failure is reported, a
-    // stale reply dropped, with isLoading cleared first; a handler that is gone is left alone.
+    // stale reply dropped, with isLoading cleared first. Never called for a handler that is gone.
     bool answered(const Reply &reply);
     QString ticketCacheKey(const QString &owner, int page, int size, int status) const;
     bool applyCachedTickets(const QString &key);

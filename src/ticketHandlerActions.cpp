@@ -49,7 +49,7 @@ bool TicketHandler::fetchTicketDetail(int ticketId)
     QUrl url(ApiEndpoints::Ticket::Detail);
     url.setQuery(QUrlQuery { { QStringLiteral("id"), QString::number(ticketId) } });
     const Reply reply = send(request(url, AuthHandler::getInstance()->authToken()), "GET");
-    if (!answered(reply))
+    if (reply.handlerGone() || !answered(reply))
         return false;
 
     const QJsonObject root = reply.document.object();
@@ -75,7 +75,7 @@ bool TicketHandler::createTicket(const QString &title, const QString &descriptio
     pending.body(
         compact({ { QStringLiteral("title"), title }, { QStringLiteral("description"), description } }));
     const Reply reply = send(pending, "POST");
-    if (!answered(reply))
+    if (reply.handlerGone() || !answered(reply))
         return false;
 
     const QJsonObject root = reply.document.object();
@@ -101,7 +101,7 @@ bool TicketHandler::closeTicket(int ticketId)
         = request(QUrl(ApiEndpoints::Ticket::Update), AuthHandler::getInstance()->authToken());
     pending.body(compact({ { QStringLiteral("id"), ticketId }, { QStringLiteral("status"), 4 } }));
     const Reply reply = send(pending, "PUT");
-    if (!answered(reply))
+    if (reply.handlerGone() || !answered(reply))
         return false;
 
     if (!reply.accepted) {
@@ -134,7 +134,7 @@ bool TicketHandler::createFollowWithType(int ticketId, const QString &content, i
     if (type == ImageReply)
         pending.timeout(ImageReplyTimeoutMs);
     const Reply reply = send(pending, "POST");
-    if (!answered(reply))
+    if (reply.handlerGone() || !answered(reply))
         return false;
 
     const auto created = API::fromJson<API::CreateFollowResponse>(reply.document.object());

@@ -53,7 +53,7 @@ bool TicketHandler::fetchTickets(int page, int size, int status)
     const QUrl url = ticketListUrl(page, size, status);
     QString token = auth->authToken();
     Reply reply = send(request(url, token), "GET");
-    if (reply.state == Reply::State::HandlerGone)
+    if (reply.handlerGone())
         return false;
 
     if (reply.state == Reply::State::Answered) {
@@ -72,7 +72,7 @@ bool TicketHandler::fetchTickets(int page, int size, int status)
                 token = auth->authToken();
                 if (!token.isEmpty())
                     reply = send(request(url, token), "GET");
-                if (reply.state == Reply::State::HandlerGone)
+                if (reply.handlerGone())
                     return false;
             }
         }
