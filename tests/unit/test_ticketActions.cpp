@@ -227,6 +227,19 @@ private slots:
         QCOMPARE(failed.first().first().toString(), QStringLiteral("Ticket is closed"));
     }
 
+    void anotherAccountsTicketIsUnknown()
+    {
+        restoreSession(telephoneUser, QStringLiteral("+86 13800138000"));
+        TicketHandler handler;
+        QSignalSpy failed(&handler, &TicketHandler::operationFailed);
+        QVERIFY(!handler.fetchTicketDetail(openTicket));
+        QVERIFY(!handler.createFollow(openTicket, "hello"));
+        QVERIFY(!handler.closeTicket(openTicket));
+        QCOMPARE(failed.size(), 3);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("Ticket does not exist"));
+        QVERIFY(handler.getDetailTicket().isEmpty());
+    }
+
     void nothingWithoutALogIn()
     {
         TicketHandler handler;
