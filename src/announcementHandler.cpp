@@ -1,8 +1,8 @@
 #include "announcementHandler.h"
 
 #include "authHandler.h"
-#include "errorPhrase.h"
 #include "networkError.h"
+#include "supportRequests.h"
 
 #include <QMetaObject>
 
@@ -66,10 +66,7 @@ void AnnouncementHandler::setLoading(bool loading)
 
 void AnnouncementHandler::handleNetworkError(const NetworkError &error)
 {
-    if (error.isAuthError())
-        emit operationFailed(ERROR_PHRASE("Authentication expired, please log in again"));
-    else
-        emit operationFailed(error.userMessage());
+    emit operationFailed(SupportRequests::failureText(error));
 }
 
 bool AnnouncementHandler::fetchPopupAnnouncements(int page, int size)

@@ -7,14 +7,13 @@
 #include "authHandler.h"
 #include "errorPhrase.h"
 #include "networkError.h"
-#include "networkHandler.h"
 #include "networkRequest.h"
+#include "supportRequests.h"
 
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QUrlQuery>
 
 #include <optional>
 
@@ -22,14 +21,10 @@ namespace {
 
 QUrl announcementListUrl(int page, int size, bool popup)
 {
-    QUrl url(ApiEndpoints::Announcement::List);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("page"), QString::number(page));
-    query.addQueryItem(QStringLiteral("size"), QString::number(size));
+    QList<QPair<QString, QString>> extra;
     if (popup)
-        query.addQueryItem(QStringLiteral("popup"), QStringLiteral("true"));
-    url.setQuery(query);
-    return url;
+        extra.append({ QStringLiteral("popup"), QStringLiteral("true") });
+    return SupportRequests::pagedUrl(ApiEndpoints::Announcement::List, page, size, extra);
 }
 
 // Only announcements meant to be shown, and for the pop-up list only those marked for it.
@@ -48,10 +43,7 @@ bool fillVisibleAnnouncements(const API::AnnouncementListResponse &response, boo
 
 NetworkRequest listRequest(int page, int size, bool popupOnly, const QString &token)
 {
-    // The backend takes the bare token, with no scheme word.
-    NetworkRequest builder = NetworkHandler::getDirectInstance()->request();
-    builder.url(announcementListUrl(page, size, popupOnly)).header("Authorization", token.toUtf8());
-    return builder;
+    return SupportRequests::authorized(announcementListUrl(page, size, popupOnly), token);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "authHandler.h"
 #include "errorPhrase.h"
-#include "networkHandler.h"
 #include "networkRequest.h"
+#include "supportRequests.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -71,18 +71,21 @@ void TicketHandler::setUploadingImage(bool uploading)
 
 void TicketHandler::handleNetworkError(const NetworkError &error)
 {
-    if (error.isAuthError())
-        emit operationFailed(ERROR_PHRASE("Authentication expired, please log in again"));
-    else
-        emit operationFailed(error.userMessage());
+    emit operationFailed(SupportRequests::failureText(error));
 }
 
-NetworkRequest TicketHandler::request(const QUrl &url, const QString &token)
+NetworkRequest TicketHandler::request(const QUrl &url)
 {
-    // The backend takes the bare token, with no scheme word.
-    NetworkRequest builder = NetworkHandler::getDirectInstance()->request();
-    builder.url(url).header("Authorization", token.toUtf8());
-    return builder;
+    return SupportRequests::authorized(url, AuthHandler::getInstance()->authToken());
+}
+
+bool TicketHandler::succeeded(const QString &msg, const QString &fallback)
+{
+    if (msg == API::SuccessMsg)
+        return true;
+    setLoading(false);
+    emit operationFailed(msg.isEmpty() ? fallback : msg);
+    return false;
 }
 
 TicketHandler::Reply TicketHandler::send(NetworkRequest pending, const QByteArray &verb)

@@ -119,9 +119,12 @@ private:
     void dropCachedPages();
     void onLoggedInChanged();
 
-    // The common frame: the endpoint, the session token raw as Authorization, JSON bodies.
-    static NetworkRequest request(const QUrl &url, const QString &token);
+    // Sends with the current session's token and waits.
     Reply send(NetworkRequest pending, const QByteArray &verb);
+    static NetworkRequest request(const QUrl &url);
+    // True for a reply msg of "success"; otherwise ends the operation: clears isLoading and
+    // reports msg, or `fallback` when the backend gave none.
+    bool succeeded(const QString &msg, const QString &fallback);
 
     static QVariantMap ticketToMap(const API::Ticket &ticket);
 

@@ -25,12 +25,6 @@ QByteArray compact(const QJsonObject &body)
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
-// The backend's msg, or the operation's own text when it gave none.
-QString failureText(const QString &msg, const QString &fallback)
-{
-    return msg.isEmpty() ? fallback : msg;
-}
-
 bool notLoggedIn(TicketHandler *handler)
 {
     if (AuthHandler::getInstance()->isLoggedIn())
@@ -48,17 +42,14 @@ bool TicketHandler::fetchTicketDetail(int ticketId)
     setLoading(true);
     QUrl url(ApiEndpoints::Ticket::Detail);
     url.setQuery(QUrlQuery { { QStringLiteral("id"), QString::number(ticketId) } });
-    const Reply reply = send(request(url, AuthHandler::getInstance()->authToken()), "GET");
+    const Reply reply = send(request(url), "GET");
     if (reply.handlerGone() || !answered(reply))
         return false;
 
     const QJsonObject root = reply.document.object();
-    const QString msg = root.value(QLatin1String("msg")).toString();
-    if (msg != API::SuccessMsg) {
-        setLoading(false);
-        emit operationFailed(failureText(msg, ERROR_PHRASE("Failed to fetch ticket detail")));
+    if (!succeeded(root.value(QLatin1String("msg")).toString(),
+                   ERROR_PHRASE("Failed to fetch ticket detail")))
         return false;
-    }
     m_detailTicket = API::fromJson<API::Ticket>(root.value(QLatin1String("data")).toObject());
     setLoading(false);
     emit ticketDetailFetched();
@@ -70,8 +61,7 @@ bool TicketHandler::createTicket(const QString &title, const QString &descriptio
     if (notLoggedIn(this))
         return false;
     setLoading(true);
-    NetworkRequest pending
-        = request(QUrl(ApiEndpoints::Ticket::Create), AuthHandler::getInstance()->authToken());
+    NetworkRequest pending = request(QUrl(ApiEndpoints::Ticket::Create));
     pending.body(
         compact({ { QStringLiteral("title"), title }, { QStringLiteral("description"), description } }));
     const Reply reply = send(pending, "POST");
@@ -79,12 +69,8 @@ bool TicketHandler::createTicket(const QString &title, const QString &descriptio
         return false;
 
     const QJsonObject root = reply.document.object();
-    const QString msg = root.value(QLatin1String("msg")).toString();
-    if (msg != API::SuccessMsg) {
-        setLoading(false);
-        emit operationFailed(failureText(msg, ERROR_PHRASE("Failed to create ticket")));
+    if (!succeeded(root.value(QLatin1String("msg")).toString(), ERROR_PHRASE("Failed to create ticket")))
         return false;
-    }
     // Every cached page may now lack the ticket; the shown list stays until the page asks again.
     dropCachedPages();
     setLoading(false);
@@ -97,8 +83,7 @@ bool TicketHandler::closeTicket(int ticketId)
     if (notLoggedIn(this))
         return false;
     setLoading(true);
-    NetworkRequest pending
-        = request(QUrl(ApiEndpoints::Ticket::Update), AuthHandler::getInstance()->authToken());
+    NetworkRequest pending = request(QUrl(ApiEndpoints::Ticket::Update));
     pending.body(compact({ { QStringLiteral("id"), ticketId }, { QStringLiteral("status"), 4 } }));
     const Reply reply = send(pending, "PUT");
     if (reply.handlerGone() || !answered(reply))
@@ -125,8 +110,7 @@ bool TicketHandler::createFollowWithType(int ticketId, const QString &content, i
     if (notLoggedIn(this))
         return false;
     setLoading(true);
-    NetworkRequest pending
-        = request(QUrl(ApiEndpoints::Ticket::Follow), AuthHandler::getInstance()->authToken());
+    NetworkRequest pending = request(QUrl(ApiEndpoints::Ticket::Follow));
     pending.body(compact({ { QStringLiteral("ticket_id"), ticketId },
                            { QStringLiteral("from"), QStringLiteral("User") },
                            { QStringLiteral("type"), type },
@@ -138,13 +122,11 @@ bool TicketHandler::createFollowWithType(int ticketId, const QString &content, i
         return false;
 
     const auto created = API::fromJson<API::CreateFollowResponse>(reply.document.object());
-    setLoading(false);
-    if (created.msg != API::SuccessMsg) {
-        emit operationFailed(failureText(created.msg,
-                                         type == ImageReply ? ERROR_PHRASE("Failed to upload ticket image")
-                                                            : ERROR_PHRASE("Failed to create reply")));
+    if (!succeeded(created.msg,
+                   type == ImageReply ? ERROR_PHRASE("Failed to upload ticket image")
+                                      : ERROR_PHRASE("Failed to create reply")))
         return false;
-    }
+    setLoading(false);
     // The thread itself is brought up to date by the page's next detail fetch.
     emit followCreated();
     return true;

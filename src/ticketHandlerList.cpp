@@ -9,27 +9,14 @@
 #include "errorPhrase.h"
 #include "networkRequest.h"
 #include "subscriptionRules.h"
+#include "supportRequests.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonObject>
 #include <QPointer>
-#include <QUrlQuery>
 
 namespace {
-
-QUrl ticketListUrl(int page, int size, int status)
-{
-    QUrl url(ApiEndpoints::Ticket::List);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("page"), QString::number(page));
-    query.addQueryItem(QStringLiteral("size"), QString::number(size));
-    // A list without a status is the tickets that are still open.
-    if (status >= 0)
-        query.addQueryItem(QStringLiteral("status"), QString::number(status));
-    url.setQuery(query);
-    return url;
-}
 
 QString replyMessage(const QJsonDocument &document)
 {
@@ -50,9 +37,13 @@ bool TicketHandler::fetchTickets(int page, int size, int status)
         return true;
 
     setLoading(true);
-    const QUrl url = ticketListUrl(page, size, status);
+    // A list without a status is the tickets that are still open.
+    QList<QPair<QString, QString>> filter;
+    if (status >= 0)
+        filter.append({ QStringLiteral("status"), QString::number(status) });
+    const QUrl url = SupportRequests::pagedUrl(ApiEndpoints::Ticket::List, page, size, filter);
     QString token = auth->authToken();
-    Reply reply = send(request(url, token), "GET");
+    Reply reply = send(SupportRequests::authorized(url, token), "GET");
     if (reply.handlerGone())
         return false;
 
@@ -71,7 +62,7 @@ bool TicketHandler::fetchTickets(int page, int size, int status)
             } else if (recovered) {
                 token = auth->authToken();
                 if (!token.isEmpty())
-                    reply = send(request(url, token), "GET");
+                    reply = send(SupportRequests::authorized(url, token), "GET");
                 if (reply.handlerGone())
                     return false;
             }
