@@ -16,15 +16,6 @@
 #include <QJsonObject>
 #include <QPointer>
 
-namespace {
-
-QString replyMessage(const QJsonDocument &document)
-{
-    return document.object().value(QLatin1String("msg")).toString();
-}
-
-} // namespace
-
 bool TicketHandler::fetchTickets(int page, int size, int status)
 {
     AuthHandler *auth = AuthHandler::getInstance();
@@ -32,7 +23,7 @@ bool TicketHandler::fetchTickets(int page, int size, int status)
         emit operationFailed(ERROR_PHRASE("Not logged in"));
         return false;
     }
-    // Whatever is running ends with a signal the caller also waits for.
+    // Busy: nothing starts; the running request ends with signals of its own.
     if (m_isLoading)
         return true;
 
@@ -48,7 +39,7 @@ bool TicketHandler::fetchTickets(int page, int size, int status)
         return false;
 
     if (reply.state == Reply::State::Answered) {
-        const QString msg = replyMessage(reply.document);
+        const QString msg = reply.document.object().value(QLatin1String("msg")).toString();
         if (msg != API::SuccessMsg && looksLikeAuthFailureMessage(msg)) {
             // The renewal may log in again in a nested event loop of its own.
             const QPointer<TicketHandler> self(this);
