@@ -9,4 +9,6 @@ void registerCommonRoutes(FakeBackend &backend);
 void registerAuthRoutes(FakeBackend &backend);
 void registerUserRoutes(FakeBackend &backend);
 void registerSubscribeRoutes(FakeBackend &backend);
+void registerTicketRoutes(FakeBackend &backend);
+void registerAnnouncementRoutes(FakeBackend &backend);
 } // namespace FakeRoutes
