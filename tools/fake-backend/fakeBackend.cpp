@@ -57,6 +57,8 @@ FakeBackend::FakeBackend(QObject *parent)
     FakeRoutes::registerAuthRoutes(*this);
     FakeRoutes::registerUserRoutes(*this);
     FakeRoutes::registerSubscribeRoutes(*this);
+    FakeRoutes::registerStoreRoutes(*this);
+    FakeRoutes::registerPaymentPageRoutes(*this);
 }
 
 FakeBackend::~FakeBackend() = default;

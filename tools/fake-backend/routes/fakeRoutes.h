@@ -9,4 +9,6 @@ void registerCommonRoutes(FakeBackend &backend);
 void registerAuthRoutes(FakeBackend &backend);
 void registerUserRoutes(FakeBackend &backend);
 void registerSubscribeRoutes(FakeBackend &backend);
+void registerStoreRoutes(FakeBackend &backend);
+void registerPaymentPageRoutes(FakeBackend &backend);
 } // namespace FakeRoutes
