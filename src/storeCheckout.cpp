@@ -122,7 +122,7 @@ bool StoreHandler::fetchOrderStatus(const QString &orderNo)
         return true;
     };
     storeRequest(url, auth->authToken())
-        .timeout(OrderStatusTimeoutMs)
+        .timeout(m_orderStatusTimeoutMs)
         .getAsync(
             this,
             [this, orderNo, isCurrent](const QJsonDocument &document) {

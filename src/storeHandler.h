@@ -80,6 +80,9 @@ public:
     bool fetchSubscriptions(bool force);
     bool fetchPaymentMethods(bool force);
 
+    // Tests shorten the wait of an order-status request.
+    void setOrderStatusTimeoutForTesting(int ms) { m_orderStatusTimeoutMs = ms; }
+
     // Empties the user's data and drops every reply still on its way. Runs on every change of the
     // log-in state.
     void invalidateUserCache();
@@ -175,4 +178,5 @@ private:
     // Moved on by every change of the log-in state: previews and synchronous requests that
     // started before it belong to the previous account.
     quint64 m_userGeneration = 0;
+    int m_orderStatusTimeoutMs = OrderStatusTimeoutMs;
 };
