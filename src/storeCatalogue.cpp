@@ -74,11 +74,9 @@ bool StoreHandler::isFresh(DataSet set) const
 
 bool StoreHandler::loadStoreData(bool force)
 {
-    AuthHandler *auth = AuthHandler::getInstance();
-    if (!auth->isLoggedIn()) {
-        emit operationFailed(ERROR_PHRASE("Not logged in"));
+    if (!ensureLoggedIn())
         return false;
-    }
+    AuthHandler *auth = AuthHandler::getInstance();
     // A refresh asked for while a load runs is answered by that load.
     if (m_storeLoadInFlight)
         return true;
@@ -280,11 +278,9 @@ bool StoreHandler::fetchPaymentMethods(bool force)
 
 bool StoreHandler::fetchUserDataSet(DataSet set, bool force)
 {
-    AuthHandler *auth = AuthHandler::getInstance();
-    if (!auth->isLoggedIn()) {
-        emit operationFailed(ERROR_PHRASE("Not logged in"));
+    if (!ensureLoggedIn())
         return false;
-    }
+    AuthHandler *auth = AuthHandler::getInstance();
     if (!force && isFresh(set))
         return true;
 

@@ -27,11 +27,9 @@ QString present(const std::optional<QString> &value)
 
 bool StoreHandler::checkoutOrder(const QString &orderNo, const QString &device)
 {
-    AuthHandler *auth = AuthHandler::getInstance();
-    if (!auth->isLoggedIn()) {
-        emit operationFailed(ERROR_PHRASE("Not logged in"));
+    if (!ensureLoggedIn())
         return false;
-    }
+    AuthHandler *auth = AuthHandler::getInstance();
     setLoading(true);
     const QString returnUrl = StoreRules::normalizedPublicBaseUrl(VersionChecker::getInstance()->updateUrl());
     if (returnUrl.isEmpty()) {
@@ -40,21 +38,14 @@ bool StoreHandler::checkoutOrder(const QString &orderNo, const QString &device)
         return false;
     }
 
-    QJsonObject reply;
-    try {
-        reply = storeRequest(QUrl(ApiEndpoints::Portal::OrderCheckout), auth->authToken())
-                    .body(StoreRules::checkoutRequestBody(orderNo, returnUrl, device))
-                    .post()
-                    .object();
-    } catch (const NetworkError &error) {
-        setLoading(false);
-        handleNetworkError(error);
+    const auto reply = postOrReport(ApiEndpoints::Portal::OrderCheckout, auth->authToken(),
+                                    StoreRules::checkoutRequestBody(orderNo, returnUrl, device));
+    if (!reply)
         return false;
-    }
-    const auto response = API::fromJson<API::CheckoutResponse>(reply);
+    const auto response = API::fromJson<API::CheckoutResponse>(*reply);
     setLoading(false);
     if (response.msg != API::SuccessMsg) {
-        emit operationFailed(response.msg.isEmpty() ? ERROR_PHRASE("Failed to checkout") : response.msg);
+        reportRefusal(response.msg, ERROR_PHRASE("Failed to checkout"));
         return false;
     }
 

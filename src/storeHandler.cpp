@@ -5,6 +5,7 @@
 #include "errorPhrase.h"
 #include "networkError.h"
 #include "platform.h"
+#include "storeRequests.h"
 #include "storeRules.h"
 #include "versionChecker.h"
 
@@ -37,9 +38,34 @@ void StoreHandler::setLoading(bool value)
     emit isLoadingChanged();
 }
 
+bool StoreHandler::ensureLoggedIn()
+{
+    if (AuthHandler::getInstance()->isLoggedIn())
+        return true;
+    emit operationFailed(ERROR_PHRASE("Not logged in"));
+    return false;
+}
+
 void StoreHandler::handleNetworkError(const NetworkError &error)
 {
     emit operationFailed(error.userMessage());
+}
+
+std::optional<QJsonObject> StoreHandler::postOrReport(const QString &url, const QString &token,
+                                                      const QByteArray &body)
+{
+    try {
+        return storeRequest(QUrl(url), token).body(body).post().object();
+    } catch (const NetworkError &error) {
+        setLoading(false);
+        handleNetworkError(error);
+        return std::nullopt;
+    }
+}
+
+void StoreHandler::reportRefusal(const QString &msg, const QString &fallback)
+{
+    emit operationFailed(msg.isEmpty() ? fallback : msg);
 }
 
 QString StoreHandler::sessionChangedFailure(const QString &fallback) const

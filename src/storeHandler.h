@@ -4,6 +4,7 @@
 #include "apiSubscribe.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -11,10 +12,10 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class NetworkError;
-class QJsonObject;
 
 // The store: the site's currency, the plan catalogue and the payment methods, cached per user
 // with lifetimes; order previews (with a cache the catalogue prices come from), purchase, renewal,
@@ -152,7 +153,14 @@ private:
     void storeOrderPreview(const QString &key, const API::PreOrderData &preview);
 
     void setLoading(bool value);
+    // False, after operationFailed("Not logged in"), when nobody is logged in.
+    bool ensureLoggedIn();
     void handleNetworkError(const NetworkError &error);
+    // A synchronous POST for the user. A transport failure clears isLoading, is reported, and
+    // gives no reply.
+    std::optional<QJsonObject> postOrReport(const QString &url, const QString &token, const QByteArray &body);
+    // operationFailed with the backend's msg, or `fallback` when it gave none.
+    void reportRefusal(const QString &msg, const QString &fallback);
     // The failure to report when the account changed while a synchronous request waited.
     QString sessionChangedFailure(const QString &fallback) const;
 

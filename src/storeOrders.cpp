@@ -17,25 +17,16 @@
 
 bool StoreHandler::preCreateOrder(int subscribeId, int quantity, int paymentId, const QString &coupon)
 {
-    AuthHandler *auth = AuthHandler::getInstance();
-    if (!auth->isLoggedIn()) {
-        emit operationFailed(ERROR_PHRASE("Not logged in"));
+    if (!ensureLoggedIn())
         return false;
-    }
+    AuthHandler *auth = AuthHandler::getInstance();
     setLoading(true);
     const quint64 generation = m_userGeneration;
-    QJsonObject reply;
-    try {
-        // Not validated: a page without a payment method sends -1.
-        reply = storeRequest(QUrl(ApiEndpoints::Order::Pre), auth->authToken())
-                    .body(StoreRules::orderRequestBody(subscribeId, quantity, paymentId, coupon))
-                    .post()
-                    .object();
-    } catch (const NetworkError &error) {
-        setLoading(false);
-        handleNetworkError(error);
+    // Not validated: a page without a payment method sends -1.
+    const auto reply = postOrReport(ApiEndpoints::Order::Pre, auth->authToken(),
+                                    StoreRules::orderRequestBody(subscribeId, quantity, paymentId, coupon));
+    if (!reply)
         return false;
-    }
     if (generation != m_userGeneration) {
         // Priced for the account that was logged in when the request left.
         setLoading(false);
@@ -43,11 +34,10 @@ bool StoreHandler::preCreateOrder(int subscribeId, int quantity, int paymentId, 
         return false;
     }
 
-    const auto response = API::fromJson<API::PreOrderResponse>(reply);
+    const auto response = API::fromJson<API::PreOrderResponse>(*reply);
     if (response.msg != API::SuccessMsg) {
         setLoading(false);
-        emit operationFailed(response.msg.isEmpty() ? ERROR_PHRASE("Failed to calculate order")
-                                                    : response.msg);
+        reportRefusal(response.msg, ERROR_PHRASE("Failed to calculate order"));
         return false;
     }
     m_preOrder = response.data;
@@ -118,7 +108,7 @@ bool StoreHandler::resolveRenewalUserSubscribeId(int subscribeId, const QString 
     }
     const QString msg = reply.value(QLatin1String("msg")).toString();
     if (msg != API::SuccessMsg) {
-        emit operationFailed(msg.isEmpty() ? ERROR_PHRASE("Failed to fetch current subscriptions") : msg);
+        reportRefusal(msg, ERROR_PHRASE("Failed to fetch current subscriptions"));
         return false;
     }
     const auto items = API::arrayFromJson<API::UserSubscribeItem>(
@@ -130,11 +120,9 @@ bool StoreHandler::resolveRenewalUserSubscribeId(int subscribeId, const QString 
 
 bool StoreHandler::createOrder(int subscribeId, int quantity, int paymentId, const QString &coupon)
 {
-    AuthHandler *auth = AuthHandler::getInstance();
-    if (!auth->isLoggedIn()) {
-        emit operationFailed(ERROR_PHRASE("Not logged in"));
+    if (!ensureLoggedIn())
         return false;
-    }
+    AuthHandler *auth = AuthHandler::getInstance();
     setLoading(true);
     // Both requests act for the account the order was asked for.
     const quint64 generation = m_userGeneration;
@@ -153,24 +141,16 @@ bool StoreHandler::createOrder(int subscribeId, int quantity, int paymentId, con
     const bool renewal = userSubscribeId > 0;
     qDebug() << "[StoreHandler] Creating" << (renewal ? "a renewal" : "a purchase") << "of plan"
              << subscribeId;
-    QJsonObject reply;
-    try {
-        reply = storeRequest(QUrl(renewal ? ApiEndpoints::Order::Renewal : ApiEndpoints::Order::Purchase),
-                             token)
-                    .body(renewal ? StoreRules::renewalOrderRequestBody(userSubscribeId, quantity, paymentId,
-                                                                        coupon)
-                                  : StoreRules::orderRequestBody(subscribeId, quantity, paymentId, coupon))
-                    .post()
-                    .object();
-    } catch (const NetworkError &error) {
-        setLoading(false);
-        handleNetworkError(error);
+    const auto reply = postOrReport(
+        renewal ? ApiEndpoints::Order::Renewal : ApiEndpoints::Order::Purchase, token,
+        renewal ? StoreRules::renewalOrderRequestBody(userSubscribeId, quantity, paymentId, coupon)
+                : StoreRules::orderRequestBody(subscribeId, quantity, paymentId, coupon));
+    if (!reply)
         return false;
-    }
-    const auto response = API::fromJson<API::PurchaseResponse>(reply);
+    const auto response = API::fromJson<API::PurchaseResponse>(*reply);
     setLoading(false);
     if (response.msg != API::SuccessMsg) {
-        emit operationFailed(response.msg.isEmpty() ? ERROR_PHRASE("Failed to create order") : response.msg);
+        reportRefusal(response.msg, ERROR_PHRASE("Failed to create order"));
         return false;
     }
     // An order can change the plans on offer and the balance: both are asked for again at the
@@ -197,31 +177,22 @@ bool StoreHandler::createBalanceOrder(int subscribeId, int quantity)
 
 bool StoreHandler::createResetTrafficOrder(int userSubscribeId, int paymentId)
 {
-    AuthHandler *auth = AuthHandler::getInstance();
-    if (!auth->isLoggedIn()) {
-        emit operationFailed(ERROR_PHRASE("Not logged in"));
+    if (!ensureLoggedIn())
         return false;
-    }
+    AuthHandler *auth = AuthHandler::getInstance();
     if (userSubscribeId <= 0 || paymentId <= 0) {
         emit operationFailed(ERROR_PHRASE("Failed to create order"));
         return false;
     }
     setLoading(true);
-    QJsonObject reply;
-    try {
-        reply = storeRequest(QUrl(ApiEndpoints::Order::Reset), auth->authToken())
-                    .body(StoreRules::resetTrafficOrderRequestBody(userSubscribeId, paymentId))
-                    .post()
-                    .object();
-    } catch (const NetworkError &error) {
-        setLoading(false);
-        handleNetworkError(error);
+    const auto reply = postOrReport(ApiEndpoints::Order::Reset, auth->authToken(),
+                                    StoreRules::resetTrafficOrderRequestBody(userSubscribeId, paymentId));
+    if (!reply)
         return false;
-    }
-    const auto response = API::fromJson<API::PurchaseResponse>(reply);
+    const auto response = API::fromJson<API::PurchaseResponse>(*reply);
     setLoading(false);
     if (response.msg != API::SuccessMsg) {
-        emit operationFailed(response.msg.isEmpty() ? ERROR_PHRASE("Failed to create order") : response.msg);
+        reportRefusal(response.msg, ERROR_PHRASE("Failed to create order"));
         return false;
     }
     emit orderCreated(response.order_no);

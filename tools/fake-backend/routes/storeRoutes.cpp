@@ -17,6 +17,22 @@ FakeResponse orderCreated(const QJsonObject &order)
         QJsonObject { { QStringLiteral("order_no"), order.value(QLatin1String("order_no")) } });
 }
 
+// A purchase or renewal of `chosen` as the request body asks for it: method, quantity, coupon.
+FakeResponse planOrder(FakeBackend &backend, const FakeRequest &request, int userId, OrderType type,
+                       const QJsonObject &chosen, int userSubscribeId)
+{
+    const int paymentId = bodyInt(request, "payment");
+    if (!paymentMethod(backend.data(), paymentId))
+        return FakeResponse::failure(400, QStringLiteral("Payment method does not exist"));
+    const int quantity = bodyInt(request, "quantity");
+    const Quote price
+        = quote(backend.data(), chosen, quantity, paymentId, request.bodyText(QStringLiteral("coupon")));
+    if (!price.error.isEmpty())
+        return FakeResponse::failure(400, price.error);
+    return orderCreated(
+        createOrder(backend.data(), userId, type, chosen, quantity, paymentId, price, userSubscribeId));
+}
+
 // The address of the fake's own payment page, on the address the client reached it by.
 QString paymentPageUrl(const FakeBackend &backend, const FakeRequest &request, const QString &orderNo)
 {
@@ -61,16 +77,7 @@ void FakeRoutes::registerStoreRoutes(FakeBackend &backend)
                       const auto chosen = plan(backend.data(), bodyInt(request, "subscribe_id"));
                       if (!chosen)
                           return FakeResponse::failure(400, QStringLiteral("Subscribe does not exist"));
-                      const int paymentId = bodyInt(request, "payment");
-                      if (!paymentMethod(backend.data(), paymentId))
-                          return FakeResponse::failure(400, QStringLiteral("Payment method does not exist"));
-                      const int quantity = bodyInt(request, "quantity");
-                      const Quote price = quote(backend.data(), *chosen, quantity, paymentId,
-                                                request.bodyText(QStringLiteral("coupon")));
-                      if (!price.error.isEmpty())
-                          return FakeResponse::failure(400, price.error);
-                      return orderCreated(createOrder(backend.data(), *userId, Purchase, *chosen, quantity,
-                                                      paymentId, price, 0));
+                      return planOrder(backend, request, *userId, Purchase, *chosen, 0);
                   });
 
     backend.route("POST", QStringLiteral("/v1/public/order/renewal"), [&backend](const FakeRequest &request) {
@@ -84,16 +91,7 @@ void FakeRoutes::registerStoreRoutes(FakeBackend &backend)
         const auto chosen = plan(backend.data(), subscription->value(QLatin1String("subscribe_id")).toInt());
         if (!chosen)
             return FakeResponse::failure(400, QStringLiteral("This plan can no longer be renewed"));
-        const int paymentId = bodyInt(request, "payment");
-        if (!paymentMethod(backend.data(), paymentId))
-            return FakeResponse::failure(400, QStringLiteral("Payment method does not exist"));
-        const int quantity = bodyInt(request, "quantity");
-        const Quote price
-            = quote(backend.data(), *chosen, quantity, paymentId, request.bodyText(QStringLiteral("coupon")));
-        if (!price.error.isEmpty())
-            return FakeResponse::failure(400, price.error);
-        return orderCreated(createOrder(backend.data(), *userId, Renewal, *chosen, quantity, paymentId, price,
-                                        userSubscribeId));
+        return planOrder(backend, request, *userId, Renewal, *chosen, userSubscribeId);
     });
 
     backend.route("POST", QStringLiteral("/v1/public/order/reset"), [&backend](const FakeRequest &request) {
