@@ -59,6 +59,8 @@ FakeBackend::FakeBackend(QObject *parent)
     FakeRoutes::registerSubscribeRoutes(*this);
     FakeRoutes::registerTicketRoutes(*this);
     FakeRoutes::registerAnnouncementRoutes(*this);
+    FakeRoutes::registerStoreRoutes(*this);
+    FakeRoutes::registerPaymentPageRoutes(*this);
 }
 
 FakeBackend::~FakeBackend() = default;

@@ -8,7 +8,7 @@
 namespace {
 
 const char *const FixtureNames[]
-    = { "version", "site_config", "accounts", "subscriptions", "node_lists", "plans" };
+    = { "version", "site_config", "accounts", "subscriptions", "node_lists", "plans", "store" };
 
 QJsonValue loadFixture(const QString &name)
 {

@@ -10,7 +10,7 @@
 #include <optional>
 
 // The fake backend's world: named JSON documents loaded from the fixtures compiled into its
-// resources (version, site_config, accounts, subscriptions, node_lists, plans), plus the
+// resources (version, site_config, accounts, subscriptions, node_lists, plans, store), plus the
 // helpers the endpoint modules share. Tests replace whole documents with replace().
 class FakeData
 {

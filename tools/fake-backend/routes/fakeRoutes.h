@@ -11,4 +11,6 @@ void registerUserRoutes(FakeBackend &backend);
 void registerSubscribeRoutes(FakeBackend &backend);
 void registerTicketRoutes(FakeBackend &backend);
 void registerAnnouncementRoutes(FakeBackend &backend);
+void registerStoreRoutes(FakeBackend &backend);
+void registerPaymentPageRoutes(FakeBackend &backend);
 } // namespace FakeRoutes

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "apiOrder.h"
+#include "apiSubscribe.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include <vector>
+
+// The store's pure rules: cache freshness, preview keys, order bodies, what QML receives of plans
+// and previews (the backend's cents as currency units), payment-method names and icon addresses,
+// the public base address, which addresses of a checkout reply may be handed to the system, and
+// which of the user's subscriptions an order renews. No state, no requests.
+namespace StoreRules {
+
+// The application schemes of payment apps that a checkout may open; any other scheme is refused.
+const QStringList &paymentAppSchemes();
+
+// A fetch at `fetchedAt` (0: never) is still fresh at `nowMs`.
+bool isCacheFresh(qint64 fetchedAt, qint64 ttlMs, qint64 nowMs);
+
+// "plan:quantity:method", the key of the preview cache.
+QString orderPreviewKey(int subscribeId, int quantity, int paymentId);
+
+// Compact JSON bodies. The coupon goes out exactly as given and only when not empty.
+QByteArray orderRequestBody(int subscribeId, int quantity, int paymentId, const QString &coupon);
+QByteArray renewalOrderRequestBody(int userSubscribeId, int quantity, int paymentId, const QString &coupon);
+QByteArray resetTrafficOrderRequestBody(int userSubscribeId, int paymentId);
+// The one body in lowerCamelCase keys. The order number goes out as given; the device, trimmed,
+// only when something is left.
+QByteArray checkoutRequestBody(const QString &orderNo, const QString &returnUrl, const QString &device);
+
+// The twelve keys a page reads of a plan; prices in currency units.
+QVariantMap planMap(const API::Subscribe &plan);
+// The five amounts of a cached preview, in currency units.
+QVariantMap previewMap(const API::PreOrderData &preview);
+
+// A method's name in the display language ("en", "zh", "zh-Hant"): the name may be a JSON object
+// of names by language tag; anything else is shown as it is.
+QString paymentMethodDisplayName(const QString &name, const QString &displayLanguage);
+
+// The website address without query, fragment and trailing slashes; "" when it has no scheme or
+// host. The checkout's return address and the base of relative icon paths.
+QString normalizedPublicBaseUrl(const QString &updateUrl);
+
+// The absolute address of a payment-method icon, resolved against the admin asset host of the
+// backend (`apiHost`) or the website (`publicBase`). Only https and data:image/ addresses are
+// drawn: anything else gives "".
+QString paymentIconUrl(const QString &icon, const QString &publicBase, const QString &apiHost);
+
+// `address` (trimmed) when the system may be asked to open it: https with a host, http only on
+// the backend's own origin (`backendBase`, the demo), or a payment app's scheme. Anything else
+// (file:, javascript:, data:, a local path, plain text) gives "".
+QString safeCheckoutAddress(const QString &address, const QString &backendBase);
+
+// The user subscription an order for plan `subscribeId` renews: the first one of that plan, in
+// reply order, with a token that has not expired, else the first of them at all; 0 for a new
+// purchase. Expiry is in seconds, or in milliseconds above 99,999,999,999; below 1 never expires.
+int renewalUserSubscribeId(const std::vector<API::UserSubscribeItem> &items, int subscribeId, qint64 nowMs);
+
+} // namespace StoreRules

@@ -1,0 +1,212 @@
+#pragma once
+
+#include "apiEndpoints.h"
+#include "appSettings.h"
+#include "authHandler.h"
+#include "fakeBackend.h"
+#include "memoryCredentialStore.h"
+#include "networkHandler.h"
+#include "networkRequest.h"
+#include "networkTestSupport.h"
+#include "storeHandler.h"
+#include "testEnvironment.h"
+#include "versionChecker.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+namespace StoreTest {
+
+using ApiEndpoints::Internal::Index;
+inline QString pathOf(Index index)
+{
+    return ApiEndpoints::pathOf(index);
+}
+inline const QString siteConfigPath = pathOf(Index::CommonSiteConfig);
+inline const QString plansPath = pathOf(Index::SubscribeList);
+inline const QString methodsPath = pathOf(Index::PortalPaymentMethod);
+inline const QString prePath = pathOf(Index::OrderPre);
+inline const QString purchasePath = pathOf(Index::OrderPurchase);
+inline const QString renewalPath = pathOf(Index::OrderRenewal);
+inline const QString resetPath = pathOf(Index::OrderReset);
+inline const QString userSubscribePath = pathOf(Index::UserSubscribe);
+inline const QString checkoutPath = pathOf(Index::PortalOrderCheckout);
+inline const QString detailPath = pathOf(Index::OrderDetail);
+inline const QString loginPath = pathOf(Index::AuthLogin);
+inline const QString versionPath = QStringLiteral("/gh/tarnhollow/minsupver@main/brindlow.json");
+inline const QString updateUrl = QStringLiteral("https://brindlow.example/download");
+inline constexpr int demoUser = 1001;
+inline constexpr int telephoneUser = 1002;
+
+// The store's signals in the order they came; a text follows its signal's name, and " loading"
+// marks a signal whose receivers saw isLoading set.
+class SignalLog : public QObject
+{
+public:
+    explicit SignalLog(StoreHandler &store)
+    {
+        const auto note = [this, &store](const QString &entry) {
+            entries.append(entry + (store.isLoading() ? QStringLiteral(" loading") : QString()));
+        };
+#define BRINDLOW_LOG(name) connect(&store, &StoreHandler::name, this, [=] { note(QStringLiteral(#name)); })
+        BRINDLOW_LOG(isLoadingChanged);
+        BRINDLOW_LOG(siteConfigChanged);
+        BRINDLOW_LOG(subscriptionsChanged);
+        BRINDLOW_LOG(paymentMethodsChanged);
+        BRINDLOW_LOG(storeDataChanged);
+        BRINDLOW_LOG(preOrderChanged);
+        BRINDLOW_LOG(orderPreviewChanged);
+#undef BRINDLOW_LOG
+        connect(&store, &StoreHandler::orderCreated, this,
+                [=](const QString &orderNo) { note(QStringLiteral("orderCreated: ") + orderNo); });
+        connect(
+            &store, &StoreHandler::checkoutReady, this,
+            [=](const QString &checkoutUrl, const QString &type, const QString &payUrl, const QString &qrCode,
+                const QString &urlScheme) {
+                note(QStringLiteral("checkoutReady: ")
+                     + QStringList { checkoutUrl, type, payUrl, qrCode, urlScheme }.join(QLatin1Char('|')));
+            });
+        connect(&store, &StoreHandler::balanceCheckoutCompleted, this, [=](const QString &orderNo) {
+            note(QStringLiteral("balanceCheckoutCompleted: ") + orderNo);
+        });
+        connect(&store, &StoreHandler::orderStatusUpdated, this, [=](const QString &orderNo, int status) {
+            note(QStringLiteral("orderStatusUpdated: %1 %2").arg(orderNo).arg(status));
+        });
+        connect(&store, &StoreHandler::orderStatusFailed, this,
+                [=](const QString &orderNo, const QString &error) {
+                    note(QStringLiteral("orderStatusFailed: %1 %2").arg(orderNo, error));
+                });
+        connect(&store, &StoreHandler::operationFailed, this,
+                [=](const QString &error) { note(QStringLiteral("operationFailed: ") + error); });
+    }
+
+    bool contains(const QString &entry) const
+    {
+        return entries.contains(entry);
+    }
+    // Entries that start with `prefix`.
+    QStringList named(const QString &prefix) const
+    {
+        QStringList matching;
+        for (const QString &entry : entries) {
+            if (entry.startsWith(prefix))
+                matching.append(entry);
+        }
+        return matching;
+    }
+    // The texts of operationFailed, in order.
+    QStringList failures() const
+    {
+        QStringList texts;
+        for (QString entry : named(QStringLiteral("operationFailed: "))) {
+            if (entry.endsWith(QLatin1String(" loading")))
+                entry.chop(8);
+            texts.append(entry.mid(17));
+        }
+        return texts;
+    }
+    bool loadEnded() const
+    {
+        return !entries.isEmpty() && entries.last() == QLatin1String("storeDataChanged");
+    }
+    void clear()
+    {
+        entries.clear();
+    }
+
+    QStringList entries;
+};
+
+} // namespace StoreTest
+
+// What the store tests stand on: the fake backend in-process with its demo data, the website
+// address of the version document, an empty settings file and nobody logged in before each test.
+class StoreHandlerFixture : public QObject
+{
+protected:
+    FakeBackend m_backend;
+    QHash<QString, QJsonValue> m_fixtures;
+    AuthHandler *auth() const { return AuthHandler::getInstance(); }
+
+    void startBackend()
+    {
+        auth()->setCredentialStore(std::make_unique<MemoryCredentialStore>());
+        resetRouteState();
+        const QString base = m_backend.start();
+        QVERIFY(!base.isEmpty());
+        ApiEndpoints::setBaseUrl(base);
+        for (const char *name : { "accounts", "subscriptions", "plans", "store", "site_config" })
+            m_fixtures.insert(QLatin1String(name), m_backend.data().value(QLatin1String(name)));
+    }
+
+    void resetState()
+    {
+        auth()->logout();
+        QSettings settings = AppSettings::create();
+        settings.clear();
+        settings.setValue(QStringLiteral("Language/language"), QStringLiteral("en"));
+        settings.setValue(QStringLiteral("Language/languagePreferenceSaved"), true);
+        settings.sync();
+        VersionChecker::getInstance()->setUpdateUrl(StoreTest::updateUrl);
+        for (auto it = m_fixtures.cbegin(); it != m_fixtures.cend(); ++it)
+            m_backend.replaceData(it.key(), it.value());
+        m_backend.replaceData(QStringLiteral("orders"), QJsonArray());
+        m_backend.clearScripts();
+        m_backend.clearRequests();
+    }
+
+    // A restored session of `userId`, as start-up restores one: no request goes out.
+    QString restoreSession(int userId = StoreTest::demoUser)
+    {
+        const QString token = m_backend.data().issueToken(userId);
+        const auto account = m_backend.data().accountById(userId);
+        const QString email = account->value(QLatin1String("email")).toString();
+        QSettings settings = AppSettings::create();
+        settings.setValue(QStringLiteral("Auth/token"), token);
+        settings.setValue(QStringLiteral("Auth/email"),
+                          email.isEmpty() ? account->value(QLatin1String("telephone")).toString() : email);
+        settings.sync();
+        auth()->initializeSession();
+        return token;
+    }
+
+    // A log-in with the password, which the silent re-login of a session renewal needs.
+    void logInWithPassword()
+    {
+        QVERIFY(auth()->login(QString::fromLatin1(FakeBackend::DemoEmail),
+                              QString::fromLatin1(FakeBackend::DemoPassword)));
+        m_backend.clearRequests();
+    }
+
+    bool loadAndWait(StoreHandler &store, StoreTest::SignalLog &log, bool force = false)
+    {
+        if (!store.loadStoreData(force))
+            return false;
+        return QTest::qWaitFor([&] { return log.loadEnded(); });
+    }
+
+    // Waits until every reply the backend sends within `ms` from now has reached the client: a
+    // request answered after that delay comes back after them.
+    void waitPastReplies(int ms)
+    {
+        m_backend.delay(StoreTest::versionPath, ms, 1);
+        bool answered = false;
+        QObject context;
+        NetworkHandler::getDirectInstance()
+            ->request()
+            .url(QUrl(m_backend.versionDocumentUrl()))
+            .getAsync(
+                &context, [&answered](const QJsonDocument &) { answered = true; },
+                [&answered](const NetworkError &) { answered = true; });
+        QVERIFY(QTest::qWaitFor([&] { return answered; }, 10000));
+    }
+
+    QJsonObject requestBody(const QString &path, int index = -1) const
+    {
+        const QList<FakeRequest> sent = m_backend.requestsTo(path);
+        return sent.isEmpty() ? QJsonObject() : sent.at(index < 0 ? sent.size() - 1 : index).json();
+    }
+};
