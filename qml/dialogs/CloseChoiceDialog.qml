@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
+import appclient
+
 // Asks what closing the window should do: hide to the tray (preselected) or exit, optionally
 // remembering the answer as the close behaviour.
 Dialog {

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
+import appclient
+
 // A compact e-mail log-in until the full sign-in screens arrive.
 Item {
     id: root

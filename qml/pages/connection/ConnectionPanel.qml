@@ -4,7 +4,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-import "js/format.js" as Format
+import appclient
+
+import "../../js/format.js" as Format
 
 // The signed-in view until the full connection page arrives: the user's plans with traffic and
 // expiry, the connect control with its privilege check, and the route while connected.

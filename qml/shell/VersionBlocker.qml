@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
+import appclient
+
 // Covers the whole window while the version gate is closed: an outdated version or a check
 // that could not be completed. Nothing beneath it takes input.
 Rectangle {
