@@ -5,6 +5,7 @@
 #include "elevatedInstanceHook.h"
 #include "fontStack.h"
 #include "imageProviders.h"
+#include "qmlContext.h"
 #include "qrCodeHandler.h"
 #include "service.h"
 #include "singleInstance.h"
@@ -17,7 +18,6 @@
 #include <QDebug>
 #include <QLocalServer>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQmlExtensionPlugin>
 
 #include <memory>
@@ -74,18 +74,17 @@ int main(int argc, char *argv[])
     qDebug() << "[Main] Service created";
 
     qDebug() << "[Main] Setting context properties";
-    QQmlContext *context = engine.rootContext();
-    context->setContextProperty(QStringLiteral("auth"), AuthHandler::getInstance());
-    context->setContextProperty(QStringLiteral("service"), connection);
-    context->setContextProperty(QStringLiteral("subscription"), SubscriptionHandler::getInstance());
-    context->setContextProperty(QStringLiteral("subscribeHandler"), SubscribeHandler::getInstance());
-    context->setContextProperty(QStringLiteral("versionChecker"), VersionChecker::getInstance());
-    context->setContextProperty(QStringLiteral("qrCode"), QrCodeHandler::getInstance());
-    context->setContextProperty(QStringLiteral("trayHandler"), &trayHandler);
-
-    const QSettings settings = AppSettings::create();
-    const QVariantMap appInfo = AppIdentity::appInfo(settings.fileName());
-    context->setContextProperty(QStringLiteral("appInfo"), appInfo);
+    QmlContextObjects published;
+    published.auth = AuthHandler::getInstance();
+    published.service = connection;
+    published.subscription = SubscriptionHandler::getInstance();
+    published.subscribeHandler = SubscribeHandler::getInstance();
+    published.versionChecker = VersionChecker::getInstance();
+    published.qrCode = QrCodeHandler::getInstance();
+    published.trayHandler = &trayHandler;
+    // store, ticket and announcement are published as null until the program makes them.
+    published.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
+    publishQmlContext(engine.rootContext(), published);
     qDebug() << "[Main] Context properties set";
 
     AuthHandler::getInstance()->ensureRegistrationMethodsLoaded();

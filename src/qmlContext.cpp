@@ -1,0 +1,34 @@
+#include "qmlContext.h"
+
+#include "qmlContextNames.h"
+
+#include <QQmlContext>
+
+namespace {
+
+void publish(QQmlContext *context, const QString &name, QObject *object)
+{
+    context->setContextProperty(name, object);
+}
+
+void publish(QQmlContext *context, const QString &name, const QVariantMap &map)
+{
+    context->setContextProperty(name, map);
+}
+
+} // namespace
+
+// A name in the list without a member of the same name in QmlContextObjects does not compile.
+void publishQmlContext(QQmlContext *context, const QmlContextObjects &objects)
+{
+#define BRINDLOW_PUBLISH(name) publish(context, QStringLiteral(#name), objects.name);
+    BRINDLOW_QML_CONTEXT_NAMES(BRINDLOW_PUBLISH)
+#undef BRINDLOW_PUBLISH
+}
+
+QStringList publishedQmlContextNames()
+{
+#define BRINDLOW_NAME(name) QStringLiteral(#name),
+    return { BRINDLOW_QML_CONTEXT_NAMES(BRINDLOW_NAME) };
+#undef BRINDLOW_NAME
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariantMap>
+
+class QObject;
+class QQmlContext;
+
+// The application objects as QML reaches them by name. A member left null is published as null,
+// so QML can test `if (store)` for an object this build does not make, without a ReferenceError.
+struct QmlContextObjects
+{
+    QObject *auth = nullptr;
+    QObject *service = nullptr;
+    QObject *subscription = nullptr;
+    QObject *subscribeHandler = nullptr;
+    QObject *store = nullptr;
+    QObject *ticket = nullptr;
+    QObject *announcement = nullptr;
+    QObject *versionChecker = nullptr;
+    QObject *qrCode = nullptr;
+    QObject *trayHandler = nullptr;
+    QVariantMap appInfo;
+};
+
+// Publishes every member as a context property of its own name, in the order of the build's list
+// of published names (BRINDLOW_QML_CONTEXT_NAMES). The program and the QML test harness (with
+// fakes) both publish through here, so QML sees the same names in both.
+void publishQmlContext(QQmlContext *context, const QmlContextObjects &objects);
+
+// The published names, in publishing order.
+QStringList publishedQmlContextNames();
