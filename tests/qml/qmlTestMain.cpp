@@ -1,7 +1,8 @@
 #include "appIdentity.h"
 #include "appSettings.h"
-#include "fakeTrayHandler.h"
+#include "fakeApplicationObjects.h"
 #include "imageProviders.h"
+#include "qmlContext.h"
 #include "qmlTestSupport.h"
 #include "testEnvironment.h"
 
@@ -12,8 +13,9 @@
 
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
-// Gives the QML tests what start-up gives the real window: the module `appclient`, the `appInfo`
-// map (its settings file inside the temporary home) and a tray object, here a fake.
+// Gives the QML tests what start-up gives the real window: the module `appclient`, and the
+// application objects published the way start-up publishes them, here fakes, with the real
+// `appInfo` map (its settings file inside the temporary home). `testSupport` is the tests' own.
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -25,17 +27,18 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         registerImageProviders(engine);
-        QQmlContext *context = engine->rootContext();
-        context->setContextProperty(QStringLiteral("appInfo"),
-                                    AppIdentity::appInfo(AppSettings::create().fileName()));
-        context->setContextProperty(QStringLiteral("trayHandler"), &m_trayHandler);
-        context->setContextProperty(QStringLiteral("testSupport"), &m_support);
+        QmlContextObjects objects = m_fakes.contextObjects();
+        objects.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
+        publishQmlContext(engine->rootContext(), objects);
+
+        m_support.attach(engine, &m_fakes);
+        engine->rootContext()->setContextProperty(QStringLiteral("testSupport"), &m_support);
     }
 
 private:
     // Constructed before the application object, so every path Qt derives from HOME is temporary.
     TestEnvironment m_environment;
-    FakeTrayHandler m_trayHandler;
+    FakeApplicationObjects m_fakes;
     QmlTestSupport m_support { QStringLiteral(BRINDLOW_MARKED_PHRASES_FILE) };
 };
 

@@ -1,11 +1,15 @@
 #include "qmlTestSupport.h"
 
+#include "fakeApplicationObjects.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSettings>
 
 #include <memory>
@@ -28,6 +32,53 @@ QmlTestSupport::QmlTestSupport(const QString &markedPhrasesFile, QObject *parent
     : QObject(parent)
 {
     loadMarkedPhrases(markedPhrasesFile);
+}
+
+void QmlTestSupport::attach(QQmlEngine *engine, FakeApplicationObjects *fakes)
+{
+    m_engine = engine;
+    m_fakes = fakes;
+    m_startLocale = QLocale().name();
+}
+
+void QmlTestSupport::reset()
+{
+    if (m_fakes)
+        m_fakes->reset();
+    QLocale::setDefault(QLocale(m_startLocale));
+    resetLanguage();
+}
+
+QStringList QmlTestSupport::allCalls() const
+{
+    return FakeObject::journal();
+}
+
+void QmlTestSupport::resetLanguage()
+{
+    if (m_engine) {
+        QObject *translations = translationsSingleton();
+        // Without a choice first, so switching back to English stores nothing.
+        translations->setProperty("hasLanguagePreference", false);
+        translations->setProperty("currentLanguage", QStringLiteral("en"));
+    }
+    clearLanguageStores();
+}
+
+// A singleton made from a QML file has no type id to look it up by in Qt 6.4: a small object of
+// the engine hands it out instead.
+QObject *QmlTestSupport::translationsSingleton()
+{
+    if (!m_translations) {
+        QQmlComponent component(m_engine);
+        component.setData("import QtQml\nimport appclient\nQtObject { property QtObject singleton: Translations }",
+                          QUrl());
+        std::unique_ptr<QObject> reader(component.create());
+        if (!reader)
+            qFatal("cannot reach the Translations singleton: %s", qPrintable(component.errorString()));
+        m_translations = reader->property("singleton").value<QObject *>();
+    }
+    return m_translations;
 }
 
 void QmlTestSupport::loadMarkedPhrases(const QString &path)

@@ -1,20 +1,36 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
-// What the QML tests need from outside the QML engine: the two settings stores the language
-// choice lives in, the default locale, and the failure texts the sources mark as user-facing.
+class FakeApplicationObjects;
+class QQmlEngine;
+
+// What the QML tests need from outside the QML engine: a reset of the fakes and the language
+// between tests, the calls of all fakes in one order, the two settings stores the language choice
+// lives in, the default locale, and the failure texts the sources mark as user-facing.
 class QmlTestSupport : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QVariantList markedErrorPhrases READ markedErrorPhrases CONSTANT)
     Q_PROPERTY(QString markedErrorPhrasesProblem READ markedErrorPhrasesProblem CONSTANT)
+    // Every call made on any fake since the last reset, in order: "service.forceDisconnect()".
+    Q_PROPERTY(QStringList allCalls READ allCalls)
 
 public:
     explicit QmlTestSupport(const QString &markedPhrasesFile, QObject *parent = nullptr);
+
+    // The engine whose Translations singleton reset() puts back to English, and the fakes it
+    // resets.
+    void attach(QQmlEngine *engine, FakeApplicationObjects *fakes);
+
+    // For a test's init(): every fake as it was made, the shared journal emptied, the language
+    // English without a stored choice, the default locale as at start.
+    Q_INVOKABLE void reset();
+    QStringList allCalls() const;
 
     QVariantList markedErrorPhrases() const { return m_markedPhrases; }
     QString markedErrorPhrasesProblem() const { return m_markedPhrasesProblem; }
@@ -33,6 +49,13 @@ public:
 
 private:
     void loadMarkedPhrases(const QString &path);
+    void resetLanguage();
+    QObject *translationsSingleton();
+
+    QQmlEngine *m_engine = nullptr;
+    FakeApplicationObjects *m_fakes = nullptr;
+    QString m_startLocale;
+    QPointer<QObject> m_translations;
 
     QVariantList m_markedPhrases;
     QString m_markedPhrasesProblem;

@@ -20,6 +20,10 @@ TestCase {
         + "终绕络统继绪续维网联节获观视览计订认记许论设访证试询该详语误请读谨败账购费赚转载较输过还连选邮鉴钟链锁"
         + "错长闭问间阅际陆随隐页领频题额验"
 
+    function init() {
+        testSupport.reset();
+    }
+
     function placeholdersOf(text) {
         return (text.match(/%\d/g) || []).sort();
     }

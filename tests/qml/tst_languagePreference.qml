@@ -20,6 +20,10 @@ TestCase {
         text: Translations.t("connect")
     }
 
+    function init() {
+        testSupport.reset();
+    }
+
     function iniValue(key) {
         return String(testSupport.storedValue("ini", "Language/" + key));
     }

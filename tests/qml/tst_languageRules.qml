@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 
-import "../../qml/js/language.js" as Language
+import "qrc:/appclient/js/language.js" as Language
 
 // The rules behind the language choice, driven with plain values.
 TestCase {

@@ -16,7 +16,7 @@ TestCase {
     }
 
     function init() {
-        testSupport.clearLanguageStores();
+        testSupport.reset();
     }
 
     function cleanup() {

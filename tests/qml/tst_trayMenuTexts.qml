@@ -18,12 +18,15 @@ TestCase {
         return created;
     }
 
+    function init() {
+        testSupport.reset();
+    }
+
     function cleanup() {
         if (root.window)
             root.window.destroy();
         root.window = null;
         wait(0); // let the deferred delete run before the next test
-        trayHandler.available = true;
     }
 
     function pushedTexts() {
@@ -33,8 +36,6 @@ TestCase {
     }
 
     function test_textsFollowTheLanguage() {
-        Translations.setLanguagePreference("en");
-        trayHandler.resetRecording();
         root.window = createWindow();
         verify(trayHandler.translationPushes >= 1, "no texts pushed at creation");
         compare(Object.keys(trayHandler.lastTranslations).sort(),
@@ -53,9 +54,7 @@ TestCase {
     }
 
     function test_nothingPushedWithoutTray() {
-        Translations.setLanguagePreference("en");
         trayHandler.available = false;
-        trayHandler.resetRecording();
         root.window = createWindow();
         Translations.setLanguagePreference("zh");
         compare(trayHandler.translationPushes, 0);

@@ -1,8 +1,8 @@
 import QtQuick
 import QtTest
 
-import "../../qml/js/windowSize.js" as WindowSize
-import "../../qml/js/format.js" as Format
+import "qrc:/appclient/js/windowSize.js" as WindowSize
+import "qrc:/appclient/js/format.js" as Format
 
 // The main window's sizing rules and the connection panel's display helpers.
 TestCase {
