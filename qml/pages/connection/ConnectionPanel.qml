@@ -72,14 +72,12 @@ Item {
         });
     }
 
+    // The service remembers the choice for the subscription itself.
     function selectRoute(tag) {
-        const url = service.selectedSubscription;
-        if (tag === "") {
+        if (tag === "")
             service.selectProxyAuto(subscribeHandler.randomTagForSubscription(internal.selectedIndex));
-            subscribeHandler.rememberAutoSelection(url);
-        } else if (service.selectProxy(tag)) {
-            subscribeHandler.rememberTagSelection(url, tag);
-        }
+        else
+            service.selectProxy(tag);
     }
 
     Connections {
