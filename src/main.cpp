@@ -85,6 +85,7 @@ int main(int argc, char *argv[])
     // store, ticket and announcement are published as null until the program makes them.
     published.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
     publishQmlContext(engine.rootContext(), published);
+    addQmlModuleImportPath(&engine);
     qDebug() << "[Main] Context properties set";
 
     AuthHandler::getInstance()->ensureRegistrationMethodsLoaded();

@@ -3,6 +3,7 @@
 #include "qmlContextNames.h"
 
 #include <QQmlContext>
+#include <QQmlEngine>
 
 namespace {
 
@@ -31,4 +32,9 @@ QStringList publishedQmlContextNames()
 #define BRINDLOW_NAME(name) QStringLiteral(#name),
     return { BRINDLOW_QML_CONTEXT_NAMES(BRINDLOW_NAME) };
 #undef BRINDLOW_NAME
+}
+
+void addQmlModuleImportPath(QQmlEngine *engine)
+{
+    engine->addImportPath(QStringLiteral("qrc:/"));
 }

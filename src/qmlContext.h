@@ -5,6 +5,7 @@
 
 class QObject;
 class QQmlContext;
+class QQmlEngine;
 
 // The application objects as QML reaches them by name. A member left null is published as null,
 // so QML can test `if (store)` for an object this build does not make, without a ReferenceError.
@@ -30,3 +31,8 @@ void publishQmlContext(QQmlContext *context, const QmlContextObjects &objects);
 
 // The published names, in publishing order.
 QStringList publishedQmlContextNames();
+
+// Lets the engine find the module `appclient` through its qmldir (qrc:/appclient/qmldir), which
+// the files in the module's subfolders need for `import appclient`; Qt 6.4 does not search qrc:/
+// by itself. The program and the QML test harness both call it.
+void addQmlModuleImportPath(QQmlEngine *engine);

@@ -25,7 +25,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
+        addQmlModuleImportPath(engine);
         registerImageProviders(engine);
         QmlContextObjects objects = m_fakes.contextObjects();
         objects.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());

@@ -1,14 +1,21 @@
 #include "qmlContext.h"
 #include "testEnvironment.h"
 
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QQmlExtensionPlugin>
 #include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
 // What QML sees after start-up has published the application objects: every published name
 // exists, an object the program does not make reads as null (so `if (store)` works without a
-// ReferenceError), a made one as itself.
+// ReferenceError), a made one as itself; and a file in a subfolder of the module reaches the
+// module's singletons through `import appclient`.
 class TestQmlContext : public QObject
 {
     Q_OBJECT
@@ -75,6 +82,18 @@ private slots:
         QCOMPARE(evaluate(engine, QStringLiteral("auth.objectName + ' / ' + appInfo.name"), &error).toString(),
                  QStringLiteral("the account / Brindlow VPN"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void moduleImportReachesSingletons()
+    {
+        QQmlEngine engine;
+        addQmlModuleImportPath(&engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport appclient\nQtObject { property string text: Translations.t(\"ok\") }",
+                          QUrl(QStringLiteral("qrc:/appclient/shell/Probe.qml")));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        QCOMPARE(probe->property("text").toString(), QStringLiteral("OK"));
     }
 };
 
