@@ -71,8 +71,8 @@ QObject *QmlTestSupport::translationsSingleton()
 {
     if (!m_translations) {
         QQmlComponent component(m_engine);
-        component.setData("import QtQml\nimport appclient\nQtObject { property QtObject singleton: Translations }",
-                          QUrl());
+        component.setData(
+            "import QtQml\nimport appclient\nQtObject { property QtObject singleton: Translations }", QUrl());
         std::unique_ptr<QObject> reader(component.create());
         if (!reader)
             qFatal("cannot reach the Translations singleton: %s", qPrintable(component.errorString()));

@@ -46,9 +46,10 @@ private slots:
         publishQmlContext(engine.rootContext(), QmlContextObjects());
 
         QString error;
-        const QString expected = name == QLatin1String("appInfo") ? QStringLiteral("object") : QStringLiteral("null");
-        const QVariant kind =
-            evaluate(engine, QStringLiteral("%1 === null ? 'null' : typeof %1").arg(name), &error);
+        const QString expected
+            = name == QLatin1String("appInfo") ? QStringLiteral("object") : QStringLiteral("null");
+        const QVariant kind
+            = evaluate(engine, QStringLiteral("%1 === null ? 'null' : typeof %1").arg(name), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(kind.toString(), expected);
     }
@@ -76,11 +77,13 @@ private slots:
         QQmlEngine engine;
         publishQmlContext(engine.rootContext(), objects);
         QCOMPARE(engine.rootContext()->contextProperty(QStringLiteral("auth")).value<QObject *>(), &auth);
-        QCOMPARE(engine.rootContext()->contextProperty(QStringLiteral("trayHandler")).value<QObject *>(), &tray);
+        QCOMPARE(engine.rootContext()->contextProperty(QStringLiteral("trayHandler")).value<QObject *>(),
+                 &tray);
 
         QString error;
-        QCOMPARE(evaluate(engine, QStringLiteral("auth.objectName + ' / ' + appInfo.name"), &error).toString(),
-                 QStringLiteral("the account / Brindlow VPN"));
+        QCOMPARE(
+            evaluate(engine, QStringLiteral("auth.objectName + ' / ' + appInfo.name"), &error).toString(),
+            QStringLiteral("the account / Brindlow VPN"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
@@ -89,8 +92,9 @@ private slots:
         QQmlEngine engine;
         addQmlModuleImportPath(&engine);
         QQmlComponent component(&engine);
-        component.setData("import QtQml\nimport appclient\nQtObject { property string text: Translations.t(\"ok\") }",
-                          QUrl(QStringLiteral("qrc:/appclient/shell/Probe.qml")));
+        component.setData(
+            "import QtQml\nimport appclient\nQtObject { property string text: Translations.t(\"ok\") }",
+            QUrl(QStringLiteral("qrc:/appclient/shell/Probe.qml")));
         std::unique_ptr<QObject> probe(component.create());
         QVERIFY2(probe, qPrintable(component.errorString()));
         QCOMPARE(probe->property("text").toString(), QStringLiteral("OK"));

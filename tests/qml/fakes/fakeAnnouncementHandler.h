@@ -15,7 +15,8 @@ class FakeAnnouncementHandler : public FakeObject
     // Page list
     Q_PROPERTY(QVariantList pageAnnouncements MEMBER m_pageAnnouncements NOTIFY pageAnnouncementsChanged)
     Q_PROPERTY(int pageAnnouncementCount READ pageAnnouncementCount NOTIFY pageAnnouncementsChanged)
-    Q_PROPERTY(bool hasFetchedPageAnnouncements MEMBER m_hasFetchedPageAnnouncements NOTIFY pageAnnouncementsChanged)
+    Q_PROPERTY(
+        bool hasFetchedPageAnnouncements MEMBER m_hasFetchedPageAnnouncements NOTIFY pageAnnouncementsChanged)
 
 public:
     explicit FakeAnnouncementHandler(QObject *parent = nullptr)
@@ -30,7 +31,10 @@ public:
     {
         return record("fetchPopupAnnouncements", { page, size }, true).toBool();
     }
-    Q_INVOKABLE QVariantMap getPopupAnnouncement(int index) const { return itemAt(m_popupAnnouncements, index); }
+    Q_INVOKABLE QVariantMap getPopupAnnouncement(int index) const
+    {
+        return itemAt(m_popupAnnouncements, index);
+    }
 
     Q_INVOKABLE bool fetchPageAnnouncements(int page = 1, int size = 50)
     {
@@ -40,7 +44,10 @@ public:
     {
         return record("ensurePageAnnouncements", { page, size }, true).toBool();
     }
-    Q_INVOKABLE QVariantMap getPageAnnouncement(int index) const { return itemAt(m_pageAnnouncements, index); }
+    Q_INVOKABLE QVariantMap getPageAnnouncement(int index) const
+    {
+        return itemAt(m_pageAnnouncements, index);
+    }
 
 signals:
     void isLoadingChanged();

@@ -23,8 +23,8 @@ QmlContextObjects FakeApplicationObjects::contextObjects()
 
 QList<FakeObject *> FakeApplicationObjects::all()
 {
-    return { &auth, &service, &subscribeHandler, &store, &ticket, &announcement, &versionChecker, &qrCode,
-             &trayHandler };
+    return { &auth,         &service,        &subscribeHandler, &store,      &ticket,
+             &announcement, &versionChecker, &qrCode,           &trayHandler };
 }
 
 void FakeApplicationObjects::reset()

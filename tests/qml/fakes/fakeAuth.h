@@ -18,8 +18,10 @@ class FakeAuth : public FakeObject
     Q_PROPERTY(double userGiftAmount MEMBER m_userGiftAmount NOTIFY userGiftAmountChanged)
     Q_PROPERTY(QString userReferCode MEMBER m_userReferCode NOTIFY userReferCodeChanged)
     // Registration and password reset; the states are 0 Idle ... 6 Completed.
-    Q_PROPERTY(bool phoneRegistrationEnabled MEMBER m_phoneRegistrationEnabled NOTIFY registrationMethodsChanged)
-    Q_PROPERTY(bool registrationMethodsLoaded MEMBER m_registrationMethodsLoaded NOTIFY registrationMethodsChanged)
+    Q_PROPERTY(
+        bool phoneRegistrationEnabled MEMBER m_phoneRegistrationEnabled NOTIFY registrationMethodsChanged)
+    Q_PROPERTY(
+        bool registrationMethodsLoaded MEMBER m_registrationMethodsLoaded NOTIFY registrationMethodsChanged)
     Q_PROPERTY(int registrationState MEMBER m_registrationState NOTIFY registrationStateChanged)
     Q_PROPERTY(int passwordResetState MEMBER m_passwordResetState NOTIFY passwordResetStateChanged)
 
@@ -49,7 +51,10 @@ public:
     {
         record("sendPhoneVerificationCode", { telephone });
     }
-    Q_INVOKABLE void verifyCode(const QString &email, const QString &code) { record("verifyCode", { email, code }); }
+    Q_INVOKABLE void verifyCode(const QString &email, const QString &code)
+    {
+        record("verifyCode", { email, code });
+    }
     Q_INVOKABLE void verifyPhoneCode(const QString &telephone, const QString &code)
     {
         record("verifyPhoneCode", { telephone, code });
@@ -67,7 +72,10 @@ public:
 
     // Password reset
     Q_INVOKABLE void resetPasswordResetState() { record("resetPasswordResetState"); }
-    Q_INVOKABLE void sendPasswordResetCode(const QString &email) { record("sendPasswordResetCode", { email }); }
+    Q_INVOKABLE void sendPasswordResetCode(const QString &email)
+    {
+        record("sendPasswordResetCode", { email });
+    }
     Q_INVOKABLE void sendPhonePasswordResetCode(const QString &telephone)
     {
         record("sendPhonePasswordResetCode", { telephone });

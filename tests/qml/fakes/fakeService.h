@@ -61,7 +61,10 @@ public:
     {
         return record("requestPrivilegesWithPassword", { password }, true).toBool();
     }
-    Q_INVOKABLE void preparePendingConnection(const QString &url) { record("preparePendingConnection", { url }); }
+    Q_INVOKABLE void preparePendingConnection(const QString &url)
+    {
+        record("preparePendingConnection", { url });
+    }
     Q_INVOKABLE void clearPendingConnection() { record("clearPendingConnection"); }
 
 signals:

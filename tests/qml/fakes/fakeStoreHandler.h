@@ -50,7 +50,8 @@ public:
 
     // Order previews. getOrderPreview answers an empty map unless set, e.g.
     // setResult("getOrderPreview(1,1,2)", { amount: 9.9 }).
-    Q_INVOKABLE bool preCreateOrder(int subscribeId, int quantity, int paymentId, const QString &coupon = QString())
+    Q_INVOKABLE bool preCreateOrder(int subscribeId, int quantity, int paymentId,
+                                    const QString &coupon = QString())
     {
         return record("preCreateOrder", { subscribeId, quantity, paymentId, coupon }, true).toBool();
     }
@@ -64,7 +65,8 @@ public:
     }
 
     // Orders
-    Q_INVOKABLE bool createOrder(int subscribeId, int quantity, int paymentId, const QString &coupon = QString())
+    Q_INVOKABLE bool createOrder(int subscribeId, int quantity, int paymentId,
+                                 const QString &coupon = QString())
     {
         return record("createOrder", { subscribeId, quantity, paymentId, coupon }, true).toBool();
     }

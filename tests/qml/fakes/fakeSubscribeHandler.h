@@ -16,7 +16,8 @@ class FakeSubscribeHandler : public FakeObject
     Q_PROPERTY(bool currentTierIsFree READ currentTierIsFree NOTIFY subscriptionsChanged)
     Q_PROPERTY(bool isLoading MEMBER m_isLoading NOTIFY isLoadingChanged)
     // Remembered routes
-    Q_PROPERTY(int rememberedSelectionRevision MEMBER m_rememberedSelectionRevision NOTIFY rememberedSelectionChanged)
+    Q_PROPERTY(int rememberedSelectionRevision MEMBER m_rememberedSelectionRevision NOTIFY
+                   rememberedSelectionChanged)
 
 public:
     explicit FakeSubscribeHandler(QObject *parent = nullptr)
@@ -25,7 +26,10 @@ public:
     }
 
     int subscriptionCount() const { return static_cast<int>(m_subscriptions.size()); }
-    QString currentTier() const { return itemAt(m_subscriptions, 0).value(QStringLiteral("tier")).toString(); }
+    QString currentTier() const
+    {
+        return itemAt(m_subscriptions, 0).value(QStringLiteral("tier")).toString();
+    }
     bool currentTierIsFree() const { return currentTier() == QLatin1String("free"); }
 
     // Fetching and the free plan. They answer true unless a test sets another result.
@@ -47,17 +51,21 @@ public:
     {
         return answer("isSubscriptionUsableForConnection", { url }, true).toBool();
     }
-    // "" (usable) unless set, e.g. setResult("connectionUsabilityIssueForSubscription", "subscription_expired").
+    // "" (usable) unless a test sets an issue code such as "subscription_expired".
     Q_INVOKABLE QString connectionUsabilityIssueForSubscription(const QString &url) const
     {
         return answer("connectionUsabilityIssueForSubscription", { url }, QString()).toString();
     }
 
     // Routes of a listed subscription
-    Q_INVOKABLE QVariantList getNodes(int index) const { return answer("getNodes", { index }, QVariantList()).toList(); }
+    Q_INVOKABLE QVariantList getNodes(int index) const
+    {
+        return answer("getNodes", { index }, QVariantList()).toList();
+    }
     Q_INVOKABLE bool hasAvailableRouteForSubscription(int index) const
     {
-        return answer("hasAvailableRouteForSubscription", { index }, index >= 0 && index < subscriptionCount())
+        return answer("hasAvailableRouteForSubscription", { index },
+                      index >= 0 && index < subscriptionCount())
             .toBool();
     }
     Q_INVOKABLE QString clusterForTag(int index, const QString &tag) const
