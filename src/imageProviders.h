@@ -3,5 +3,5 @@
 class QQmlEngine;
 
 // Installs the image providers that the QML module's components rely on ("image://icon/...").
-// The program and the QML tests both call it on their engine.
+// prepareQmlEngine() (qmlContext.h) calls it for the program and the QML tests alike.
 void registerImageProviders(QQmlEngine *engine);

@@ -4,7 +4,6 @@
 #include "databaseHandler.h"
 #include "elevatedInstanceHook.h"
 #include "fontStack.h"
-#include "imageProviders.h"
 #include "qmlContext.h"
 #include "qrCodeHandler.h"
 #include "service.h"
@@ -67,7 +66,7 @@ int main(int argc, char *argv[])
                 qWarning() << "[QML Warning]" << warning.toString();
         },
         Qt::DirectConnection);
-    registerImageProviders(&engine);
+    prepareQmlEngine(&engine);
 
     qDebug() << "[Main] Creating service";
     auto *connection = new service(&app);
@@ -85,7 +84,6 @@ int main(int argc, char *argv[])
     // store, ticket and announcement are published as null until the program makes them.
     published.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
     publishQmlContext(engine.rootContext(), published);
-    addQmlModuleImportPath(&engine);
     qDebug() << "[Main] Context properties set";
 
     AuthHandler::getInstance()->ensureRegistrationMethodsLoaded();

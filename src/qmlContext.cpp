@@ -1,5 +1,6 @@
 #include "qmlContext.h"
 
+#include "imageProviders.h"
 #include "qmlContextNames.h"
 
 #include <QQmlContext>
@@ -34,7 +35,8 @@ QStringList publishedQmlContextNames()
 #undef BRINDLOW_NAME
 }
 
-void addQmlModuleImportPath(QQmlEngine *engine)
+void prepareQmlEngine(QQmlEngine *engine)
 {
     engine->addImportPath(QStringLiteral("qrc:/"));
+    registerImageProviders(engine);
 }

@@ -32,7 +32,8 @@ void publishQmlContext(QQmlContext *context, const QmlContextObjects &objects);
 // The published names, in publishing order.
 QStringList publishedQmlContextNames();
 
-// Lets the engine find the module `appclient` through its qmldir (qrc:/appclient/qmldir), which
-// the files in the module's subfolders need for `import appclient`; Qt 6.4 does not search qrc:/
-// by itself. The program and the QML test harness both call it.
-void addQmlModuleImportPath(QQmlEngine *engine);
+// What the engine needs besides the context properties, for the program and the QML test harness
+// alike: the image providers the module's components use, and the module `appclient` found
+// through its qmldir (qrc:/appclient/qmldir), which the files in the module's subfolders need for
+// `import appclient`; Qt 6.4 does not search qrc:/ by itself.
+void prepareQmlEngine(QQmlEngine *engine);

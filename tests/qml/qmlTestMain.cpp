@@ -1,7 +1,6 @@
 #include "appIdentity.h"
 #include "appSettings.h"
 #include "fakeApplicationObjects.h"
-#include "imageProviders.h"
 #include "qmlContext.h"
 #include "qmlTestSupport.h"
 #include "testEnvironment.h"
@@ -25,8 +24,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        addQmlModuleImportPath(engine);
-        registerImageProviders(engine);
+        prepareQmlEngine(engine);
         QmlContextObjects objects = m_fakes.contextObjects();
         objects.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
         publishQmlContext(engine->rootContext(), objects);

@@ -90,7 +90,7 @@ private slots:
     void moduleImportReachesSingletons()
     {
         QQmlEngine engine;
-        addQmlModuleImportPath(&engine);
+        prepareQmlEngine(&engine);
         QQmlComponent component(&engine);
         component.setData(
             "import QtQml\nimport appclient\nQtObject { property string text: Translations.t(\"ok\") }",
