@@ -1,3 +1,4 @@
+#include "announcementHandler.h"
 #include "appIdentity.h"
 #include "appSettings.h"
 #include "authHandler.h"
@@ -8,8 +9,10 @@
 #include "qrCodeHandler.h"
 #include "service.h"
 #include "singleInstance.h"
+#include "storeHandler.h"
 #include "subscribeHandler.h"
 #include "subscription.h"
+#include "ticketHandler.h"
 #include "trayHandler.h"
 #include "versionChecker.h"
 
@@ -78,10 +81,12 @@ int main(int argc, char *argv[])
     published.service = connection;
     published.subscription = SubscriptionHandler::getInstance();
     published.subscribeHandler = SubscribeHandler::getInstance();
+    published.store = StoreHandler::getInstance();
+    published.ticket = TicketHandler::getInstance();
+    published.announcement = AnnouncementHandler::getInstance();
     published.versionChecker = VersionChecker::getInstance();
     published.qrCode = QrCodeHandler::getInstance();
     published.trayHandler = &trayHandler;
-    // store, ticket and announcement are published as null until the program makes them.
     published.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
     publishQmlContext(engine.rootContext(), published);
     qDebug() << "[Main] Context properties set";
