@@ -203,6 +203,34 @@ private slots:
         QVERIFY(auth->isLoggedIn());
     }
 
+    // A fresh token that this machine's clock already counts as expired (a clock ahead of the
+    // server's) is used as it comes: one log-in per start, whether the token was missing or old.
+    void renewedTokenUsedAsItComes_data()
+    {
+        QTest::addColumn<bool>("tokenStored");
+        QTest::newRow("no token") << false;
+        QTest::newRow("expired token") << true;
+    }
+
+    void renewedTokenUsedAsItComes()
+    {
+        QFETCH(bool, tokenStored);
+        ProgramState::writeSession(tokenStored ? liveToken(-60) : QString(), Demo::Email);
+        auto auth = m_bench.makeHandler();
+        m_bench.storePassword(Demo::Password);
+        const QString skewed = liveToken(-30);
+        m_bench.backend.respond(QStringLiteral("/v1/auth/login"),
+                                FakeResponse::envelope(QJsonObject { { QStringLiteral("token"), skewed } }));
+        QSignalSpy restored(auth.get(), &AuthHandler::sessionRestored);
+
+        auth->initializeSession();
+
+        QCOMPARE(m_bench.backend.requestsTo(QStringLiteral("/v1/auth/login")).size(), 1);
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(auth->authToken(), skewed);
+        QCOMPARE(AuthTestBench::authGroup().value(QStringLiteral("token")).toString(), skewed);
+    }
+
     void missingTokenWithoutAccount()
     {
         auto auth = m_bench.makeHandler();
