@@ -268,16 +268,21 @@ void AuthHandler::resetSessionState()
     ++m_sessionSerial;
 }
 
-void AuthHandler::endSession()
+void AuthHandler::announceSessionEnd()
 {
-    resetSessionState();
-    m_password.clear();
-    clearCredentials();
     emit isLoggedInChanged();
     emit userEmailChanged();
     emit userBalanceChanged();
     emit userGiftAmountChanged();
     emit userReferCodeChanged();
+}
+
+void AuthHandler::endSession()
+{
+    resetSessionState();
+    m_password.clear();
+    clearCredentials();
+    announceSessionEnd();
     emit sessionExpired();
 }
 
@@ -342,13 +347,8 @@ void AuthHandler::initializeSession()
             }
             finishInitializing();
             // Nobody was logged in without a token, so only the expired session announces its end.
-            if (hadToken) {
-                emit isLoggedInChanged();
-                emit userEmailChanged();
-                emit userBalanceChanged();
-                emit userGiftAmountChanged();
-                emit userReferCodeChanged();
-            }
+            if (hadToken)
+                announceSessionEnd();
             emit sessionExpired();
             return;
         }
@@ -369,10 +369,6 @@ void AuthHandler::logout()
     m_registrationCode.clear();
     ++m_registrationSerial;
     clearCredentials();
-    emit isLoggedInChanged();
-    emit userEmailChanged();
-    emit userBalanceChanged();
-    emit userGiftAmountChanged();
-    emit userReferCodeChanged();
+    announceSessionEnd();
     emit registrationStateChanged();
 }
