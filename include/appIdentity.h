@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appVersion.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -9,7 +11,7 @@ namespace AppIdentity {
 inline constexpr char OrganizationName[] = "brindlow";
 inline constexpr char ApplicationName[] = "brindlow";
 inline constexpr char ProductTitle[] = "Brindlow VPN";
-inline constexpr char Version[] = "1.3.4";
+inline constexpr char Version[] = BRINDLOW_VERSION; // from project() in CMakeLists.txt
 inline constexpr int VersionCode = 900;
 inline constexpr char PackageId[] = "com.brindlow.app";
 inline constexpr char VersionDocumentPath[] = "/gh/tarnhollow/minsupver@main/brindlow.json";

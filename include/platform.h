@@ -5,7 +5,7 @@
 // Values that backend requests carry. Stateless; none of them can fail.
 namespace Platform {
 
-// "Brindlow VPN/1.3.4 (windows)": the product title, the version and the platform word.
+// "Brindlow VPN/<version> (windows)": the product title, the version and the platform word.
 QString userAgent();
 
 // The first IPv4 address of the first interface that is up, running and not loopback;

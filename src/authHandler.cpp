@@ -268,16 +268,21 @@ void AuthHandler::resetSessionState()
     ++m_sessionSerial;
 }
 
-void AuthHandler::endSession()
+void AuthHandler::announceSessionEnd()
 {
-    resetSessionState();
-    m_password.clear();
-    clearCredentials();
     emit isLoggedInChanged();
     emit userEmailChanged();
     emit userBalanceChanged();
     emit userGiftAmountChanged();
     emit userReferCodeChanged();
+}
+
+void AuthHandler::endSession()
+{
+    resetSessionState();
+    m_password.clear();
+    clearCredentials();
+    announceSessionEnd();
     emit sessionExpired();
 }
 
@@ -301,12 +306,14 @@ void AuthHandler::initializeSession()
     qDebug() << "[AuthHandler] initializeSession() called";
     m_isInitializing = true;
     emit isInitializingChanged();
-
-    // Something else replaced or ended the session while this one waited: leave it as it is.
-    const auto stopUnchanged = [this] {
-        qDebug() << "[AuthHandler] Session changed during initialization; leaving it as it is";
+    const auto finishInitializing = [this] {
         m_isInitializing = false;
         emit isInitializingChanged();
+    };
+    // Something else replaced or ended the session while this one waited: leave it as it is.
+    const auto stopUnchanged = [&finishInitializing] {
+        qDebug() << "[AuthHandler] Session changed during initialization; leaving it as it is";
+        finishInitializing();
     };
 
     if (!loadCredentials()) {
@@ -314,10 +321,15 @@ void AuthHandler::initializeSession()
         return;
     }
     qDebug() << "[AuthHandler] Loaded token:" << (m_token.isEmpty() ? "(empty)" : "(exists)");
-    const quint64 serial = m_sessionSerial;
 
-    if (m_token.isEmpty()) {
-        qDebug() << "[AuthHandler] No token found, emitting sessionExpired";
+    // A missing or expired token leaves one way back in: a silent log-in with the saved password.
+    // Its fresh token is used as it comes, so a clock running ahead of the server's costs one
+    // log-in per start, not two.
+    const bool hadToken = !m_token.isEmpty();
+    if (!hadToken || tokenIsExpired()) {
+        qDebug() << (hadToken ? "[AuthHandler] Stored token expired; re-authenticating"
+                              : "[AuthHandler] No token found, emitting sessionExpired");
+        const quint64 serial = m_sessionSerial;
         bool rejected = false;
         const bool renewed = reauthenticateWithSavedPassword(&rejected);
         if (serial != m_sessionSerial) {
@@ -325,47 +337,25 @@ void AuthHandler::initializeSession()
             return;
         }
         if (!renewed) {
-            if (rejected) {
+            // Without a rejection the next start may still succeed with what the file holds;
+            // an expired session without a password never can.
+            if (hadToken)
+                resetSessionState();
+            if (rejected || (hadToken && m_password.isEmpty())) {
                 m_password.clear();
                 clearCredentials();
             }
-            m_isInitializing = false;
-            emit isInitializingChanged();
-            emit sessionExpired();
-            return;
-        }
-    }
-
-    if (tokenIsExpired()) {
-        qDebug() << "[AuthHandler] Stored token expired; re-authenticating";
-        bool rejected = false;
-        const bool renewed = reauthenticateWithSavedPassword(&rejected);
-        if (serial != m_sessionSerial) {
-            stopUnchanged();
-            return;
-        }
-        if (!renewed) {
-            resetSessionState();
-            // Without a rejection the next start may still succeed with what the file holds.
-            if (rejected || m_password.isEmpty()) {
-                m_password.clear();
-                clearCredentials();
-            }
-            m_isInitializing = false;
-            emit isInitializingChanged();
-            emit isLoggedInChanged();
-            emit userEmailChanged();
-            emit userBalanceChanged();
-            emit userGiftAmountChanged();
-            emit userReferCodeChanged();
+            finishInitializing();
+            // Nobody was logged in without a token, so only the expired session announces its end.
+            if (hadToken)
+                announceSessionEnd();
             emit sessionExpired();
             return;
         }
     }
 
     qDebug() << "[AuthHandler] Restoring cached session";
-    m_isInitializing = false;
-    emit isInitializingChanged();
+    finishInitializing();
     emit isLoggedInChanged();
     emit userEmailChanged();
     emit sessionRestored();
@@ -379,10 +369,6 @@ void AuthHandler::logout()
     m_registrationCode.clear();
     ++m_registrationSerial;
     clearCredentials();
-    emit isLoggedInChanged();
-    emit userEmailChanged();
-    emit userBalanceChanged();
-    emit userGiftAmountChanged();
-    emit userReferCodeChanged();
+    announceSessionEnd();
     emit registrationStateChanged();
 }

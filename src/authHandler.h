@@ -168,6 +168,8 @@ private:
     bool acceptLoginReply(const QJsonObject &reply, const QString &email, const QString &loginType,
                           const QString &telephone, const QString &password);
     void endSession();
+    // The signals of a session that has gone: logged out, no e-mail, no balance or code.
+    void announceSessionEnd();
 
     void refreshUserInfoAsync();
     void handleAsyncUserInfoAuthFailure(const QString &token);

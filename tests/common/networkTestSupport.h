@@ -16,6 +16,12 @@ inline quint16 closedPort(const QHostAddress &address = QHostAddress(QHostAddres
     return port;
 }
 
+// A port of 127.0.0.1 that is free now, for a server a test starts on it (a core's control API).
+inline quint16 freePort()
+{
+    return closedPort();
+}
+
 // Puts the request layer's process-wide state back as a fresh process has it.
 inline void resetRouteState()
 {

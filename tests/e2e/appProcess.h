@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 
-// The real program, started the way a user would start it, with the test's isolated home.
+// The real program, started the way a user would start it, with the test's isolated home. Tests
+// wait on what it does (files, requests, the core, its exit), never on the wording of its output,
+// which serves failure messages, checks that no secret reaches it, and what only it tells.
 class AppProcess
 {
 public:
@@ -23,6 +24,9 @@ public:
                 m_process.kill();
             m_process.waitForFinished(2000);
         }
+        // A failure message holds only the start of it.
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "Output of" << m_process.arguments() << "\n" << output();
     }
 
     void setEnvironment(const QProcessEnvironment &environment)
@@ -33,20 +37,6 @@ public:
     {
         m_process.start();
         return m_process.waitForStarted(5000);
-    }
-
-    // Waits until the program's output holds `text` (or it exits, or time runs out).
-    bool waitForOutput(const QString &text, int timeoutMs = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_output.contains(text)) {
-            if (m_process.state() == QProcess::NotRunning || timer.elapsed() > timeoutMs)
-                return false;
-            m_process.waitForReadyRead(100);
-            m_output += QString::fromUtf8(m_process.readAll());
-        }
-        return true;
     }
 
     bool waitForExit(int timeoutMs)

@@ -1,38 +1,35 @@
+#include "appIdentity.h"
 #include "appProcess.h"
 #include "databaseHandler.h"
-#include "fakeBackend.h"
+#include "demoAccount.h"
+#include "e2eSupport.h"
 #include "networkHandler.h"
 #include "networkRequest.h"
+#include "networkTestSupport.h"
+#include "routeTags.h"
 #include "subscription.h"
 #include "subscriptionSettings.h"
 #include "testEnvironment.h"
 
 #include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QSettings>
-#include <QTcpServer>
 
 namespace {
 
-// The VIP subscription of the demo e-mail account.
-const QString kVipToken = QStringLiteral("b3c1f0e2a9d84e57a1c6d0f4e2b7a915");
-
-quint16 freePort()
+// The node list with its first standard route (neither VIP nor free) moved to the front: the core
+// starts on the first route of the selector, which the automatic choice never takes, so the route
+// seen afterwards is the one the program pushed.
+QByteArray withStandardRouteFirst(const QByteArray &body)
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
-QSettings programSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, "brindlow", "brindlow");
+    QList<QByteArray> links = QByteArray::fromBase64(body).split('\n');
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const QString tag = QUrl::fromPercentEncoding(links[i].mid(links[i].lastIndexOf('#') + 1));
+        if (!links[i].isEmpty() && !isVipTag(tag) && !isFreeTag(tag)) {
+            links.move(i, 0);
+            break;
+        }
+    }
+    return links.join('\n').toBase64();
 }
 
 } // namespace
@@ -48,67 +45,49 @@ private slots:
     {
         FakeBackend backend;
         QVERIFY(!backend.start().isEmpty());
-        const QString url = backend.baseUrl() + QStringLiteral("/api/subscribe?token=") + kVipToken;
+        const QString url
+            = backend.baseUrl() + QStringLiteral("/api/subscribe?token=") + Demo::VipSubscriptionToken;
 
         // What the unelevated copy left behind: the node list it fetched, the tier it learnt,
         // and the connection it asked for.
         const QByteArray body = NetworkHandler::getDirectInstance()->request().url(QUrl(url)).getRaw();
         QVERIFY(DatabaseHandler::getInstance()->initializeDatabase());
-        QVERIFY(SubscriptionHandler::getInstance()->addSubContent(QUrl(url), body));
+        QVERIFY(SubscriptionHandler::getInstance()->addSubContent(QUrl(url), withStandardRouteFirst(body)));
         const QList<QString> tags = SubscriptionHandler::getInstance()->getSubscription(url).tags;
         DatabaseHandler::getInstance()->close();
         writeSubscriptionTiers({ { url, SubscriptionTier::Vip } });
-        {
-            QSettings settings = programSettings();
-            settings.setValue(QStringLiteral("Service/pendingConnectSubscription"), url);
-        }
-        QStringList eligible;
-        QStringList automatic;
-        for (const QString &tag : tags) {
-            if (tag.contains(QLatin1String("FREE"), Qt::CaseInsensitive))
-                continue;
-            eligible.append(tag);
-            if (tag.contains(QLatin1String("VIP"), Qt::CaseInsensitive))
-                automatic.append(tag);
-        }
+        AppSettings::create().setValue(QStringLiteral("Service/pendingConnectSubscription"), url);
+        const QList<QString> eligible = filterTagsForTier(tags, SubscriptionTier::Vip);
+        const QList<QString> automatic = autoTagsForTier(tags, SubscriptionTier::Vip);
         QVERIFY(!automatic.isEmpty());
+        QVERIFY2(!automatic.contains(eligible.value(0)), qPrintable(eligible.value(0)));
 
         const quint16 port = freePort();
         QVERIFY(port != 0);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("BRINDLOW_API_BASE"), backend.baseUrl());
-        environment.insert(QStringLiteral("BRINDLOW_VERSION_URL"), backend.versionDocumentUrl());
-        environment.insert(QStringLiteral("BRINDLOW_CONTROL_API_PORT"), QString::number(port));
         AppProcess app({ QStringLiteral("--tun-enabled") });
-        app.setEnvironment(environment);
+        app.setEnvironment(E2E::programEnvironment(backend, port));
         QVERIFY(app.start());
 
-        // The backend answers from this process's event loop, so wait while running it.
-        QTRY_VERIFY2_WITH_TIMEOUT(app.output().contains(QLatin1String("[Service][Connected]:  Connected")),
-                                  qPrintable(app.output()), 60000);
-        QVERIFY(app.output().contains(QLatin1String("Resuming pending connection for:")));
-        QVERIFY(!backend.requestsTo(QStringLiteral("/gh/tarnhollow/minsupver@main/brindlow.json")).isEmpty());
-        QVERIFY2(!app.output().contains(kVipToken), "the subscription token reached the log");
-        QVERIFY(!programSettings().contains(QStringLiteral("Service/pendingConnectSubscription")));
-
-        // Ask the core which route its selector uses, with the secret the program keeps.
-        const QString secret = programSettings().value(QStringLiteral("Service/clashSecret")).toString();
-        QCOMPARE(secret.size(), 64);
-        QNetworkAccessManager network;
-        network.setProxy(QNetworkProxy::NoProxy);
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/proxies/proxy").arg(port)));
-        request.setRawHeader("Authorization", "Bearer " + secret.toUtf8());
-        request.setTransferTimeout(20000);
-        std::unique_ptr<QNetworkReply> reply(network.get(request));
-        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
-        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        const QJsonObject selector = QJsonDocument::fromJson(reply->readAll()).object();
+        // The core runs and its selector has moved to an automatic route. The backend answers
+        // from this process's event loop, which the wait runs.
+        QJsonObject selector;
+        const auto selectedRoute = [&] {
+            selector = E2E::coreSelector(port);
+            return selector.value(QStringLiteral("now")).toString();
+        };
+        QVERIFY2(E2E::waitFor([&] { return automatic.contains(selectedRoute()); }),
+                 "the core never took an automatic route");
         QStringList members;
         for (const QJsonValue &member : selector.value(QStringLiteral("all")).toArray())
             members.append(member.toString());
-        QCOMPARE(members, eligible);
-        const QString now = selector.value(QStringLiteral("now")).toString();
-        QVERIFY2(automatic.contains(now), qPrintable(now));
+        QCOMPARE(members, QStringList(eligible));
+
+        // Only after the version gate opened; the connection was taken, to be resumed once.
+        QVERIFY(!backend.requestsTo(QLatin1String(AppIdentity::VersionDocumentPath)).isEmpty());
+        QVERIFY(!ProgramState::hasSetting(QStringLiteral("Service/pendingConnectSubscription")));
+        QCOMPARE(app.process().state(), QProcess::Running);
+        QVERIFY2(!app.output().contains(Demo::VipSubscriptionToken),
+                 "the subscription token reached the log");
     }
 };
 

@@ -1,8 +1,9 @@
+#include "appIdentity.h"
 #include "appProcess.h"
+#include "e2eSupport.h"
 #include "testEnvironment.h"
 
 #include <QApplication>
-#include <QSettings>
 
 class TestE2EStartup : public QObject
 {
@@ -11,31 +12,46 @@ class TestE2EStartup : public QObject
 private slots:
     void startsAndKeepsOneInstance()
     {
+        FakeBackend backend;
+        QVERIFY(!backend.start().isEmpty());
+        const QProcessEnvironment environment = E2E::programEnvironment(backend);
+        // The window asks for the version document once it is loaded and the event loop runs:
+        // each request is one copy of the program up and showing its window.
+        const auto windowsUp = [&backend] {
+            return backend.requestsTo(QLatin1String(AppIdentity::VersionDocumentPath)).size();
+        };
+
         AppProcess first;
+        first.setEnvironment(environment);
         QVERIFY(first.start());
-        QVERIFY2(first.waitForOutput("[Main] Entering event loop"), qPrintable(first.output()));
+        QVERIFY2(E2E::waitFor([&] { return windowsUp() == 1; }), "the window never came up");
+        // The fonts live only in the program's resources; only its output names the stack.
         QVERIFY(first.output().contains("[Main] Bundled font stack:"));
 
-        // A second copy finds the first, asks it to show its window and leaves with 0.
+        // A second copy finds the first, asks it to show its window and leaves with 0 before
+        // loading a window of its own.
         AppProcess second;
+        second.setEnvironment(environment);
         QVERIFY(second.start());
         QVERIFY(second.waitForExit(10000));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
-        QVERIFY2(second.output().contains("[Main] Existing app instance found; exiting duplicate"),
-                 qPrintable(second.output()));
+        QCOMPARE(windowsUp(), 1);
         QCOMPARE(first.process().state(), QProcess::Running);
 
-        // The elevated re-launch neither asks nor becomes the single instance.
+        // The elevated re-launch neither asks nor becomes the single instance: it comes up beside
+        // the first.
         AppProcess elevated({ "--tun-enabled" });
+        elevated.setEnvironment(environment);
         QVERIFY(elevated.start());
-        QVERIFY2(elevated.waitForOutput("[Main] Entering event loop"), qPrintable(elevated.output()));
+        QVERIFY2(E2E::waitFor([&] { return windowsUp() == 2; }), "the elevated copy's window never came up");
+        QCOMPARE(first.process().state(), QProcess::Running);
+        QCOMPARE(elevated.process().state(), QProcess::Running);
     }
 
     void settingsFileIsPrivate()
     {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "brindlow", "brindlow");
-        const QFileInfo info(settings.fileName());
+        const QFileInfo info(AppSettings::create().fileName());
         QVERIFY(info.exists());
         QCOMPARE(info.permissions()
                      & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup

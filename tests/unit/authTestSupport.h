@@ -3,11 +3,12 @@
 #include "apiEndpoints.h"
 #include "appSettings.h"
 #include "authHandler.h"
+#include "demoAccount.h"
 #include "fakeBackend.h"
 #include "memoryCredentialStore.h"
 #include "networkTestSupport.h"
+#include "programState.h"
 
-#include <QFile>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
@@ -152,16 +153,9 @@ public:
     // Before each test: empty settings, no scripted answers, no recorded requests.
     void reset()
     {
-        clearSettings();
+        ProgramState::clearSettings();
         backend.clearScripts();
         backend.clearRequests();
-    }
-
-    static void clearSettings()
-    {
-        QSettings settings = AppSettings::create();
-        settings.clear();
-        settings.sync();
     }
 
     // The Auth group as a map, for whole-group comparisons.
@@ -175,36 +169,10 @@ public:
         return group;
     }
 
-    static void writeSession(const QString &token, const QString &email, const QString &loginType = QString(),
-                             const QString &telephone = QString())
-    {
-        QSettings settings = AppSettings::create();
-        settings.beginGroup(QStringLiteral("Auth"));
-        settings.setValue(QStringLiteral("token"), token);
-        settings.setValue(QStringLiteral("email"), email);
-        if (!loginType.isEmpty())
-            settings.setValue(QStringLiteral("loginType"), loginType);
-        if (!telephone.isEmpty())
-            settings.setValue(QStringLiteral("telephone"), telephone);
-        settings.endGroup();
-        settings.sync();
-    }
-
-    static QByteArray settingsFileBytes()
-    {
-        QFile file(AppSettings::create().fileName());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    int demoUserId() const
-    {
-        return FakeData::accountId(
-            *backend.data().accountByEmail(QString::fromLatin1(FakeBackend::DemoEmail)));
-    }
+    int demoUserId() const { return FakeData::accountId(*backend.data().accountByEmail(Demo::Email)); }
     int telephoneUserId() const
     {
-        return FakeData::accountId(
-            *backend.data().accountByTelephone(QString::fromLatin1(FakeBackend::DemoTelephone)));
+        return FakeData::accountId(*backend.data().accountByTelephone(Demo::Telephone));
     }
 
     void storePassword(const QString &password) { store->write(AuthHandler::passwordStoreKey(), password); }

@@ -4,6 +4,7 @@
 // client that talks to the stand-in the way the program does.
 
 #include "coreLibrary.h"
+#include "networkTestSupport.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,14 +24,6 @@ namespace CoreStandinTest {
 
 const QByteArray kSecret = "4f3c2a1b0e9d8c7b6a5f4e3d2c1b0a99887766554433221100ffeeddccbbaa00";
 const QString kTokyo = QStringLiteral("JP 東京 \"02\"");
-
-inline quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
 // A document of the shape the program writes: nodes, selector "proxy", direct; DNS through the
 // selector; a TUN inbound; the control API with a secret; the cache file.

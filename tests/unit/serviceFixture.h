@@ -3,10 +3,12 @@
 // What the connection controller's tests share: a stored subscription with a tier, the proxy
 // core stand-in on a port of its own, and a client for the core's control API.
 
+#include "appSettings.h"
 #include "coreLibrary.h"
 #include "databaseHandler.h"
 #include "networkHandler.h"
 #include "networkTestSupport.h"
+#include "programState.h"
 #include "service.h"
 #include "subscription.h"
 #include "subscriptionSettings.h"
@@ -21,8 +23,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -51,11 +52,6 @@ inline QByteArray nodeListBody()
     return nodeListText().toBase64();
 }
 
-inline QString appDataFile(const QString &name)
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + name;
-}
-
 inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -65,20 +61,6 @@ inline QByteArray readFile(const QString &path)
 inline QJsonObject readJson(const QString &path)
 {
     return QJsonDocument::fromJson(readFile(path)).object();
-}
-
-inline QString settingsValue(const QString &key)
-{
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "brindlow", "brindlow");
-    return settings.value(key).toString();
-}
-
-inline quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
 }
 
 struct HttpResult
@@ -114,7 +96,7 @@ protected:
         qputenv(service::ControlApiPortVariable, QByteArray::number(m_port));
         QVERIFY(SubscriptionHandler::getInstance()->addSubContent(QUrl(kUrl), nodeListBody()));
         writeSubscriptionTiers({ { kUrl, SubscriptionTier::Vip } });
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "brindlow", "brindlow");
+        QSettings settings = AppSettings::create();
         settings.remove(QStringLiteral("Service/LastSelection"));
         settings.remove(QStringLiteral("Service/pendingConnectSubscription"));
         settings.sync();

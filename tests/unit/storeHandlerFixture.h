@@ -3,11 +3,13 @@
 #include "apiEndpoints.h"
 #include "appSettings.h"
 #include "authHandler.h"
+#include "demoAccount.h"
 #include "fakeBackend.h"
 #include "memoryCredentialStore.h"
 #include "networkHandler.h"
 #include "networkRequest.h"
 #include "networkTestSupport.h"
+#include "programState.h"
 #include "storeHandler.h"
 #include "testEnvironment.h"
 #include "versionChecker.h"
@@ -38,7 +40,7 @@ inline const QString detailPath = pathOf(Index::OrderDetail);
 inline const QString loginPath = pathOf(Index::AuthLogin);
 inline const QString versionPath = QStringLiteral("/gh/tarnhollow/minsupver@main/brindlow.json");
 inline const QString updateUrl = QStringLiteral("https://brindlow.example/download");
-inline constexpr int demoUser = 1001;
+inline constexpr int demoUser = Demo::UserId;
 inline constexpr int telephoneUser = 1002;
 
 // The store's signals in the order they came; a text follows its signal's name, and " loading"
@@ -145,8 +147,8 @@ protected:
     void resetState()
     {
         auth()->logout();
+        ProgramState::clearSettings();
         QSettings settings = AppSettings::create();
-        settings.clear();
         settings.setValue(QStringLiteral("Language/language"), QStringLiteral("en"));
         settings.setValue(QStringLiteral("Language/languagePreferenceSaved"), true);
         settings.sync();
@@ -164,11 +166,8 @@ protected:
         const QString token = m_backend.data().issueToken(userId);
         const auto account = m_backend.data().accountById(userId);
         const QString email = account->value(QLatin1String("email")).toString();
-        QSettings settings = AppSettings::create();
-        settings.setValue(QStringLiteral("Auth/token"), token);
-        settings.setValue(QStringLiteral("Auth/email"),
-                          email.isEmpty() ? account->value(QLatin1String("telephone")).toString() : email);
-        settings.sync();
+        ProgramState::writeSession(
+            token, email.isEmpty() ? account->value(QLatin1String("telephone")).toString() : email);
         auth()->initializeSession();
         return token;
     }
@@ -176,8 +175,7 @@ protected:
     // A log-in with the password, which the silent re-login of a session renewal needs.
     void logInWithPassword()
     {
-        QVERIFY(auth()->login(QString::fromLatin1(FakeBackend::DemoEmail),
-                              QString::fromLatin1(FakeBackend::DemoPassword)));
+        QVERIFY(auth()->login(Demo::Email, Demo::Password));
         m_backend.clearRequests();
     }
 

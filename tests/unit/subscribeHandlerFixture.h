@@ -4,9 +4,11 @@
 #include "appSettings.h"
 #include "authHandler.h"
 #include "databaseHandler.h"
+#include "demoAccount.h"
 #include "fakeBackend.h"
 #include "memoryCredentialStore.h"
 #include "networkTestSupport.h"
+#include "programState.h"
 #include "subscribeHandler.h"
 #include "subscription.h"
 #include "testEnvironment.h"
@@ -24,7 +26,6 @@ inline const QString listPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::Use
 inline const QString nodeListPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::SubscribeConfig);
 inline const QString claimPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::SubscribeClaimFree);
 inline const QString loginPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::AuthLogin);
-inline constexpr int demoUser = 1001;
 
 // The fetch-cycle signals in the order they came, each with the isLoading seen by its receivers.
 class SignalLog : public QObject
@@ -52,11 +53,6 @@ public:
 
     QStringList entries;
 };
-
-inline QString settingText(const QString &key)
-{
-    return AppSettings::create().value(key).toString();
-}
 
 inline QList<QString> storedTags(const QString &url)
 {
@@ -92,13 +88,10 @@ protected:
     AuthHandler *auth() const { return AuthHandler::getInstance(); }
 
     // A restored session of `userId`, as start-up restores one: no request goes out.
-    QString logIn(int userId = SubscribeTest::demoUser)
+    QString logIn(int userId = Demo::UserId)
     {
         const QString token = m_backend.data().issueToken(userId);
-        QSettings settings = AppSettings::create();
-        settings.setValue(QStringLiteral("Auth/token"), token);
-        settings.setValue(QStringLiteral("Auth/email"), QString::fromLatin1(FakeBackend::DemoEmail));
-        settings.sync();
+        ProgramState::writeSession(token, Demo::Email);
         auth()->initializeSession();
         return token;
     }
@@ -110,7 +103,7 @@ protected:
         QJsonArray subscriptions;
         for (const QJsonValue &value : m_fixtureSubscriptions.toArray()) {
             QJsonObject record = value.toObject();
-            if (record[QLatin1String("user_id")].toInt() == SubscribeTest::demoUser) {
+            if (record[QLatin1String("user_id")].toInt() == Demo::UserId) {
                 record[QStringLiteral("token")] = record[QLatin1String("token")].toString() + suffix;
                 change(record);
             }
@@ -146,9 +139,7 @@ protected:
     void resetState()
     {
         auth()->logout();
-        QSettings settings = AppSettings::create();
-        settings.clear();
-        settings.sync();
+        ProgramState::clearSettings();
         m_backend.replaceData(QStringLiteral("subscriptions"), m_fixtureSubscriptions);
         m_backend.replaceData(QStringLiteral("node_lists"), m_fixtureNodeLists);
         m_backend.clearScripts();

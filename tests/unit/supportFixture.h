@@ -4,9 +4,11 @@
 #include "apiEndpoints.h"
 #include "appSettings.h"
 #include "authHandler.h"
+#include "demoAccount.h"
 #include "fakeBackend.h"
 #include "memoryCredentialStore.h"
 #include "networkTestSupport.h"
+#include "programState.h"
 #include "testEnvironment.h"
 #include "ticketHandler.h"
 
@@ -23,7 +25,7 @@ inline const QString ticketPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::T
 inline const QString followPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::TicketFollow);
 inline const QString announcementPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::AnnouncementList);
 inline const QString loginPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::AuthLogin);
-inline constexpr int demoUser = 1001;
+inline constexpr int demoUser = Demo::UserId;
 inline constexpr int telephoneUser = 1002;
 // The demo user's tickets: one open with a thread, one closed.
 inline constexpr int openTicket = 4102;
@@ -104,9 +106,7 @@ protected:
     void resetState()
     {
         auth()->logout();
-        QSettings settings = AppSettings::create();
-        settings.clear();
-        settings.sync();
+        ProgramState::clearSettings();
         m_backend.replaceData(QStringLiteral("tickets"), m_fixtureTickets);
         m_backend.replaceData(QStringLiteral("announcements"), m_fixtureAnnouncements);
         setStaffReplyDelay(-1);
@@ -122,24 +122,16 @@ protected:
     }
 
     // A stored session of `userId` restored as start-up restores one: no request goes out.
-    QString restoreSession(int userId = SupportTest::demoUser,
-                           const QString &email = QString::fromLatin1(FakeBackend::DemoEmail))
+    QString restoreSession(int userId = SupportTest::demoUser, const QString &email = Demo::Email)
     {
         const QString token = m_backend.data().issueToken(userId);
-        QSettings settings = AppSettings::create();
-        settings.setValue(QStringLiteral("Auth/token"), token);
-        settings.setValue(QStringLiteral("Auth/email"), email);
-        settings.sync();
+        ProgramState::writeSession(token, email);
         auth()->initializeSession();
         return token;
     }
 
     // The demo account's log-in by e-mail, which keeps the password for a silent re-login.
-    bool logIn()
-    {
-        return auth()->login(QString::fromLatin1(FakeBackend::DemoEmail),
-                             QString::fromLatin1(FakeBackend::DemoPassword));
-    }
+    bool logIn() { return auth()->login(Demo::Email, Demo::Password); }
 
     QStringList queriesTo(const QString &path) const
     {

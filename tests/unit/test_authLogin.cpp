@@ -8,9 +8,6 @@
 #include <QSignalSpy>
 
 namespace {
-const QString DemoEmail = QString::fromLatin1(FakeBackend::DemoEmail);
-const QString DemoTelephone = QString::fromLatin1(FakeBackend::DemoTelephone);
-const QString DemoPassword = QString::fromLatin1(FakeBackend::DemoPassword);
 const QString LoginPath = QStringLiteral("/v1/auth/login");
 const QString PhoneLoginPath = QStringLiteral("/v1/auth/login/telephone");
 const QString SmsPath = QStringLiteral("/v1/common/send_sms_code");
@@ -28,7 +25,7 @@ private:
 
     static void verifyClientHeaders(const FakeRequest &request, const QByteArray &loginType)
     {
-        QCOMPARE(request.header("User-Agent"), QByteArray("Brindlow VPN/1.3.4 (windows)"));
+        QCOMPARE(request.header("User-Agent"), ProgramState::userAgent());
         QCOMPARE(request.header("X-Original-Forwarded-For"), Platform::publicIpAddress().toUtf8());
         QCOMPARE(request.header("Login-Type"), loginType);
         QVERIFY(!request.hasHeader("Authorization"));
@@ -46,7 +43,7 @@ private slots:
         QList<bool> loading;
         connect(auth.get(), &AuthHandler::isLoadingChanged, this, [&] { loading << auth->isLoading(); });
 
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
 
         QCOMPARE(log.names,
                  QStringList({ "isLoadingChanged", "isLoadingChanged", "isLoggedInChanged",
@@ -55,29 +52,30 @@ private slots:
         const auto sent = m_bench.backend.requestsTo(LoginPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].method, QByteArray("POST"));
-        QCOMPARE(sent[0].json(),
-                 QJsonObject(
-                     { { "email", DemoEmail }, { "identifier", DemoEmail }, { "password", DemoPassword } }));
+        QCOMPARE(
+            sent[0].json(),
+            QJsonObject(
+                { { "email", Demo::Email }, { "identifier", Demo::Email }, { "password", Demo::Password } }));
         QVERIFY(!sent[0].body.contains(' ')); // compact JSON
         verifyClientHeaders(sent[0], "email");
 
         QVERIFY(auth->isLoggedIn());
-        QCOMPARE(auth->userEmail(), DemoEmail);
+        QCOMPARE(auth->userEmail(), Demo::Email);
         QCOMPARE(AuthTestBench::authGroup(),
                  QVariantMap({ { "token", auth->authToken() },
-                               { "email", DemoEmail },
+                               { "email", Demo::Email },
                                { "loginType", "email" },
                                { "tokenExpiresAt",
                                  QString::number(AuthHandler::jwtExpiresAt(auth->authToken())) } }));
         QVERIFY(AuthHandler::jwtExpiresAt(auth->authToken()) > 0);
-        QCOMPARE(m_bench.store->value(AuthHandler::passwordStoreKey()), DemoPassword);
+        QCOMPARE(m_bench.store->value(AuthHandler::passwordStoreKey()), Demo::Password);
     }
 
     void telephoneLogin()
     {
         auto auth = m_bench.makeHandler();
         AuthSignalLog log(auth.get());
-        QVERIFY(auth->loginWithPhonePassword(DemoTelephone, DemoPassword));
+        QVERIFY(auth->loginWithPhonePassword(Demo::Telephone, Demo::Password));
 
         QCOMPARE(log.names,
                  QStringList({ "isLoadingChanged", "isLoadingChanged", "isLoggedInChanged",
@@ -85,20 +83,20 @@ private slots:
         const auto sent = m_bench.backend.requestsTo(PhoneLoginPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].json(),
-                 QJsonObject({ { "telephone", DemoTelephone },
+                 QJsonObject({ { "telephone", Demo::Telephone },
                                { "telephone_area_code", "86" },
-                               { "identifier", DemoTelephone },
+                               { "identifier", Demo::Telephone },
                                { "telephone_code", "" },
-                               { "password", DemoPassword } }));
+                               { "password", Demo::Password } }));
         verifyClientHeaders(sent[0], "mobile");
-        QCOMPARE(auth->userEmail(), QStringLiteral("+86 ") + DemoTelephone);
+        QCOMPARE(auth->userEmail(), QStringLiteral("+86 ") + Demo::Telephone);
         const QVariantMap saved = AuthTestBench::authGroup();
         QCOMPARE(saved.value("loginType").toString(), QStringLiteral("mobile"));
-        QCOMPARE(saved.value("telephone").toString(), DemoTelephone);
-        QCOMPARE(saved.value("email").toString(), QStringLiteral("+86 ") + DemoTelephone);
+        QCOMPARE(saved.value("telephone").toString(), Demo::Telephone);
+        QCOMPARE(saved.value("email").toString(), QStringLiteral("+86 ") + Demo::Telephone);
 
         // A later e-mail log-in forgets the telephone.
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         QVERIFY(!AuthTestBench::authGroup().contains("telephone"));
     }
 
@@ -107,7 +105,7 @@ private slots:
     {
         auto auth = m_bench.makeHandler();
         m_bench.storePassword(QStringLiteral("earlier"));
-        QVERIFY(auth->loginWithPhoneCode(DemoTelephone, QString(), FakeData::verificationCode()));
+        QVERIFY(auth->loginWithPhoneCode(Demo::Telephone, QString(), FakeData::verificationCode()));
         const QJsonObject body = m_bench.backend.requestsTo(PhoneLoginPath).first().json();
         QVERIFY(!body.contains("password"));
         QCOMPARE(body.value("telephone_code").toString(), FakeData::verificationCode());
@@ -124,31 +122,31 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("wrong password")
             << false << QString() << "nope" << 0 << QByteArray() << "Invalid email or password";
-        QTest::newRow("403") << false << QString() << DemoPassword << 403 << QByteArray()
+        QTest::newRow("403") << false << QString() << Demo::Password << 403 << QByteArray()
                              << "Invalid email or password";
-        QTest::newRow("empty msg") << false << QString() << DemoPassword << 200 << QByteArray(R"({"msg":""})")
-                                   << "Login failed.";
-        QTest::newRow("not json") << false << QString() << DemoPassword << 200 << QByteArray("<html>")
+        QTest::newRow("empty msg") << false << QString() << Demo::Password << 200
+                                   << QByteArray(R"({"msg":""})") << "Login failed.";
+        QTest::newRow("not json") << false << QString() << Demo::Password << 200 << QByteArray("<html>")
                                   << "Login failed.";
-        QTest::newRow("no msg") << false << QString() << DemoPassword << 200
+        QTest::newRow("no msg") << false << QString() << Demo::Password << 200
                                 << QByteArray(R"({"data":{"token":"x"}})") << "Login failed.";
         QTest::newRow("capital Success")
-            << false << QString() << DemoPassword << 200
+            << false << QString() << Demo::Password << 200
             << QByteArray(R"({"msg":"Success","data":{"token":"a.b.c"}})") << "Success";
         QTest::newRow("success without token")
-            << false << QString() << DemoPassword << 200 << QByteArray(R"({"msg":"success","data":{}})")
+            << false << QString() << Demo::Password << 200 << QByteArray(R"({"msg":"success","data":{}})")
             << "Login failed.";
         QTest::newRow("server's own msg")
-            << false << QString() << DemoPassword << 200 << QByteArray(R"({"msg":"Account disabled"})")
+            << false << QString() << Demo::Password << 200 << QByteArray(R"({"msg":"Account disabled"})")
             << "Account disabled";
-        QTest::newRow("server error") << false << QString() << DemoPassword << 500 << QByteArray("oops")
+        QTest::newRow("server error") << false << QString() << Demo::Password << 500 << QByteArray("oops")
                                       << "Server error, please try again later";
         QTest::newRow("telephone password refused")
             << true << QString() << "nope" << 0 << QByteArray() << "Invalid phone number or password";
         QTest::newRow("telephone code refused")
             << true << "000000" << QString() << 0 << QByteArray() << "Invalid verification code";
         QTest::newRow("telephone success without token")
-            << true << QString() << DemoPassword << 200 << QByteArray(R"({"msg":"success"})")
+            << true << QString() << Demo::Password << 200 << QByteArray(R"({"msg":"success"})")
             << "Login failed.";
     }
 
@@ -162,7 +160,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
         auto auth = m_bench.makeHandler();
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         const QString token = auth->authToken();
         const QVariantMap saved = AuthTestBench::authGroup();
         if (status)
@@ -170,17 +168,17 @@ private slots:
                                     FakeResponse::text(body, status, "application/json"));
         AuthSignalLog log(auth.get());
 
-        const bool result = byTelephone ? auth->loginWithPhoneCode(DemoTelephone, password, code)
-                                        : auth->login(DemoEmail, password);
+        const bool result = byTelephone ? auth->loginWithPhoneCode(Demo::Telephone, password, code)
+                                        : auth->login(Demo::Email, password);
 
         QVERIFY(!result);
         QCOMPARE(log.names, QStringList({ "isLoadingChanged", "isLoadingChanged", "loginFailed" }));
         QCOMPARE(log.texts, QStringList({ error }));
         QVERIFY(!auth->isLoading());
         QCOMPARE(auth->authToken(), token);
-        QCOMPARE(auth->userEmail(), DemoEmail);
+        QCOMPARE(auth->userEmail(), Demo::Email);
         QCOMPARE(AuthTestBench::authGroup(), saved);
-        QCOMPARE(m_bench.store->value(AuthHandler::passwordStoreKey()), DemoPassword);
+        QCOMPARE(m_bench.store->value(AuthHandler::passwordStoreKey()), Demo::Password);
     }
 
     void phoneLoginCode_data()
@@ -191,21 +189,21 @@ private slots:
         QTest::addColumn<QByteArray>("smsReply");
         QTest::addColumn<QStringList>("signalNames");
         QTest::addColumn<QString>("text");
-        QTest::newRow("sent") << DemoTelephone << DemoPassword << QByteArray() << QByteArray()
+        QTest::newRow("sent") << Demo::Telephone << Demo::Password << QByteArray() << QByteArray()
                               << QStringList { "phoneLoginCodeSent" } << QString();
         QTest::newRow("refused: server text kept")
-            << DemoTelephone << DemoPassword << QByteArray(R"({"msg":"Telephone login is not enabled"})")
+            << Demo::Telephone << Demo::Password << QByteArray(R"({"msg":"Telephone login is not enabled"})")
             << QByteArray() << QStringList { "loginFailed" } << "Telephone login is not enabled";
         QTest::newRow("refused: other text")
-            << DemoTelephone << DemoPassword << QByteArray(R"({"msg":"nope"})") << QByteArray()
+            << Demo::Telephone << Demo::Password << QByteArray(R"({"msg":"nope"})") << QByteArray()
             << QStringList { "loginFailed" } << "Invalid phone number or password";
         QTest::newRow("refused with 401")
-            << DemoTelephone << "wrong" << QByteArray() << QByteArray() << QStringList { "loginFailed" }
+            << Demo::Telephone << "wrong" << QByteArray() << QByteArray() << QStringList { "loginFailed" }
             << "Invalid phone number or password";
-        QTest::newRow("sms status false") << DemoTelephone << DemoPassword << QByteArray()
+        QTest::newRow("sms status false") << Demo::Telephone << Demo::Password << QByteArray()
                                           << QByteArray(R"({"msg":"success","data":{"status":false}})")
                                           << QStringList { "phoneLoginCodeFailed" } << "Failed to send code";
-        QTest::newRow("sms refused") << DemoTelephone << DemoPassword << QByteArray()
+        QTest::newRow("sms refused") << Demo::Telephone << Demo::Password << QByteArray()
                                      << QByteArray(R"({"msg":"Too many requests"})")
                                      << QStringList { "phoneLoginCodeFailed" } << "Too many requests";
     }
@@ -252,7 +250,7 @@ private slots:
         QVERIFY(!auth->validateToken()); // no token: no request
         QVERIFY(m_bench.backend.requests().isEmpty());
 
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         m_bench.backend.clearRequests();
         QVERIFY(auth->validateToken());
         const auto info = m_bench.backend.requestsTo(InfoPath);
@@ -294,7 +292,7 @@ private slots:
         QFETCH(bool, result);
         QFETCH(int, validationFailures);
         auto auth = m_bench.makeHandler();
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         const QString token = auth->authToken();
         if (status)
             m_bench.backend.forceStatus(LoginPath, status);
@@ -309,24 +307,24 @@ private slots:
         QVERIFY(auth->isLoggedIn()); // the recovery never ends the session itself
         QCOMPARE(auth->authToken() != token, result);
         QCOMPARE(AuthTestBench::authGroup().value("token").toString(), auth->authToken());
-        QCOMPARE(m_bench.store->value(AuthHandler::passwordStoreKey()), DemoPassword);
+        QCOMPARE(m_bench.store->value(AuthHandler::passwordStoreKey()), Demo::Password);
     }
 
     void telephoneRelogin()
     {
         auto auth = m_bench.makeHandler();
-        QVERIFY(auth->loginWithPhonePassword(DemoTelephone, DemoPassword));
+        QVERIFY(auth->loginWithPhonePassword(Demo::Telephone, Demo::Password));
         m_bench.backend.clearRequests();
         QVERIFY(auth->recoverFromAuthFailure(auth->authToken()));
         const auto sent = m_bench.backend.requestsTo(PhoneLoginPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].json(),
-                 QJsonObject({ { "telephone", DemoTelephone },
+                 QJsonObject({ { "telephone", Demo::Telephone },
                                { "telephone_area_code", "86" },
-                               { "identifier", DemoTelephone },
-                               { "password", DemoPassword } }));
+                               { "identifier", Demo::Telephone },
+                               { "password", Demo::Password } }));
         verifyClientHeaders(sent[0], "mobile");
-        QCOMPARE(auth->userEmail(), QStringLiteral("+86 ") + DemoTelephone);
+        QCOMPARE(auth->userEmail(), QStringLiteral("+86 ") + Demo::Telephone);
     }
 };
 

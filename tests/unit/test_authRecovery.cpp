@@ -10,8 +10,6 @@
 #include <QTimer>
 
 namespace {
-const QString DemoEmail = QString::fromLatin1(FakeBackend::DemoEmail);
-const QString DemoPassword = QString::fromLatin1(FakeBackend::DemoPassword);
 const QString LoginPath = QStringLiteral("/v1/auth/login");
 const QString InfoPath = QStringLiteral("/v1/public/user/info");
 const QString SubscribePath = QStringLiteral("/v1/public/user/subscribe");
@@ -58,9 +56,9 @@ private:
     std::unique_ptr<AuthHandler> refusedSession(QString *token)
     {
         *token = m_bench.backend.data().issueToken(424242, 3600);
-        AuthTestBench::writeSession(*token, DemoEmail);
+        ProgramState::writeSession(*token, Demo::Email);
         auto auth = m_bench.makeHandler();
-        m_bench.storePassword(DemoPassword);
+        m_bench.storePassword(Demo::Password);
         auth->initializeSession();
         m_bench.backend.clearRequests();
         return auth;
@@ -75,7 +73,7 @@ private slots:
     {
         auto auth = m_bench.makeHandler();
         QVERIFY(!auth->recoverFromAuthFailure()); // nobody to log in again
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         m_bench.backend.clearRequests();
         QVERIFY(auth->recoverFromAuthFailure(QStringLiteral("an.older.token")));
         QVERIFY(m_bench.backend.requests().isEmpty());
@@ -84,10 +82,10 @@ private slots:
     // Logged out but with the account still in memory: the re-login is tried.
     void recoveryWithAccountButNoToken()
     {
-        AuthTestBench::writeSession(QString(), DemoEmail);
+        ProgramState::writeSession(QString(), Demo::Email);
         auto auth = m_bench.makeHandler();
         m_bench.backend.forceStatus(LoginPath, 502, 1);
-        m_bench.storePassword(DemoPassword);
+        m_bench.storePassword(Demo::Password);
         auth->initializeSession(); // the re-login fails: logged out, account kept
         QVERIFY(!auth->isLoggedIn());
         QVERIFY(auth->recoverFromAuthFailure());
@@ -184,9 +182,9 @@ private slots:
     // The same at start-up: the restore stops without touching what the log-out left.
     void logoutDuringStartupRelogin()
     {
-        AuthTestBench::writeSession(m_bench.backend.data().issueToken(m_bench.demoUserId(), -60), DemoEmail);
+        ProgramState::writeSession(m_bench.backend.data().issueToken(m_bench.demoUserId(), -60), Demo::Email);
         auto auth = m_bench.makeHandler();
-        m_bench.storePassword(DemoPassword);
+        m_bench.storePassword(Demo::Password);
         connect(&m_bench.backend, &FakeBackend::requestReceived, auth.get(), [&](const FakeRequest &request) {
             if (request.path == LoginPath)
                 auth->logout();
@@ -217,7 +215,7 @@ private slots:
     void userInfo()
     {
         auto auth = m_bench.makeHandler();
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         m_bench.backend.clearRequests();
         QSignalSpy balance(auth.get(), &AuthHandler::userBalanceChanged);
         QSignalSpy gift(auth.get(), &AuthHandler::userGiftAmountChanged);
@@ -253,7 +251,7 @@ private slots:
     void userInfoSuccessWithoutData()
     {
         auto auth = m_bench.makeHandler();
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         m_bench.backend.respond(InfoPath, FakeResponse::json(QJsonObject { { "msg", "success" } }));
         AuthSignalLog log(auth.get());
         QTRY_VERIFY((auth->refreshUserInfo(), m_bench.backend.requestsTo(InfoPath).size() == 2));
@@ -264,7 +262,7 @@ private slots:
     void logoutWhileUserInfoOutstanding()
     {
         auto auth = m_bench.makeHandler();
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         int finished = 0;
         connect(NetworkHandler::getDirectInstance()->networkManager(), &QNetworkAccessManager::finished, this,
                 [&] { ++finished; });
@@ -338,11 +336,10 @@ private slots:
         auto auth = m_bench.makeHandler();
         if (withPassword) {
             m_bench.backend.respond(LoginPath, answer, 1);
-            QVERIFY(auth->login(DemoEmail, DemoPassword));
+            QVERIFY(auth->login(Demo::Email, Demo::Password));
         } else {
             m_bench.backend.respond(QStringLiteral("/v1/auth/login/telephone"), answer, 1);
-            QVERIFY(auth->loginWithPhoneCode(QString::fromLatin1(FakeBackend::DemoTelephone), QString(),
-                                             FakeData::verificationCode()));
+            QVERIFY(auth->loginWithPhoneCode(Demo::Telephone, QString(), FakeData::verificationCode()));
         }
         m_bench.backend.clearRequests();
         AuthSignalLog log(auth.get());

@@ -8,10 +8,6 @@
 #include <QSignalSpy>
 
 namespace {
-const QString DemoEmail = QString::fromLatin1(FakeBackend::DemoEmail);
-const QString DemoTelephone = QString::fromLatin1(FakeBackend::DemoTelephone);
-const QString DemoPassword = QString::fromLatin1(FakeBackend::DemoPassword);
-const QString Code = FakeData::verificationCode();
 const QString SendCodePath = QStringLiteral("/v1/common/send_code");
 const QString SmsPath = QStringLiteral("/v1/common/send_sms_code");
 const QString CheckPath = QStringLiteral("/v1/common/check_verification_code");
@@ -48,7 +44,7 @@ private:
     }
     static void verifyClientHeaders(const FakeRequest &request, const QByteArray &loginType)
     {
-        QCOMPARE(request.header("User-Agent"), QByteArray("Brindlow VPN/1.3.4 (windows)"));
+        QCOMPARE(request.header("User-Agent"), ProgramState::userAgent());
         QCOMPARE(request.header("X-Original-Forwarded-For"), Platform::publicIpAddress().toUtf8());
         QCOMPARE(request.header("Login-Type"), loginType);
     }
@@ -88,7 +84,7 @@ private slots:
         verifyNoClientHeaders(send);
 
         log.clear();
-        byTelephone ? auth->verifyPhoneCode(account, Code) : auth->verifyCode(account, Code);
+        byTelephone ? auth->verifyPhoneCode(account, Demo::Code) : auth->verifyCode(account, Demo::Code);
         QCOMPARE(log.names,
                  QStringList({ "isLoadingChanged", "registrationStateChanged", "isLoadingChanged",
                                "registrationStateChanged", "codeVerified" }));
@@ -98,7 +94,7 @@ private slots:
         QCOMPARE(check.json(),
                  QJsonObject({ { "method", byTelephone ? "mobile" : "email" },
                                { "account", byTelephone ? "86" + account : account },
-                               { "code", Code },
+                               { "code", Demo::Code },
                                { "type", 1 } }));
         verifyNoClientHeaders(check);
 
@@ -119,7 +115,7 @@ private slots:
                                            : QJsonObject({ { "email", account }, { "identifier", account } });
         expected.insert("password", password);
         expected.insert("domain", "Brindlow VPN");
-        expected.insert("code", Code);
+        expected.insert("code", Demo::Code);
         QCOMPARE(registration.json(), expected);
         verifyClientHeaders(registration, byTelephone ? "mobile" : "email");
 
@@ -190,7 +186,7 @@ private slots:
         const QString account = freshEmail();
         auto auth = m_bench.makeHandler();
         auth->sendVerificationCode(account);
-        auth->verifyCode(account, Code);
+        auth->verifyCode(account, Demo::Code);
         QCOMPARE(auth->registrationState(), AuthHandler::RegistrationState::CodeVerified);
         m_bench.backend.respond(path, answer);
         AuthSignalLog log(auth.get());
@@ -213,7 +209,7 @@ private slots:
             // The code accepted before stays: a registration now sends it.
             m_bench.backend.clearScripts();
             auth->registerAccount(account, QStringLiteral("fresh-pass-1"));
-            QCOMPARE(m_bench.backend.requests().last().bodyText("code"), Code);
+            QCOMPARE(m_bench.backend.requests().last().bodyText("code"), Demo::Code);
             QVERIFY(auth->isLoggedIn());
         }
     }
@@ -227,7 +223,7 @@ private slots:
         QVERIFY(!m_bench.backend.requests().last().json().contains("invite"));
 
         const QString account = freshEmail();
-        auth->verifyCode(account, Code);
+        auth->verifyCode(account, Demo::Code);
         auth->resetRegistrationState();
         auth->registerAccount(account, QStringLiteral("fresh-pass-1"));
         QCOMPARE(m_bench.backend.requests().last().bodyText("code"), QString());
@@ -245,14 +241,14 @@ private slots:
     void passwordReset()
     {
         QFETCH(bool, byTelephone);
-        const QString account = byTelephone ? DemoTelephone : DemoEmail;
+        const QString account = byTelephone ? Demo::Telephone : Demo::Email;
         const QString password = QStringLiteral("renewed-pass-9");
         auto auth = m_bench.makeHandler();
         AuthSignalLog log(auth.get());
 
         byTelephone ? auth->sendPhonePasswordResetCode(account) : auth->sendPasswordResetCode(account);
-        byTelephone ? auth->verifyPhonePasswordResetCode(account, Code)
-                    : auth->verifyPasswordResetCode(account, Code);
+        byTelephone ? auth->verifyPhonePasswordResetCode(account, Demo::Code)
+                    : auth->verifyPasswordResetCode(account, Demo::Code);
         byTelephone ? auth->resetPhonePassword(account, password) : auth->resetPassword(account, password);
 
         QCOMPARE(log.resetStates, QList<int>({ 1, 2, 3, 4, 5, 6 }));
@@ -274,7 +270,7 @@ private slots:
                 { { "telephone", account }, { "telephone_area_code", "86" }, { "identifier", account } })
             : QJsonObject({ { "email", account }, { "identifier", account } });
         expected.insert("password", password);
-        expected.insert("code", Code);
+        expected.insert("code", Demo::Code);
         QCOMPARE(sent[2].json(), expected);
         if (byTelephone)
             verifyClientHeaders(sent[2], "mobile");
@@ -285,7 +281,7 @@ private slots:
         QVERIFY(byTelephone ? auth->loginWithPhonePassword(account, password)
                             : auth->login(account, password));
         const int userId = byTelephone ? m_bench.telephoneUserId() : m_bench.demoUserId();
-        m_bench.backend.data().setPassword(userId, DemoPassword);
+        m_bench.backend.data().setPassword(userId, Demo::Password);
     }
 
     void resetFailures_data()
@@ -303,10 +299,10 @@ private slots:
         QFETCH(FakeResponse, answer);
         QFETCH(QString, text);
         auto auth = m_bench.makeHandler();
-        auth->verifyPasswordResetCode(DemoEmail, Code);
+        auth->verifyPasswordResetCode(Demo::Email, Demo::Code);
         m_bench.backend.respond(ResetPath, answer);
         AuthSignalLog log(auth.get());
-        auth->resetPassword(DemoEmail, QStringLiteral("renewed-pass-9"));
+        auth->resetPassword(Demo::Email, QStringLiteral("renewed-pass-9"));
         QCOMPARE(log.names,
                  QStringList({ "isLoadingChanged", "passwordResetStateChanged", "isLoadingChanged",
                                "passwordResetStateChanged", "passwordResetFailed" }));
@@ -322,10 +318,10 @@ private slots:
         QTest::addColumn<bool>("byTelephone");
         QTest::addColumn<QString>("account");
         QTest::addColumn<bool>("updated");
-        QTest::newRow("same e-mail, other case") << false << false << DemoEmail.toUpper() << true;
+        QTest::newRow("same e-mail, other case") << false << false << Demo::Email.toUpper() << true;
         QTest::newRow("other e-mail") << false << false << "someone@brindlow.example" << false;
-        QTest::newRow("telephone reset, e-mail session") << false << true << DemoTelephone << false;
-        QTest::newRow("same telephone") << true << true << DemoTelephone << true;
+        QTest::newRow("telephone reset, e-mail session") << false << true << Demo::Telephone << false;
+        QTest::newRow("same telephone") << true << true << Demo::Telephone << true;
     }
 
     void resetUpdatesSavedPassword()
@@ -335,14 +331,14 @@ private slots:
         QFETCH(QString, account);
         QFETCH(bool, updated);
         auto auth = m_bench.makeHandler();
-        QVERIFY(phoneSession ? auth->loginWithPhonePassword(DemoTelephone, DemoPassword)
-                             : auth->login(DemoEmail, DemoPassword));
+        QVERIFY(phoneSession ? auth->loginWithPhonePassword(Demo::Telephone, Demo::Password)
+                             : auth->login(Demo::Email, Demo::Password));
         m_bench.backend.respond(byTelephone ? ResetPhonePath : ResetPath, reply(R"({"msg":"success"})"));
         byTelephone ? auth->resetPhonePassword(account, QStringLiteral("renewed-pass-9"))
                     : auth->resetPassword(account, QStringLiteral("renewed-pass-9"));
         QCOMPARE(auth->passwordResetState(), AuthHandler::PasswordResetState::Completed);
         QCOMPARE(m_bench.store->value(AuthHandler::passwordStoreKey()),
-                 updated ? QStringLiteral("renewed-pass-9") : DemoPassword);
+                 updated ? QStringLiteral("renewed-pass-9") : Demo::Password);
         QVERIFY(auth->isLoggedIn());
     }
 
@@ -365,12 +361,12 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, step);
         QFETCH(bool, byLogout);
-        const QString account = step == 3 ? DemoEmail : freshEmail();
+        const QString account = step == 3 ? Demo::Email : freshEmail();
         auto auth = m_bench.makeHandler();
         if (step == 2)
-            auth->verifyCode(account, Code);
+            auth->verifyCode(account, Demo::Code);
         if (step == 3)
-            auth->verifyPasswordResetCode(account, Code);
+            auth->verifyPasswordResetCode(account, Demo::Code);
         if (step == 3)
             m_bench.backend.respond(ResetPath, reply(R"({"msg":"success"})"));
         // The request has reached the server, its answer is on the way: now the page acts.
@@ -389,7 +385,7 @@ private slots:
         if (step == 0)
             auth->sendVerificationCode(account);
         else if (step == 1)
-            auth->verifyCode(account, Code);
+            auth->verifyCode(account, Demo::Code);
         else if (step == 2)
             auth->registerAccount(account, QStringLiteral("fresh-pass-1"));
         else
@@ -417,11 +413,11 @@ private slots:
     {
         auto auth = m_bench.makeHandler();
         AuthSignalLog log(auth.get());
-        auth->sendPhoneLoginVerificationCode(DemoTelephone);
+        auth->sendPhoneLoginVerificationCode(Demo::Telephone);
         QCOMPARE(log.names, QStringList({ "isLoadingChanged", "isLoadingChanged", "phoneLoginCodeSent" }));
-        QCOMPARE(
-            m_bench.backend.requests().last().json(),
-            QJsonObject({ { "telephone", DemoTelephone }, { "telephone_area_code", "86" }, { "type", 2 } }));
+        QCOMPARE(m_bench.backend.requests().last().json(),
+                 QJsonObject(
+                     { { "telephone", Demo::Telephone }, { "telephone_area_code", "86" }, { "type", 2 } }));
 
         log.clear();
         auth->sendPhoneLoginVerificationCode(QStringLiteral("13900000000")); // no such account

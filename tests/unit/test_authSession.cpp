@@ -21,9 +21,6 @@ QString tokenWithPayload(const QByteArray &payload)
     return QStringLiteral("eyJhbGciOiJub25lIn0.") + base64Url(payload) + QStringLiteral(".sig");
 }
 
-const QString DemoEmail = QString::fromLatin1(FakeBackend::DemoEmail);
-const QString DemoPassword = QString::fromLatin1(FakeBackend::DemoPassword);
-
 } // namespace
 
 // The session across restarts: the Auth group, the saved password in the credential store, the
@@ -79,7 +76,7 @@ private slots:
     void restoresValidSessionWithoutRequest()
     {
         const QString token = liveToken();
-        AuthTestBench::writeSession(token, DemoEmail);
+        ProgramState::writeSession(token, Demo::Email);
         auto auth = m_bench.makeHandler();
         QVERIFY(!auth->isLoggedIn()); // nothing is read before initializeSession
         AuthSignalLog log(auth.get());
@@ -95,7 +92,7 @@ private slots:
         QCOMPARE(initializing, QList<bool>({ true, false }));
         QVERIFY(auth->isLoggedIn());
         QCOMPARE(auth->authToken(), token);
-        QCOMPARE(auth->userEmail(), DemoEmail);
+        QCOMPARE(auth->userEmail(), Demo::Email);
         QVERIFY(m_bench.backend.requests().isEmpty());
     }
 
@@ -113,7 +110,7 @@ private slots:
     {
         QFETCH(qint64, stored);
         QFETCH(bool, restored);
-        AuthTestBench::writeSession(liveToken(), DemoEmail);
+        ProgramState::writeSession(liveToken(), Demo::Email);
         QSettings(AppSettings::create()).setValue(QStringLiteral("Auth/tokenExpiresAt"), stored);
         auto auth = m_bench.makeHandler();
         QSignalSpy restoredSpy(auth.get(), &AuthHandler::sessionRestored);
@@ -126,9 +123,9 @@ private slots:
     void expiredTokenRenewedWithSavedPassword()
     {
         const QString expired = liveToken(-60);
-        AuthTestBench::writeSession(expired, DemoEmail);
+        ProgramState::writeSession(expired, Demo::Email);
         auto auth = m_bench.makeHandler();
-        m_bench.storePassword(DemoPassword);
+        m_bench.storePassword(Demo::Password);
         AuthSignalLog log(auth.get());
 
         auth->initializeSession();
@@ -136,8 +133,8 @@ private slots:
         const auto logins = m_bench.backend.requestsTo(QStringLiteral("/v1/auth/login"));
         QCOMPARE(logins.size(), 1);
         QCOMPARE(m_bench.backend.requests().size(), 1);
-        QCOMPARE(logins[0].bodyText(QStringLiteral("email")), DemoEmail);
-        QCOMPARE(logins[0].bodyText(QStringLiteral("password")), DemoPassword);
+        QCOMPARE(logins[0].bodyText(QStringLiteral("email")), Demo::Email);
+        QCOMPARE(logins[0].bodyText(QStringLiteral("password")), Demo::Password);
         QCOMPARE(logins[0].header("Login-Type"), QByteArray("email"));
         QCOMPARE(log.names,
                  QStringList({ "isInitializingChanged", "isInitializingChanged", "isLoggedInChanged",
@@ -149,7 +146,7 @@ private slots:
         QCOMPARE(saved.value(QStringLiteral("tokenExpiresAt")).toLongLong(),
                  AuthHandler::jwtExpiresAt(auth->authToken()));
         QVERIFY(!saved.contains(QStringLiteral("password")));
-        QCOMPARE(m_bench.store->value(AuthHandler::passwordStoreKey()), DemoPassword);
+        QCOMPARE(m_bench.store->value(AuthHandler::passwordStoreKey()), Demo::Password);
     }
 
     // An expired token whose renewal fails: what is kept depends on why it failed.
@@ -160,9 +157,9 @@ private slots:
         QTest::addColumn<bool>("credentialsKept");
         QTest::addColumn<int>("validationFailures");
         QTest::newRow("password refused") << QStringLiteral("wrong-password") << 0 << false << 0;
-        QTest::newRow("refused with 403") << DemoPassword << 403 << false << 0;
+        QTest::newRow("refused with 403") << Demo::Password << 403 << false << 0;
         QTest::newRow("no saved password (SMS log-in)") << QString() << 0 << false << 0;
-        QTest::newRow("backend failing") << DemoPassword << 502 << true << 1;
+        QTest::newRow("backend failing") << Demo::Password << 502 << true << 1;
     }
 
     void expiredTokenNotRenewed()
@@ -171,7 +168,7 @@ private slots:
         QFETCH(int, loginStatus);
         QFETCH(bool, credentialsKept);
         QFETCH(int, validationFailures);
-        AuthTestBench::writeSession(liveToken(-60), DemoEmail);
+        ProgramState::writeSession(liveToken(-60), Demo::Email);
         auto auth = m_bench.makeHandler();
         if (!password.isEmpty())
             m_bench.storePassword(password);
@@ -196,14 +193,42 @@ private slots:
     // No token, but an account and its password: a fresh log-in restores the session.
     void missingTokenLogsInWithSavedPassword()
     {
-        AuthTestBench::writeSession(QString(), DemoEmail);
+        ProgramState::writeSession(QString(), Demo::Email);
         auto auth = m_bench.makeHandler();
-        m_bench.storePassword(DemoPassword);
+        m_bench.storePassword(Demo::Password);
         AuthSignalLog log(auth.get());
         auth->initializeSession();
         QCOMPARE(m_bench.backend.requestsTo(QStringLiteral("/v1/auth/login")).size(), 1);
         QCOMPARE(log.names.last(), QStringLiteral("sessionRestored"));
         QVERIFY(auth->isLoggedIn());
+    }
+
+    // A fresh token that this machine's clock already counts as expired (a clock ahead of the
+    // server's) is used as it comes: one log-in per start, whether the token was missing or old.
+    void renewedTokenUsedAsItComes_data()
+    {
+        QTest::addColumn<bool>("tokenStored");
+        QTest::newRow("no token") << false;
+        QTest::newRow("expired token") << true;
+    }
+
+    void renewedTokenUsedAsItComes()
+    {
+        QFETCH(bool, tokenStored);
+        ProgramState::writeSession(tokenStored ? liveToken(-60) : QString(), Demo::Email);
+        auto auth = m_bench.makeHandler();
+        m_bench.storePassword(Demo::Password);
+        const QString skewed = liveToken(-30);
+        m_bench.backend.respond(QStringLiteral("/v1/auth/login"),
+                                FakeResponse::envelope(QJsonObject { { QStringLiteral("token"), skewed } }));
+        QSignalSpy restored(auth.get(), &AuthHandler::sessionRestored);
+
+        auth->initializeSession();
+
+        QCOMPARE(m_bench.backend.requestsTo(QStringLiteral("/v1/auth/login")).size(), 1);
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(auth->authToken(), skewed);
+        QCOMPARE(AuthTestBench::authGroup().value(QStringLiteral("token")).toString(), skewed);
     }
 
     void missingTokenWithoutAccount()
@@ -219,9 +244,9 @@ private slots:
     // A telephone session without its number is not renewed through the e-mail log-in.
     void mobileSessionWithoutTelephoneIsNotRenewed()
     {
-        AuthTestBench::writeSession(liveToken(-60), QStringLiteral("+86 "), QStringLiteral("mobile"));
+        ProgramState::writeSession(liveToken(-60), QStringLiteral("+86 "), QStringLiteral("mobile"));
         auto auth = m_bench.makeHandler();
-        m_bench.storePassword(DemoPassword);
+        m_bench.storePassword(Demo::Password);
         QSignalSpy expired(auth.get(), &AuthHandler::sessionExpired);
         auth->initializeSession();
         QCOMPARE(expired.count(), 1);
@@ -240,7 +265,7 @@ private slots:
         QFETCH(bool, loggedIn);
         auto auth = m_bench.makeHandler();
         if (loggedIn) {
-            QVERIFY(auth->login(DemoEmail, DemoPassword));
+            QVERIFY(auth->login(Demo::Email, Demo::Password));
             QVERIFY(!AuthTestBench::authGroup().isEmpty());
             QVERIFY(m_bench.store->contains(AuthHandler::passwordStoreKey()));
         }
@@ -275,22 +300,22 @@ private slots:
     void legacyPlainTextPassword()
     {
         QFETCH(bool, storeAvailable);
-        AuthTestBench::writeSession(liveToken(-60), DemoEmail);
-        QSettings(AppSettings::create()).setValue(QStringLiteral("Auth/password"), DemoPassword);
+        ProgramState::writeSession(liveToken(-60), Demo::Email);
+        QSettings(AppSettings::create()).setValue(QStringLiteral("Auth/password"), Demo::Password);
         auto auth = m_bench.makeHandler();
         m_bench.store->setAvailable(storeAvailable);
         DebugCapture capture;
 
         auth->initializeSession();
 
-        QVERIFY(!AuthTestBench::settingsFileBytes().contains(DemoPassword.toUtf8()));
+        QVERIFY(!ProgramState::settingsFileBytes().contains(Demo::Password.toUtf8()));
         QVERIFY(!AuthTestBench::authGroup().contains(QStringLiteral("password")));
         // The moved password renewed the expired session.
         QVERIFY(auth->isLoggedIn());
         QCOMPARE(m_bench.backend.requestsTo(QStringLiteral("/v1/auth/login")).size(), 1);
         m_bench.store->setAvailable(true);
         QCOMPARE(m_bench.store->value(AuthHandler::passwordStoreKey()),
-                 storeAvailable ? DemoPassword : QString());
+                 storeAvailable ? Demo::Password : QString());
         QCOMPARE(capture.contains(QStringLiteral("kept in memory for this run only")), !storeAvailable);
     }
 
@@ -300,20 +325,20 @@ private slots:
         auto auth = m_bench.makeHandler();
         m_bench.store->setAvailable(false);
         DebugCapture capture;
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
-        QVERIFY(!AuthTestBench::settingsFileBytes().contains(DemoPassword.toUtf8()));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
+        QVERIFY(!ProgramState::settingsFileBytes().contains(Demo::Password.toUtf8()));
 
         m_bench.backend.clearRequests();
         QVERIFY(auth->recoverFromAuthFailure(auth->authToken()));
         QCOMPARE(m_bench.backend.requestsTo(QStringLiteral("/v1/auth/login")).size(), 1);
         QCOMPARE(m_bench.backend.requestsTo(QStringLiteral("/v1/auth/login"))[0].bodyText(
                      QStringLiteral("password")),
-                 DemoPassword);
+                 Demo::Password);
         int notes = 0;
         for (const QString &message : capture.messages())
             notes += message.contains(QStringLiteral("kept in memory for this run only")) ? 1 : 0;
         QCOMPARE(notes, 1);
-        QVERIFY(!capture.contains(DemoPassword));
+        QVERIFY(!capture.contains(Demo::Password));
     }
 
     // Copies of the session under the older organisation name lose their Auth group; a missing
@@ -324,14 +349,14 @@ private slots:
                          QCoreApplication::applicationName());
         QFile::remove(legacy.fileName());
         auto auth = m_bench.makeHandler();
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         QVERIFY(!QFile::exists(legacy.fileName()));
 
         legacy.setValue(QStringLiteral("Auth/token"), QStringLiteral("old"));
         legacy.setValue(QStringLiteral("Auth/password"), QStringLiteral("old-plain-text"));
         legacy.setValue(QStringLiteral("Other/kept"), 1);
         legacy.sync();
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         legacy.sync();
         QVERIFY(!legacy.contains(QStringLiteral("Auth/token")));
         QVERIFY(!legacy.contains(QStringLiteral("Auth/password")));
@@ -345,7 +370,7 @@ private slots:
         const QString path = AppSettings::create().fileName();
         QFile::remove(path);
         auto auth = m_bench.makeHandler();
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         QVERIFY(QFile::exists(path));
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
             | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
@@ -354,7 +379,7 @@ private slots:
         QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
 
         auth->logout();
-        QVERIFY(auth->login(DemoEmail, DemoPassword));
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
         QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
     }
 
@@ -366,7 +391,7 @@ private slots:
         DebugCapture capture;
         {
             auto auth = m_bench.makeHandler();
-            QVERIFY(auth->login(DemoEmail, password));
+            QVERIFY(auth->login(Demo::Email, password));
             // An expired token at the next start: a silent re-login with the stored password.
             QSettings(AppSettings::create()).setValue(QStringLiteral("Auth/token"), liveToken(-60));
             QSettings(AppSettings::create()).setValue(QStringLiteral("Auth/tokenExpiresAt"), 0);
@@ -376,14 +401,14 @@ private slots:
             QVERIFY(restarted->isLoggedIn());
             QCOMPARE(m_bench.backend.requestsTo(QStringLiteral("/v1/auth/login")).size(), 2);
             QVERIFY(restarted->recoverFromAuthFailure(restarted->authToken()));
-            QVERIFY(!AuthTestBench::settingsFileBytes().contains(password.toUtf8()));
+            QVERIFY(!ProgramState::settingsFileBytes().contains(password.toUtf8()));
             restarted->logout();
         }
-        m_bench.backend.data().setPassword(m_bench.demoUserId(), DemoPassword);
+        m_bench.backend.data().setPassword(m_bench.demoUserId(), Demo::Password);
 
         QVERIFY(capture.messages().size() > 5);
         QVERIFY(!capture.contains(password));
-        QVERIFY(!AuthTestBench::settingsFileBytes().contains(password.toUtf8()));
+        QVERIFY(!ProgramState::settingsFileBytes().contains(password.toUtf8()));
         QFile log(QDir(ensureAppDataDir()).filePath(QStringLiteral("log.txt")));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray logged = log.readAll();

@@ -4,11 +4,6 @@
 
 #include <QApplication>
 
-namespace {
-const QString DemoEmail = QString::fromLatin1(FakeBackend::DemoEmail);
-const QString DemoPassword = QString::fromLatin1(FakeBackend::DemoPassword);
-} // namespace
-
 // The credential store on a machine that has none: the system store fails at once, and the
 // account object keeps the password in memory for the run.
 class TestCredentialStore : public QObject
@@ -54,18 +49,18 @@ private slots:
     // the password stays out of the file and out of the output, and the fallback is logged once.
     void authHandlerWithoutStore()
     {
-        AuthTestBench::clearSettings();
+        ProgramState::clearSettings();
         DebugCapture capture;
         AuthHandler auth;
-        QVERIFY(auth.login(DemoEmail, DemoPassword));
+        QVERIFY(auth.login(Demo::Email, Demo::Password));
         m_bench.backend.clearRequests();
         QVERIFY(auth.recoverFromAuthFailure(auth.authToken()));
         QCOMPARE(m_bench.backend.requestsTo(QStringLiteral("/v1/auth/login")).size(), 1);
         auth.logout();
-        QVERIFY(auth.login(DemoEmail, DemoPassword));
+        QVERIFY(auth.login(Demo::Email, Demo::Password));
 
-        QVERIFY(!AuthTestBench::settingsFileBytes().contains(DemoPassword.toUtf8()));
-        QVERIFY(!capture.contains(DemoPassword));
+        QVERIFY(!ProgramState::settingsFileBytes().contains(Demo::Password.toUtf8()));
+        QVERIFY(!capture.contains(Demo::Password));
         int notes = 0;
         for (const QString &message : capture.messages())
             notes += message.contains(QStringLiteral("kept in memory for this run only")) ? 1 : 0;

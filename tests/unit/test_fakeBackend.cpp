@@ -1,6 +1,7 @@
 #include "api.h"
 #include "apiEndpoints.h"
 #include "decoder.h"
+#include "demoAccount.h"
 #include "fakeBackend.h"
 #include "networkHandler.h"
 #include "networkRequest.h"
@@ -71,8 +72,7 @@ private slots:
 
     void emailLogInAndProfile()
     {
-        const QString token
-            = login(QLatin1String(FakeBackend::DemoEmail), QLatin1String(FakeBackend::DemoPassword));
+        const QString token = login(Demo::Email, Demo::Password);
         QCOMPARE(token.count(QLatin1Char('.')), 2);
         // The token is a JWT whose payload carries the expiry.
         const QJsonObject payload
@@ -84,7 +84,7 @@ private slots:
         const QJsonObject reply
             = request(ApiEndpoints::User::Info).header("Authorization", token.toUtf8()).get().object();
         const API::User user = API::fromJson<API::User>(reply[QLatin1String("data")].toObject());
-        QCOMPARE(user.id, 1001);
+        QCOMPARE(user.id, Demo::UserId);
         QCOMPARE(user.refer_code, QStringLiteral("BRDEMO26"));
         QCOMPARE(user.balance, 12800.0);
         QCOMPARE(m_backend.requestsTo(QStringLiteral("/v1/auth/login")).value(0).header("Login-Type"),
@@ -94,23 +94,23 @@ private slots:
     void refusedCredentials()
     {
         try {
-            login(QLatin1String(FakeBackend::DemoEmail), QStringLiteral("wrong"));
+            login(Demo::Email, QStringLiteral("wrong"));
             QFAIL("log-in with a wrong password succeeded");
         } catch (const NetworkError &error) {
             QVERIFY(error.isAuthError());
             QCOMPARE(error.message(), QStringLiteral("Incorrect email or password"));
         }
-        const QString expired = m_backend.data().issueToken(1001, -10);
+        const QString expired = m_backend.data().issueToken(Demo::UserId, -10);
         QVERIFY_THROWS_EXCEPTION(
             NetworkError, request(ApiEndpoints::User::Info).header("Authorization", expired.toUtf8()).get());
     }
 
     void telephoneLogIn()
     {
-        const QJsonObject body { { QStringLiteral("telephone"), QLatin1String(FakeBackend::DemoTelephone) },
+        const QJsonObject body { { QStringLiteral("telephone"), Demo::Telephone },
                                  { QStringLiteral("telephone_area_code"), QStringLiteral("86") },
                                  { QStringLiteral("telephone_code"), QString() },
-                                 { QStringLiteral("password"), QLatin1String(FakeBackend::DemoPassword) } };
+                                 { QStringLiteral("password"), Demo::Password } };
         const auto reply = API::fromJson<API::LoginResponse>(
             request(ApiEndpoints::Auth::LoginTelephone).body(json(body)).post().object());
         QCOMPARE(reply.msg, API::SuccessMsg);
@@ -125,8 +125,7 @@ private slots:
 
     void subscriptionsAndNodeLists()
     {
-        const QString token
-            = login(QLatin1String(FakeBackend::DemoEmail), QLatin1String(FakeBackend::DemoPassword));
+        const QString token = login(Demo::Email, Demo::Password);
         const auto items = subscriptions(token);
         QCOMPARE(items.size(), size_t(2));
         QCOMPARE(items[0].subscribe.name, QStringLiteral("VIP Monthly"));

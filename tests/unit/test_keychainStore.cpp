@@ -7,8 +7,6 @@
 
 namespace {
 const QString Service = QStringLiteral("com.brindlow.app.test");
-const QString DemoEmail = QString::fromLatin1(FakeBackend::DemoEmail);
-const QString DemoPassword = QString::fromLatin1(FakeBackend::DemoPassword);
 } // namespace
 
 // The saved password through a real Secret Service. Run by withSecretService.sh, which starts a
@@ -49,16 +47,16 @@ private slots:
     // it; a log-out removes it.
     void sessionAcrossRestart()
     {
-        AuthTestBench::clearSettings();
+        ProgramState::clearSettings();
         KeychainCredentialStore probe(QString::fromLatin1(AppIdentity::PackageId));
         QString secret;
         {
             AuthHandler auth;
-            QVERIFY(auth.login(DemoEmail, DemoPassword));
+            QVERIFY(auth.login(Demo::Email, Demo::Password));
         }
         QCOMPARE(probe.read(AuthHandler::passwordStoreKey(), &secret), CredentialStore::Result::Ok);
-        QCOMPARE(secret, DemoPassword);
-        QVERIFY(!AuthTestBench::settingsFileBytes().contains(DemoPassword.toUtf8()));
+        QCOMPARE(secret, Demo::Password);
+        QVERIFY(!ProgramState::settingsFileBytes().contains(Demo::Password.toUtf8()));
 
         QSettings(AppSettings::create())
             .setValue(QStringLiteral("Auth/token"),
@@ -70,7 +68,7 @@ private slots:
         QVERIFY(restarted.isLoggedIn());
         const auto logins = m_bench.backend.requestsTo(QStringLiteral("/v1/auth/login"));
         QCOMPARE(logins.size(), 1);
-        QCOMPARE(logins[0].bodyText(QStringLiteral("password")), DemoPassword);
+        QCOMPARE(logins[0].bodyText(QStringLiteral("password")), Demo::Password);
 
         restarted.logout();
         QCOMPARE(probe.read(AuthHandler::passwordStoreKey(), &secret), CredentialStore::Result::NotFound);

@@ -2,6 +2,7 @@
 #include "networkHandler.h"
 #include "networkRequest.h"
 #include "networkTestSupport.h"
+#include "programState.h"
 #include "testEnvironment.h"
 
 #include <QApplication>
@@ -120,7 +121,7 @@ private slots:
         request(QStringLiteral("/echo"))
             .authToken(QStringLiteral("tok"))
             .header("X-Zeta", "z")
-            .headers({ { "User-Agent", "Brindlow VPN/1.3.4 (windows)" }, { "Login-Type", "email" } })
+            .headers({ { "User-Agent", ProgramState::userAgent() }, { "Login-Type", "email" } })
             .header("X-Alpha", "a")
             .get();
         const FakeRequest received = m_backend.requestsTo(QStringLiteral("/echo")).value(0);
@@ -132,7 +133,7 @@ private slots:
         QVERIFY(std::is_sorted(order.begin(), order.end()));
         QCOMPARE(received.header("Authorization"), QByteArray("Bearer tok"));
         QCOMPARE(received.header("Connection"), QByteArray("close"));
-        QCOMPARE(received.header("User-Agent"), QByteArray("Brindlow VPN/1.3.4 (windows)"));
+        QCOMPARE(received.header("User-Agent"), ProgramState::userAgent());
         // The loopback address 127.0.0.1 is local: no flush after it.
         QCOMPARE(flushes, 0);
     }

@@ -1,5 +1,6 @@
 #include "appSettings.h"
 #include "platform.h"
+#include "programState.h"
 #include "testEnvironment.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@ class TestPlatform : public QObject
     Q_OBJECT
 
 private slots:
-    void userAgent() { QCOMPARE(Platform::userAgent(), QStringLiteral("Brindlow VPN/1.3.4 (windows)")); }
+    void userAgent() { QCOMPARE(Platform::userAgent().toUtf8(), ProgramState::userAgent()); }
 
     void publicIpAddressIsIpv4()
     {

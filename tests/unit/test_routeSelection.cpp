@@ -1,4 +1,5 @@
 #include "appSettings.h"
+#include "programState.h"
 #include "routePicker.h"
 #include "routeSelection.h"
 #include "routeTags.h"
@@ -6,7 +7,6 @@
 #include "testEnvironment.h"
 
 #include <QApplication>
-#include <QFile>
 
 Q_DECLARE_METATYPE(SubscriptionTier)
 
@@ -17,13 +17,7 @@ const QStringList planTags { "JP-VIP-1", "US-1", "HK-FREE-1" };
 
 QString storedSelection()
 {
-    return AppSettings::create().value(selectionSettingsKey(url)).toString();
-}
-
-QByteArray settingsFileText()
-{
-    QFile file(AppSettings::create().fileName());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ProgramState::setting(selectionSettingsKey(url));
 }
 
 } // namespace
@@ -33,12 +27,7 @@ class TestRouteSelection : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QSettings settings = AppSettings::create();
-        settings.clear();
-        settings.sync();
-    }
+    void init() { ProgramState::clearSettings(); }
 
     void vipPlanRemembersTheChosenCluster()
     {
@@ -57,7 +46,7 @@ private slots:
 
         QVERIFY(RouteSelection::rememberTagSelection(url, "US-1", SubscriptionTier::Vip));
         QCOMPARE(storedSelection(), QString("[[cluster]]US::standard"));
-        QVERIFY(settingsFileText().contains("[[cluster]]US::standard"));
+        QVERIFY(ProgramState::settingsFileBytes().contains("[[cluster]]US::standard"));
 
         // What the next connection (or the next start) makes of it.
         QCOMPARE(RouteSelection::recallSelectionForSubscription(url), QString("[[cluster]]US::standard"));

@@ -55,7 +55,7 @@ const QStringList kCacheFiles { QStringLiteral("cache.db"), QStringLiteral("cach
 void createCacheFiles()
 {
     for (const QString &name : kCacheFiles) {
-        QFile file(appDataFile(name));
+        QFile file(ProgramState::appDataFile(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
@@ -64,7 +64,7 @@ void createCacheFiles()
 bool anyCacheFileLeft()
 {
     for (const QString &name : kCacheFiles) {
-        if (QFile::exists(appDataFile(name)))
+        if (QFile::exists(ProgramState::appDataFile(name)))
             return true;
     }
     return false;
@@ -85,8 +85,8 @@ private slots:
     {
         Privilege::forceElevatedForTesting(std::nullopt);
         tearDown();
-        QFile::remove(appDataFile(QStringLiteral("config.json")));
-        QDir(appDataFile(QStringLiteral("config.json"))).removeRecursively();
+        QFile::remove(ProgramState::appDataFile(QStringLiteral("config.json")));
+        QDir(ProgramState::appDataFile(QStringLiteral("config.json"))).removeRecursively();
     }
 
     void secretIsMadeOnceAndKept()
@@ -94,15 +94,14 @@ private slots:
         const QString secret = m_service->clashSecret();
         QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(secret).hasMatch(),
                  qPrintable(secret));
-        QCOMPARE(settingsValue(QStringLiteral("Service/clashSecret")), secret);
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "brindlow", "brindlow");
-        QCOMPARE(othersAccess(settings.fileName()), QFileDevice::Permissions());
+        QCOMPARE(ProgramState::setting(QStringLiteral("Service/clashSecret")), secret);
+        QCOMPARE(othersAccess(AppSettings::create().fileName()), QFileDevice::Permissions());
 
         service again;
         QCOMPARE(again.clashSecret(), secret);
         QCOMPARE(again.clashApiAddress(), QStringLiteral("127.0.0.1:%1").arg(m_port));
         QCOMPARE(again.selectorTag(), QStringLiteral("proxy"));
-        QCOMPARE(again.configFile(), appDataFile(QStringLiteral("config.json")));
+        QCOMPARE(again.configFile(), ProgramState::appDataFile(QStringLiteral("config.json")));
     }
 
     void controlApiPortOverride_data()
@@ -280,8 +279,8 @@ private slots:
         // The core opened the controller and the cache file the written document names; the
         // leftovers of the last run were removed before.
         QVERIFY(controlApiOpen());
-        QVERIFY(QFile::exists(appDataFile(QStringLiteral("cache.db"))));
-        QVERIFY(!QFile::exists(appDataFile(QStringLiteral("cache.db-wal"))));
+        QVERIFY(QFile::exists(ProgramState::appDataFile(QStringLiteral("cache.db"))));
+        QVERIFY(!QFile::exists(ProgramState::appDataFile(QStringLiteral("cache.db-wal"))));
         QCOMPARE(selectorNow(), m_service->getSelectedProxy());
         // Only with the secret.
         QCOMPARE(controlApi("GET", QStringLiteral("/proxies/proxy"), QStringLiteral("wrong")).status, 401);

@@ -13,11 +13,13 @@ class TestServicePending : public ServiceFixture
     Q_OBJECT
 
 private:
-    static QString pending() { return settingsValue(QStringLiteral("Service/pendingConnectSubscription")); }
+    static QString pending()
+    {
+        return ProgramState::setting(QStringLiteral("Service/pendingConnectSubscription"));
+    }
     static bool pendingStored()
     {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "brindlow", "brindlow");
-        return settings.contains(QStringLiteral("Service/pendingConnectSubscription"));
+        return ProgramState::hasSetting(QStringLiteral("Service/pendingConnectSubscription"));
     }
 
     static void closeGate()

@@ -31,7 +31,7 @@ private:
     static QString remembered()
     {
         const QString key = selectionSettingsKey(kUrl);
-        return settingsValue(key);
+        return ProgramState::setting(key);
     }
 
 private slots:

@@ -51,12 +51,12 @@ private slots:
 
         const QString vipUrl = handler.getSubscriptionUrl(0);
         const QString freeUrl = handler.getSubscriptionUrl(1);
-        QCOMPARE(vipUrl, ApiEndpoints::Subscribe::Config + "?token=b3c1f0e2a9d84e57a1c6d0f4e2b7a915-fetch");
+        QCOMPARE(vipUrl, ApiEndpoints::Subscribe::Config + "?token=" + Demo::VipSubscriptionToken + "-fetch");
         QCOMPARE(handler.getSubscription(0).value("url").toString(), vipUrl);
         QVERIFY(storedTags(vipUrl).contains("JP-VIP-1"));
         QVERIFY(storedTags(freeUrl).contains("HK-FREE-1"));
-        QCOMPARE(settingText(subscriptionTierSettingsKey(vipUrl)), QStringLiteral("vip"));
-        QCOMPARE(settingText(subscriptionTierSettingsKey(freeUrl)), QStringLiteral("free"));
+        QCOMPARE(ProgramState::setting(subscriptionTierSettingsKey(vipUrl)), QStringLiteral("vip"));
+        QCOMPARE(ProgramState::setting(subscriptionTierSettingsKey(freeUrl)), QStringLiteral("free"));
         QVERIFY(!AppSettings::create().contains(gone));
 
         // The node lists go out without the session token, with the client's User-Agent.
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(downloads.size(), 2);
         for (const FakeRequest &download : downloads) {
             QVERIFY(!download.hasHeader("Authorization"));
-            QCOMPARE(download.header("User-Agent"), QByteArray("Brindlow VPN/1.3.4 (windows)"));
+            QCOMPARE(download.header("User-Agent"), ProgramState::userAgent());
         }
 
         // The backend sends seconds; the page gets milliseconds.
@@ -127,8 +127,7 @@ private slots:
         QFETCH(int, listRequests);
         QFETCH(QString, outcome);
         useDemoSubscriptions(QStringLiteral("-renew"));
-        QVERIFY(auth()->login(QString::fromLatin1(FakeBackend::DemoEmail),
-                              QString::fromLatin1(FakeBackend::DemoPassword)));
+        QVERIFY(auth()->login(Demo::Email, Demo::Password));
         const QString firstToken = auth()->authToken();
         m_backend.clearRequests();
         m_backend.respond(listPath, FakeResponse::envelope(QJsonValue::Null, QStringLiteral("Unauthorized")),
@@ -253,7 +252,7 @@ private slots:
             QString());
         if (heldPath == nodeListPath) {
             const QString url
-                = ApiEndpoints::Subscribe::Config + "?token=b3c1f0e2a9d84e57a1c6d0f4e2b7a915" + suffix;
+                = ApiEndpoints::Subscribe::Config + "?token=" + Demo::VipSubscriptionToken + suffix;
             QVERIFY(storedTags(url).contains("JP-VIP-1"));
         }
         for (const QString &key : AppSettings::create().allKeys())
@@ -309,7 +308,7 @@ private slots:
         const int configured = int(!storedTags(handler.getSubscriptionUrl(0)).isEmpty())
             + int(!storedTags(handler.getSubscriptionUrl(1)).isEmpty());
         QCOMPARE(configured, 1);
-        QCOMPARE(settingText(subscriptionTierSettingsKey(handler.getSubscriptionUrl(1))),
+        QCOMPARE(ProgramState::setting(subscriptionTierSettingsKey(handler.getSubscriptionUrl(1))),
                  QStringLiteral("free"));
 
         // The next fetch that gets every node list completes.

@@ -61,7 +61,8 @@ private slots:
         handler.rememberTagSelection(vipUrl, "US-1");
         QCOMPARE(remembered.size(), 1);
         QCOMPARE(handler.rememberedSelectionRevision(), 1);
-        QCOMPARE(settingText(selectionSettingsKey(vipUrl)), QStringLiteral("[[cluster]]US::standard"));
+        QCOMPARE(ProgramState::setting(selectionSettingsKey(vipUrl)),
+                 QStringLiteral("[[cluster]]US::standard"));
         handler.rememberTagSelection(vipUrl, "HK-FREE-1"); // not for a VIP plan
         QCOMPARE(remembered.size(), 1);
 

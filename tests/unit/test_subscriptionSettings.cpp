@@ -1,4 +1,5 @@
 #include "appSettings.h"
+#include "programState.h"
 #include "subscriptionSettings.h"
 #include "testEnvironment.h"
 
@@ -23,12 +24,7 @@ class TestSubscriptionSettings : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QSettings settings = AppSettings::create();
-        settings.clear();
-        settings.sync();
-    }
+    void init() { ProgramState::clearSettings(); }
 
     void keys_data()
     {

@@ -1,3 +1,4 @@
+#include "appVersion.h"
 #include "fakeBackend.h"
 #include "networkTestSupport.h"
 #include "testEnvironment.h"
@@ -30,7 +31,7 @@ private slots:
         resetRouteState();
         QVERIFY(!m_backend.start().isEmpty());
         m_checker = VersionChecker::getInstance();
-        QCOMPARE(m_checker->currentVersion(), QStringLiteral("1.3.4"));
+        QCOMPARE(m_checker->currentVersion(), QStringLiteral(BRINDLOW_VERSION));
         QVERIFY(!m_checker->canUseApp());
         QVERIFY(!m_checker->checked());
     }
@@ -40,8 +41,10 @@ private slots:
         useDocumentUrl(m_backend.versionDocumentUrl());
         m_backend.clearScripts();
         m_backend.clearRequests();
+        // The backend's own minimum, which any current build passes.
+        const QString backendMinimum = QStringLiteral("1.3.0");
         m_backend.replaceData(QStringLiteral("version"),
-                              QJsonObject { { QStringLiteral("min_version"), QStringLiteral("1.3.0") },
+                              QJsonObject { { QStringLiteral("min_version"), backendMinimum },
                                             { QStringLiteral("update_url"),
                                               QStringLiteral("https://brindlow.example/download") } });
     }
@@ -51,26 +54,27 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("result");
-        QTest::newRow("equal") << "1.3.4"
-                               << "1.3.4" << 0;
-        QTest::newRow("trailing zero") << "1.3.4"
-                                       << "1.3.4.0" << 0;
-        QTest::newRow("suffix cut") << "1.3.4"
-                                    << "1.3.4-beta" << 0;
-        QTest::newRow("build suffix cut") << "1.3.4"
-                                          << "1.3.4+7" << 0;
-        QTest::newRow("patch ahead") << "1.3.4"
-                                     << "1.3.5" << -1;
-        QTest::newRow("minor ahead") << "1.3.4"
-                                     << "1.4" << -1;
-        QTest::newRow("numbers, not text") << "1.3.4"
-                                           << "1.10" << -1;
-        QTest::newRow("older minimum") << "1.3.4"
-                                       << "1.2.99" << 1;
-        QTest::newRow("spaces trimmed") << "1.3.4"
-                                        << "  1.4  " << -1;
-        QTest::newRow("bad b compares equal") << "1.3.4"
-                                              << "1..4" << 0;
+        // Any versions: the comparison knows nothing of the program's own.
+        QTest::newRow("equal") << "2.7.3"
+                               << "2.7.3" << 0;
+        QTest::newRow("trailing zero") << "2.7.3"
+                                       << "2.7.3.0" << 0;
+        QTest::newRow("suffix cut") << "2.7.3"
+                                    << "2.7.3-beta" << 0;
+        QTest::newRow("build suffix cut") << "2.7.3"
+                                          << "2.7.3+7" << 0;
+        QTest::newRow("patch ahead") << "2.7.3"
+                                     << "2.7.4" << -1;
+        QTest::newRow("minor ahead") << "2.7.3"
+                                     << "2.8" << -1;
+        QTest::newRow("numbers, not text") << "2.7.3"
+                                           << "2.10" << -1;
+        QTest::newRow("older minimum") << "2.7.3"
+                                       << "2.6.99" << 1;
+        QTest::newRow("spaces trimmed") << "2.7.3"
+                                        << "  2.8  " << -1;
+        QTest::newRow("bad b compares equal") << "2.7.3"
+                                              << "2..4" << 0;
         QTest::newRow("bad a is lower") << "x"
                                         << "1.0" << -1;
     }
@@ -87,7 +91,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QList<int>>("parts");
-        QTest::newRow("plain") << "1.3.4" << true << QList<int> { 1, 3, 4 };
+        QTest::newRow("plain") << "2.7.3" << true << QList<int> { 2, 7, 3 };
         QTest::newRow("single") << "2" << true << QList<int> { 2 };
         QTest::newRow("suffix") << "1.4-rc.1" << true << QList<int> { 1, 4 };
         QTest::newRow("leading letter") << "v1.4" << false << QList<int>();
@@ -128,18 +132,22 @@ private slots:
         const QString good = QStringLiteral("https://brindlow.example/download");
         const QString invalidUrl = QStringLiteral("Version response has an invalid update_url");
         const QString missingMin = QStringLiteral("Version response is missing min_version");
-        QTest::newRow("supported") << doc("1.3.4", good) << true << ""
-                                   << "1.3.4";
-        QTest::newRow("four parts") << doc("1.3.4.0", good) << true << ""
-                                    << "1.3.4.0";
-        QTest::newRow("beta suffix") << doc("1.3.4-beta", good) << true << ""
-                                     << "1.3.4-beta";
+        // Minimums around the program's own version, whatever the build says it is.
+        const QString current = QStringLiteral(BRINDLOW_VERSION);
+        const QString nextPatch = QStringLiteral("%1.%2.%3")
+                                      .arg(BRINDLOW_VERSION_MAJOR)
+                                      .arg(BRINDLOW_VERSION_MINOR)
+                                      .arg(BRINDLOW_VERSION_PATCH + 1);
+        // Ten minors on: ahead in numbers, behind as text ("1.13" < "1.3").
+        const QString laterMinor
+            = QStringLiteral("%1.%2").arg(BRINDLOW_VERSION_MAJOR).arg(BRINDLOW_VERSION_MINOR + 10);
+        QTest::newRow("supported") << doc(current, good) << true << "" << current;
+        QTest::newRow("four parts") << doc(current + ".0", good) << true << "" << current + ".0";
+        QTest::newRow("beta suffix") << doc(current + "-beta", good) << true << "" << current + "-beta";
         QTest::newRow("trimmed") << doc("  1.2  ", "  https://brindlow.example/  ") << true << ""
                                  << "1.2";
-        QTest::newRow("outdated") << doc("1.3.5", good) << false << ""
-                                  << "1.3.5";
-        QTest::newRow("outdated minor") << doc("1.10", good) << false << ""
-                                        << "1.10";
+        QTest::newRow("outdated") << doc(nextPatch, good) << false << "" << nextPatch;
+        QTest::newRow("outdated minor") << doc(laterMinor, good) << false << "" << laterMinor;
         QTest::newRow("not json") << QByteArray("<html>gateway</html>") << false << "Invalid version response"
                                   << "";
         QTest::newRow("array") << QByteArray("[1,2]") << false << "Invalid version response"
