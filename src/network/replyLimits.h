@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QNetworkReply;
+
+// The two bounds every attempt carries besides Qt's inactivity time-out: a deadline for the whole
+// exchange, so a peer that trickles one byte now and then can't hold a request open for ever, and
+// a ceiling on the reply's size, so a peer can't make the program buffer and parse without end.
+// Either one aborts the reply and leaves a mark on it; the NetworkError built from the reply reads
+// the mark and says which bound was hit.
+namespace ReplyLimits {
+
+enum class Refusal
+{
+    None,
+    Deadline,
+    TooLarge
+};
+
+// Arms both bounds on a reply that was just sent. A deadline of 0 or less arms none.
+void arm(QNetworkReply *reply, int deadlineMs, qint64 maxBytes);
+
+// Which bound, if any, aborted the reply.
+Refusal refusal(const QNetworkReply *reply);
+
+// A reply finished without error and within its ceiling. (A body that arrived whole in one go
+// may finish before the abort lands; it is refused all the same.)
+bool succeeded(const QNetworkReply *reply);
+
+// The deadline that armed the reply (for the error text).
+int deadlineMs(const QNetworkReply *reply);
+qint64 maxBytes(const QNetworkReply *reply);
+
+} // namespace ReplyLimits
