@@ -26,6 +26,12 @@ class SubscriptionHandler : public QObject
     Q_PROPERTY(QStringList subscriptionNames READ subscriptionNames NOTIFY subscriptionNamesChanged)
 
 public:
+    // A node list holds tens to a few hundred links. Beyond these it is refused whole, nothing
+    // stored: each link becomes an outbound that is parsed, stored and reloaded with every
+    // store, so a list without bound would freeze the window and bloat the database.
+    static constexpr qsizetype MaxNodeListBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype MaxNodesPerSubscription = 5000;
+
     static SubscriptionHandler *getInstance();
 
     // The program uses getInstance(); a separately made handler starts empty like a fresh process
@@ -37,7 +43,7 @@ public:
 
     // Decodes a downloaded node list (base64 of one share link per line), parses it and stores the
     // resulting document under url.toString(). False, with nothing stored and the previous entry of
-    // that URL kept, when the body is not base64 or holds no usable link.
+    // that URL kept, when the body is not base64, holds no usable link or is over the limits.
     bool addSubContent(const QUrl &url, const QByteArray &body);
 
     // Inserts or updates the row of `name` with the document, then reloads the map.
