@@ -26,11 +26,12 @@ class SubscriptionHandler : public QObject
     Q_PROPERTY(QStringList subscriptionNames READ subscriptionNames NOTIFY subscriptionNamesChanged)
 
 public:
-    // A node list holds tens to a few hundred links. Beyond these it is refused whole, nothing
-    // stored: each link becomes an outbound that is parsed, stored and reloaded with every
-    // store, so a list without bound would freeze the window and bloat the database.
-    static constexpr qsizetype MaxNodeListBytes = 8 * 1024 * 1024;
-    static constexpr qsizetype MaxNodesPerSubscription = 5000;
+    // A node list holds tens to a few hundred links; beyond these it is refused whole, nothing
+    // stored. Every link becomes an outbound that is parsed, stored and read back on the GUI
+    // thread: 2,000 of them take a few tenths of a second, and 4 MiB leaves room for 2,000 long
+    // links in base64.
+    static constexpr qsizetype MaxNodeListBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype MaxNodesPerSubscription = 2000;
 
     static SubscriptionHandler *getInstance();
 

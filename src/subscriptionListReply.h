@@ -30,8 +30,10 @@ namespace SubscriptionListLimits {
 // Records in one reply, expired ones included. An account holds a handful; a list this long
 // is a broken or hostile backend.
 constexpr int MaxRecords = 100;
-// Distinct node lists one fetch downloads (each is parsed and stored whole).
-constexpr int MaxNodeLists = 16;
+// Distinct node lists one fetch downloads. An account holds one to three live plans; with
+// SubscriptionHandler::MaxNodesPerSubscription this bounds what is stored (and read back at every
+// start) at 16,000 outbounds.
+constexpr int MaxNodeLists = 8;
 } // namespace SubscriptionListLimits
 
 SubscriptionListReply readSubscriptionListReply(const QJsonObject &root);
