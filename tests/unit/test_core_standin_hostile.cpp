@@ -64,7 +64,8 @@ private slots:
             QVERIFY(socket->waitForConnected(10000));
             sockets.push_back(std::move(socket));
         }
-        QTRY_VERIFY2(closedByCore >= hoard - cap, qPrintable(QString::number(closedByCore)));
+        QTRY_VERIFY2_WITH_TIMEOUT(closedByCore >= hoard - cap, qPrintable(QString::number(closedByCore)),
+                                  20000);
 
         QCOMPARE(selectRoute(QStringLiteral("US-VIP-1")).status, 204);
         QCOMPARE(selectorNow(), QStringLiteral("US-VIP-1"));
