@@ -59,6 +59,10 @@ NetworkError::NetworkError(QNetworkReply *reply)
         m_message
             = QStringLiteral("Reply larger than %1 bytes refused").arg(ReplyLimits::maxBytes(reply)).toUtf8();
         return;
+    case ReplyLimits::Refusal::Truncated:
+        m_errorCode = QNetworkReply::RemoteHostClosedError;
+        m_message = QByteArrayLiteral("Connection closed before the whole reply arrived");
+        return;
     case ReplyLimits::Refusal::None:
         break;
     }

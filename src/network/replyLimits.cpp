@@ -72,9 +72,18 @@ Refusal refusal(const QNetworkReply *reply)
     return Refusal(reply->property(RefusalProperty).toInt());
 }
 
-bool succeeded(const QNetworkReply *reply)
+bool succeeded(QNetworkReply *reply)
 {
-    return reply->error() == QNetworkReply::NoError && refusal(reply) != Refusal::TooLarge;
+    if (reply->error() != QNetworkReply::NoError || refusal(reply) == Refusal::TooLarge)
+        return false;
+    bool known = false;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    // A compressed body is announced by its compressed length; Qt hands it over inflated.
+    if (known && !reply->hasRawHeader("Content-Encoding") && reply->bytesAvailable() < announced) {
+        reply->setProperty(RefusalProperty, int(Refusal::Truncated));
+        return false;
+    }
+    return true;
 }
 
 int deadlineMs(const QNetworkReply *reply)

@@ -15,7 +15,8 @@ enum class Refusal
 {
     None,
     Deadline,
-    TooLarge
+    TooLarge,
+    Truncated // the connection ended before the announced length arrived
 };
 
 // Arms both bounds on a reply that was just sent. A deadline of 0 or less arms none.
@@ -24,9 +25,12 @@ void arm(QNetworkReply *reply, int deadlineMs, qint64 maxBytes);
 // Which bound, if any, aborted the reply.
 Refusal refusal(const QNetworkReply *reply);
 
-// A reply finished without error and within its ceiling. (A body that arrived whole in one go
-// may finish before the abort lands; it is refused all the same.)
-bool succeeded(const QNetworkReply *reply);
+// A finished reply came without error, within its ceiling and whole. (A body that arrived in one
+// go may finish before the abort lands; it is refused all the same.) Qt now and then reports a
+// connection that broke off mid-body as a success: a body shorter than its announced length is
+// marked Truncated here and counts as failed, rather than a part of a node list passing for all
+// of it.
+bool succeeded(QNetworkReply *reply);
 
 // The deadline that armed the reply (for the error text).
 int deadlineMs(const QNetworkReply *reply);

@@ -198,16 +198,17 @@ private slots:
         QVERIFY(!message.contains(QLatin1String("abcdef0123456789")));
     }
 
-    // A node list broken off after its success status: the part that arrived holds credentials
-    // and is neither the error's text nor anywhere in what the error says.
-    void brokenBodyIsNoMessage_data()
+    // A node list broken off after its success status. Qt reports such a reply as a success now and
+    // then (about one time in three here): half a node list would pass for all of it. It is a
+    // failure every time, and the part that arrived (credentials) is nowhere in what it says.
+    void brokenBodyIsAFailureAndNoMessage_data()
     {
         QTest::addColumn<bool>("async");
         QTest::newRow("sync") << false;
         QTest::newRow("async") << true;
     }
 
-    void brokenBodyIsNoMessage()
+    void brokenBodyIsAFailureAndNoMessage()
     {
         QFETCH(bool, async);
         const QByteArray nodeList
@@ -216,10 +217,18 @@ private slots:
                   .toBase64();
         m_server.on(QStringLiteral("/api/subscribe"),
                     HostileReply::resetMidBody(nodeList, nodeList.size() / 2));
-        const std::optional<NetworkError> error = failureOf(request(QStringLiteral("/api/subscribe")), async);
-        QVERIFY(error.has_value());
-        QVERIFY2(!error->message().contains(QLatin1String(nodeList.left(16))), qPrintable(error->message()));
-        QVERIFY(error->isConnectionError() || error->isTimeoutError());
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QByteArray body;
+            const std::optional<NetworkError> error
+                = failureOf(request(QStringLiteral("/api/subscribe")), async, &body);
+            QVERIFY2(error.has_value(),
+                     qPrintable(QStringLiteral("%1 of %2 bytes taken as the whole reply")
+                                    .arg(body.size())
+                                    .arg(nodeList.size())));
+            QVERIFY2(!error->message().contains(QLatin1String(nodeList.left(16))),
+                     qPrintable(error->message()));
+            QVERIFY(error->isConnectionError() || error->isTimeoutError());
+        }
     }
 
     // While the tunnel is up every request used to get a network manager of its own, each with a

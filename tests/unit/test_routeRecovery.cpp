@@ -167,11 +167,12 @@ private slots:
     void syncRetriesOnTheSchedule()
     {
         NetworkHandler::beginRouteRecovery(75000);
-        // Three attempts time out, then the backend answers.
+        // Three attempts time out, then the backend answers. The time-out bounds the whole
+        // exchange, so it leaves a loaded machine room to answer the last one.
         m_backend.delay(QStringLiteral("/v1/common/heartbeat"), 5000, 3);
         expectRetryWarnings("Retrying request after route transition error:", 3);
         const QJsonDocument reply
-            = request(remote(QStringLiteral("/v1/common/heartbeat"))).timeout(100).get();
+            = request(remote(QStringLiteral("/v1/common/heartbeat"))).timeout(500).get();
         QCOMPARE(reply[QLatin1String("msg")].toString(), QStringLiteral("success"));
         QCOMPARE(m_backend.requestsTo(QStringLiteral("/v1/common/heartbeat")).size(), 4);
         QCOMPARE(m_waits, (QList<int> { 1500, 4000, 8000 }));
@@ -242,7 +243,7 @@ private slots:
 
         int successes = 0;
         request(remote(QStringLiteral("/v1/common/site/config")))
-            .timeout(100)
+            .timeout(500)
             .getAsync(this,
                       [&](const QJsonDocument &d) {
                           successes += d[QLatin1String("msg")].toString() == QLatin1String("success");

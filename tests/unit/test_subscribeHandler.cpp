@@ -361,7 +361,7 @@ private slots:
         QVERIFY(handler.hasFetchedNodes());
         QCOMPARE(AppSettings::create().allKeys(), keysBefore);
         QVERIFY(handler.rememberedAutoForSubscription(vipUrl));
-        QCOMPARE(settingText(subscriptionTierSettingsKey(vipUrl)), QStringLiteral("vip"));
+        QCOMPARE(ProgramState::setting(subscriptionTierSettingsKey(vipUrl)), QStringLiteral("vip"));
     }
 
     // Subscriptions that share a token share one node list, downloaded once.
@@ -386,7 +386,7 @@ private slots:
         QJsonArray subscriptions;
         QJsonObject vip;
         for (const QJsonValue &value : m_fixtureSubscriptions.toArray()) {
-            if (value[QLatin1String("user_id")].toInt() == demoUser && vip.isEmpty())
+            if (value[QLatin1String("user_id")].toInt() == Demo::UserId && vip.isEmpty())
                 vip = value.toObject();
         }
         for (int i = 0; i <= SubscriptionListLimits::MaxNodeLists; ++i) {

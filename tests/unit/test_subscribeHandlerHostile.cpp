@@ -23,7 +23,7 @@ QJsonObject usableRecord(const QString &token)
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     return { { "id", 9001 },
-             { "user_id", demoUser },
+             { "user_id", Demo::UserId },
              { "subscribe_id", 3 },
              { "subscribe",
                QJsonObject { { "id", 3 }, { "name", "VIP Monthly" }, { "traffic", qint64(214748364800) } } },
@@ -83,7 +83,7 @@ private slots:
         resetState();
         m_hostile.clear();
         ApiEndpoints::setBaseUrl(m_hostileBase);
-        NetworkHandler::setTimeoutLimitForTesting(500);
+        NetworkHandler::setTimeoutLimitForTesting(1500);
     }
 
     void cleanup()
@@ -163,7 +163,9 @@ private slots:
                  "a node list reached the debug output");
         QVERIFY(output.size() < 20000);
 
-        // Nothing is left blocked: the next fetch against a sane backend completes.
+        // Nothing is left blocked: the next fetch against a sane backend completes (at the usual
+        // time-out: the hostile server may still be pushing a flood to the connection it lost).
+        NetworkHandler::setTimeoutLimitForTesting(0);
         m_hostile.on(listPath, HostileReply::whole(goodList));
         m_hostile.on(nodeListPath, HostileReply::whole(nodeList(3), 200, "text/plain"));
         SignalLog next(handler);
