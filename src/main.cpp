@@ -4,6 +4,7 @@
 #include "authHandler.h"
 #include "databaseHandler.h"
 #include "elevatedInstanceHook.h"
+#include "firstFrameProbe.h"
 #include "fontStack.h"
 #include "qmlContext.h"
 #include "qrCodeHandler.h"
@@ -115,6 +116,7 @@ int main(int argc, char *argv[])
         qCritical() << "[Main] No root objects created - QML failed to load";
         return -1;
     }
+    FirstFrameProbe::installIfRequested(engine.rootObjects().constFirst());
     qDebug() << "[Main] Entering event loop";
     return QApplication::exec();
 }

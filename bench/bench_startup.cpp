@@ -1,0 +1,273 @@
+// Start-up of the client next to its floor, a bare Qt Quick Controls window of the same Qt: each is
+// started N times in turn, and every start is measured from just before the process is spawned
+// to the first frame its window swaps (both on the monotonic clock), with the peak resident
+// memory at that frame. Both programs print that mark and exit when BRINDLOW_EXIT_AFTER_FIRST_FRAME
+// is set (src/firstFrameProbe.cpp).
+//
+// The client starts as a user's would, with one difference it can't see: its backend and version
+// document point at a local socket that accepts connections and never answers, so its requests are
+// still on their way at the first frame, as they are on a real network. Both run in one throw-away
+// home, warmed by a first start that is not counted (settings, database and caches exist, as on
+// every start but the very first).
+//
+// Usage: bench_startup --client PATH --bare PATH [--runs N] [--warmup N]
+// QT_QPA_PLATFORM is "offscreen" unless the environment sets it.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+struct Sample
+{
+    double seconds = 0;
+    double peakMiB = 0;
+    std::string size;
+};
+
+long long monotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A listener that takes every connection and never answers: the client's requests wait on it.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || listen(m_fd, 64) != 0 || getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+            std::perror("bench_startup: local listener");
+            std::exit(1);
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(m_fd); }
+
+    int port() const { return m_port; }
+
+    // Takes and drops what the last start left behind.
+    void drain()
+    {
+        for (int client; (client = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
+            close(client);
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// One start of `program` with `arguments`; false when it gave no mark within 60 s.
+bool startOnce(const std::string &program, const std::vector<std::string> &arguments, Sample *sample)
+{
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    std::vector<char *> argv { const_cast<char *>(program.c_str()) };
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const long long started = monotonicNs();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (spawned != 0) {
+        std::fprintf(stderr, "bench_startup: cannot start %s: %s\n", program.c_str(), std::strerror(spawned));
+        close(output[0]);
+        return false;
+    }
+
+    std::string text;
+    bool marked = false;
+    const long long deadline = started + 60LL * 1000000000LL;
+    while (!marked) {
+        const long long left = (deadline - monotonicNs()) / 1000000;
+        pollfd readable { output[0], POLLIN, 0 };
+        if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = read(output[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+        const size_t at = text.find("first-frame ");
+        marked = at != std::string::npos && text.find('\n', at) != std::string::npos;
+    }
+    if (!marked)
+        kill(pid, SIGKILL);
+    int status = 0;
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    close(output[0]);
+    if (!marked) {
+        std::fprintf(stderr, "bench_startup: %s gave no first frame\n", program.c_str());
+        return false;
+    }
+
+    long long frameNs = 0;
+    long long peakKiB = 0;
+    char size[32] = {};
+    if (std::sscanf(text.c_str() + text.find("first-frame "), "first-frame %lld %lld %31s", &frameNs, &peakKiB,
+                    size)
+        != 3)
+        return false;
+    sample->seconds = static_cast<double>(frameNs - started) / 1e9;
+    // The mark's own reading; the kernel's figure for the whole run where the mark has none.
+    sample->peakMiB = static_cast<double>(peakKiB > 0 ? peakKiB : usage.ru_maxrss) / 1024.0;
+    sample->size = size;
+    return true;
+}
+
+std::string makeHome()
+{
+    char pattern[] = "/tmp/brindlow-bench-startup-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("bench_startup: mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
+}
+
+void removeTree(const std::string &path)
+{
+    const std::string command = "rm -rf '" + path + "'";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "bench_startup: could not remove %s\n", path.c_str());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    std::string client;
+    std::string bare;
+    int runs = 20;
+    int warmup = 2;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--client")
+            client = argv[i + 1];
+        else if (option == "--bare")
+            bare = argv[i + 1];
+        else if (option == "--runs")
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--warmup")
+            warmup = std::max(0, std::atoi(argv[i + 1]));
+    }
+    if (client.empty() || bare.empty()) {
+        std::fprintf(stderr, "usage: %s --client PATH --bare PATH [--runs N] [--warmup N]\n", argv[0]);
+        return 2;
+    }
+
+    SilentServer backend;
+    const std::string home = makeHome();
+    const std::string base = "http://127.0.0.1:" + std::to_string(backend.port());
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    setenv("BRINDLOW_API_BASE", base.c_str(), 1);
+    setenv("BRINDLOW_VERSION_URL", (base + "/version.json").c_str(), 1);
+    setenv("BRINDLOW_EXIT_AFTER_FIRST_FRAME", "1", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    std::vector<Sample> clientRuns;
+    std::vector<Sample> bareRuns;
+    std::string size = "400x900";
+    // The warm-up starts tell the client's window size, which the bare window then takes.
+    for (int i = 0; i < warmup; ++i) {
+        Sample sample;
+        if (startOnce(client, {}, &sample))
+            size = sample.size;
+        backend.drain();
+        startOnce(bare, { "--size", size }, &sample);
+    }
+    for (int i = 0; i < runs; ++i) {
+        // Turns alternate which program goes first, so neither always gets the warmer machine.
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool clientTurn = (turn == 0) == (i % 2 == 0);
+            Sample sample;
+            if (clientTurn ? startOnce(client, {}, &sample) : startOnce(bare, { "--size", size }, &sample))
+                (clientTurn ? clientRuns : bareRuns).push_back(sample);
+            backend.drain();
+        }
+    }
+    removeTree(home);
+    if (clientRuns.empty() || bareRuns.empty()) {
+        std::fprintf(stderr, "bench_startup: no complete run\n");
+        return 1;
+    }
+
+    const auto column = [](const std::vector<Sample> &samples, double Sample::*field) {
+        std::vector<double> values;
+        for (const Sample &sample : samples)
+            values.push_back(sample.*field);
+        return values;
+    };
+    const double clientTime = median(column(clientRuns, &Sample::seconds));
+    const double bareTime = median(column(bareRuns, &Sample::seconds));
+    const double clientPeak = median(column(clientRuns, &Sample::peakMiB));
+    const double barePeak = median(column(bareRuns, &Sample::peakMiB));
+    double load[3] = {};
+    getloadavg(load, 3);
+
+    std::printf("Start-up, process start -> first frame swapped (%zu + %zu runs, window %s, platform %s, "
+                "load %.1f %.1f %.1f)\n",
+                clientRuns.size(), bareRuns.size(), size.c_str(), std::getenv("QT_QPA_PLATFORM"), load[0],
+                load[1], load[2]);
+    std::printf("%-22s %12s %12s %8s %8s\n", "median", "client", "bare window", "ratio", "goal");
+    std::printf("%-22s %10.3f s %10.3f s %7.2fx %7s\n", "time to first frame", clientTime, bareTime,
+                clientTime / bareTime, "<= 1.5x");
+    std::printf("%-22s %8.1f MiB %8.1f MiB %7.2fx %7s\n", "peak RSS", clientPeak, barePeak, clientPeak / barePeak,
+                "<= 1.5x");
+    const auto range = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return std::make_pair(values.front(), values.back());
+    };
+    const auto [clientLow, clientHigh] = range(column(clientRuns, &Sample::seconds));
+    const auto [bareLow, bareHigh] = range(column(bareRuns, &Sample::seconds));
+    std::printf("%-22s %5.3f-%5.3f %5.3f-%5.3f\n", "time range (s)", clientLow, clientHigh, bareLow, bareHigh);
+    return 0;
+}
