@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 namespace FontStack {
 
@@ -33,6 +34,20 @@ QStringList order(const QStringList &families)
     return stack;
 }
 
+// Registers one font file and returns its id (negative when Qt refuses it). addApplicationFont()
+// reads a resource file into a heap copy: tens of megabytes for the Chinese face, most of which no
+// glyph ever touches. A resource stored uncompressed already lies in the program's image, so Qt
+// gets that memory itself; a file on disk is handed over by path and mapped by the font engine.
+static int registerFont(const QFileInfo &file)
+{
+    const QResource resource(file.absoluteFilePath());
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data()) {
+        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), static_cast<qsizetype>(resource.size())));
+    }
+    return QFontDatabase::addApplicationFont(file.absoluteFilePath());
+}
+
 QStringList registerBundledFonts(const QString &directory)
 {
     const QDir dir(directory);
@@ -44,7 +59,7 @@ QStringList registerBundledFonts(const QString &directory)
         = dir.entryInfoList({ QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.ttc") },
                             QDir::Files, QDir::Name);
     for (const QFileInfo &file : files) {
-        const int id = QFontDatabase::addApplicationFont(file.absoluteFilePath());
+        const int id = registerFont(file);
         if (id < 0) {
             qWarning() << "[Main] Failed to register bundled font" << file.fileName();
             continue;
