@@ -14,7 +14,7 @@ packages=(
   qml6-module-qt-labs-settings qml6-module-qttest qml6-module-qt5compat-graphicaleffects
   qml6-module-qtqml
   libqrcodegencpp-dev qtkeychain-qt6-dev libbenchmark-dev
-  fonts-inter fonts-noto-cjk iso-flags-svg
+  fonts-inter fonts-noto-cjk python3-fonttools iso-flags-svg
   tor-geoipdb zlib1g-dev
   g++-mingw-w64-x86-64-posix
   clang libclang-rt-14-dev
