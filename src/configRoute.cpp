@@ -1,8 +1,11 @@
 #include "appIdentity.h"
 #include "config.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -23,22 +26,68 @@ constexpr QLatin1Char kRulesSeparator('\\');
 constexpr QLatin1Char kRulesSeparator('/');
 #endif
 
-// Writes the bundled rule sets afresh into the rules directory and returns that directory. The
-// core may hold the old files open: a file that cannot be replaced keeps its previous content,
-// and nothing here reports it.
+// What this process last saw of a rule-set file it wrote or found current: any write by someone
+// else changes the modification or status-change time, or the size.
+struct FileStamp
+{
+    QDateTime modified;
+    QDateTime changed;
+    qint64 size = -1;
+
+    bool operator==(const FileStamp &other) const
+    {
+        return modified == other.modified && changed == other.changed && size == other.size;
+    }
+};
+
+FileStamp stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return { info.lastModified(), info.metadataChangeTime(), info.size() };
+}
+
+bool sameContent(const QString &path, const QString &bundled)
+{
+    QFile file(path);
+    QFile source(bundled);
+    if (!file.open(QIODevice::ReadOnly) || !source.open(QIODevice::ReadOnly))
+        return false;
+    return file.readAll() == source.readAll();
+}
+
+// Makes the rules directory hold the bundled rule sets and returns it. Every build names the files,
+// but rewriting them each time (delete, copy, permissions) was most of a small list's build time:
+// a file is only written when its content differs from the bundled one. A file this process wrote
+// or checked is not read again while its stamp is unchanged, so a damaged or replaced copy is still
+// put right on the next build. The core may hold the old files open: a file that cannot be
+// replaced keeps its previous content, and nothing here reports it.
 QString extractRuleSets()
 {
+    static QHash<QString, FileStamp> current;
     const QString directory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
         + kRulesSeparator + QStringLiteral("rules");
     if (!QDir(directory).exists())
         QDir().mkpath(directory);
-    const QStringList names = QDir(QStringLiteral(":/rules")).entryList(QDir::Files);
+    static const QStringList names = QDir(QStringLiteral(":/rules")).entryList(QDir::Files);
     for (const QString &name : names) {
         const QString target = directory + kRulesSeparator + name;
-        if (QFile::exists(target))
-            QFile::remove(target);
-        QFile::copy(QStringLiteral(":/rules/") + name, target);
+        const QString bundled = QStringLiteral(":/rules/") + name;
+        const auto known = current.constFind(target);
+        if (known != current.constEnd() && *known == stampOf(target))
+            continue;
+        if (!sameContent(target, bundled)) {
+            if (QFile::exists(target))
+                QFile::remove(target);
+            QFile::copy(bundled, target);
+        }
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const FileStamp stamp = stampOf(target);
+        if (stamp.size >= 0)
+            current.insert(target, stamp);
+        else
+            current.remove(target);
     }
     return directory;
 }

@@ -2,6 +2,7 @@
 #include "testEnvironment.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -199,6 +200,44 @@ private slots:
         QFile kept(dir.filePath("mine.txt"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep"));
+    }
+
+    // Later builds leave current files alone (the core may be reading them), and still put right
+    // a copy someone changed in between, also to content of the same length.
+    void ruleSetFilesAreOnlyRewrittenWhenTheyDiffer()
+    {
+        createRoute("proxy");
+        QDir dir(rulesDir());
+        const QString name = ruleSetTags().constLast() + ".srs";
+        const QDateTime longAgo = QDateTime::currentDateTime().addDays(-30);
+        for (const QString &tag : ruleSetTags()) {
+            QFile file(dir.filePath(tag + ".srs"));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+
+        createRoute("proxy");
+        createRoute("");
+        for (const QString &tag : ruleSetTags())
+            QCOMPARE(QFileInfo(dir.filePath(tag + ".srs")).lastModified().toSecsSinceEpoch(),
+                     longAgo.toSecsSinceEpoch());
+
+        QFile bundled(":/rules/" + name);
+        QVERIFY(bundled.open(QIODevice::ReadOnly));
+        const QByteArray original = bundled.readAll();
+        QByteArray altered = original;
+        altered[altered.size() - 1] = char(altered.back() ^ 0x5a);
+        {
+            QFile copy(dir.filePath(name));
+            QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(copy.write(altered), altered.size());
+            // A later write than the one the build saw, as another program's would be.
+            QVERIFY(copy.setFileTime(longAgo.addDays(1), QFileDevice::FileModificationTime));
+        }
+        createRoute("proxy");
+        QFile copy(dir.filePath(name));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), original);
     }
 
     void ownProcessRuleMatchesTheTitleInAnyCase_data()
