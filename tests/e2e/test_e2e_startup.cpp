@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 class TestE2EStartup : public QObject
 {
@@ -45,8 +46,11 @@ private slots:
         first.setEnvironment(environment);
         QVERIFY(first.start());
         QVERIFY2(E2E::waitFor([&] { return windowsUp() == 1; }), "the window never came up");
-        // The fonts live only in the program's resources; only its output names the stack.
-        QVERIFY(first.output().contains("[Main] Bundled font stack:"));
+        // The fonts live only in the program's resources; only its output names the stack. Only
+        // the faces the stack draws with are registered: the Chinese one first, then Inter.
+        QVERIFY2(
+            first.output().contains("[Main] Bundled font stack: QList(\"Noto Sans CJK SC\", \"Inter\")\n"),
+            qPrintable(first.output()));
 
         // A second copy finds the first, asks it to show its window and leaves with 0 before
         // loading a window of its own.
@@ -67,6 +71,29 @@ private slots:
         QVERIFY2(E2E::waitFor([&] { return windowsUp() == 2; }), "the elevated copy's window never came up");
         QCOMPARE(first.process().state(), QProcess::Running);
         QCOMPARE(elevated.process().state(), QProcess::Running);
+    }
+
+    // The start-up benchmark's switch: the program draws its window once, says when, and leaves.
+    void exitsAfterTheFirstFrameWhenAsked()
+    {
+        FakeBackend backend;
+        QVERIFY(!backend.start().isEmpty());
+        QProcessEnvironment environment = E2E::programEnvironment(backend);
+        environment.insert("BRINDLOW_EXIT_AFTER_FIRST_FRAME", "1");
+        AppProcess app;
+        app.setEnvironment(environment);
+        QVERIFY(app.start());
+        QVERIFY2(app.waitForExit(60000), qPrintable(app.output()));
+        QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process().exitCode(), 0);
+        const QRegularExpressionMatch mark
+            = QRegularExpression("\\bfirst-frame (\\d+) (-?\\d+) (\\d+)x(\\d+)\n").match(app.output());
+        QVERIFY2(mark.hasMatch(), qPrintable(app.output()));
+        QVERIFY(mark.captured(3).toInt() > 0 && mark.captured(4).toInt() > 0);
+#ifdef Q_OS_LINUX
+        QVERIFY(mark.captured(2).toLongLong() > 0);
+#endif
+        QCOMPARE(app.output().count("first-frame "), 1);
     }
 
     void settingsFileIsPrivate()

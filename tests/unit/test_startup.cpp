@@ -4,6 +4,8 @@
 #include "trayHandler.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QTemporaryDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -184,6 +186,36 @@ private slots:
         QFETCH(QStringList, families);
         QFETCH(QStringList, expected);
         QCOMPARE(FontStack::order(families), expected);
+    }
+
+    // The program's fonts lie uncompressed in its resources and are registered from there; a
+    // folder on disk works the same way.
+    void bundledFontsBecomeTheApplicationFont_data()
+    {
+        QTest::addColumn<bool>("fromResource");
+        QTest::newRow("uncompressed resource") << true;
+        QTest::newRow("folder on disk") << false;
+    }
+
+    void bundledFontsBecomeTheApplicationFont()
+    {
+#ifndef BRINDLOW_TEST_FONT
+        QSKIP("fonts-inter is not installed");
+#else
+        QFETCH(bool, fromResource);
+        QTemporaryDir folder;
+        QString directory = QStringLiteral(":/test-fonts");
+        if (!fromResource) {
+            QVERIFY(QFile::copy(QStringLiteral(BRINDLOW_TEST_FONT), folder.filePath("Inter-Regular.otf")));
+            directory = folder.path();
+        }
+        const QFont before = QGuiApplication::font();
+        const QStringList stack = FontStack::registerBundledFonts(directory);
+        QCOMPARE(stack, QStringList { "Inter" });
+        QCOMPARE(QGuiApplication::font().families(), stack);
+        QVERIFY(QFontDatabase::families().contains("Inter"));
+        QGuiApplication::setFont(before);
+#endif
     }
 
     void missingFontDirectoryKeepsDefault()
