@@ -1,10 +1,12 @@
 // Arbitrary bytes as a node list: decoded leniently and strictly, and each line of the input and
 // of its decoding parsed as a share link. Beyond the sanitizers it checks that the outbounds and
-// tags grow in step and that every outbound names its own tag.
+// tags grow in step, that every outbound names its own tag, and that the text form of a link is
+// taken exactly when the object form is, in the form QJsonDocument writes the same object.
 
 #include "decoder.h"
 #include "parser.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdint>
@@ -32,7 +34,19 @@ void parseLines(const QByteArray &text)
     for (const QByteArray &line : text.split('\n')) {
         const QString link = QString::fromUtf8(line).trimmed();
         qsizetype before = outbounds.size();
-        check(parseShareLink(link, outbounds, tags), before, outbounds, tags);
+        const bool parsed = parseShareLink(link, outbounds, tags);
+        check(parsed, before, outbounds, tags);
+
+        OutboundTexts texts;
+        if (parseShareLinkText(link, texts) != parsed)
+            std::abort();
+        if (parsed) {
+            const QJsonObject fromText = QJsonDocument::fromJson(texts.json.constFirst()).object();
+            if (QJsonDocument(fromText).toJson(QJsonDocument::Compact) != texts.json.constFirst()
+                || fromText.value(QLatin1String("tag")).toString() != texts.tags.constFirst()
+                || fromText.contains(QLatin1String("tcp_fast_open")))
+                std::abort();
+        }
 
         // The dispatcher on QUrl's own reading of the line, as older callers use it.
         const qsizetype separator = link.indexOf(QLatin1String("://"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -14,6 +15,16 @@
 QJsonObject buildConfig(const QJsonArray &outbounds, const QList<QString> &tags,
                         const QString &clashApiAddress, const QString &clashSecret,
                         const QString &selectorTag, bool tunEnabled);
+
+struct OutboundTexts;
+
+// The compact JSON text of the same document, byte for byte what
+// QJsonDocument(buildConfig(...)).toJson(QJsonDocument::Compact) gives for these nodes, built from
+// the outbounds' texts (parseShareLinkText) without reading them into objects. "{}" when `tags` is
+// empty. Used where only the text is wanted, such as the stored form of a downloaded node list.
+QByteArray buildConfigText(const OutboundTexts &outbounds, const QList<QString> &tags,
+                           const QString &clashApiAddress, const QString &clashSecret,
+                           const QString &selectorTag, bool tunEnabled);
 
 // The node outbounds, then the selector and the direct outbound, one object per tag: a later
 // object with a tag already seen replaces the earlier one in place. "tcp_fast_open" is dropped.

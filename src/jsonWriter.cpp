@@ -10,12 +10,36 @@ JsonWriter::JsonWriter()
 
 void JsonWriter::writeKey(QLatin1String key)
 {
+#ifndef QT_NO_DEBUG
+    Q_ASSERT_X(m_first || m_lastKeys.constLast() < key, "JsonWriter", "keys must be written in ascending order");
+    m_lastKeys.last() = key;
+#endif
     if (!m_first)
         m_text.append(',');
     m_first = false;
     m_text.append('"').append(key.data(), key.size()).append("\":");
 }
 
+// The two-character escapes Qt's writer uses; 0 for the other control characters.
+static char shortEscape(char32_t unit)
+{
+    switch (unit) {
+    case '\b':
+        return 'b';
+    case '\f':
+        return 'f';
+    case '\n':
+        return 'n';
+    case '\r':
+        return 'r';
+    case '\t':
+        return 't';
+    default:
+        return 0;
+    }
+}
+
+// A lone surrogate can't be written as UTF-8; it becomes U+FFFD, as QString::fromUtf8 reads it.
 void JsonWriter::writeString(const QString &value)
 {
     static const char hex[] = "0123456789abcdef";
@@ -32,6 +56,9 @@ void JsonWriter::writeString(const QString &value)
             if (unit == '"' || unit == '\\') {
                 *out++ = '\\';
                 *out++ = static_cast<char>(unit);
+            } else if (unit < 0x20 && shortEscape(unit)) {
+                *out++ = '\\';
+                *out++ = shortEscape(unit);
             } else if (unit < 0x20) {
                 *out++ = '\\';
                 *out++ = 'u';
@@ -113,6 +140,9 @@ JsonWriter &JsonWriter::beginObject(QLatin1String key)
     writeKey(key);
     m_text.append('{');
     m_first = true;
+#ifndef QT_NO_DEBUG
+    m_lastKeys.append(QLatin1String());
+#endif
     return *this;
 }
 
@@ -120,11 +150,19 @@ JsonWriter &JsonWriter::endObject()
 {
     m_text.append('}');
     m_first = false;
+#ifndef QT_NO_DEBUG
+    m_lastKeys.removeLast();
+#endif
     return *this;
 }
 
 QJsonObject JsonWriter::toObject()
 {
+    return QJsonDocument::fromJson(toText()).object();
+}
+
+QByteArray JsonWriter::toText()
+{
     m_text.append('}');
-    return QJsonDocument::fromJson(m_text).object();
+    return m_text;
 }

@@ -4,12 +4,15 @@
 #include <QJsonObject>
 #include <QLatin1String>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
-// Builds one JSON object as compact text and reads it back in one pass. QJsonObject::insert()
-// makes and frees a temporary for every key and every string value; for node lists of thousands
-// of links that was most of the parsing time, while QJsonDocument's reader fills the object's
-// storage directly. Keys are written by the caller and must be plain ASCII.
+// Builds one JSON object as compact text, exactly as QJsonDocument::toJson(Compact) writes the
+// same object: members in ascending key order, Qt's escapes. The text can go into a document's
+// text as it is, or be read back into a QJsonObject in one pass (QJsonObject::insert() makes and
+// frees a temporary for every key and every string value; QJsonDocument's reader fills the
+// object's storage directly). Keys are written by the caller, plain ASCII, in ascending order
+// within each object (checked in debug builds).
 class JsonWriter
 {
 public:
@@ -28,6 +31,8 @@ public:
 
     // The finished object (the writer closes it).
     QJsonObject toObject();
+    // The finished object's text (the writer closes it).
+    QByteArray toText();
 
 private:
     void writeKey(QLatin1String key);
@@ -35,4 +40,8 @@ private:
 
     QByteArray m_text;
     bool m_first = true;
+#ifndef QT_NO_DEBUG
+    // The last key of each open object, to check the order.
+    QList<QLatin1String> m_lastKeys { QLatin1String() };
+#endif
 };

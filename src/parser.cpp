@@ -114,24 +114,17 @@ QString decodedUserInfo(const QUrl &url)
     return text;
 }
 
+// Members are written in ascending key order throughout (see JsonWriter).
+
 void writeVlessTls(JsonWriter &writer, const LinkQuery &query, bool reality)
 {
-    writer.beginObject(QLatin1String("tls")).add(kEnabled, true);
-    const QString sni = queryValue(query, QLatin1String("sni"));
-    if (!sni.isEmpty())
-        writer.add(QLatin1String("server_name"), sni);
+    writer.beginObject(QLatin1String("tls"));
     const QString alpn = queryValue(query, QLatin1String("alpn"));
     if (!alpn.isEmpty())
         writer.add(QLatin1String("alpn"), alpn.split(QLatin1Char(',')));
-    const QString fingerprint = queryValue(query, QLatin1String("fp"));
-    if (!fingerprint.isEmpty()) {
-        writer.beginObject(QLatin1String("utls"))
-            .add(QLatin1String("enabled"), true)
-            .add(QLatin1String("fingerprint"), fingerprint)
-            .endObject();
-    }
+    writer.add(kEnabled, true);
     if (reality) {
-        writer.beginObject(QLatin1String("reality")).add(QLatin1String("enabled"), true);
+        writer.beginObject(QLatin1String("reality")).add(kEnabled, true);
         const QString publicKey = queryValue(query, QLatin1String("pbk"));
         if (!publicKey.isEmpty())
             writer.add(QLatin1String("public_key"), publicKey);
@@ -139,6 +132,16 @@ void writeVlessTls(JsonWriter &writer, const LinkQuery &query, bool reality)
         if (!shortId.isEmpty())
             writer.add(QLatin1String("short_id"), shortId);
         writer.endObject();
+    }
+    const QString sni = queryValue(query, QLatin1String("sni"));
+    if (!sni.isEmpty())
+        writer.add(QLatin1String("server_name"), sni);
+    const QString fingerprint = queryValue(query, QLatin1String("fp"));
+    if (!fingerprint.isEmpty()) {
+        writer.beginObject(QLatin1String("utls"))
+            .add(kEnabled, true)
+            .add(QLatin1String("fingerprint"), fingerprint)
+            .endObject();
     }
     writer.endObject();
 }
@@ -155,16 +158,9 @@ void writeVlessTransport(JsonWriter &writer, const LinkQuery &query)
     if (!ws && !grpc && !http && !quic && !upgrade)
         return;
 
-    writer.beginObject(QLatin1String("transport")).add(QLatin1String("type"), type);
-    if (grpc) {
-        const QString serviceName = queryValue(query, QLatin1String("serviceName"));
-        if (!serviceName.isEmpty())
-            writer.add(QLatin1String("service_name"), serviceName);
-    }
+    writer.beginObject(QLatin1String("transport"));
     if (ws || http || upgrade) {
         const QString path = queryValue(query, QLatin1String("path"));
-        if (!path.isEmpty())
-            writer.add(QLatin1String("path"), path);
         const QString host = queryValue(query, QLatin1String("host"));
         if (!host.isEmpty()) {
             if (ws)
@@ -174,34 +170,31 @@ void writeVlessTransport(JsonWriter &writer, const LinkQuery &query)
             else
                 writer.add(QLatin1String("host"), host);
         }
+        if (!path.isEmpty())
+            writer.add(QLatin1String("path"), path);
     }
+    if (grpc) {
+        const QString serviceName = queryValue(query, QLatin1String("serviceName"));
+        if (!serviceName.isEmpty())
+            writer.add(QLatin1String("service_name"), serviceName);
+    }
+    writer.add(kType, type);
     writer.endObject();
 }
 
-bool append(QJsonArray &outbounds, QList<QString> &tags, JsonWriter &outbound, const QString &tag)
+// Which form an outbound is written in: as the parsers hand it out, or as the configuration
+// document carries it, which drops "tcp_fast_open".
+enum class Form
 {
-    const QJsonObject object = outbound.toObject();
-    // The writer escapes every value, so this can't happen; if it ever did, the link is refused
-    // rather than added as an empty node.
-    if (object.isEmpty())
-        return false;
-    outbounds.append(object);
-    tags.append(tag);
-    return true;
-}
+    Outbound,
+    DocumentMember,
+};
 
-} // namespace
+// The writers: each writes the outbound of one link and gives its tag, or refuses the link and
+// writes nothing.
+using OutboundWriter = bool (*)(const QUrl &url, JsonWriter &outbound, QString &tag, Form form);
 
-bool parseHandler(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags, const QString &scheme)
-{
-    const Protocol protocol = SchemeToProtocol.value(scheme.toLower(), Unknown);
-    const ParserFunction parser = ProtocolToParser.value(protocol, nullptr);
-    if (!parser)
-        return false;
-    return parser(url, outbounds, tags);
-}
-
-bool parseSS(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
+bool writeSS(const QUrl &url, JsonWriter &outbound, QString &tag, Form)
 {
     if (!url.isValid() || url.scheme() != QLatin1String("ss"))
         return false;
@@ -230,26 +223,24 @@ bool parseSS(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
     if (!isUsablePort(port) || server.isEmpty() || method.isEmpty() || password.isEmpty())
         return false;
 
-    const QString tag = makeTag(url, QLatin1String("ss"));
+    tag = makeTag(url, QLatin1String("ss"));
     const QString plugin = queryValue(LinkQuery(url), QLatin1String("plugin"));
 
-    JsonWriter outbound;
-    outbound.add(kType, QLatin1String("shadowsocks"))
-        .add(kTag, tag)
-        .add(kServer, server)
-        .add(kServerPort, port)
-        .add(QLatin1String("method"), method)
-        .add(kPassword, password);
+    outbound.add(QLatin1String("method"), method).add(kPassword, password);
     if (!plugin.isEmpty()) {
         const qsizetype semicolon = plugin.indexOf(QLatin1Char(';'));
         outbound.add(QLatin1String("plugin"), plugin.left(semicolon));
         if (semicolon >= 0)
             outbound.add(QLatin1String("plugin_opts"), plugin.mid(semicolon + 1));
     }
-    return append(outbounds, tags, outbound, tag);
+    outbound.add(kServer, server)
+        .add(kServerPort, port)
+        .add(kTag, tag)
+        .add(kType, QLatin1String("shadowsocks"));
+    return true;
 }
 
-bool parseVless(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
+bool writeVless(const QUrl &url, JsonWriter &outbound, QString &tag, Form form)
 {
     if (!url.isValid() || url.scheme() != QLatin1String("vless"))
         return false;
@@ -260,30 +251,28 @@ bool parseVless(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
     if (!isUsablePort(port) || server.isEmpty() || uuid.isEmpty())
         return false;
 
-    const QString tag = makeTag(url, QLatin1String("vless"));
+    tag = makeTag(url, QLatin1String("vless"));
     const LinkQuery query(url);
     const QString security = queryValue(query, QLatin1String("security"));
 
-    JsonWriter outbound;
-    outbound.add(kType, QLatin1String("vless"))
-        .add(kTag, tag)
-        .add(kServer, server)
-        .add(kServerPort, port)
-        .add(QLatin1String("uuid"), uuid);
     const QString flow = queryValue(query, QLatin1String("flow"));
     if (!flow.isEmpty())
         outbound.add(QLatin1String("flow"), flow);
-    outbound.add(QLatin1String("packet_encoding"), QLatin1String("xudp"));
+    outbound.add(QLatin1String("packet_encoding"), QLatin1String("xudp"))
+        .add(kServer, server)
+        .add(kServerPort, port)
+        .add(kTag, tag);
+    if (form == Form::Outbound && queryValue(query, QLatin1String("tfo")) == QLatin1String("1"))
+        outbound.add(QLatin1String("tcp_fast_open"), true);
     const bool reality = security == QLatin1String("reality");
     if (reality || security == QLatin1String("tls"))
         writeVlessTls(outbound, query, reality);
     writeVlessTransport(outbound, query);
-    if (queryValue(query, QLatin1String("tfo")) == QLatin1String("1"))
-        outbound.add(QLatin1String("tcp_fast_open"), true);
-    return append(outbounds, tags, outbound, tag);
+    outbound.add(kType, QLatin1String("vless")).add(QLatin1String("uuid"), uuid);
+    return true;
 }
 
-bool parseHysteria(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
+bool writeHysteria(const QUrl &url, JsonWriter &outbound, QString &tag, Form)
 {
     if (!url.isValid())
         return false;
@@ -292,35 +281,93 @@ bool parseHysteria(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
         && scheme != QLatin1String("hy2"))
         return false;
     const QString server = url.host(QUrl::FullyDecoded);
-    if (server.isEmpty() || !isUsablePort(url.port()) || url.userInfo(QUrl::FullyEncoded).isEmpty())
+    const int port = url.port();
+    if (server.isEmpty() || !isUsablePort(port) || url.userInfo(QUrl::FullyEncoded).isEmpty())
         return false;
     const QString password = decodedUserInfo(url);
 
-    const QString tag = makeTag(url, QLatin1String("hysteria"));
+    tag = makeTag(url, QLatin1String("hysteria"));
     const LinkQuery query(url);
 
-    JsonWriter outbound;
-    outbound.add(kType, QLatin1String("hysteria2"))
-        .add(kTag, tag)
-        .add(kServer, server)
-        .add(kServerPort, url.port())
-        .add(kPassword, password);
-    outbound.beginObject(QLatin1String("tls")).add(kEnabled, true);
-    const QString sni = queryValue(query, QLatin1String("sni"));
-    if (!sni.isEmpty())
-        outbound.add(QLatin1String("server_name"), sni);
-    if (queryValue(query, QLatin1String("insecure")) == QLatin1String("1"))
-        outbound.add(QLatin1String("insecure"), true);
-    outbound.endObject();
     const QString obfs = queryValue(query, QLatin1String("obfs"));
     if (!obfs.isEmpty()) {
-        outbound.beginObject(QLatin1String("obfs")).add(kType, obfs);
+        outbound.beginObject(QLatin1String("obfs"));
         const QString obfsPassword = queryValue(query, QLatin1String("obfs-password"));
         if (!obfsPassword.isEmpty())
             outbound.add(kPassword, obfsPassword);
-        outbound.endObject();
+        outbound.add(kType, obfs).endObject();
     }
-    return append(outbounds, tags, outbound, tag);
+    outbound.add(kPassword, password).add(kServer, server).add(kServerPort, port).add(kTag, tag);
+    outbound.beginObject(QLatin1String("tls")).add(kEnabled, true);
+    if (queryValue(query, QLatin1String("insecure")) == QLatin1String("1"))
+        outbound.add(QLatin1String("insecure"), true);
+    const QString sni = queryValue(query, QLatin1String("sni"));
+    if (!sni.isEmpty())
+        outbound.add(QLatin1String("server_name"), sni);
+    outbound.endObject();
+    outbound.add(kType, QLatin1String("hysteria2"));
+    return true;
+}
+
+// The parsers' common end: the written outbound goes in as an object, its tag beside it.
+bool parseWith(OutboundWriter write, const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
+{
+    JsonWriter outbound;
+    QString tag;
+    if (!write(url, outbound, tag, Form::Outbound))
+        return false;
+    const QJsonObject object = outbound.toObject();
+    // The writer escapes every value, so this can't happen; if it ever did, the link is refused
+    // rather than added as an empty node.
+    if (object.isEmpty())
+        return false;
+    outbounds.append(object);
+    tags.append(tag);
+    return true;
+}
+
+// The writer for a scheme text, as parseHandler dispatches (SchemeToProtocol, then the parser that
+// ProtocolToParser names for the protocol).
+OutboundWriter writerFor(const QString &scheme)
+{
+    switch (SchemeToProtocol.value(scheme.toLower(), Unknown)) {
+    case Vless:
+        return &writeVless;
+    case Shadowsocks:
+        return &writeSS;
+    case Hysteria:
+    case Hysteria2:
+    case Hy2:
+        return &writeHysteria;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool parseHandler(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags, const QString &scheme)
+{
+    const Protocol protocol = SchemeToProtocol.value(scheme.toLower(), Unknown);
+    const ParserFunction parser = ProtocolToParser.value(protocol, nullptr);
+    if (!parser)
+        return false;
+    return parser(url, outbounds, tags);
+}
+
+bool parseSS(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
+{
+    return parseWith(&writeSS, url, outbounds, tags);
+}
+
+bool parseVless(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
+{
+    return parseWith(&writeVless, url, outbounds, tags);
+}
+
+bool parseHysteria(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
+{
+    return parseWith(&writeHysteria, url, outbounds, tags);
 }
 
 bool parseVmess(const QUrl &, QJsonArray &, QList<QString> &)
@@ -331,4 +378,22 @@ bool parseVmess(const QUrl &, QJsonArray &, QList<QString> &)
 bool parseTrojan(const QUrl &, QJsonArray &, QList<QString> &)
 {
     return false;
+}
+
+bool parseShareLinkText(const QString &line, OutboundTexts &outbounds)
+{
+    const QString trimmed = line.trimmed();
+    const qsizetype separator = trimmed.indexOf(QLatin1String("://"));
+    if (separator < 0)
+        return false;
+    const OutboundWriter write = writerFor(trimmed.left(separator));
+    if (!write)
+        return false;
+    JsonWriter outbound;
+    QString tag;
+    if (!write(shareLinkUrl(trimmed), outbound, tag, Form::DocumentMember))
+        return false;
+    outbounds.json.append(outbound.toText());
+    outbounds.tags.append(tag);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QList>
 #include <QString>
@@ -27,6 +28,22 @@ bool parseTrojan(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags);
 // a "/". Every other line is QUrl's tolerant reading of the text.
 QUrl shareLinkUrl(const QString &line);
 
+// Node outbounds as compact JSON text, each with its tag, in the form the configuration document
+// carries them (see parseShareLinkText).
+struct OutboundTexts
+{
+    QList<QByteArray> json;
+    QList<QString> tags;
+
+    bool isEmpty() const { return json.isEmpty(); }
+};
+
 // One node-list line: trims it, takes the scheme before the first "://" and hands the line's URL
 // to parseHandler. Lines without "://" are refused.
 bool parseShareLink(const QString &line, QJsonArray &outbounds, QList<QString> &tags);
+
+// parseShareLink for a caller that only needs the configuration text: the same links are read and
+// refused, but the outbound stays the compact JSON text it is written as (members in
+// QJsonDocument's order, without "tcp_fast_open", which the document drops), so buildConfigText()
+// can put it in the document as it is instead of parsing it into a QJsonObject and writing it again.
+bool parseShareLinkText(const QString &line, OutboundTexts &outbounds);

@@ -1,4 +1,5 @@
 #include "config.h"
+#include "parser.h"
 #include "testEnvironment.h"
 
 #include <QApplication>
@@ -200,6 +201,62 @@ private slots:
         QFile kept(dir.filePath("mine.txt"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep"));
+    }
+
+    // The text built from the outbounds' texts is the text of the document built from objects,
+    // byte for byte, whatever the arguments.
+    void documentTextEqualsTheWrittenDocument_data()
+    {
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QStringList>("eligible"); // empty: every parsed tag
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<bool>("tun");
+        const QStringList mixed {
+            "ss://Y2hhY2hhMjAtaWV0Zi1wb2x5MTMwNTprPj9-cGE_c3M@1.2.3.4:8388/?plugin=obfs-local%3Bobfs%3Dhttp#JP-1",
+            "ss://YWVzLTI1Ni1nY206UGE1NS9Xb3JkQFsyMDAxOmRiODo6MV06ODM4OA==#Old",
+            "vless://id@us.example:443?flow=xtls-rprx-vision&security=reality&sni=a.example&fp=chrome"
+            "&pbk=key&sid=ab&type=grpc&serviceName=svc#US-VIP",
+            "vless://id@[2001:db8::1]:443?security=tls&alpn=h2,,http/1.1&type=ws&path=%2Fr&host=c.example"
+            "&tfo=1#SG",
+            "hy2://p%22w%5C@hy.example:443?obfs=salamander&obfs-password=%09tab&insecure=1#%22q%22%5C%01%E6%97%A5",
+        };
+        QTest::newRow("stored form") << mixed << QStringList() << "" << "" << "" << false;
+        QTest::newRow("controller, eligible subset, TUN")
+            << mixed << QStringList { "US-VIP", "SG" } << "127.0.0.1:9090" << "s3cr\"t" << "proxy" << true;
+        QTest::newRow("repeated tags, nodes named direct and proxy")
+            << QStringList { "vless://id@a.example:443#A", "hy2://pw@b.example:443#direct",
+                             "vless://id@c.example:443#A", "vless://id@d.example:443#proxy" }
+            << QStringList() << "127.0.0.1:9090" << "" << "proxy" << false;
+        QTest::newRow("no tags") << mixed << QStringList { "" } << "" << "" << "" << false;
+    }
+
+    void documentTextEqualsTheWrittenDocument()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QStringList, eligible);
+        QFETCH(QString, address);
+        QFETCH(QString, secret);
+        QFETCH(QString, selector);
+        QFETCH(bool, tun);
+
+        QJsonArray outbounds;
+        QList<QString> tags;
+        OutboundTexts texts;
+        for (const QString &link : links) {
+            QVERIFY(parseShareLink(link, outbounds, tags));
+            QVERIFY(parseShareLinkText(link, texts));
+        }
+        QCOMPARE(texts.tags, tags);
+        if (eligible == QStringList { "" })
+            tags.clear();
+        else if (!eligible.isEmpty())
+            tags = eligible;
+
+        const QByteArray written = QJsonDocument(buildConfig(outbounds, tags, address, secret, selector, tun))
+                                       .toJson(QJsonDocument::Compact);
+        QCOMPARE(buildConfigText(texts, tags, address, secret, selector, tun), written);
     }
 
     // Later builds leave current files alone (the core may be reading them), and still put right

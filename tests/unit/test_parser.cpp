@@ -197,6 +197,29 @@ private slots:
             outbound.remove(QStringLiteral("tag"));
         }
         QCOMPARE(outbound, wanted);
+
+        // The text form: the same outbound as the configuration document carries it, already in
+        // the exact form QJsonDocument writes it.
+        OutboundTexts texts;
+        QVERIFY(parseShareLinkText(link, texts));
+        QCOMPARE(texts.json.size(), 1);
+        QCOMPARE(texts.tags.size(), 1);
+        const QByteArray text = texts.json.first();
+        const QJsonObject fromText = QJsonDocument::fromJson(text).object();
+        QCOMPARE(QJsonDocument(fromText).toJson(QJsonDocument::Compact), text);
+        QCOMPARE(fromText.value(QStringLiteral("tag")).toString(), texts.tags.first());
+        QJsonObject inDocument = outbounds.first().toObject();
+        inDocument.remove(QStringLiteral("tcp_fast_open"));
+        if (generatedPrefix.isEmpty()) {
+            QCOMPARE(texts.tags.first(), tags.first());
+        } else {
+            QVERIFY(texts.tags.first().startsWith(generatedPrefix + QLatin1Char('-')));
+            inDocument.remove(QStringLiteral("tag"));
+        }
+        QJsonObject textOutbound = fromText;
+        if (!generatedPrefix.isEmpty())
+            textOutbound.remove(QStringLiteral("tag"));
+        QCOMPARE(textOutbound, inDocument);
     }
 
     void refusesLink_data()
@@ -235,6 +258,11 @@ private slots:
         QVERIFY(!parseShareLink(link, outbounds, tags));
         QCOMPARE(outbounds.size(), 1);
         QCOMPARE(tags, QList<QString> { QStringLiteral("earlier") });
+
+        OutboundTexts texts { { QByteArrayLiteral("{}") }, { QStringLiteral("earlier") } };
+        QVERIFY(!parseShareLinkText(link, texts));
+        QCOMPARE(texts.json.size(), 1);
+        QCOMPARE(texts.tags, QList<QString> { QStringLiteral("earlier") });
     }
 
     void dispatchGoesThroughTheTables_data()
