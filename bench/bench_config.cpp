@@ -1,5 +1,7 @@
 // How long a node list takes from the downloaded base64 body to the JSON text of the core's
-// configuration, next to the floor: serialising that same finished document alone.
+// configuration, next to the floor: serialising that same finished document alone. Two roads:
+// through objects (parseShareLink, buildConfig, QJsonDocument::toJson), and through the
+// outbounds' text (parseShareLinkText, buildConfigText), which gives the same bytes.
 
 #include "config.h"
 #include "decoder.h"
@@ -73,11 +75,33 @@ QJsonObject documentFor(const QByteArray &body)
                        true);
 }
 
+QByteArray textFor(const QByteArray &body)
+{
+    const QByteArray decoded = base64_decode(body);
+    OutboundTexts outbounds;
+    for (const QByteArray &line : decoded.split('\n')) {
+        if (!line.isEmpty())
+            parseShareLinkText(QString::fromUtf8(line), outbounds);
+    }
+    return buildConfigText(outbounds, outbounds.tags, QStringLiteral("127.0.0.1:9090"), kSecret,
+                           QStringLiteral("proxy"), true);
+}
+
 void BM_WholePath(benchmark::State &state)
 {
     const QByteArray body = nodeListBody(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const QByteArray json = QJsonDocument(documentFor(body)).toJson(QJsonDocument::Compact);
+        benchmark::DoNotOptimize(json.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_WholePathText(benchmark::State &state)
+{
+    const QByteArray body = nodeListBody(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const QByteArray json = textFor(body);
         benchmark::DoNotOptimize(json.constData());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -94,6 +118,7 @@ void BM_SerialiseOnly(benchmark::State &state)
 }
 
 BENCHMARK(BM_WholePath)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePathText)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerialiseOnly)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The console output, then one line per list size: both times and their ratio.
@@ -112,26 +137,32 @@ public:
             const auto slash = name.find('/');
             const long size = std::stol(name.substr(slash + 1));
             const double ms = run.GetAdjustedRealTime();
-            (name.rfind("BM_WholePath", 0) == 0 ? m_whole : m_floor)[size] = ms;
+            if (name.rfind("BM_WholePathText/", 0) == 0)
+                m_text[size] = ms;
+            else if (name.rfind("BM_WholePath/", 0) == 0)
+                m_whole[size] = ms;
+            else
+                m_floor[size] = ms;
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%8s %14s %14s %8s %16s\n", "links", "whole (ms)", "floor (ms)", "ratio",
-                    "whole µs/link");
-        for (const auto &[size, whole] : m_whole) {
-            const auto floor = m_floor.find(size);
-            if (floor == m_floor.end())
-                continue;
-            std::printf("%8ld %14.3f %14.3f %8.2f %16.2f\n", size, whole, floor->second,
-                        whole / floor->second, whole * 1000.0 / double(size));
+        // Goals: at most 2x the floor at 10,000 links, 3x at 100.
+        std::printf("\n%8s %12s %8s %12s %8s %12s\n", "links", "objects(ms)", "ratio", "text (ms)", "ratio",
+                    "floor (ms)");
+        for (const auto &[size, floor] : m_floor) {
+            const double whole = m_whole.count(size) ? m_whole.at(size) : 0;
+            const double text = m_text.count(size) ? m_text.at(size) : 0;
+            std::printf("%8ld %12.3f %8.2f %12.3f %8.2f %12.3f\n", size, whole, whole / floor, text,
+                        text / floor, floor);
         }
     }
 
 private:
     std::map<long, double> m_whole;
+    std::map<long, double> m_text;
     std::map<long, double> m_floor;
 };
 
