@@ -1,4 +1,5 @@
 #include "config.h"
+#include "jsonWriter.h"
 
 #include <QDebug>
 #include <QHash>
@@ -62,11 +63,13 @@ QJsonArray createOutbounds(const QJsonArray &outbounds, const QList<QString> &ta
 
 QJsonObject createSelector(const QList<QString> &tags, const QString &selectorTag)
 {
-    return QJsonObject {
-        { kType, QStringLiteral("selector") },
-        { kTag, selectorTag },
-        { kOutbounds, QJsonArray::fromStringList(tags) },
-    };
+    // Thousands of tags: written as text and read in one pass (QJsonArray::fromStringList makes a
+    // value per tag), the same object.
+    return JsonWriter()
+        .add(QLatin1String("outbounds"), tags)
+        .add(QLatin1String("tag"), selectorTag)
+        .add(QLatin1String("type"), QLatin1String("selector"))
+        .toObject();
 }
 
 QJsonObject createDirect()

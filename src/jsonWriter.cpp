@@ -2,26 +2,12 @@
 
 #include <QJsonDocument>
 
-JsonWriter::JsonWriter()
-{
-    m_text.reserve(256);
-    m_text.append('{');
-}
+#include <charconv>
 
-void JsonWriter::writeKey(QLatin1String key)
-{
-#ifndef QT_NO_DEBUG
-    Q_ASSERT_X(m_first || m_lastKeys.constLast() < key, "JsonWriter", "keys must be written in ascending order");
-    m_lastKeys.last() = key;
-#endif
-    if (!m_first)
-        m_text.append(',');
-    m_first = false;
-    m_text.append('"').append(key.data(), key.size()).append("\":");
-}
+namespace {
 
 // The two-character escapes Qt's writer uses; 0 for the other control characters.
-static char shortEscape(char32_t unit)
+char shortEscape(char32_t unit)
 {
     switch (unit) {
     case '\b':
@@ -39,15 +25,12 @@ static char shortEscape(char32_t unit)
     }
 }
 
-// A lone surrogate can't be written as UTF-8; it becomes U+FFFD, as QString::fromUtf8 reads it.
-void JsonWriter::writeString(const QString &value)
+// Writes `value` as JSON string content (no quotes) at `out`, which has room for six bytes per
+// UTF-16 unit; returns the end. A lone surrogate can't be written as UTF-8: it becomes U+FFFD, as
+// QString::fromUtf8 reads it.
+char *escape(const QString &value, char *out)
 {
     static const char hex[] = "0123456789abcdef";
-    // Encoded straight into the text: at most six bytes per UTF-16 unit ("\u00XX"), two quotes.
-    const qsizetype start = m_text.size();
-    m_text.resize(start + value.size() * 6 + 2);
-    char *out = m_text.data() + start;
-    *out++ = '"';
     const auto *p = reinterpret_cast<const char16_t *>(value.constData());
     const char16_t *const end = p + value.size();
     for (; p != end; ++p) {
@@ -90,8 +73,46 @@ void JsonWriter::writeString(const QString &value)
         }
         *out++ = static_cast<char>(0x80 | (code & 0x3F));
     }
-    *out++ = '"';
-    m_text.resize(out - m_text.constData());
+    return out;
+}
+
+} // namespace
+
+JsonWriter::JsonWriter()
+{
+    m_text.reserve(512);
+    m_text += '{';
+}
+
+void JsonWriter::writeKey(QLatin1String key)
+{
+#ifndef QT_NO_DEBUG
+    Q_ASSERT_X(m_first || m_lastKeys.constLast() < key, "JsonWriter", "keys must be written in ascending order");
+    m_lastKeys.last() = key;
+#endif
+    if (!m_first)
+        m_text += ',';
+    m_first = false;
+    m_text += '"';
+    m_text.append(key.data(), static_cast<size_t>(key.size()));
+    m_text += "\":";
+}
+
+void JsonWriter::writeString(const QString &value)
+{
+    // Encoded in a buffer on the stack when it fits: at most six bytes per UTF-16 unit ("\u00XX").
+    char local[1024];
+    std::string large;
+    const auto room = static_cast<size_t>(value.size()) * 6;
+    char *buffer = local;
+    if (room > sizeof local) {
+        large.resize(room);
+        buffer = large.data();
+    }
+    const char *end = escape(value, buffer);
+    m_text += '"';
+    m_text.append(buffer, static_cast<size_t>(end - buffer));
+    m_text += '"';
 }
 
 JsonWriter &JsonWriter::add(QLatin1String key, const QString &value)
@@ -104,41 +125,45 @@ JsonWriter &JsonWriter::add(QLatin1String key, const QString &value)
 JsonWriter &JsonWriter::add(QLatin1String key, QLatin1String value)
 {
     writeKey(key);
-    m_text.append('"').append(value.data(), value.size()).append('"');
+    m_text += '"';
+    m_text.append(value.data(), static_cast<size_t>(value.size()));
+    m_text += '"';
     return *this;
 }
 
 JsonWriter &JsonWriter::add(QLatin1String key, int value)
 {
     writeKey(key);
-    m_text.append(QByteArray::number(value));
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    m_text.append(digits, result.ptr);
     return *this;
 }
 
 JsonWriter &JsonWriter::add(QLatin1String key, bool value)
 {
     writeKey(key);
-    m_text.append(value ? "true" : "false");
+    m_text += value ? "true" : "false";
     return *this;
 }
 
 JsonWriter &JsonWriter::add(QLatin1String key, const QStringList &values)
 {
     writeKey(key);
-    m_text.append('[');
+    m_text += '[';
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
-            m_text.append(',');
+            m_text += ',';
         writeString(values.at(i));
     }
-    m_text.append(']');
+    m_text += ']';
     return *this;
 }
 
 JsonWriter &JsonWriter::beginObject(QLatin1String key)
 {
     writeKey(key);
-    m_text.append('{');
+    m_text += '{';
     m_first = true;
 #ifndef QT_NO_DEBUG
     m_lastKeys.append(QLatin1String());
@@ -148,7 +173,7 @@ JsonWriter &JsonWriter::beginObject(QLatin1String key)
 
 JsonWriter &JsonWriter::endObject()
 {
-    m_text.append('}');
+    m_text += '}';
     m_first = false;
 #ifndef QT_NO_DEBUG
     m_lastKeys.removeLast();
@@ -158,11 +183,14 @@ JsonWriter &JsonWriter::endObject()
 
 QJsonObject JsonWriter::toObject()
 {
-    return QJsonDocument::fromJson(toText()).object();
+    m_text += '}';
+    // Read in place: the document copies what it keeps.
+    return QJsonDocument::fromJson(QByteArray::fromRawData(m_text.data(), static_cast<qsizetype>(m_text.size())))
+        .object();
 }
 
 QByteArray JsonWriter::toText()
 {
-    m_text.append('}');
-    return m_text;
+    m_text += '}';
+    return QByteArray(m_text.data(), static_cast<qsizetype>(m_text.size()));
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <string>
+
 // Builds one JSON object as compact text, exactly as QJsonDocument::toJson(Compact) writes the
 // same object: members in ascending key order, Qt's escapes. The text can go into a document's
 // text as it is, or be read back into a QJsonObject in one pass (QJsonObject::insert() makes and
@@ -38,7 +40,8 @@ private:
     void writeKey(QLatin1String key);
     void writeString(const QString &value);
 
-    QByteArray m_text;
+    // A std::string: its small appends are inline, where QByteArray's go through insert().
+    std::string m_text;
     bool m_first = true;
 #ifndef QT_NO_DEBUG
     // The last key of each open object, to check the order.
