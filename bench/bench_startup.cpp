@@ -70,7 +70,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0
-            || listen(m_fd, 64) != 0 || getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+            || listen(m_fd, 64) != 0
+            || getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
             std::perror("bench_startup: local listener");
             std::exit(1);
         }
@@ -149,8 +150,8 @@ bool startOnce(const std::string &program, const std::vector<std::string> &argum
     long long frameNs = 0;
     long long peakKiB = 0;
     char size[32] = {};
-    if (std::sscanf(text.c_str() + text.find("first-frame "), "first-frame %lld %lld %31s", &frameNs, &peakKiB,
-                    size)
+    if (std::sscanf(text.c_str() + text.find("first-frame "), "first-frame %lld %lld %31s", &frameNs,
+                    &peakKiB, size)
         != 3)
         return false;
     sample->seconds = static_cast<double>(frameNs - started) / 1e9;
@@ -260,14 +261,15 @@ int main(int argc, char *argv[])
     std::printf("%-22s %12s %12s %8s %8s\n", "median", "client", "bare window", "ratio", "goal");
     std::printf("%-22s %10.3f s %10.3f s %7.2fx %7s\n", "time to first frame", clientTime, bareTime,
                 clientTime / bareTime, "<= 1.5x");
-    std::printf("%-22s %8.1f MiB %8.1f MiB %7.2fx %7s\n", "peak RSS", clientPeak, barePeak, clientPeak / barePeak,
-                "<= 1.5x");
+    std::printf("%-22s %8.1f MiB %8.1f MiB %7.2fx %7s\n", "peak RSS", clientPeak, barePeak,
+                clientPeak / barePeak, "<= 1.5x");
     const auto range = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
         return std::make_pair(values.front(), values.back());
     };
     const auto [clientLow, clientHigh] = range(column(clientRuns, &Sample::seconds));
     const auto [bareLow, bareHigh] = range(column(bareRuns, &Sample::seconds));
-    std::printf("%-22s %5.3f-%5.3f %5.3f-%5.3f\n", "time range (s)", clientLow, clientHigh, bareLow, bareHigh);
+    std::printf("%-22s %5.3f-%5.3f %5.3f-%5.3f\n", "time range (s)", clientLow, clientHigh, bareLow,
+                bareHigh);
     return 0;
 }

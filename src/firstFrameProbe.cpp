@@ -50,8 +50,8 @@ bool installIfRequested(QObject *root)
             const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
             std::printf("first-frame %lld %lld %dx%d\n", ns, peakResidentKiB(), size.width(), size.height());
             std::fflush(stdout);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
     return true;

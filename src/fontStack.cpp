@@ -41,7 +41,8 @@ QStringList order(const QStringList &families)
 static int registerFont(const QFileInfo &file)
 {
     const QResource resource(file.absoluteFilePath());
-    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data()) {
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+        && resource.data()) {
         return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
             reinterpret_cast<const char *>(resource.data()), static_cast<qsizetype>(resource.size())));
     }

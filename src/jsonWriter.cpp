@@ -87,7 +87,8 @@ JsonWriter::JsonWriter()
 void JsonWriter::writeKey(QLatin1String key)
 {
 #ifndef QT_NO_DEBUG
-    Q_ASSERT_X(m_first || m_lastKeys.constLast() < key, "JsonWriter", "keys must be written in ascending order");
+    Q_ASSERT_X(m_first || m_lastKeys.constLast() < key, "JsonWriter",
+               "keys must be written in ascending order");
     m_lastKeys.last() = key;
 #endif
     if (!m_first)
@@ -185,7 +186,8 @@ QJsonObject JsonWriter::toObject()
 {
     m_text += '}';
     // Read in place: the document copies what it keeps.
-    return QJsonDocument::fromJson(QByteArray::fromRawData(m_text.data(), static_cast<qsizetype>(m_text.size())))
+    return QJsonDocument::fromJson(
+               QByteArray::fromRawData(m_text.data(), static_cast<qsizetype>(m_text.size())))
         .object();
 }
 

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QLatin1String>
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <string>

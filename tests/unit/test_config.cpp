@@ -214,22 +214,26 @@ private slots:
         QTest::addColumn<QString>("selector");
         QTest::addColumn<bool>("tun");
         const QStringList mixed {
-            "ss://Y2hhY2hhMjAtaWV0Zi1wb2x5MTMwNTprPj9-cGE_c3M@1.2.3.4:8388/?plugin=obfs-local%3Bobfs%3Dhttp#JP-1",
+            "ss://Y2hhY2hhMjAtaWV0Zi1wb2x5MTMwNTprPj9-cGE_c3M@1.2.3.4:8388/"
+            "?plugin=obfs-local%3Bobfs%3Dhttp#JP-1",
             "ss://YWVzLTI1Ni1nY206UGE1NS9Xb3JkQFsyMDAxOmRiODo6MV06ODM4OA==#Old",
             "vless://id@us.example:443?flow=xtls-rprx-vision&security=reality&sni=a.example&fp=chrome"
             "&pbk=key&sid=ab&type=grpc&serviceName=svc#US-VIP",
             "vless://id@[2001:db8::1]:443?security=tls&alpn=h2,,http/1.1&type=ws&path=%2Fr&host=c.example"
             "&tfo=1#SG",
-            "hy2://p%22w%5C@hy.example:443?obfs=salamander&obfs-password=%09tab&insecure=1#%22q%22%5C%01%E6%97%A5",
+            "hy2://p%22w%5C@hy.example:443?obfs=salamander&obfs-password=%09tab"
+            "&insecure=1#%22q%22%5C%01%E6%97%A5",
         };
-        QTest::newRow("stored form") << mixed << QStringList() << "" << "" << "" << false;
+        const QString none;
+        QTest::newRow("stored form") << mixed << QStringList() << none << none << none << false;
         QTest::newRow("controller, eligible subset, TUN")
-            << mixed << QStringList { "US-VIP", "SG" } << "127.0.0.1:9090" << "s3cr\"t" << "proxy" << true;
+            << mixed << QStringList { "US-VIP", "SG" } << QString("127.0.0.1:9090") << QString("s3cr\"t")
+            << QString("proxy") << true;
         QTest::newRow("repeated tags, nodes named direct and proxy")
             << QStringList { "vless://id@a.example:443#A", "hy2://pw@b.example:443#direct",
                              "vless://id@c.example:443#A", "vless://id@d.example:443#proxy" }
-            << QStringList() << "127.0.0.1:9090" << "" << "proxy" << false;
-        QTest::newRow("no tags") << mixed << QStringList { "" } << "" << "" << "" << false;
+            << QStringList() << QString("127.0.0.1:9090") << none << QString("proxy") << false;
+        QTest::newRow("no tags") << mixed << QStringList { "" } << none << none << none << false;
     }
 
     void documentTextEqualsTheWrittenDocument()

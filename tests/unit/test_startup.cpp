@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QTemporaryDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
