@@ -94,12 +94,13 @@ Popup {
                     x: 20
                     y: 18
                     width: contentArea.width - 40
-                    text: AnnouncementContent.sanitizedHtml(announcementDialog.shownAnnouncement
-                                                            ? announcementDialog.shownAnnouncement.content : "")
+                    // Rich text takes its link colour from a style sheet, not from linkColor.
+                    text: "<style>a { color: " + Theme.accentColor + "; }</style>"
+                          + AnnouncementContent.sanitizedHtml(announcementDialog.shownAnnouncement
+                                                              ? announcementDialog.shownAnnouncement.content : "")
                     textFormat: Text.RichText
                     wrapMode: Text.Wrap
                     color: Theme.mutedTextColor
-                    linkColor: Theme.accentColor
                     font.pixelSize: Theme.bodyFontSize
                     lineHeight: 1.25
                     onLinkActivated: function (link) {
