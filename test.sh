@@ -14,13 +14,24 @@ cmake --build "$build" --parallel
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
 
-# Share-link parsing under libFuzzer (clang, ASan + UBSan) for a minute, on a fresh copy of the seed
-# corpus so the committed seeds never change. Only the fuzz target is built in its own folder.
+# Every parser of outside input under libFuzzer (clang, ASan + UBSan), 60 s in all, each on a fresh
+# copy of its seed corpus so the committed seeds never change. Only the fuzz targets are built, in
+# their own folder. Share links get the largest share: they are the largest parser.
 fuzz_build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRINDLOW_BUILD_TESTS=OFF -DBRINDLOW_BUILD_FUZZ=ON >/dev/null
-cmake --build "$fuzz_build" --target fuzz_sharelink --parallel
+fuzz_targets=(sharelink:24 records:12 versiondocument:12 controlapi_request:12)
+fuzz_names=()
+for entry in "${fuzz_targets[@]}"; do
+    fuzz_names+=("fuzz_${entry%%:*}")
+done
+cmake --build "$fuzz_build" --parallel --target "${fuzz_names[@]}"
 rm -rf fuzz/corpus-run
-cp -r fuzz/corpus fuzz/corpus-run
-"$fuzz_build/fuzz/fuzz_sharelink" -max_total_time=60 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$fuzz_build/" fuzz/corpus-run
+mkdir -p fuzz/corpus-run
+for entry in "${fuzz_targets[@]}"; do
+    target=${entry%%:*}
+    seconds=${entry##*:}
+    cp -r "fuzz/corpus/$target" "fuzz/corpus-run/$target"
+    "$fuzz_build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$fuzz_build/$target-" "fuzz/corpus-run/$target"
+done

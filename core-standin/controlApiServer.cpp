@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -46,10 +47,12 @@ bool sameSecret(const QByteArray &given, const QByteArray &expected)
 
 } // namespace
 
-ControlApiServer::ControlApiServer(const CoreDocument &document, int refusedPuts, QObject *parent)
+ControlApiServer::ControlApiServer(const CoreDocument &document, int refusedPuts,
+                                   const ControlApiLimits &limits, QObject *parent)
     : QObject(parent)
     , m_document(document)
     , m_refusedPuts(refusedPuts)
+    , m_limits(limits)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &ControlApiServer::acceptConnections);
 }
@@ -67,41 +70,86 @@ QString ControlApiServer::listen()
 void ControlApiServer::acceptConnections()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        while (m_connections.size() >= m_limits.maxConnections && !m_connections.isEmpty())
+            evictLongestIdle();
         socket->setParent(this);
-        m_input.insert(socket, {});
+        Connection connection;
+        connection.lastActive = ++m_activity;
+        connection.deadline = new QTimer(socket);
+        connection.deadline->setSingleShot(true);
+        connect(connection.deadline, &QTimer::timeout, this, [this, socket] { expire(socket); });
+        connection.deadline->start(m_limits.requestDeadlineMs);
+        m_connections.insert(socket, connection);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_input.remove(socket);
+            m_connections.remove(socket);
             socket->deleteLater();
         });
     }
 }
 
+void ControlApiServer::evictLongestIdle()
+{
+    auto oldest = m_connections.begin();
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        if (it->lastActive < oldest->lastActive)
+            oldest = it;
+    }
+    QTcpSocket *socket = oldest.key();
+    m_connections.erase(oldest);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void ControlApiServer::expire(QTcpSocket *socket)
+{
+    auto connection = m_connections.constFind(socket);
+    if (connection == m_connections.cend())
+        return;
+    // Someone who began a request hears why the connection ends; an idle one just ends.
+    const QByteArray farewell = connection->input.isEmpty()
+        ? QByteArray()
+        : httpResponse(408, message("request not completed in time"), false);
+    close(socket, farewell);
+}
+
+void ControlApiServer::close(QTcpSocket *socket, const QByteArray &farewell)
+{
+    m_connections.remove(socket);
+    if (!farewell.isEmpty())
+        socket->write(farewell);
+    socket->disconnectFromHost();
+    // A peer that reads nothing must not keep the descriptor through a lingering close.
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        QTimer::singleShot(1000, socket, [socket] { socket->abort(); });
+}
+
 void ControlApiServer::readFrom(QTcpSocket *socket)
 {
-    auto input = m_input.find(socket);
-    if (input == m_input.end())
+    auto connection = m_connections.find(socket);
+    if (connection == m_connections.end())
         return; // answered with a close already; whatever follows is dropped
-    input->append(socket->readAll());
+    QByteArray &input = connection->input;
+    input.append(socket->readAll());
     while (true) {
-        const HttpParse parse = parseHttpRequest(*input);
+        const HttpParse parse = parseHttpRequest(input);
         if (parse.status == HttpParse::Incomplete)
             return;
         if (parse.status == HttpParse::Failed) {
-            socket->write(httpResponse(parse.errorStatus, message(parse.errorMessage.constData()), false));
-            m_input.erase(input);
-            socket->disconnectFromHost();
+            close(socket, httpResponse(parse.errorStatus, message(parse.errorMessage.constData()), false));
             return;
         }
-        input->remove(0, parse.consumed);
+        input.remove(0, parse.consumed);
         const Response response = answer(parse.request);
         const bool keepAlive = parse.request.keepAlive();
         socket->write(httpResponse(response.status, response.body, keepAlive));
         if (!keepAlive) {
-            m_input.erase(input);
-            socket->disconnectFromHost();
+            close(socket);
             return;
         }
+        // The next request gets a deadline of its own.
+        connection->lastActive = ++m_activity;
+        connection->deadline->start(m_limits.requestDeadlineMs);
     }
 }
 

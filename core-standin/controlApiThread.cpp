@@ -1,10 +1,10 @@
 #include "controlApiThread.h"
 
-#include "controlApiServer.h"
-
-ControlApiThread::ControlApiThread(const CoreDocument &document, int refusedPuts)
+ControlApiThread::ControlApiThread(const CoreDocument &document, int refusedPuts,
+                                   const ControlApiLimits &limits)
     : m_document(document)
     , m_refusedPuts(refusedPuts)
+    , m_limits(limits)
 {
     setObjectName(QStringLiteral("core control API"));
 }
@@ -26,7 +26,7 @@ QString ControlApiThread::serve()
 
 void ControlApiThread::run()
 {
-    ControlApiServer server(m_document, m_refusedPuts);
+    ControlApiServer server(m_document, m_refusedPuts, m_limits);
     m_listenError = server.listen();
     const bool listening = m_listenError.isEmpty();
     m_ready.release();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlApiServer.h"
 #include "coreDocument.h"
 
 #include <QSemaphore>
@@ -9,7 +10,7 @@
 class ControlApiThread : public QThread
 {
 public:
-    ControlApiThread(const CoreDocument &document, int refusedPuts);
+    ControlApiThread(const CoreDocument &document, int refusedPuts, const ControlApiLimits &limits);
     ~ControlApiThread() override;
 
     // Starts the thread and waits until the server listens or has failed to. Returns an empty
@@ -22,6 +23,7 @@ protected:
 private:
     CoreDocument m_document;
     int m_refusedPuts = 0;
+    ControlApiLimits m_limits;
     QSemaphore m_ready;
     QString m_listenError; // written by the thread before it releases m_ready
 };

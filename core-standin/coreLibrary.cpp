@@ -22,6 +22,8 @@ namespace {
 constexpr char kStartErrorVariable[] = "BRINDLOW_CORE_STANDIN_START_ERROR";
 constexpr char kRefusePutsVariable[] = "BRINDLOW_CORE_STANDIN_REFUSE_PUTS";
 constexpr char kNoApiVariable[] = "BRINDLOW_CORE_STANDIN_NO_API";
+// Milliseconds a control-API request may take to arrive whole; tests shorten it.
+constexpr char kRequestDeadlineVariable[] = "BRINDLOW_CORE_STANDIN_REQUEST_DEADLINE_MS";
 // Read at stop: a failed stop leaves the core running, as a core that could not stop would be.
 constexpr char kStopErrorVariable[] = "BRINDLOW_CORE_STANDIN_STOP_ERROR";
 
@@ -45,6 +47,14 @@ public:
                     .arg(QLatin1String(kRefusePutsVariable));
         }
         const QString noApi = qEnvironmentVariable(kNoApiVariable);
+        ControlApiLimits limits;
+        if (qEnvironmentVariableIsSet(kRequestDeadlineVariable)) {
+            bool ok = false;
+            limits.requestDeadlineMs = qEnvironmentVariable(kRequestDeadlineVariable).toInt(&ok);
+            if (!ok || limits.requestDeadlineMs <= 0)
+                return QStringLiteral("start: %1 must be a whole number above 0")
+                    .arg(QLatin1String(kRequestDeadlineVariable));
+        }
 
         CoreDocument document;
         const QString error = readCoreDocument(path, &document);
@@ -64,7 +74,7 @@ public:
         }
 
         if (serveApi) {
-            auto api = std::make_unique<ControlApiThread>(document, refusedPuts);
+            auto api = std::make_unique<ControlApiThread>(document, refusedPuts, limits);
             const QString listenError = api->serve();
             if (!listenError.isEmpty())
                 return listenError;

@@ -1,5 +1,7 @@
 #include "httpRequest.h"
 
+#include <algorithm>
+
 namespace {
 
 HttpParse failed(int status, const char *message)
@@ -11,17 +13,15 @@ HttpParse failed(int status, const char *message)
     return parse;
 }
 
+bool isTokenChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
 bool isToken(const QByteArray &text)
 {
-    if (text.isEmpty())
-        return false;
-    for (const char c : text) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
-        if (!ok)
-            return false;
-    }
-    return true;
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), isTokenChar);
 }
 
 bool hasControlCharacters(const QByteArray &text)
@@ -48,6 +48,8 @@ const char *reasonPhrase(int status)
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
     case 413:
         return "Content Too Large";
     case 431:
@@ -61,6 +63,28 @@ const char *reasonPhrase(int status)
     default:
         return "Unknown";
     }
+}
+
+// What can be judged of a head that has not ended yet, so that garbage is turned away at once
+// instead of being collected up to the size limit: the method must be a token, and a carriage
+// return may only end a line.
+HttpParse checkUnfinishedHead(const QByteArray &input)
+{
+    qsizetype start = 0;
+    while (start < input.size() && (input.at(start) == '\r' || input.at(start) == '\n'))
+        ++start;
+    for (qsizetype i = start; i < input.size(); ++i) {
+        const char c = input.at(i);
+        if (c == ' ' || c == '\r' || c == '\n')
+            break;
+        if (!isTokenChar(c))
+            return failed(400, "malformed request line");
+    }
+    for (qsizetype i = 0; i + 1 < input.size(); ++i) {
+        if (input.at(i) == '\r' && input.at(i + 1) != '\n')
+            return failed(400, "bare carriage return");
+    }
+    return {};
 }
 
 } // namespace
@@ -110,7 +134,7 @@ HttpParse parseHttpRequest(const QByteArray &input)
     if (headerEnd < 0) {
         if (position > kMaxHttpHeaderBytes || input.size() > kMaxHttpHeaderBytes)
             return failed(431, "request header too large");
-        return {};
+        return checkUnfinishedHead(input);
     }
     if (headerEnd > kMaxHttpHeaderBytes)
         return failed(431, "request header too large");

@@ -46,27 +46,46 @@ protected:
 };
 
 // Appends one line to log.txt in the application-data directory. Never throws, never reports.
+// The file is the owner's alone (it lists the addresses the program talks to) and is kept
+// small: past MaxLogBytes it becomes log.1.txt (replacing the one before) and a new one starts.
 class Logger : public BaseStream
 {
 public:
     explicit Logger(const SourceLocation &location = SourceLocation::current());
     ~Logger() override;
 
+    // Weeks of request lines at a couple of hundred bytes each.
+    static constexpr qint64 MaxLogBytes = 4 * 1024 * 1024;
+
 private:
     QString m_path;
 };
 
-// Prints one line to the debug output, unquoted. Every line carries this header's location.
+// Prints one line to the debug output, unquoted. Every line carries this constructor's place,
+// whoever makes the stream.
 class Debugger : public BaseStream
 {
 public:
-    Debugger();
+    Debugger()
+        : BaseStream(SourceLocation { __FILE__, __LINE__, "Debugger::Debugger()" })
+    {
+    }
     ~Debugger() override;
 };
 
 // The application-data directory, created on demand. Throws std::runtime_error
-// ("Failed to create app data directory") when it cannot be made.
+// ("Failed to create app data directory") when it cannot be made. It holds the database, the
+// configuration with the node credentials and the log, so it is the owner's alone (0700): made
+// so, and an older one found wider is narrowed.
 QString ensureAppDataDir();
+
+// Makes `path` a directory that only its owner may enter: missing folders on the way are created
+// so, and the directory itself is narrowed when found wider. Folders that already existed on the
+// way are left alone. False when it can't be made.
+bool ensurePrivateDirectory(const QString &path);
+
+// Narrows an existing file to its owner (0600). False when that fails.
+bool restrictToOwner(const QString &path);
 
 // Masks secrets before a line reaches a file or the debug output: the value of every `token`
 // query item and of every Authorization header.

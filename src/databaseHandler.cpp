@@ -1,5 +1,7 @@
 #include "databaseHandler.h"
 
+#include "log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,11 +94,15 @@ bool DatabaseHandler::initializeDatabase()
 
     const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
         + QStringLiteral("/db/") + m_fileName;
+    // The database holds the subscription tokens and every node's credentials: its folder and
+    // file are the owner's alone, also when an older version made them readable by everyone.
     const QString folder = QFileInfo(path).absolutePath();
-    if (QDir(folder).exists() || QDir().mkpath(folder)) {
+    if (ensurePrivateDirectory(folder)) {
         QFile file(path);
-        if (!file.exists() && file.open(QIODevice::WriteOnly))
+        if (!file.exists()
+            && file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             file.close();
+        restrictToOwner(path);
     }
 
     m_database.setDatabaseName(path);

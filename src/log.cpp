@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -56,14 +57,50 @@ Logger::Logger(const SourceLocation &location)
     }
 }
 
+namespace {
+
+constexpr QFileDevice::Permissions OwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions OwnerFolder = OwnerFile | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions OthersAny = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+bool createPrivately(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    if (info.exists())
+        return false;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !createPrivately(parent))
+        return false;
+    return QDir().mkdir(info.absoluteFilePath(), OwnerFolder) || QFileInfo(path).isDir();
+}
+
+// The previous log makes room for a new one once it has grown past the limit.
+void rotateIfFull(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.size() < Logger::MaxLogBytes)
+        return;
+    const QString previous = info.absolutePath() + QStringLiteral("/log.1.txt");
+    QFile::remove(previous);
+    QFile::rename(path, previous);
+}
+
+} // namespace
+
 Logger::~Logger()
 {
     if (m_path.isEmpty())
         return;
     try {
+        rotateIfFull(m_path);
         QFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, OwnerFile))
             return;
+        if (file.permissions() & OthersAny)
+            file.setPermissions(OwnerFile);
         QTextStream stream(&file);
         stream << redactSecrets(formatMessage()) << "\n";
         stream.flush();
@@ -71,11 +108,6 @@ Logger::~Logger()
     } catch (...) {
         // A log line is never worth disturbing the caller.
     }
-}
-
-Debugger::Debugger()
-    : BaseStream(SourceLocation::current())
-{
 }
 
 Debugger::~Debugger()
@@ -86,9 +118,26 @@ Debugger::~Debugger()
 QString ensureAppDataDir()
 {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (!QDir(path).exists() && !QDir().mkpath(path))
+    if (!ensurePrivateDirectory(path))
         throw std::runtime_error("Failed to create app data directory");
     return path;
+}
+
+bool ensurePrivateDirectory(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return !path.isEmpty() && createPrivately(path);
+    if (info.permissions() & OthersAny)
+        QFile::setPermissions(path, OwnerFolder);
+    return true;
+}
+
+bool restrictToOwner(const QString &path)
+{
+    if (!(QFileInfo(path).permissions() & OthersAny))
+        return true;
+    return QFile::setPermissions(path, OwnerFile);
 }
 
 QString redactSecrets(const QString &text)

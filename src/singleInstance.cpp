@@ -1,13 +1,16 @@
 #include "singleInstance.h"
 
 #include "appIdentity.h"
+#include "log.h"
 #include "trayHandler.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -29,27 +32,60 @@ QString sanitize(const QString &identifier)
     return result;
 }
 
-static QString userToken()
-{
-    QByteArray user;
 #ifdef Q_OS_UNIX
-    user = QByteArray::number(static_cast<qulonglong>(::geteuid()));
-#else
-    user = qEnvironmentVariable("USERDOMAIN").toUtf8() + '\\' + qEnvironmentVariable("USERNAME").toUtf8();
-#endif
-    // The home folder tells apart sandboxes of the same account (tests run side by side).
-    user += '|' + QDir::homePath().toUtf8();
-    return QString::fromLatin1(QCryptographicHash::hash(user, QCryptographicHash::Sha256).toHex().left(16));
+
+namespace {
+
+bool isPrivateFolder(const QString &path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return false;
+    const QFileInfo info(path);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return info.isDir() && info.ownerId() == ::geteuid() && !(info.permissions() & others);
 }
+
+QString privateFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime))
+        return runtime;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (ensurePrivateDirectory(data) && isPrivateFolder(data))
+        return data;
+    return {};
+}
+
+} // namespace
 
 QString serverName()
 {
-    return sanitize(QString::fromLatin1(AppIdentity::PackageId)) + QStringLiteral("-single-instance-")
-        + userToken();
+    const QString folder = privateFolder();
+    if (folder.isEmpty())
+        return {};
+    return QDir::cleanPath(folder) + QLatin1Char('/') + sanitize(QString::fromLatin1(AppIdentity::PackageId))
+        + QStringLiteral("-single-instance");
 }
+
+#else
+
+// Named pipes share one namespace: a per-user suffix keeps another user's instance from answering
+// for ours, and the pipe's access list (UserAccessOption) keeps others out of it.
+QString serverName()
+{
+    const QByteArray user = qEnvironmentVariable("USERDOMAIN").toUtf8() + '\\'
+        + qEnvironmentVariable("USERNAME").toUtf8() + '|' + QDir::homePath().toUtf8();
+    return sanitize(QString::fromLatin1(AppIdentity::PackageId)) + QStringLiteral("-single-instance-")
+        + QString::fromLatin1(QCryptographicHash::hash(user, QCryptographicHash::Sha256).toHex().left(16));
+}
+
+#endif
 
 bool notifyRunningInstance(const QString &name)
 {
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(name, QIODevice::WriteOnly);
     if (!socket.waitForConnected(250))
@@ -63,6 +99,11 @@ bool notifyRunningInstance(const QString &name)
 
 QLocalServer *listen(const QString &name)
 {
+    if (name.isEmpty()) {
+        qWarning() << "[Main] Failed to create single-instance server:"
+                   << "no folder of this user's own";
+        return nullptr;
+    }
     auto *server = new QLocalServer();
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (server->listen(name))

@@ -8,8 +8,11 @@ class TrayHandler;
 // Keeps one instance per user: a later launch tells the running one to show its window and exits.
 namespace SingleInstance {
 
-// The local-socket name: the sanitised package identifier, "-single-instance", and a per-user
-// suffix so that another user's instance can neither answer for ours nor take our name.
+// Where the instance listens. On Unix a socket named after the sanitised package identifier and
+// "-single-instance" in a folder only this user can enter: XDG_RUNTIME_DIR when it is one, else
+// the application-data folder. So no other user can take the name first, and its length doesn't
+// depend on TMPDIR. Empty when no such folder can be had. On Windows a pipe name with a per-user
+// suffix.
 QString serverName();
 
 // Replaces every character outside [A-Za-z0-9._-] (and non-ASCII letters and digits) by "_".

@@ -121,9 +121,10 @@ private:
                          const QJsonDocument &document);
     void handleListFailure(const CyclePtr &cycle, const NetworkError &error);
     void handleSubscriptionList(const CyclePtr &cycle, std::vector<API::UserSubscribeItem> records);
-    void downloadNodeConfiguration(const CyclePtr &cycle, const QString &token);
+    void downloadNodeConfiguration(const CyclePtr &cycle, const QString &configUrl);
     void finishDownload(const CyclePtr &cycle);
-    void publishSubscriptions(std::vector<API::UserSubscribeItem> list);
+    // Publishes the list; `complete` (every node list stored) also marks the nodes fetched.
+    void publishSubscriptions(std::vector<API::UserSubscribeItem> list, bool complete);
     void failCycle(const CyclePtr &cycle, const QString &error);
     void setLoading(bool loading);
     void noteSelectionStored();

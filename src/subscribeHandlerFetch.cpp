@@ -17,11 +17,11 @@
 #include "networkRequest.h"
 #include "platform.h"
 #include "subscription.h"
+#include "subscriptionListReply.h"
 #include "subscriptionRules.h"
 #include "subscriptionSettings.h"
 
 #include <QDebug>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPair>
@@ -93,14 +93,18 @@ void SubscribeHandler::handleListReply(const CyclePtr &cycle, const QString &tok
         qDebug() << "[SubscribeHandler] Dropping the subscription list of a superseded fetch";
         return;
     }
-    const QJsonObject root = document.object();
-    const QString msg = root.value(QLatin1String("msg")).toString();
-    if (msg == API::SuccessMsg) {
-        const QJsonArray list
-            = root.value(QLatin1String("data")).toObject().value(QLatin1String("list")).toArray();
-        handleSubscriptionList(cycle, API::arrayFromJson<API::UserSubscribeItem>(list));
+    SubscriptionListReply reply = readSubscriptionListReply(document.object());
+    if (reply.outcome == SubscriptionListReply::Outcome::Success) {
+        handleSubscriptionList(cycle, std::move(reply.records));
         return;
     }
+    if (reply.outcome == SubscriptionListReply::Outcome::Malformed) {
+        // Nothing is pruned or forgotten on the word of a reply that can't be read.
+        qWarning().noquote() << "[SubscribeHandler] Subscription list refused:" << reply.problem;
+        failCycle(cycle, ERROR_PHRASE("Failed to fetch subscriptions"));
+        return;
+    }
+    const QString &msg = reply.msg;
 
     const bool authFailure = looksLikeAuthFailureMessage(msg);
     if (authFailure && retryAllowed) {
@@ -118,7 +122,7 @@ void SubscribeHandler::handleListReply(const CyclePtr &cycle, const QString &tok
     else if (msg.isEmpty())
         failCycle(cycle, ERROR_PHRASE("Failed to fetch subscriptions"));
     else
-        failCycle(cycle, msg);
+        failCycle(cycle, NetworkError::excerpt(msg));
 }
 
 void SubscribeHandler::handleListFailure(const CyclePtr &cycle, const NetworkError &error)
@@ -136,35 +140,45 @@ void SubscribeHandler::handleSubscriptionList(const CyclePtr &cycle,
                                               std::vector<API::UserSubscribeItem> records)
 {
     std::vector<API::UserSubscribeItem> shown = chooseSubscriptionsToShow(records);
+    // Subscriptions that share a token share a node list: it is downloaded once.
+    QStringList configUrls;
+    for (const API::UserSubscribeItem &item : shown) {
+        const QString url = subscriptionConfigUrlForToken(item.token);
+        if (!configUrls.contains(url))
+            configUrls.append(url);
+    }
+    if (configUrls.size() > SubscriptionListLimits::MaxNodeLists) {
+        qWarning() << "[SubscribeHandler] Subscription list refused:" << configUrls.size()
+                   << "node lists to download, more than" << SubscriptionListLimits::MaxNodeLists;
+        failCycle(cycle, ERROR_PHRASE("Failed to fetch subscriptions"));
+        return;
+    }
     m_rawSubscriptions = std::move(records);
     m_hasRawSubscriptions = true;
     qDebug() << "[SubscribeHandler] Subscriptions received:" << m_rawSubscriptions.size()
              << "shown:" << shown.size();
 
     if (shown.empty()) {
-        publishSubscriptions({});
+        publishSubscriptions({}, true);
         emit nodesFetched();
         return;
     }
 
     cycle->newList = std::move(shown);
-    cycle->pendingDownloads = static_cast<int>(cycle->newList.size());
+    cycle->pendingDownloads = static_cast<int>(configUrls.size());
     cycle->failedDownloads = 0;
-    QStringList tokens;
-    for (const API::UserSubscribeItem &item : cycle->newList)
-        tokens.append(item.token);
-    for (const QString &token : std::as_const(tokens))
-        downloadNodeConfiguration(cycle, token);
+    for (const QString &configUrl : std::as_const(configUrls))
+        downloadNodeConfiguration(cycle, configUrl);
 }
 
-void SubscribeHandler::downloadNodeConfiguration(const CyclePtr &cycle, const QString &token)
+void SubscribeHandler::downloadNodeConfiguration(const CyclePtr &cycle, const QString &configUrl)
 {
     // The config URL carries the subscription's token: it only reaches a log line redacted.
-    const QString configUrl = subscriptionConfigUrlForToken(token);
     NetworkHandler::getDirectInstance()
         ->request()
         .url(QUrl(configUrl))
         .header("User-Agent", Platform::userAgent().toUtf8())
+        .maxReplyBytes(SubscriptionHandler::MaxNodeListBytes)
         .getRawAsync(
             this,
             [this, cycle, configUrl](const QByteArray &body) {
@@ -196,15 +210,16 @@ void SubscribeHandler::finishDownload(const CyclePtr &cycle)
 
     const int failed = cycle->failedDownloads;
     // One bad node list must not hide the user's other subscriptions: all are shown, the one
-    // without a configuration simply has no routes, and the failure is still reported.
-    publishSubscriptions(std::move(cycle->newList));
+    // without a configuration simply has no routes, and the failure is still reported. The
+    // fetch has not succeeded, though: the next ensureNodesLoaded() tries again.
+    publishSubscriptions(std::move(cycle->newList), failed == 0);
     if (failed > 0)
         emit fetchFailed(ERROR_PHRASE("Failed to fetch subscription config"));
     else
         emit nodesFetched();
 }
 
-void SubscribeHandler::publishSubscriptions(std::vector<API::UserSubscribeItem> list)
+void SubscribeHandler::publishSubscriptions(std::vector<API::UserSubscribeItem> list, bool complete)
 {
     QList<QString> urls;
     QList<QPair<QString, SubscriptionTier>> tiers;
@@ -218,7 +233,8 @@ void SubscribeHandler::publishSubscriptions(std::vector<API::UserSubscribeItem> 
         writeSubscriptionTiers(tiers);
 
     m_subscriptions = std::move(list);
-    m_hasFetchedNodes = true;
+    if (complete)
+        m_hasFetchedNodes = true;
     qDebug() << "[SubscribeHandler] Subscriptions published:" << m_subscriptions.size();
     // Receivers still see isLoading set.
     emit subscriptionsChanged();

@@ -122,9 +122,20 @@ bool SubscriptionHandler::addSubContent(const QUrl &url, const QByteArray &body)
     const QString name = url.toString();
     if (name.isEmpty())
         return false;
+    if (body.size() > MaxNodeListBytes) {
+        qWarning() << "[SubscriptionHandler] Node list larger than" << MaxNodeListBytes
+                   << "bytes, not stored:" << redactSecrets(name);
+        return false;
+    }
     const std::optional<QByteArray> decoded = decodeNodeList(body);
     if (!decoded) {
         qWarning() << "[SubscriptionHandler] Node list is not base64, not stored:" << redactSecrets(name);
+        return false;
+    }
+    // Every link has a "://": counting them bounds the links before any is parsed.
+    if (QByteArrayView(*decoded).count("://") > MaxNodesPerSubscription) {
+        qWarning() << "[SubscriptionHandler] Node list has more than" << MaxNodesPerSubscription
+                   << "links, not stored:" << redactSecrets(name);
         return false;
     }
 

@@ -26,6 +26,13 @@ class SubscriptionHandler : public QObject
     Q_PROPERTY(QStringList subscriptionNames READ subscriptionNames NOTIFY subscriptionNamesChanged)
 
 public:
+    // A node list holds tens to a few hundred links; beyond these it is refused whole, nothing
+    // stored. Every link becomes an outbound that is parsed, stored and read back on the GUI
+    // thread: 2,000 of them take a few tenths of a second, and 4 MiB leaves room for 2,000 long
+    // links in base64.
+    static constexpr qsizetype MaxNodeListBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype MaxNodesPerSubscription = 2000;
+
     static SubscriptionHandler *getInstance();
 
     // The program uses getInstance(); a separately made handler starts empty like a fresh process
@@ -37,7 +44,7 @@ public:
 
     // Decodes a downloaded node list (base64 of one share link per line), parses it and stores the
     // resulting document under url.toString(). False, with nothing stored and the previous entry of
-    // that URL kept, when the body is not base64 or holds no usable link.
+    // that URL kept, when the body is not base64, holds no usable link or is over the limits.
     bool addSubContent(const QUrl &url, const QByteArray &body);
 
     // Inserts or updates the row of `name` with the document, then reloads the map.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "versionDocument.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -42,6 +44,10 @@ public:
 
     void finishWithError(const QString &message);
     void applyVersionResponse(const QJsonObject &object);
+    void applyVersionDocument(const VersionDocument &document);
+
+    // The document holds two short values; anything near this size is not it.
+    static constexpr qint64 MaxDocumentBytes = 64 * 1024;
 
     static bool parseVersion(const QString &text, QList<int> &parts);
     static int compareVersions(const QString &a, const QString &b);

@@ -2,6 +2,7 @@
 
 #include "log.h"
 #include "networkHandler.h"
+#include "replyLimits.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -46,38 +47,23 @@ AsyncAttempt::AsyncAttempt(const NetworkRequest::Fields &fields, const QByteArra
 
 void AsyncAttempt::run(int attempt)
 {
-    static const QString unavailable = QStringLiteral("Network manager unavailable");
-    if (!m_fields.handler) {
-        fail(NetworkError(QNetworkReply::UnknownNetworkError, unavailable, 0));
-        return;
-    }
     if (m_context && !m_contextGuard)
         return;
-
-    QNetworkAccessManager *fresh = NetworkRequest::freshManagerFor(m_fields);
-    QNetworkAccessManager *manager = fresh ? fresh : m_fields.handler->networkManager();
+    QNetworkAccessManager *manager = NetworkRequest::managerFor(m_fields);
     if (!manager) {
-        fail(NetworkError(QNetworkReply::UnknownNetworkError, unavailable, 0));
+        fail(NetworkRequest::managerUnavailable());
         return;
     }
-    std::shared_ptr<QNetworkAccessManager> freshHolder;
-    if (fresh)
-        freshHolder.reset(fresh, [](QNetworkAccessManager *m) { m->deleteLater(); });
-
-    QNetworkRequest request(m_fields.url);
-    if (m_jsonContentType)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    NetworkRequest::applyHeaders(request, m_fields);
 
     Logger() << "request url: " << m_fields.url.toDisplayString();
     QElapsedTimer elapsed;
     elapsed.start();
-    QNetworkReply *reply = NetworkRequest::send(manager, request, m_verb, m_fields.body);
+    QNetworkReply *reply = NetworkRequest::startAttempt(manager, m_fields, m_verb, m_jsonContentType);
 
     auto guard = std::make_shared<ReplyGuard>(reply);
     QObject *receiver = m_context ? m_context : static_cast<QObject *>(reply);
     QObject::connect(reply, &QNetworkReply::finished, receiver,
-                     [self = shared_from_this(), guard, freshHolder, attempt, elapsed] {
+                     [self = shared_from_this(), guard, attempt, elapsed] {
                          QNetworkReply *finished = guard->reply;
                          guard->reply = nullptr;
                          if (finished)
@@ -87,10 +73,9 @@ void AsyncAttempt::run(int attempt)
 
 void AsyncAttempt::complete(QNetworkReply *reply, int attempt, const QElapsedTimer &elapsed)
 {
-    Logger() << "request completed in " << elapsed.elapsed() << "ms: " << m_fields.url.toDisplayString();
-    NetworkRequest::afterFinished(m_fields.url);
+    NetworkRequest::finishAttempt(m_fields, elapsed.elapsed());
 
-    if (reply->error() == QNetworkReply::NoError) {
+    if (ReplyLimits::succeeded(reply)) {
         const QByteArray bytes = reply->readAll();
         reply->deleteLater();
         if (m_success)

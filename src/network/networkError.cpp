@@ -1,9 +1,36 @@
 #include "networkError.h"
 
 #include "errorPhrase.h"
+#include "log.h"
+#include "replyLimits.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+
+// However large an error page is, its head says what matters.
+constexpr qsizetype MaxScannedChars = 16 * 1024;
+
+QString withoutMarkup(QString text)
+{
+    static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b.*?(</\\1\\s*>|$)"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*(>|$)"));
+    text.replace(hidden, QStringLiteral(" "));
+    text.replace(tag, QStringLiteral(" "));
+    static const std::pair<const char *, const char *> entities[] = {
+        { "&nbsp;", " " }, { "&lt;", "<" },   { "&gt;", ">" },  { "&quot;", "\"" },
+        { "&#39;", "'" },  { "&apos;", "'" }, { "&amp;", "&" },
+    };
+    for (const auto &[entity, character] : entities)
+        text.replace(QLatin1String(entity), QLatin1String(character), Qt::CaseInsensitive);
+    return text;
+}
+
+} // namespace
 
 NetworkError::NetworkError(QNetworkReply::NetworkError code, const QString &message, int httpStatusCode)
     : m_errorCode(code)
@@ -20,10 +47,31 @@ NetworkError::NetworkError(QNetworkReply *reply)
     }
     m_errorCode = reply->error();
     m_httpStatusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (ReplyLimits::refusal(reply)) {
+    case ReplyLimits::Refusal::Deadline:
+        m_errorCode = QNetworkReply::TimeoutError;
+        m_message
+            = QStringLiteral("No complete reply within %1 ms").arg(ReplyLimits::deadlineMs(reply)).toUtf8();
+        return;
+    case ReplyLimits::Refusal::TooLarge:
+        m_errorCode = QNetworkReply::UnknownContentError;
+        m_replyTooLarge = true;
+        m_message
+            = QStringLiteral("Reply larger than %1 bytes refused").arg(ReplyLimits::maxBytes(reply)).toUtf8();
+        return;
+    case ReplyLimits::Refusal::Truncated:
+        m_errorCode = QNetworkReply::RemoteHostClosedError;
+        m_message = QByteArrayLiteral("Connection closed before the whole reply arrived");
+        return;
+    case ReplyLimits::Refusal::None:
+        break;
+    }
+    // Only an error status puts an error text in the body. A transfer that broke after a success
+    // status leaves part of the content there (a node list full of credentials, say): no message.
     QByteArray body;
-    if (reply->isOpen() && reply->isReadable())
+    if (m_httpStatusCode >= 400 && reply->isOpen() && reply->isReadable())
         body = reply->readAll();
-    m_message = messageFromBody(body, reply->errorString()).toUtf8();
+    m_message = messageFromBody(body, redactSecrets(reply->errorString())).toUtf8();
 }
 
 NetworkError::~NetworkError() = default;
@@ -69,6 +117,8 @@ bool NetworkError::isServerError() const
 
 QString NetworkError::userMessage() const
 {
+    if (m_replyTooLarge && !isAuthError())
+        return ERROR_PHRASE("Server error, please try again later");
     if (isAuthError())
         return ERROR_PHRASE("Authentication expired, please log in again");
     if (isTimeoutError())
@@ -88,7 +138,26 @@ QString NetworkError::messageFromBody(const QByteArray &body, const QString &tra
     if (document.isObject()) {
         const QJsonValue msg = document.object().value(QLatin1String("msg"));
         if (msg.isString() && !msg.toString().isEmpty())
-            return msg.toString();
+            return excerpt(msg.toString());
     }
-    return QString::fromUtf8(body);
+    return excerpt(QString::fromUtf8(body.left(MaxScannedChars * 4)));
+}
+
+QString NetworkError::excerpt(const QString &text)
+{
+    QString plain = text.left(MaxScannedChars);
+    if (plain.trimmed().startsWith(QLatin1Char('<')))
+        plain = withoutMarkup(plain);
+    for (QChar &c : plain) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            c = QLatin1Char(' ');
+    }
+    plain = redactSecrets(plain.simplified());
+    if (plain.size() <= MaxExcerptChars)
+        return plain;
+    qsizetype cut = MaxExcerptChars;
+    if (plain.at(cut - 1).isHighSurrogate())
+        --cut;
+    return plain.left(cut) + QChar(0x2026);
 }

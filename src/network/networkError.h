@@ -31,15 +31,25 @@ public:
     bool isAuthError() const;
     bool isServerError() const;
 
+    // The reply was refused for its size (see ReplyLimits): the server sent something no
+    // backend of ours sends, which the user hears of as a server error.
+    bool isReplyTooLarge() const { return m_replyTooLarge; }
+
     // One of four fixed sentences, or message() when none of the classes applies.
     QString userMessage() const;
 
-    // The message rule for a failed reply's body: the backend's non-empty "msg", else the whole
-    // body, else the transport's own description.
+    // The message rule for a failed reply's body: the backend's non-empty "msg", else the body
+    // itself, else the transport's own description. Whatever comes from the body is an excerpt.
     static QString messageFromBody(const QByteArray &body, const QString &transportError);
+
+    // Text from a peer made fit for a log line or a message box: plain text on one line, markup
+    // dropped, at most MaxExcerptChars characters, secrets masked.
+    static QString excerpt(const QString &text);
+    static constexpr int MaxExcerptChars = 200;
 
 private:
     int m_errorCode = QNetworkReply::NoError;
     int m_httpStatusCode = 0;
     QByteArray m_message;
+    bool m_replyTooLarge = false;
 };

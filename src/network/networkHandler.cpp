@@ -40,6 +40,8 @@ std::function<void()> &dnsFlushHook()
     return hook;
 }
 
+std::atomic<int> s_timeoutLimitMs { 0 };
+
 } // namespace
 
 NetworkHandler::NetworkHandler(QObject *parent)
@@ -219,6 +221,14 @@ bool NetworkHandler::isLocalUrl(const QUrl &url)
         || host == QLatin1String("::1");
 }
 
+int NetworkHandler::effectiveTimeoutMs(int requestedMs)
+{
+    const int limit = s_timeoutLimitMs.load();
+    if (limit > 0 && (requestedMs <= 0 || requestedMs > limit))
+        return limit;
+    return requestedMs;
+}
+
 void NetworkHandler::flushSystemDnsCache()
 {
     const auto &hook = dnsFlushHook();
@@ -248,4 +258,9 @@ void NetworkHandler::setRetryWaitForTesting(std::function<int(int)> wait)
 void NetworkHandler::setDnsFlushForTesting(std::function<void()> flush)
 {
     dnsFlushHook() = std::move(flush);
+}
+
+void NetworkHandler::setTimeoutLimitForTesting(int ms)
+{
+    s_timeoutLimitMs.store(ms);
 }

@@ -14,6 +14,10 @@ class NetworkRequest;
 // tunnel-active flag and the end of the route-recovery window. While either is set, requests
 // avoid connection reuse; inside the window, time-outs and connection failures of non-local
 // requests are retried on a fixed schedule.
+//
+// Every request goes through the one manager. Clearing its caches while replies are in flight
+// retires it (it finishes them and goes) for a fresh one, so at any time there is the current
+// manager and at most those retired ones whose replies have not yet reached their deadline.
 class NetworkHandler : public QObject
 {
     Q_OBJECT
@@ -56,6 +60,8 @@ public:
     // after the test seam has had its say).
     static int effectiveRetryDelayMs(int retry);
     static bool isLocalUrl(const QUrl &url);
+    // The time-out an attempt really gets: the requested one, or the test limit when lower.
+    static int effectiveTimeoutMs(int requestedMs);
     static void flushSystemDnsCache();
     static qint64 currentTimeMs();
 
@@ -65,6 +71,9 @@ public:
     static void setClockForTesting(std::function<qint64()> clock);
     static void setRetryWaitForTesting(std::function<int(int scheduledMs)> wait);
     static void setDnsFlushForTesting(std::function<void()> flush);
+    // Caps every request's time-out (and so its deadline) at `ms`, so tests of slow peers finish
+    // in well under a second; 0 lifts the cap.
+    static void setTimeoutLimitForTesting(int ms);
 
 private:
     void retireManager(QNetworkAccessManager *manager, const QList<QNetworkReply *> &replies);

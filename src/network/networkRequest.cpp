@@ -3,6 +3,7 @@
 #include "asyncAttempt.h"
 #include "log.h"
 #include "networkHandler.h"
+#include "replyLimits.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -83,9 +84,15 @@ NetworkRequest &NetworkRequest::timeout(int ms)
     return *this;
 }
 
+NetworkRequest &NetworkRequest::maxReplyBytes(qint64 bytes)
+{
+    m_fields.maxReplyBytes = bytes;
+    return *this;
+}
+
 void NetworkRequest::applyHeaders(QNetworkRequest &request, const Fields &fields)
 {
-    request.setTransferTimeout(fields.timeoutMs);
+    request.setTransferTimeout(NetworkHandler::effectiveTimeoutMs(fields.timeoutMs));
     if (NetworkHandler::transitionSettingsActive()) {
         request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -139,72 +146,90 @@ bool NetworkRequest::grantRetry(const Fields &fields, int attempt, const Network
     // The node-list address carries the subscription token in its query: never print it whole.
     qWarning() << kind << redactSecrets(fields.url.toDisplayString()) << redactSecrets(error.message())
                << "attempt" << attempt + 2 << "of" << NetworkHandler::MaxAttempts;
+    // The next attempt must not ride a connection made before the route changed: clearing the
+    // cache gives it a fresh one (and a fresh manager when this one still has replies in flight).
     fields.handler->clearConnectionCache();
     NetworkHandler::flushSystemDnsCache();
     NetworkHandler::extendRouteRecoveryWindow(NetworkHandler::RouteRecoveryWindowMs);
     return true;
 }
 
-QNetworkAccessManager *NetworkRequest::freshManagerFor(const Fields &fields)
+QNetworkAccessManager *NetworkRequest::managerFor(const Fields &fields)
 {
-    if (!fields.handler || NetworkHandler::isLocalUrl(fields.url)
-        || !NetworkHandler::transitionSettingsActive())
-        return nullptr;
-    auto *manager = new QNetworkAccessManager;
-    fields.handler->configureNetworkManager(manager);
-    return manager;
+    // Every attempt goes through the handler's manager, also while the tunnel is up: a manager of
+    // its own per attempt would cost a thread and its descriptors each time, and the transition
+    // settings (no keep-alive, no HTTP/2, the cache cleared at every transition and retry) already
+    // keep an attempt off connections made before the route changed.
+    return fields.handler ? fields.handler->networkManager() : nullptr;
 }
 
-void NetworkRequest::afterFinished(const QUrl &url)
+QNetworkReply *NetworkRequest::startAttempt(QNetworkAccessManager *manager, const Fields &fields,
+                                            const QByteArray &verb, bool jsonContentType)
 {
+    QNetworkRequest request(fields.url);
+    if (jsonContentType)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    applyHeaders(request, fields);
+    QNetworkReply *reply = send(manager, request, verb, fields.body);
+    ReplyLimits::arm(reply, NetworkHandler::effectiveTimeoutMs(fields.timeoutMs), fields.maxReplyBytes);
+    return reply;
+}
+
+void NetworkRequest::finishAttempt(const Fields &fields, qint64 elapsedMs)
+{
+    Logger() << "request completed in " << elapsedMs << "ms: " << displayUrl(fields.url);
     // While the tunnel is up the resolver may still hold answers from before the route change.
-    if (NetworkHandler::isTunnelActive() && !NetworkHandler::isLocalUrl(url))
+    if (NetworkHandler::isTunnelActive() && !NetworkHandler::isLocalUrl(fields.url))
         NetworkHandler::flushSystemDnsCache();
 }
 
-QNetworkReply *NetworkRequest::execute(const QByteArray &verb)
+NetworkError NetworkRequest::managerUnavailable()
+{
+    return NetworkError(QNetworkReply::UnknownNetworkError, QString::fromLatin1(ManagerUnavailable), 0);
+}
+
+QNetworkReply *NetworkRequest::runSync(const QByteArray &verb, bool jsonContentType, const char *retryWarning)
 {
     for (int attempt = 0;; ++attempt) {
-        QNetworkRequest request(m_fields.url);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-        applyHeaders(request, m_fields);
         Logger() << "request url: " << displayUrl(m_fields.url);
-
-        QNetworkAccessManager *manager = m_fields.handler ? m_fields.handler->networkManager() : nullptr;
+        QNetworkAccessManager *manager = managerFor(m_fields);
         if (!manager)
-            throw NetworkError(QNetworkReply::UnknownNetworkError, QString::fromLatin1(ManagerUnavailable),
-                               0);
+            throw managerUnavailable();
 
         QElapsedTimer elapsed;
         elapsed.start();
-        QNetworkReply *reply = send(manager, request, verb, m_fields.body);
+        QNetworkReply *reply = startAttempt(manager, m_fields, verb, jsonContentType);
         if (!reply->isFinished()) {
             QEventLoop loop;
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
             loop.exec();
         }
-        Logger() << "request completed in " << elapsed.elapsed() << "ms: " << displayUrl(m_fields.url);
-        afterFinished(m_fields.url);
+        finishAttempt(m_fields, elapsed.elapsed());
 
-        if (reply->error() == QNetworkReply::NoError)
+        if (ReplyLimits::succeeded(reply))
             return reply;
 
         const NetworkError error(reply);
         reply->deleteLater();
-        if (!grantRetry(m_fields, attempt, error, "Retrying request after route transition error:"))
+        if (!grantRetry(m_fields, attempt, error, retryWarning))
             throw error;
         NetworkHandler::waitForRouteRecoveryRetryDelay(attempt + 1);
     }
 }
 
+QNetworkReply *NetworkRequest::execute(const QByteArray &verb)
+{
+    return runSync(verb, true, "Retrying request after route transition error:");
+}
+
 QJsonDocument NetworkRequest::get()
 {
-    return QJsonDocument::fromJson(readBody("GET"));
+    return QJsonDocument::fromJson(takeBody(execute("GET")));
 }
 
 QJsonDocument NetworkRequest::post()
 {
-    return QJsonDocument::fromJson(readBody("POST"));
+    return QJsonDocument::fromJson(takeBody(execute("POST")));
 }
 
 bool NetworkRequest::put()
@@ -213,9 +238,8 @@ bool NetworkRequest::put()
     return true;
 }
 
-QByteArray NetworkRequest::readBody(const QByteArray &verb)
+QByteArray NetworkRequest::takeBody(QNetworkReply *reply)
 {
-    QNetworkReply *reply = execute(verb);
     const QByteArray bytes = reply->readAll();
     reply->deleteLater();
     return bytes;
@@ -223,44 +247,7 @@ QByteArray NetworkRequest::readBody(const QByteArray &verb)
 
 QByteArray NetworkRequest::getRaw()
 {
-    for (int attempt = 0;; ++attempt) {
-        QNetworkRequest request(m_fields.url);
-        applyHeaders(request, m_fields);
-        Logger() << "request url: " << displayUrl(m_fields.url);
-        if (!m_fields.handler)
-            throw NetworkError(QNetworkReply::UnknownNetworkError, QString::fromLatin1(ManagerUnavailable),
-                               0);
-
-        std::unique_ptr<QNetworkAccessManager> fresh(freshManagerFor(m_fields));
-        QNetworkAccessManager *manager = fresh ? fresh.get() : m_fields.handler->networkManager();
-        if (!manager)
-            throw NetworkError(QNetworkReply::UnknownNetworkError, QString::fromLatin1(ManagerUnavailable),
-                               0);
-
-        QElapsedTimer elapsed;
-        elapsed.start();
-        QNetworkReply *reply = send(manager, request, "GET", m_fields.body);
-        if (!reply->isFinished()) {
-            QEventLoop loop;
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        Logger() << "request completed in " << elapsed.elapsed() << "ms: " << displayUrl(m_fields.url);
-        afterFinished(m_fields.url);
-
-        if (reply->error() == QNetworkReply::NoError) {
-            const QByteArray bytes = reply->readAll();
-            reply->deleteLater();
-            return bytes;
-        }
-
-        const NetworkError error(reply);
-        reply->deleteLater();
-        fresh.reset();
-        if (!grantRetry(m_fields, attempt, error, "Retrying raw request after route transition error:"))
-            throw error;
-        NetworkHandler::waitForRouteRecoveryRetryDelay(attempt + 1);
-    }
+    return takeBody(runSync("GET", false, "Retrying raw request after route transition error:"));
 }
 
 void NetworkRequest::executeAsync(const QByteArray &verb, QObject *context, RawCallback success,

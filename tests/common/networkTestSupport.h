@@ -30,4 +30,5 @@ inline void resetRouteState()
     NetworkHandler::setClockForTesting({});
     NetworkHandler::setRetryWaitForTesting({});
     NetworkHandler::setDnsFlushForTesting({});
+    NetworkHandler::setTimeoutLimitForTesting(0);
 }

@@ -4,17 +4,37 @@
 #include "testEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
 
 class TestE2EStartup : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void startsAndKeepsOneInstance_data()
+    {
+        QTest::addColumn<bool>("longTemporaryPath");
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::newRow("usual") << false << true;
+        // A long TMPDIR used to make the socket name invalid and let two instances run.
+        QTest::newRow("long temporary path") << true << true;
+        QTest::newRow("long temporary path, no runtime folder") << true << false;
+    }
+
     void startsAndKeepsOneInstance()
     {
+        QFETCH(bool, longTemporaryPath);
+        QFETCH(bool, runtimeFolder);
         FakeBackend backend;
         QVERIFY(!backend.start().isEmpty());
-        const QProcessEnvironment environment = E2E::programEnvironment(backend);
+        QProcessEnvironment environment = E2E::programEnvironment(backend);
+        if (longTemporaryPath) {
+            const QString longTemp = QDir::tempPath() + "/" + QString(70, 'a') + "/" + QString(70, 'b');
+            QVERIFY(QDir().mkpath(longTemp));
+            environment.insert(QStringLiteral("TMPDIR"), longTemp);
+        }
+        if (!runtimeFolder)
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         // The window asks for the version document once it is loaded and the event loop runs:
         // each request is one copy of the program up and showing its window.
         const auto windowsUp = [&backend] {

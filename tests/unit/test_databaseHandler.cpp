@@ -2,6 +2,8 @@
 #include "testEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -48,6 +50,45 @@ private slots:
         QCOMPARE(tables(), (QStringList { "db_version", "subscriptions" }));
         QCOMPARE(db->getDatabaseVersion(), 1.0f);
         QCOMPARE(count("SELECT COUNT(*) FROM db_version"), 1);
+    }
+
+    void databaseIsTheOwnersAlone_data()
+    {
+        QTest::addColumn<bool>("olderWideFiles");
+        QTest::newRow("fresh") << false;
+        QTest::newRow("left wide by an older version") << true;
+    }
+
+    // Subscription tokens and node credentials live here.
+    void databaseIsTheOwnersAlone()
+    {
+        QFETCH(bool, olderWideFiles);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/db";
+        const QString file = folder + "/app.db";
+        QDir(folder).removeRecursively();
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+            | QFileDevice::ReadOther;
+        if (olderWideFiles) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(
+                folder, readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.close();
+            QVERIFY(QFile::setPermissions(file, readable));
+        }
+        QVERIFY(db->initializeDatabase());
+        QVERIFY(
+            db->executeSql("INSERT INTO subscriptions (id, name, content) VALUES ('1', 'u', '{}')", true));
+
+        const auto ownerBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const auto otherBits = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(folder).permissions() & (ownerBits | otherBits), ownerBits);
+        QCOMPARE(QFileInfo(QFileInfo(folder).absolutePath()).permissions() & otherBits,
+                 QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(file).permissions() & (ownerBits | otherBits),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void secondStartRunsNothing()

@@ -101,8 +101,77 @@ private slots:
         Debugger() << "[Service][Disconnected]: " << QString("done");
         qInstallMessageHandler(previous);
         QCOMPARE(captured.size(), 1);
-        QVERIFY(captured.at(0).contains("log.cpp"));
-        QVERIFY(captured.at(0).endsWith("]: [Service][Disconnected]: done"));
+        const QString first = captured.at(0);
+        // The constructor's own place in the logging header, whoever streams into it.
+        const QRegularExpression prefix(R"(^\[(.+):(\d+)\] \[Debugger::Debugger\(\)\]: )");
+        const auto match = prefix.match(first);
+        QVERIFY2(match.hasMatch(), qPrintable(first));
+        QVERIFY(match.captured(1).endsWith("include/log.h"));
+        // A stream made on another line reports the same place.
+        captured.clear();
+        qInstallMessageHandler(captureMessages);
+        Debugger() << "elsewhere";
+        qInstallMessageHandler(previous);
+        QVERIFY(captured.value(0).startsWith(match.captured(0)));
+        QVERIFY(first.endsWith("]: [Service][Disconnected]: done"));
+    }
+
+    // log.txt names every address the program talks to, and sits beside the database and the
+    // configuration with the node credentials: the folder and the log are the owner's alone,
+    // also when an older version made them readable by everyone.
+    void filesAreTheOwnersAlone_data()
+    {
+        QTest::addColumn<bool>("olderWideFiles");
+        QTest::newRow("fresh") << false;
+        QTest::newRow("left wide by an older version") << true;
+    }
+
+    void filesAreTheOwnersAlone()
+    {
+        QFETCH(bool, olderWideFiles);
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir(QFileInfo(dir).absolutePath()).removeRecursively();
+        const auto wide = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+            | QFileDevice::ReadOther;
+        if (olderWideFiles) {
+            QVERIFY(QDir().mkpath(dir));
+            QVERIFY(QFile::setPermissions(
+                dir, wide | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+            QFile old(logPath());
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.close();
+            QVERIFY(QFile::setPermissions(logPath(), wide));
+        }
+        Logger() << "one line";
+
+        const auto ownerBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const auto otherBits = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(dir).permissions() & (ownerBits | otherBits), ownerBits);
+        QCOMPARE(QFileInfo(logPath()).permissions() & (ownerBits | otherBits),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(logLines().size(), 1);
+    }
+
+    void logIsRotatedPastItsLimit()
+    {
+        const QString chunk(256 * 1024, QLatin1Char('x'));
+        for (qint64 written = 0; written <= Logger::MaxLogBytes; written += chunk.size())
+            Logger() << chunk;
+        Logger() << "after the turn";
+        const QString previous = QFileInfo(logPath()).absolutePath() + "/log.1.txt";
+        QVERIFY(QFileInfo(previous).size() >= Logger::MaxLogBytes);
+        QVERIFY(QFileInfo(logPath()).size() < Logger::MaxLogBytes);
+        QVERIFY(logLines().last().endsWith("]: after the turn"));
+
+        // Another turn replaces the old log: never more than two.
+        for (qint64 written = 0; written <= Logger::MaxLogBytes; written += chunk.size())
+            Logger() << chunk;
+        Logger() << "again";
+        QVERIFY(!QFile::exists(QFileInfo(logPath()).absolutePath() + "/log.2.txt"));
+        QVERIFY(QFileInfo(previous).size() < 2 * Logger::MaxLogBytes);
+        QVERIFY(logLines().last().endsWith("]: again"));
+        QFile::remove(previous);
     }
 
     void unwritableDirectoryDropsLines()

@@ -117,9 +117,9 @@ private slots:
                                     << R"(["a"])";
         QTest::newRow("chinese msg") << 409 << QByteArray(R"({"msg":"用户已存在"})") << "用户已存在"
                                      << "用户已存在";
-        QTest::newRow("502 html page") << 502 << QByteArray("<html><body>Bad gateway</body></html>")
-                                       << "<html><body>Bad gateway</body></html>"
-                                       << "Server error, please try again later";
+        QTest::newRow("502 html page: its text")
+            << 502 << QByteArray("<html><body>Bad gateway</body></html>") << "Bad gateway"
+            << "Server error, please try again later";
         QTest::newRow("404 msg") << 404 << QByteArray(R"({"msg":"not found"})") << "not found"
                                  << "not found";
     }

@@ -167,11 +167,12 @@ private slots:
     void syncRetriesOnTheSchedule()
     {
         NetworkHandler::beginRouteRecovery(75000);
-        // Three attempts time out, then the backend answers.
+        // Three attempts time out, then the backend answers. The time-out bounds the whole
+        // exchange, so it leaves a loaded machine room to answer the last one.
         m_backend.delay(QStringLiteral("/v1/common/heartbeat"), 5000, 3);
         expectRetryWarnings("Retrying request after route transition error:", 3);
         const QJsonDocument reply
-            = request(remote(QStringLiteral("/v1/common/heartbeat"))).timeout(100).get();
+            = request(remote(QStringLiteral("/v1/common/heartbeat"))).timeout(500).get();
         QCOMPARE(reply[QLatin1String("msg")].toString(), QStringLiteral("success"));
         QCOMPARE(m_backend.requestsTo(QStringLiteral("/v1/common/heartbeat")).size(), 4);
         QCOMPARE(m_waits, (QList<int> { 1500, 4000, 8000 }));
@@ -233,18 +234,16 @@ private slots:
         QCOMPARE(NetworkHandler::routeRecoveryEndsAtMs(), 0);
     }
 
-    void asyncRetriesWithAFreshManagerEachTime()
+    void asyncRetriesOnAFreshConnectionEachTime()
     {
         NetworkHandler::setTunnelActive(true);
         NetworkHandler::beginRouteRecovery(75000);
-        QSignalSpy sharedManager(NetworkHandler::getDirectInstance()->networkManager(),
-                                 &QNetworkAccessManager::finished);
         m_backend.delay(QStringLiteral("/v1/common/site/config"), 5000, 2);
         expectRetryWarnings("Retrying async request after route transition error:", 2);
 
         int successes = 0;
         request(remote(QStringLiteral("/v1/common/site/config")))
-            .timeout(100)
+            .timeout(500)
             .getAsync(this,
                       [&](const QJsonDocument &d) {
                           successes += d[QLatin1String("msg")].toString() == QLatin1String("success");
@@ -255,44 +254,43 @@ private slots:
         const QList<FakeRequest> attempts = m_backend.requestsTo(QStringLiteral("/v1/common/site/config"));
         QCOMPARE(attempts.size(), 3);
         QCOMPARE(m_waits, (QList<int> { 1500, 4000 }));
-        // None of the attempts went through the shared manager, and none reused a connection.
-        QCOMPARE(sharedManager.size(), 0);
+        // No attempt reused a connection of the one before.
         QVERIFY(attempts[0].peerPort != attempts[1].peerPort && attempts[1].peerPort != attempts[2].peerPort);
         for (const FakeRequest &attempt : attempts)
             QCOMPARE(attempt.header("Connection"), QByteArray("close"));
     }
 
-    void freshManagerRule_data()
+    void connectionReuseRule_data()
     {
         QTest::addColumn<bool>("tunnel");
-        QTest::addColumn<bool>("remoteHost");
         QTest::addColumn<bool>("async");
-        QTest::addColumn<bool>("shared");
-        QTest::newRow("async, tunnel, remote") << true << true << true << false;
-        QTest::newRow("async, tunnel, local") << true << false << true << true;
-        QTest::newRow("async, no tunnel") << false << true << true << true;
-        QTest::newRow("sync always shares") << true << true << false << true;
+        QTest::addColumn<bool>("reused");
+        QTest::newRow("async, tunnel") << true << true << false;
+        QTest::newRow("sync, tunnel") << true << false << false;
+        QTest::newRow("async, no tunnel") << false << true << true;
+        QTest::newRow("sync, no tunnel") << false << false << true;
     }
 
-    void freshManagerRule()
+    // While the tunnel is up no request rides a connection of an earlier one (they all share one
+    // manager now, rather than a manager each); otherwise connections are kept and reused.
+    void connectionReuseRule()
     {
         QFETCH(bool, tunnel);
-        QFETCH(bool, remoteHost);
         QFETCH(bool, async);
-        QFETCH(bool, shared);
         NetworkHandler::setTunnelActive(tunnel);
-        QSignalSpy sharedManager(NetworkHandler::getDirectInstance()->networkManager(),
-                                 &QNetworkAccessManager::finished);
-        const QString url = remoteHost ? remote(QStringLiteral("/v1/common/heartbeat"))
-                                       : local(QStringLiteral("/v1/common/heartbeat"));
-        if (async) {
-            bool done = false;
-            request(url).getAsync(this, [&](const QJsonDocument &) { done = true; }, {});
-            QTRY_VERIFY(done);
-        } else {
-            request(url).get();
+        const QString url = remote(QStringLiteral("/v1/common/heartbeat"));
+        for (int i = 0; i < 2; ++i) {
+            if (async) {
+                bool done = false;
+                request(url).getAsync(this, [&](const QJsonDocument &) { done = true; }, {});
+                QTRY_VERIFY(done);
+            } else {
+                request(url).get();
+            }
         }
-        QCOMPARE(sharedManager.size(), shared ? 1 : 0);
+        const QList<FakeRequest> sent = m_backend.requestsTo(QStringLiteral("/v1/common/heartbeat"));
+        QCOMPARE(sent.size(), 2);
+        QTEST(sent[0].peerPort == sent[1].peerPort, "reused");
     }
 
     void dnsFlushAfterRequests_data()

@@ -7,6 +7,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 // The pieces of start-up that can be tested in-process: single instance and the font stack.
 class TestStartup : public QObject
@@ -35,15 +40,71 @@ private slots:
         QCOMPARE(SingleInstance::sanitize(input), expected);
     }
 
-    void serverNameIsPerUser()
+    void serverNameLiesInAPrivateFolder_data()
     {
+        QTest::addColumn<QString>("runtime"); // "unset", "private", "open", "relative", "foreign"
+        QTest::addColumn<bool>("usesRuntime");
+        QTest::newRow("the user's runtime folder") << "private" << true;
+        QTest::newRow("no runtime folder") << "unset" << false;
+        QTest::newRow("runtime folder open to others") << "open" << false;
+        QTest::newRow("relative runtime folder") << "relative" << false;
+        QTest::newRow("runtime folder of another user") << "foreign" << false;
+    }
+
+    // Another local user must not be able to take the name first (and make our launch exit as a
+    // "duplicate"): the socket lies where only this user can create files.
+    void serverNameLiesInAPrivateFolder()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("a socket folder exists only on Unix; Windows names a pipe");
+#else
+        QFETCH(QString, runtime);
+        QFETCH(bool, usesRuntime);
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        const QString folder = QString::fromUtf8(saved) + "/case";
+        QDir().mkpath(folder);
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        QFile::setPermissions(folder, owner);
+        if (runtime == "unset") {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else if (runtime == "relative") {
+            qputenv("XDG_RUNTIME_DIR", "runtime");
+        } else {
+            qputenv("XDG_RUNTIME_DIR", folder.toUtf8());
+            if (runtime == "open")
+                QFile::setPermissions(folder, owner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+            if (runtime == "foreign" && ::chown(folder.toLocal8Bit().constData(), 65534, 65534) != 0)
+                QSKIP("needs root to hand a folder to another user");
+        }
         const QString name = SingleInstance::serverName();
-        QVERIFY(name.startsWith("com.brindlow.app-single-instance-"));
-        const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", home + "/other-user");
-        QVERIFY(SingleInstance::serverName() != name);
-        qputenv("HOME", home);
-        QCOMPARE(SingleInstance::serverName(), name);
+        qputenv("XDG_RUNTIME_DIR", saved);
+
+        const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QCOMPARE(name, (usesRuntime ? folder : dataFolder) + "/com.brindlow.app-single-instance");
+        // Nobody but the owner may enter it.
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(QFileInfo(name).absolutePath()).permissions() & others,
+                 QFileDevice::Permissions());
+#endif
+    }
+
+    // A long TMPDIR made the socket path too long and silently turned the guard off, so two
+    // instances ran. The name no longer depends on it.
+    void longTemporaryPathKeepsTheGuard()
+    {
+        const QByteArray saved = qgetenv("TMPDIR");
+        const QString longTemp
+            = QDir::tempPath() + "/" + QString(60, 'a') + "/" + QString(60, 'b') + "/" + QString(60, 'c');
+        QVERIFY(QDir().mkpath(longTemp));
+        qputenv("TMPDIR", longTemp.toUtf8());
+        const QString name = SingleInstance::serverName();
+        std::unique_ptr<QLocalServer> server(SingleInstance::listen(name));
+        const bool notified = SingleInstance::notifyRunningInstance(name);
+        qputenv("TMPDIR", saved);
+        QVERIFY(!name.startsWith(longTemp));
+        QVERIFY2(server, qPrintable(name));
+        QVERIFY(notified);
     }
 
     void secondLaunchAsksFirstToShow()
@@ -93,7 +154,7 @@ private slots:
     {
         const QString name = SingleInstance::serverName() + "-stale";
         // A crashed instance leaves its endpoint behind, which blocks a plain listen().
-        QFile stale(QDir::tempPath() + "/" + name);
+        QFile stale(QDir::isAbsolutePath(name) ? name : QDir::tempPath() + "/" + name);
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.close();
         QLocalServer plain;

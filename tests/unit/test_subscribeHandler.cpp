@@ -1,11 +1,13 @@
 #include "log.h"
 #include "subscribeHandlerFixture.h"
+#include "subscriptionListReply.h"
 #include "subscriptionSettings.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 
 using namespace SubscribeTest;
 
@@ -304,19 +306,103 @@ private slots:
                  QStringList({ "isLoadingChanged loading", "subscriptionsChanged loading", "isLoadingChanged",
                                "fetchFailed: Failed to fetch subscription config" }));
         QCOMPARE(handler.subscriptionCount(), 2);
-        QVERIFY(handler.hasFetchedNodes());
         const int configured = int(!storedTags(handler.getSubscriptionUrl(0)).isEmpty())
             + int(!storedTags(handler.getSubscriptionUrl(1)).isEmpty());
         QCOMPARE(configured, 1);
         QCOMPARE(ProgramState::setting(subscriptionTierSettingsKey(handler.getSubscriptionUrl(1))),
                  QStringLiteral("free"));
-
-        // The next fetch that gets every node list completes.
+        // The fetch failed, so the nodes don't count as fetched: the next ensureNodesLoaded()
+        // fetches again instead of leaving that subscription without routes.
+        QVERIFY(!handler.hasFetchedNodes());
         SignalLog next(handler);
-        QVERIFY(fetchAndWait(handler, next));
+        QVERIFY(handler.ensureNodesLoaded());
+        QVERIFY(QTest::qWaitFor([&] { return next.finished(); }));
+        QCOMPARE(m_backend.requestsTo(listPath).size(), 2);
         QCOMPARE(next.entries.last(), QStringLiteral("nodesFetched"));
+        QVERIFY(handler.hasFetchedNodes());
         QVERIFY(!storedTags(handler.getSubscriptionUrl(0)).isEmpty());
         QVERIFY(!storedTags(handler.getSubscriptionUrl(1)).isEmpty());
+    }
+
+    void malformedSuccessKeepsEverything_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("list is text") << QByteArray(R"({"msg":"success","data":{"list":"none"}})");
+        QTest::newRow("data is a list") << QByteArray(R"({"msg":"success","data":[{"token":"a"}]})");
+        QTest::newRow("record is a number") << QByteArray(R"({"msg":"success","data":{"list":[5]}})");
+        QTest::newRow("token is a number")
+            << QByteArray(R"({"msg":"success","data":{"list":[{"token":12345,"status":1}]}})");
+        QTest::newRow("status is text")
+            << QByteArray(R"({"msg":"success","data":{"list":[{"token":"abc","status":"1"}]}})");
+    }
+
+    // A "success" that doesn't read as a subscription list is a failed fetch: taken as an empty
+    // list it would drop every subscription and forget every tier and remembered route.
+    void malformedSuccessKeepsEverything()
+    {
+        QFETCH(QByteArray, reply);
+        useDemoSubscriptions(QStringLiteral("-malformed-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        logIn();
+        SubscribeHandler handler;
+        SignalLog first(handler);
+        QVERIFY(fetchAndWait(handler, first));
+        const QString vipUrl = handler.getSubscriptionUrl(0);
+        handler.rememberAutoSelection(vipUrl);
+        const QStringList keysBefore = AppSettings::create().allKeys();
+
+        m_backend.respond(listPath, FakeResponse::text(reply, 200, "application/json"), 1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Subscription list refused")));
+        SignalLog log(handler);
+        QVERIFY(fetchAndWait(handler, log));
+        QCOMPARE(log.entries,
+                 QStringList({ "isLoadingChanged loading", "isLoadingChanged",
+                               "fetchFailed: Failed to fetch subscriptions" }));
+        QCOMPARE(handler.subscriptionCount(), 2);
+        QVERIFY(handler.hasFetchedNodes());
+        QCOMPARE(AppSettings::create().allKeys(), keysBefore);
+        QVERIFY(handler.rememberedAutoForSubscription(vipUrl));
+        QCOMPARE(ProgramState::setting(subscriptionTierSettingsKey(vipUrl)), QStringLiteral("vip"));
+    }
+
+    // Subscriptions that share a token share one node list, downloaded once.
+    void sharedNodeListIsDownloadedOnce()
+    {
+        useDemoSubscriptions(QString(), [](QJsonObject &record) {
+            record[QStringLiteral("token")] = QStringLiteral("shared-token-0001");
+        });
+        logIn();
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        QVERIFY(fetchAndWait(handler, log));
+        QCOMPARE(log.entries.last(), QStringLiteral("nodesFetched"));
+        QCOMPARE(handler.subscriptionCount(), 2);
+        QCOMPARE(m_backend.requestsTo(nodeListPath).size(), 1);
+        QVERIFY(!storedTags(handler.getSubscriptionUrl(1)).isEmpty());
+    }
+
+    // More node lists than one fetch may download: refused before any is, nothing pruned.
+    void tooManyNodeListsAreRefused()
+    {
+        QJsonArray subscriptions;
+        QJsonObject vip;
+        for (const QJsonValue &value : m_fixtureSubscriptions.toArray()) {
+            if (value[QLatin1String("user_id")].toInt() == Demo::UserId && vip.isEmpty())
+                vip = value.toObject();
+        }
+        for (int i = 0; i <= SubscriptionListLimits::MaxNodeLists; ++i) {
+            vip[QStringLiteral("id")] = 7000 + i;
+            vip[QStringLiteral("token")] = QStringLiteral("many-%1").arg(i);
+            subscriptions.append(vip);
+        }
+        m_backend.replaceData(QStringLiteral("subscriptions"), subscriptions);
+        logIn();
+        SubscribeHandler handler;
+        SignalLog log(handler);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Subscription list refused")));
+        QVERIFY(fetchAndWait(handler, log));
+        QCOMPARE(log.entries.last(), QStringLiteral("fetchFailed: Failed to fetch subscriptions"));
+        QVERIFY(m_backend.requestsTo(nodeListPath).isEmpty());
+        QCOMPARE(handler.subscriptionCount(), 0);
     }
 
     // A used-up paid plan is shown so its traffic can be reset, but not one without a token: it

@@ -87,6 +87,15 @@ QString hashId(const QString &name)
 
 } // namespace
 
+// `count` share links with tags of their own.
+static QByteArray linkLines(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "ss://YWVzLTI1Ni1nY206cGFzcw@203.0.113.1:8388#N-" + QByteArray::number(i) + '\n';
+    return text;
+}
+
 class TestSubscription : public QObject
 {
     Q_OBJECT
@@ -173,6 +182,18 @@ private slots:
         QTest::newRow("no usable link")
             << QByteArray("vmess://eyJhZGQiOiIxIn0=\ntrojan://p@t.example:1#T\njunk\nvless://id@:443#x\n")
                    .toBase64();
+        QTest::newRow("more links than a subscription may have")
+            << linkLines(int(SubscriptionHandler::MaxNodesPerSubscription) + 1).toBase64();
+        QTest::newRow("body past the ceiling") << QByteArray(SubscriptionHandler::MaxNodeListBytes + 1, 'A');
+    }
+
+    void takesAsManyLinksAsAllowed()
+    {
+        SubscriptionHandler *handler = SubscriptionHandler::getInstance();
+        QVERIFY(handler->addSubContent(
+            kUrl, linkLines(int(SubscriptionHandler::MaxNodesPerSubscription)).toBase64()));
+        QCOMPARE(handler->getSubscription(kUrl.toString()).tags.size(),
+                 SubscriptionHandler::MaxNodesPerSubscription);
     }
 
     void refusesBadBodiesAndKeepsWhatWasStored()

@@ -1,13 +1,17 @@
 #include "appVersion.h"
 #include "fakeBackend.h"
+#include "hostileServer.h"
 #include "networkTestSupport.h"
 #include "testEnvironment.h"
 #include "versionChecker.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+
+Q_DECLARE_METATYPE(HostileReply)
 
 class TestVersionChecker : public QObject
 {
@@ -210,6 +214,46 @@ private slots:
         runCheck();
         QCOMPARE(m_checker->errorMessage(), QStringLiteral("document not found"));
         QVERIFY(!m_checker->canUseApp());
+    }
+
+    void hostileDocument_data()
+    {
+        QTest::addColumn<HostileReply>("reply");
+        QTest::addColumn<QString>("error");
+        QByteArray good = R"({"min_version":"1.0","update_url":"https://brindlow.example/"})";
+        QTest::newRow("trickled a byte at a time")
+            << HostileReply::trickle(good, 50) << QStringLiteral("Connection timed out");
+        QTest::newRow("far larger than a version document")
+            << HostileReply::whole(good + QByteArray(VersionChecker::MaxDocumentBytes, ' '))
+            << QStringLiteral("Server error, please try again later");
+    }
+
+    // A document that never arrives whole ends the check at its deadline, and the gate shows the
+    // failure instead of loading for ever; a later check still opens it.
+    void hostileDocument()
+    {
+        QFETCH(HostileReply, reply);
+        HostileServer hostile;
+        const QString base = hostile.start();
+        QVERIFY(!base.isEmpty());
+        hostile.on(QStringLiteral("/brindlow.json"), reply);
+        useDocumentUrl(base + QStringLiteral("/brindlow.json"));
+        NetworkHandler::setTimeoutLimitForTesting(400);
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        m_checker->checkMinimumSupportedVersion();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_checker->isChecking(), 10000);
+        NetworkHandler::setTimeoutLimitForTesting(0);
+        QVERIFY(elapsed.elapsed() < 10000);
+        QTEST(m_checker->errorMessage(), "error");
+        QVERIFY(m_checker->checked());
+        QVERIFY(m_checker->updateRequired());
+        QVERIFY(!m_checker->canUseApp());
+
+        useDocumentUrl(m_backend.versionDocumentUrl());
+        runCheck();
+        QVERIFY(m_checker->canUseApp());
     }
 
     void secondCallDuringCheckIsIgnored()

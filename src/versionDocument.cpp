@@ -1,0 +1,95 @@
+#include "versionDocument.h"
+
+#include "errorPhrase.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace VersionRules {
+
+namespace {
+
+VersionDocument failure(const QString &error)
+{
+    VersionDocument document;
+    document.error = error;
+    return document;
+}
+
+} // namespace
+
+VersionDocument read(const QByteArray &bytes)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return failure(ERROR_PHRASE("Invalid version response"));
+    return read(document.object());
+}
+
+VersionDocument read(const QJsonObject &object)
+{
+    const QString minimum = object.value(QLatin1String("min_version")).toString().trimmed();
+    if (minimum.isEmpty())
+        return failure(ERROR_PHRASE("Version response is missing min_version"));
+    QList<int> parts;
+    if (!parseVersion(minimum, parts))
+        return failure(ERROR_PHRASE("Version response has an invalid min_version"));
+    // The address is opened in the browser and is the base of the checkout return address and
+    // of the legal links, so only a web address with a host will do.
+    const QString address = object.value(QLatin1String("update_url")).toString().trimmed();
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (address.isEmpty() || !url.isValid()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+        return failure(ERROR_PHRASE("Version response has an invalid update_url"));
+
+    VersionDocument document;
+    document.minimumVersion = minimum;
+    document.updateUrl = address;
+    return document;
+}
+
+bool parseVersion(const QString &text, QList<int> &parts)
+{
+    QString version = text.trimmed();
+    static const QRegularExpression suffixStart(QStringLiteral("[+-]"));
+    const qsizetype suffix = version.indexOf(suffixStart);
+    if (suffix >= 0)
+        version.truncate(suffix);
+    const QStringList pieces = version.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    parts.clear();
+    for (const QString &piece : pieces) {
+        if (piece.isEmpty())
+            return false;
+        bool ok = false;
+        const int number = piece.toInt(&ok, 10);
+        if (!ok || number < 0)
+            return false;
+        parts.append(number);
+    }
+    return !parts.isEmpty();
+}
+
+int compareVersions(const QString &a, const QString &b)
+{
+    QList<int> left;
+    QList<int> right;
+    if (!parseVersion(b, right))
+        return 0;
+    if (!parseVersion(a, left))
+        return -1;
+    const qsizetype length = std::max(left.size(), right.size());
+    left.resize(length, 0);
+    right.resize(length, 0);
+    for (qsizetype i = 0; i < length; ++i) {
+        if (left[i] != right[i])
+            return left[i] < right[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+} // namespace VersionRules

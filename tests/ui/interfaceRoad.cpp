@@ -1,0 +1,255 @@
+#include "interfaceRoad.h"
+
+#include "announcementHandler.h"
+#include "apiEndpoints.h"
+#include "appIdentity.h"
+#include "appSettings.h"
+#include "authHandler.h"
+#include "coreLibrary.h"
+#include "databaseHandler.h"
+#include "memoryCredentialStore.h"
+#include "networkHandler.h"
+#include "networkTestSupport.h"
+#include "privilege.h"
+#include "qmlContext.h"
+#include "qrCodeHandler.h"
+#include "service.h"
+#include "storeHandler.h"
+#include "subscribeHandler.h"
+#include "subscription.h"
+#include "ticketHandler.h"
+#include "trayHandler.h"
+#include "versionChecker.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void collectItems(QQuickItem *item, const QString &objectName, QList<QQuickItem *> *found)
+{
+    if (!item)
+        return;
+    if (item->objectName() == objectName)
+        found->append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collectItems(child, objectName, found);
+}
+
+bool usable(const QQuickItem *item)
+{
+    return item && item->isVisible() && item->isEnabled() && item->width() > 0 && item->height() > 0;
+}
+
+} // namespace
+
+InterfaceRoad::InterfaceRoad() = default;
+
+InterfaceRoad::~InterfaceRoad()
+{
+    m_root.clear();
+    m_ownWindow.reset();
+    m_engine.reset();
+    if (m_service && m_service->getIsConnected())
+        ::stop();
+    NetworkHandler::setTunnelActive(false);
+}
+
+bool InterfaceRoad::start()
+{
+    m_backend = std::make_unique<FakeBackend>();
+    const QString base = m_backend->start();
+    if (base.isEmpty())
+        return false;
+    // What ./run.sh does for the demo: both addresses from the environment, as the program reads them.
+    qputenv("BRINDLOW_API_BASE", base.toUtf8());
+    qputenv("BRINDLOW_VERSION_URL", m_backend->versionDocumentUrl().toUtf8());
+    ApiEndpoints::setBaseUrl(base);
+
+    m_controlApiPort = freePort();
+    if (m_controlApiPort == 0)
+        return false;
+    qputenv(service::ControlApiPortVariable, QByteArray::number(m_controlApiPort));
+
+    NetworkHandler::setDnsFlushForTesting([] {});
+    Privilege::forceElevatedForTesting(true);
+    TrayHandler::setTrayAvailabilityOverride(false);
+    AuthHandler::getInstance()->setCredentialStore(std::make_unique<MemoryCredentialStore>());
+
+    if (!DatabaseHandler::getInstance()->initializeDatabase())
+        return false;
+    SubscriptionHandler::getInstance()->loadFromDatabase();
+
+    m_tray = std::make_unique<TrayHandler>(QIcon(QStringLiteral(":/branding/logo.svg")));
+    m_service = new service(QCoreApplication::instance());
+
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    QObject::connect(m_engine.get(), &QQmlApplicationEngine::warnings, m_engine.get(),
+                     [this](const QList<QQmlError> &warnings) {
+                         for (const QQmlError &warning : warnings) {
+                             qWarning() << "[QML Warning]" << warning.toString();
+                             m_qmlWarnings.append(warning.toString());
+                         }
+                     });
+    prepareQmlEngine(m_engine.get());
+
+    QmlContextObjects published;
+    published.auth = AuthHandler::getInstance();
+    published.service = m_service;
+    published.subscription = SubscriptionHandler::getInstance();
+    published.subscribeHandler = SubscribeHandler::getInstance();
+    published.store = StoreHandler::getInstance();
+    published.ticket = TicketHandler::getInstance();
+    published.announcement = AnnouncementHandler::getInstance();
+    published.versionChecker = VersionChecker::getInstance();
+    published.qrCode = QrCodeHandler::getInstance();
+    published.trayHandler = m_tray.get();
+    published.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
+    publishQmlContext(m_engine->rootContext(), published);
+    return true;
+}
+
+bool InterfaceRoad::load(const QUrl &url)
+{
+    if (!m_engine)
+        return false;
+    if (m_root) {
+        delete m_root.data();
+        m_ownWindow.reset();
+        QCoreApplication::processEvents();
+    }
+    QQmlComponent component(m_engine.get(), url);
+    QObject *root = component.create(m_engine->rootContext());
+    if (!root) {
+        qWarning() << "[InterfaceRoad] cannot create" << url << component.errorString();
+        return false;
+    }
+    QQmlEngine::setObjectOwnership(root, QQmlEngine::JavaScriptOwnership);
+    m_root = root;
+
+    if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+        m_window = window;
+    } else if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        m_ownWindow = std::make_unique<QQuickWindow>();
+        m_ownWindow->resize(400, 900);
+        item->setParentItem(m_ownWindow->contentItem());
+        item->setSize(QSizeF(400, 900));
+        m_window = m_ownWindow.get();
+    } else {
+        return false;
+    }
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.data()))
+        return false;
+
+    if (url != MainUrl)
+        return true;
+    // The start-up gate: the version check answered, the session restore ended, the minimum
+    // cover time passed.
+    return waitFor(
+        [this] {
+            const QVariant elapsed = m_root->property("startupLoadingDelayElapsed");
+            return VersionChecker::getInstance()->canUseApp() && !AuthHandler::getInstance()->isInitializing()
+                && (!elapsed.isValid() || elapsed.toBool());
+        },
+        20000);
+}
+
+QQuickItem *InterfaceRoad::find(const QString &objectName) const
+{
+    if (!m_window)
+        return nullptr;
+    QList<QQuickItem *> found;
+    collectItems(m_window->contentItem(), objectName, &found);
+    for (QQuickItem *item : std::as_const(found)) {
+        if (item->isVisible())
+            return item;
+    }
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+bool InterfaceRoad::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    // Real time, not steps: a nested event loop in the code under test can hold a step for long.
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(5);
+    }
+    return true;
+}
+
+bool InterfaceRoad::waitForItem(const QString &objectName, int timeoutMs)
+{
+    const bool ready = waitFor([&] { return usable(find(objectName)); }, timeoutMs);
+    if (!ready)
+        qWarning() << "[InterfaceRoad] no usable item" << objectName << "; found:" << find(objectName);
+    return ready;
+}
+
+bool InterfaceRoad::click(const QString &objectName, int timeoutMs)
+{
+    if (!waitForItem(objectName, timeoutMs))
+        return false;
+    QQuickItem *item = find(objectName);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window.data(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return true;
+}
+
+bool InterfaceRoad::typeInto(const QString &objectName, const QString &text, int timeoutMs)
+{
+    if (!click(objectName, timeoutMs))
+        return false;
+    QQuickItem *item = find(objectName);
+    item->forceActiveFocus();
+    QTest::keyClick(m_window.data(), Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(m_window.data(), Qt::Key_Delete);
+    for (const QChar c : text) {
+        // Qt 6.4 types into a QWindow one key at a time; keys beyond Latin-1 go as text only.
+        if (c.unicode() < 0x80)
+            QTest::keyClick(m_window.data(), c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, m_window.data(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    return true;
+}
+
+QString InterfaceRoad::currentRoute() const
+{
+    if (!m_service)
+        return QString();
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/proxies/proxy").arg(m_controlApiPort)));
+    request.setTransferTimeout(10000);
+    request.setRawHeader("Authorization", "Bearer " + m_service->clashSecret().toUtf8());
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (reply->error() != QNetworkReply::NoError)
+        return QString();
+    return QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("now")).toString();
+}
+
+bool InterfaceRoad::logInDemo(const QString &email)
+{
+    return AuthHandler::getInstance()->login(email, QString::fromLatin1(FakeBackend::DemoPassword));
+}

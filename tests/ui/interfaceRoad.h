@@ -1,0 +1,84 @@
+#pragma once
+
+#include "fakeBackend.h"
+#include "service.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QQuickItem;
+class TrayHandler;
+
+// The real interface over the real application objects, in the test's own process: the fake
+// backend on loopback, the client pointed at it, the proxy core stand-in on a free control-API
+// port, elevation granted, and the credential store kept in memory. Tests find controls by
+// objectName and use them with real mouse clicks and key presses, as a user would.
+//
+// One InterfaceRoad per test process: the application objects are process-wide.
+class InterfaceRoad : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QUrl MainUrl = QUrl(QStringLiteral("qrc:/appclient/Main.qml"));
+
+    InterfaceRoad();
+    ~InterfaceRoad() override;
+
+    // Starts the backend and makes and publishes the application objects. Call once, first.
+    bool start();
+
+    // Loads a component of the module with the real objects. A Window root is shown; any other
+    // root is placed in a window of its own, sized 400 × 900 like the program's. For Main it
+    // waits until the start-up gate has opened and the start-up cover is gone. A second load
+    // replaces the first root.
+    bool load(const QUrl &url = MainUrl);
+
+    QQuickWindow *window() const { return m_window; }
+    QObject *rootObject() const { return m_root; }
+
+    // The first visible item with this objectName (else the first one at all), searched through
+    // the whole window, popups included.
+    QQuickItem *find(const QString &objectName) const;
+    // Waits until the item exists, is visible and enabled, and has a size.
+    bool waitForItem(const QString &objectName, int timeoutMs = 10000);
+    // A left click at the item's centre, after waitForItem.
+    bool click(const QString &objectName, int timeoutMs = 10000);
+    // Clicks the field, selects what it holds and types the text with real key presses.
+    bool typeInto(const QString &objectName, const QString &text, int timeoutMs = 10000);
+    // Waits until a condition holds, processing events; false on time-out.
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
+
+    FakeBackend &backend() { return *m_backend; }
+    service *connection() const { return m_service; }
+    quint16 controlApiPort() const { return m_controlApiPort; }
+
+    // The route the core's selector "proxy" is on, read through the control API as any client
+    // would; empty when the core isn't running.
+    QString currentRoute() const;
+
+    // Every warning the QML engine gave so far (binding errors, TypeErrors…): a road should end
+    // with none.
+    QStringList qmlWarnings() const { return m_qmlWarnings; }
+
+    // Logs in with the demo account through the real account object (for roads that don't
+    // start at the sign-in screens).
+    bool logInDemo(const QString &email = QString::fromLatin1(FakeBackend::DemoEmail));
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<TrayHandler> m_tray;
+    QPointer<service> m_service;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+    std::unique_ptr<QQuickWindow> m_ownWindow;
+    QPointer<QObject> m_root;
+    quint16 m_controlApiPort = 0;
+    QStringList m_qmlWarnings;
+};
