@@ -1,123 +1,238 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import QtQuick.Window
 import Qt.labs.settings
 
 import "js/windowSize.js" as WindowSize
+import "js/announcementContent.js" as AnnouncementContent
 
-// The application window: the start-up gate (version check, session restore, at least 800 ms),
-// the version blocker, closing to the tray, and the signed-out or signed-in view.
-ApplicationWindow {
-    id: root
+// The application window. It opens at its saved size within the screen's limits, holds the
+// interface back until the version gate has answered, the saved session is restored and 800 ms have
+// passed, and blocks use with the update screen when the gate stays closed. It hosts the navigation
+// shell, the message and announcement dialogs, and decides what closing the window does.
+Window {
+    id: mainWindow
 
+    readonly property bool isMobile: Qt.platform.os === "android" || Qt.platform.os === "ios"
+
+    // Size rules, per axis. The window never grows past the screen's available room (a 768 px
+    // laptop screen cannot show a 900 px window), nor shrinks below its minimum.
     readonly property int desktopPreferredWidth: 400
     readonly property int desktopPreferredHeight: 900
-    readonly property int desktopMaxWidth: Math.max(1, Math.min(480, WindowSize.availableSize(
-                                                                     Screen.desktopAvailableWidth, Screen.width,
-                                                                     desktopPreferredWidth)))
-    readonly property int desktopMaxHeight: Math.max(1, Math.min(900, WindowSize.availableSize(
-                                                                      Screen.desktopAvailableHeight, Screen.height,
-                                                                      desktopPreferredHeight)))
-    readonly property int desktopMinWidth: Math.min(360, desktopMaxWidth)
-    readonly property int desktopMinHeight: Math.min(560, desktopMaxHeight)
+    readonly property int desktopMinimumWidth: 360
+    readonly property int desktopMinimumHeight: 560
+    readonly property int desktopMaximumWidth: 480
+    readonly property int desktopMaximumHeight: 900
+    readonly property int availableScreenWidth: WindowSize.availableSize(Screen.desktopAvailableWidth, Screen.width,
+                                                                         desktopPreferredWidth)
+    readonly property int availableScreenHeight: WindowSize.availableSize(Screen.desktopAvailableHeight, Screen.height,
+                                                                          desktopPreferredHeight)
+    readonly property int desktopMaxWidth: WindowSize.maximumWindowSize(availableScreenWidth, desktopMinimumWidth,
+                                                                        desktopMaximumWidth)
+    readonly property int desktopMaxHeight: WindowSize.maximumWindowSize(availableScreenHeight, desktopMinimumHeight,
+                                                                         desktopMaximumHeight)
+    readonly property int desktopMinWidth: Math.min(desktopMinimumWidth, desktopMaxWidth)
+    readonly property int desktopMinHeight: Math.min(desktopMinimumHeight, desktopMaxHeight)
+    readonly property int desktopWidth: WindowSize.fittedWindowSize(desktopPreferredWidth, desktopMinWidth,
+                                                                    desktopMaxWidth)
+    readonly property int desktopHeight: WindowSize.fittedWindowSize(desktopPreferredHeight, desktopMinHeight,
+                                                                     desktopMaxHeight)
+    readonly property int savedDesktopWidth: WindowSize.sanitizedWindowSize(windowSettings.width, desktopWidth,
+                                                                            desktopMinWidth, desktopMaxWidth)
+    readonly property int savedDesktopHeight: WindowSize.sanitizedWindowSize(windowSettings.height, desktopHeight,
+                                                                             desktopMinHeight, desktopMaxHeight)
 
+    // Start-up state. The two request flags only ever go from false to true.
+    readonly property int minimumStartupLoadingMs: 800
+    property bool startupLoadingDelayElapsed: false
+    property bool sessionInitializationRequested: false
+    property bool windowSizeInitialized: false
+    readonly property bool startupOverlayActive: versionChecker.isChecking
+                                                 || (!versionChecker.checked && !versionChecker.updateRequired)
+                                                 || auth.isInitializing || !startupLoadingDelayElapsed
+
+    // Close behaviour: the option selected on the close-choice screen ("tray" or "exit").
+    property string selectedCloseBehavior: "tray"
     // Follows the interface language so the tray menu is relabelled on every switch.
     property string trayMenuLanguage: Translations.currentLanguage
 
-    width: WindowSize.sanitizedWindowSize(windowSettings.width,
-                                          WindowSize.fittedWindowSize(desktopPreferredWidth, desktopMinWidth,
-                                                                      desktopMaxWidth),
-                                          desktopMinWidth, desktopMaxWidth)
-    height: WindowSize.sanitizedWindowSize(windowSettings.height,
-                                           WindowSize.fittedWindowSize(desktopPreferredHeight, desktopMinHeight,
-                                                                       desktopMaxHeight),
-                                           desktopMinHeight, desktopMaxHeight)
+    // Announcements: the one the dialog shows, and the id of the last start-up pop-up of this run.
+    property var activeAnnouncement: ({})
+    property int lastPopupAnnouncementId: 0
+    readonly property bool canShowStartupAnnouncement: startupLoadingDelayElapsed && versionChecker.canUseApp
+                                                       && !auth.isInitializing
+                                                       && mainContent.canShowStartupAnnouncement
+    // A build without the announcement object shows no announcements.
+    readonly property var announcementSource: typeof announcement === "undefined" ? null : announcement
+
+    // The hidden layers, made when first needed and kept for the run (null until then).
+    property var messageDialog: null
+    property var announcementDialog: null
+    property var closeChoiceOverlay: null
+
+    width: savedDesktopWidth
+    height: savedDesktopHeight
     minimumWidth: desktopMinWidth
     minimumHeight: desktopMinHeight
     maximumWidth: desktopMaxWidth
     maximumHeight: desktopMaxHeight
     visible: true
     title: appInfo.name
+    color: Theme.appBackgroundColor
 
-    onTrayMenuLanguageChanged: root.updateTrayMenuTranslations()
-    onWidthChanged: internal.scheduleSizeSave()
-    onHeightChanged: internal.scheduleSizeSave()
+    onWidthChanged: mainWindow.scheduleWindowSizeSave()
+    onHeightChanged: mainWindow.scheduleWindowSizeSave()
+    onTrayMenuLanguageChanged: mainWindow.updateTrayMenuTranslations()
+    onCanShowStartupAnnouncementChanged: mainWindow.maybeOpenAnnouncementDialog()
 
     Component.onCompleted: {
-        root.updateTrayMenuTranslations();
+        mainWindow.updateTrayMenuTranslations();
         versionChecker.checkMinimumSupportedVersion();
-        root.initializeSessionWhenAllowed();
-        internal.windowSizeInitialized = true;
+        mainWindow.initializeSessionWhenAllowed();
+        mainWindow.windowSizeInitialized = true;
     }
 
-    QtObject {
-        id: internal
-
-        property bool startupDelayElapsed: false
-        property bool sessionInitializationRequested: false
-        property bool windowSizeInitialized: false
-
-        readonly property bool startupOverlayActive: versionChecker.isChecking
-                                                     || (!versionChecker.checked && !versionChecker.updateRequired)
-                                                     || auth.isInitializing || !startupDelayElapsed
-        readonly property bool signedIn: auth.isLoggedIn && !auth.isInitializing
-
-        function scheduleSizeSave() {
-            if (windowSizeInitialized)
-                sizeSaveTimer.restart();
-        }
-    }
-
-    Settings {
-        id: windowSettings
-        category: "Window"
-        fileName: appInfo.settingsFilePath
-        property int width: 0
-        property int height: 0
-    }
-
-    Timer {
-        id: sizeSaveTimer
-        interval: 250
-        onTriggered: {
-            windowSettings.width = Math.round(root.width);
-            windowSettings.height = Math.round(root.height);
-            windowSettings.sync();
-        }
-    }
-
-    Timer {
-        interval: 800
-        running: true
-        onTriggered: internal.startupDelayElapsed = true
-    }
-
-    // Keeps the plan list fresh while signed in: every minute while connected, every five otherwise.
-    Timer {
-        interval: service.isConnected ? 60000 : 300000
-        repeat: true
-        running: internal.signedIn
-        onTriggered: root.refreshSubscriptions()
-    }
-
-    Timer {
-        id: deferredRefresh
-        interval: 0
-        onTriggered: root.refreshSubscriptions()
-    }
+    // Start-up gate and size
 
     // The session restore is asked for once, and only once the version gate allows use.
     function initializeSessionWhenAllowed() {
-        if (internal.sessionInitializationRequested || !versionChecker.canUseApp)
+        if (mainWindow.sessionInitializationRequested || !versionChecker.canUseApp)
             return;
-        internal.sessionInitializationRequested = true;
+        mainWindow.sessionInitializationRequested = true;
         auth.initializeSession();
     }
 
-    function refreshSubscriptions() {
-        if (internal.signedIn && !subscribeHandler.isLoading)
-            subscribeHandler.fetchNodes();
+    function scheduleWindowSizeSave() {
+        if (mainWindow.windowSizeInitialized)
+            windowSizeSaveTimer.restart();
+    }
+
+    function saveWindowSize() {
+        if (mainWindow.isMobile || !mainWindow.windowSizeInitialized)
+            return;
+        windowSettings.width = Math.floor(mainWindow.width + 0.5);
+        windowSettings.height = Math.floor(mainWindow.height + 0.5);
+        windowSettings.sync();
+    }
+
+    // Messages and announcements
+
+    function ensureMessageDialog() {
+        if (!mainWindow.messageDialog)
+            mainWindow.messageDialog = messageDialogComponent.createObject(mainWindow.contentItem);
+        return mainWindow.messageDialog;
+    }
+
+    function ensureAnnouncementDialog() {
+        if (!mainWindow.announcementDialog)
+            mainWindow.announcementDialog = announcementDialogComponent.createObject(mainWindow.contentItem);
+        return mainWindow.announcementDialog;
+    }
+
+    // Shows `item` in the announcement dialog, replacing what it showed.
+    function openAnnouncement(item) {
+        mainWindow.activeAnnouncement = item;
+        const dialog = mainWindow.ensureAnnouncementDialog();
+        dialog.shownAnnouncement = item;
+        dialog.open();
+    }
+
+    function ensureCloseChoiceOverlay() {
+        if (!mainWindow.closeChoiceOverlay) {
+            const overlay = closeChoiceComponent.createObject(mainWindow.contentItem, {
+                "selectedBehavior": Qt.binding(function () {
+                    return mainWindow.selectedCloseBehavior;
+                })
+            });
+            overlay.behaviorSelected.connect(function (behavior) {
+                mainWindow.selectedCloseBehavior = behavior;
+            });
+            overlay.dismissRequested.connect(mainWindow.dismissCloseChoiceOverlay);
+            overlay.confirmRequested.connect(mainWindow.applyCloseChoice);
+            mainWindow.closeChoiceOverlay = overlay;
+        }
+        return mainWindow.closeChoiceOverlay;
+    }
+
+    function showMessage(title, text) {
+        const dialog = mainWindow.ensureMessageDialog();
+        dialog.messageTitle = title ? title : Translations.t("notice");
+        dialog.messageText = text ? text : "";
+        dialog.open();
+    }
+
+    function showAnnouncementDialog(item) {
+        if (item === null || item === undefined)
+            return;
+        mainWindow.openAnnouncement(item);
+    }
+
+    function announcementTitle(item, fallback) {
+        return AnnouncementContent.title(item, fallback);
+    }
+
+    function announcementDialogVisible() {
+        return mainWindow.announcementDialog !== null && mainWindow.announcementDialog.visible;
+    }
+
+    // A burst of re-tries opens the pop-up once, 300 ms after the last.
+    function maybeOpenAnnouncementDialog() {
+        const source = mainWindow.announcementSource;
+        if (!mainWindow.canShowStartupAnnouncement || !source || source.popupAnnouncementCount <= 0
+                || mainWindow.announcementDialogVisible())
+            return;
+        announcementOpenTimer.restart();
+    }
+
+    function openAnnouncementDialog() {
+        const source = mainWindow.announcementSource;
+        if (!mainWindow.canShowStartupAnnouncement || !source || source.popupAnnouncementCount <= 0)
+            return;
+        const item = source.getPopupAnnouncement(0);
+        if (item === null || item === undefined || item.id === undefined || item.id === null
+                || item.id === mainWindow.lastPopupAnnouncementId)
+            return;
+        mainWindow.lastPopupAnnouncementId = item.id;
+        mainWindow.openAnnouncement(item);
+    }
+
+    // Closing and the tray
+
+    function openCloseChoiceOverlay() {
+        mainWindow.selectedCloseBehavior = "tray";
+        const overlay = mainWindow.ensureCloseChoiceOverlay();
+        overlay.rememberChoice = false;
+        overlay.open();
+    }
+
+    function dismissCloseChoiceOverlay() {
+        if (mainWindow.closeChoiceOverlay)
+            mainWindow.closeChoiceOverlay.close();
+    }
+
+    // The screen never stores "ask": only the tray's own menu goes back to asking.
+    function applyCloseChoice() {
+        const behavior = mainWindow.selectedCloseBehavior === "exit" ? "exit" : "tray";
+        if (mainWindow.closeChoiceOverlay && mainWindow.closeChoiceOverlay.rememberChoice)
+            trayHandler.closeBehavior = behavior;
+        if (behavior === "exit")
+            trayHandler.exitApplication();
+        else
+            mainWindow.minimizeToSystemTray();
+    }
+
+    function minimizeToSystemTray() {
+        mainWindow.dismissCloseChoiceOverlay();
+        // Without a tray this ends the application rather than leave a window nobody can bring back.
+        trayHandler.minimizeToTray();
+        mainWindow.hide();
+    }
+
+    function restoreFromSystemTray() {
+        mainWindow.dismissCloseChoiceOverlay();
+        mainWindow.show();
+        mainWindow.visibility = Window.Windowed;
+        mainWindow.raise();
+        mainWindow.requestActivate();
     }
 
     // The tray reads exactly these five keys; it shows its own English labels until the first push.
@@ -133,143 +248,134 @@ ApplicationWindow {
         });
     }
 
-    function showFromTray() {
-        root.showNormal();
-        root.raise();
-        root.requestActivate();
+    // Without a tray the close goes through and the application ends with its last window.
+    onClosing: function (close) {
+        if (!trayHandler.available)
+            return;
+        close.accepted = false;
+        if (trayHandler.exitRequested || versionChecker.updateRequired || trayHandler.closeBehavior === "exit")
+            trayHandler.exitApplication();
+        else if (trayHandler.closeBehavior === "tray")
+            mainWindow.minimizeToSystemTray();
+        else
+            mainWindow.openCloseChoiceOverlay();
     }
 
-    function showMessage(title, text) {
-        messageDialog.title = title;
-        messageText.text = text;
-        messageDialog.open();
+    Settings {
+        id: windowSettings
+        category: "Window"
+        // Empty without a published settings file: the platform's default store.
+        fileName: typeof appInfo !== "undefined" && appInfo && appInfo.settingsFilePath ? appInfo.settingsFilePath : ""
+        property int width: 0
+        property int height: 0
+    }
+
+    Timer {
+        id: windowSizeSaveTimer
+        interval: 250
+        onTriggered: mainWindow.saveWindowSize()
+    }
+
+    Timer {
+        id: startupLoadingTimer
+        interval: mainWindow.minimumStartupLoadingMs
+        running: true
+        onTriggered: {
+            mainWindow.startupLoadingDelayElapsed = true;
+            mainWindow.maybeOpenAnnouncementDialog();
+        }
+    }
+
+    Timer {
+        id: announcementOpenTimer
+        interval: 300
+        onTriggered: mainWindow.openAnnouncementDialog()
     }
 
     Connections {
         target: versionChecker
         function onCanUseAppChanged() {
-            root.initializeSessionWhenAllowed();
+            mainWindow.initializeSessionWhenAllowed();
         }
     }
 
     Connections {
         target: auth
-        // Deferred: QML handlers run before the subscription handler's own reaction to the same
-        // signal, which clears its list and would drop a fetch started here.
-        function onIsLoggedInChanged() {
-            deferredRefresh.restart();
+        function onIsInitializingChanged() {
+            mainWindow.maybeOpenAnnouncementDialog();
         }
     }
 
     Connections {
-        target: service
-        function onConnectionFailed(error) {
-            root.showMessage(Translations.t("vpn_connection_failed_title"),
-                             Translations.t("vpn_connection_failed_message"));
+        target: mainWindow.announcementSource
+        ignoreUnknownSignals: true
+        function onPopupAnnouncementsChanged() {
+            mainWindow.maybeOpenAnnouncementDialog();
         }
     }
 
     Connections {
         target: trayHandler
         function onShowWindowRequested() {
-            root.showFromTray();
+            mainWindow.restoreFromSystemTray();
         }
     }
 
-    onClosing: function (close) {
-        if (!trayHandler.available)
-            return;
-        close.accepted = false;
-        if (trayHandler.exitRequested || versionChecker.updateRequired || trayHandler.closeBehavior === "exit") {
-            trayHandler.exitApplication();
-        } else if (trayHandler.closeBehavior === "tray") {
-            trayHandler.minimizeToTray();
-            root.hide();
-        } else {
-            closeChoice.open();
-        }
-    }
-
-    Loader {
+    MainView {
+        id: mainContent
+        objectName: "mainContent"
         anchors.fill: parent
+        z: 0
         visible: versionChecker.canUseApp
         enabled: versionChecker.canUseApp
-        active: versionChecker.canUseApp
-        sourceComponent: internal.signedIn ? connectionPanel : signInPanel
-    }
-
-    Component {
-        id: signInPanel
-        SignInPanel {}
-    }
-
-    Component {
-        id: connectionPanel
-        ConnectionPanel {
-            onShowMessage: function (title, text) {
-                root.showMessage(title, text);
-            }
+        onShowMessage: function (title, text) {
+            mainWindow.showMessage(title, text);
+        }
+        onAnnouncementSelected: function (item) {
+            mainWindow.showAnnouncementDialog(item);
         }
     }
 
-    Rectangle {
-        anchors.fill: parent
+    PageLoadingOverlay {
+        id: loadingOverlay
+        objectName: "loadingOverlay"
         z: 100
-        visible: internal.startupOverlayActive
-        color: palette.window
-
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            hoverEnabled: true
-        }
-        BusyIndicator {
-            anchors.centerIn: parent
-            running: parent.visible
-        }
+        active: mainWindow.startupOverlayActive
+        backgroundColor: Theme.appBackgroundColor
     }
 
-    VersionBlocker {
+    // Made only when the gate stays closed; once shown it stays until the application ends.
+    Loader {
+        id: versionBlockerLoader
+        objectName: "versionBlockerLoader"
         anchors.fill: parent
         z: 1000
-        visible: versionChecker.updateRequired
-        checkFailed: versionChecker.errorMessage.length > 0
-        currentVersion: versionChecker.currentVersion
-        minimumVersion: versionChecker.minimumVersion
-        downloadUrl: versionChecker.updateUrl
-        onExitRequested: {
-            if (trayHandler.available)
-                trayHandler.exitApplication();
-            else
-                versionChecker.exitApplication();
-        }
-    }
-
-    CloseChoiceDialog {
-        id: closeChoice
-        onChosen: function (behavior, remember) {
-            if (remember)
-                trayHandler.closeBehavior = behavior;
-            if (behavior === "exit") {
-                trayHandler.exitApplication();
-            } else {
-                trayHandler.minimizeToTray();
-                root.hide();
+        active: versionChecker.updateRequired
+        sourceComponent: Component {
+            VersionBlocker {
+                objectName: "versionBlocker"
             }
         }
     }
 
-    Dialog {
-        id: messageDialog
-        modal: true
-        anchors.centerIn: parent
-        width: Math.min(root.width - 36, 340)
-        standardButtons: Dialog.Ok
-        Label {
-            id: messageText
-            width: parent.width
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+    Component {
+        id: messageDialogComponent
+        MessageDialog {
+            objectName: "messageDialog"
+        }
+    }
+
+    Component {
+        id: announcementDialogComponent
+        AnnouncementDialog {
+            objectName: "announcementDialog"
+        }
+    }
+
+    Component {
+        id: closeChoiceComponent
+        CloseChoiceDialog {
+            objectName: "closeChoiceOverlay"
         }
     }
 }

@@ -1,6 +1,6 @@
 .pragma library
 
-// Display helpers for the connection panel.
+// Display helpers of the pages: byte counts, dates, shares.
 
 // Bytes as a short text with a binary unit: 0 B, 512 B, 1.5 KB, 10 GB …
 function bytes(value) {

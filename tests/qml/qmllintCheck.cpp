@@ -47,34 +47,60 @@ int main(int argc, char *argv[])
     const QString importDir = args.at(4);
     const QStringList files = args.mid(5);
 
-    QStringList lintArgs { QStringLiteral("-I"), importDir };
+    QStringList resourceArgs;
     const QStringList qrcFiles = rccDir.entryList({ QStringLiteral("*.qrc") }, QDir::Files, QDir::Name);
     if (qrcFiles.isEmpty()) {
         err << "no .qrc files in " << rccDir.path() << ": build the module first\n";
         return 2;
     }
     for (const QString &qrc : qrcFiles)
-        lintArgs << QStringLiteral("--resource") << rccDir.filePath(qrc);
-    lintArgs << files << QStringLiteral("--json") << QStringLiteral("-");
+        resourceArgs << QStringLiteral("--resource") << rccDir.filePath(qrc);
 
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(qmllint, lintArgs);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
-        err << "qmllint did not run: " << process.errorString() << "\n";
-        return 2;
+    // The files at the top of the module reach their neighbours and the singletons through the
+    // resource mapping, which needs the whole module in one run. Files in subfolders import the
+    // module by name, and qmllint 6.4 resolves a script import with "../" under the resource
+    // mapping to nothing, which it then reports at every call into the script; so their report
+    // comes from a second run over the file system, where it resolves them. Paths are taken
+    // relative to the module's folder, the working directory.
+    QStringList nestedFiles;
+    for (const QString &file : files) {
+        if (QDir::current().relativeFilePath(file).contains(QLatin1Char('/')))
+            nestedFiles << QDir::current().relativeFilePath(file);
     }
-    QJsonParseError parseError;
-    const QJsonDocument report = QJsonDocument::fromJson(process.readAllStandardOutput(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !report.isObject()) {
-        err << "qmllint gave no JSON report: " << parseError.errorString() << "\n"
-            << process.readAllStandardError() << "\n";
+
+    QJsonArray reportedFiles;
+    const auto lint = [&](const QStringList &group, const QStringList &extraArgs, bool keepNested) {
+        if (group.isEmpty())
+            return true;
+        QProcess process;
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(qmllint,
+                      QStringList { QStringLiteral("-I"), importDir } + extraArgs + group
+                          + QStringList { QStringLiteral("--json"), QStringLiteral("-") });
+        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
+            err << "qmllint did not run: " << process.errorString() << "\n";
+            return false;
+        }
+        QJsonParseError parseError;
+        const QJsonDocument report = QJsonDocument::fromJson(process.readAllStandardOutput(), &parseError);
+        if (parseError.error != QJsonParseError::NoError || !report.isObject()) {
+            err << "qmllint gave no JSON report: " << parseError.errorString() << "\n"
+                << process.readAllStandardError() << "\n";
+            return false;
+        }
+        for (const QJsonValue &file : report.object().value(QStringLiteral("files")).toArray()) {
+            const QString path = QDir::current().relativeFilePath(
+                file.toObject().value(QStringLiteral("filename")).toString());
+            if (nestedFiles.contains(path) == keepNested)
+                reportedFiles.append(file);
+        }
+        return true;
+    };
+    if (!lint(files, resourceArgs, false) || !lint(nestedFiles, {}, true))
         return 2;
-    }
 
     int failures = 0;
     int tolerated = 0;
-    const QJsonArray reportedFiles = report.object().value(QStringLiteral("files")).toArray();
     for (const QJsonValue &fileValue : reportedFiles) {
         const QJsonObject file = fileValue.toObject();
         const QString path = file.value(QStringLiteral("filename")).toString();

@@ -4,7 +4,7 @@ import QtTest
 import "qrc:/appclient/js/windowSize.js" as WindowSize
 import "qrc:/appclient/js/format.js" as Format
 
-// The main window's sizing rules and the connection panel's display helpers.
+// The main window's sizing rules and the pages' display helpers.
 TestCase {
     name: "WindowAndFormat"
 
@@ -43,13 +43,31 @@ TestCase {
     function test_availableSize_data() {
         return [
             { tag: "no screen values", desktop: undefined, screen: 0, expected: 400 },
-            { tag: "desktop larger", desktop: 1920, screen: 1280, expected: 1920 },
-            { tag: "small screen keeps preferred", desktop: 320, screen: 320, expected: 400 }
+            { tag: "one screen less its task bar", desktop: 1040, screen: 1080, expected: 1040 },
+            { tag: "desktop of several screens: the window's screen", desktop: 3840, screen: 1920, expected: 1920 },
+            { tag: "only the screen reported", desktop: 0, screen: 768, expected: 768 },
+            { tag: "only the desktop reported", desktop: 728, screen: undefined, expected: 728 },
+            { tag: "small screen", desktop: 320, screen: 320, expected: 320 }
         ];
     }
 
     function test_availableSize(data) {
         compare(WindowSize.availableSize(data.desktop, data.screen, 400), data.expected);
+    }
+
+    // Height limits 560 to 900.
+    function test_maximumWindowSize_data() {
+        return [
+            { tag: "tall screen: the design's maximum", available: 1040, expected: 900 },
+            { tag: "exactly the maximum", available: 900, expected: 900 },
+            { tag: "768 px laptop less task bar: fits", available: 728, expected: 728 },
+            { tag: "shorter than the minimum: the minimum", available: 480, expected: 560 },
+            { tag: "nothing reported", available: 0, expected: 560 }
+        ];
+    }
+
+    function test_maximumWindowSize(data) {
+        compare(WindowSize.maximumWindowSize(data.available, 560, 900), data.expected);
     }
 
     function test_bytes_data() {

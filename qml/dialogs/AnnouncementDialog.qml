@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+import appclient
+
+import "../js/announcementContent.js" as AnnouncementContent
+
+// One announcement: its title and its rich-text content in a card that scrolls when the content is
+// taller than four fifths of the window.
+Popup {
+    id: announcementDialog
+
+    // The announcement map (id, title, content, ...); an empty map shows the fallback title.
+    property var shownAnnouncement: ({})
+
+    readonly property real windowHeight: parent ? parent.height : 0
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min((parent ? parent.width : 0) - 36, 360)
+    modal: true
+    focus: true
+    padding: 0
+    implicitHeight: content.implicitHeight
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    background: DialogCard {}
+
+    Column {
+        id: content
+        width: parent.width
+
+        Item {
+            width: content.width
+            height: headerRow.implicitHeight + 16 + 14
+
+            RowLayout {
+                id: headerRow
+                x: 20
+                y: 16
+                width: parent.width - 20 - 12
+                spacing: 10
+
+                Text {
+                    objectName: "announcementDialogTitle"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    text: AnnouncementContent.title(announcementDialog.shownAnnouncement, Translations.t("notice"))
+                    textFormat: Text.PlainText
+                    color: Theme.textColor
+                    font.pixelSize: Theme.emphasisFontSize
+                    font.weight: Theme.emphasisFontWeight
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                DialogCloseButton {
+                    objectName: "announcementDialogCloseButton"
+                    onClicked: announcementDialog.close()
+                }
+            }
+        }
+
+        Rectangle {
+            width: content.width
+            height: 1
+            color: Theme.dividerColor
+        }
+
+        Flickable {
+            id: scrollArea
+            objectName: "announcementScrollArea"
+            width: content.width
+            // Fills four fifths of the window with a long announcement, less the header, its margins
+            // and the divider; a short one gets just its own height.
+            height: Math.min(Math.max(96, announcementDialog.windowHeight * 0.8 - headerRow.implicitHeight - 16 - 14 - 1),
+                             contentArea.height)
+            contentWidth: width
+            contentHeight: contentArea.height
+            clip: true
+            interactive: contentHeight > height
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+
+            Item {
+                id: contentArea
+                width: scrollArea.width
+                height: Math.ceil(contentText.height) + 52
+
+                Text {
+                    id: contentText
+                    objectName: "announcementDialogContent"
+                    x: 20
+                    y: 18
+                    width: contentArea.width - 40
+                    // Rich text takes its link colour from a style sheet, not from linkColor.
+                    text: "<style>a { color: " + Theme.accentColor + "; }</style>"
+                          + AnnouncementContent.sanitizedHtml(announcementDialog.shownAnnouncement
+                                                              ? announcementDialog.shownAnnouncement.content : "")
+                    textFormat: Text.RichText
+                    wrapMode: Text.Wrap
+                    color: Theme.mutedTextColor
+                    font.pixelSize: Theme.bodyFontSize
+                    lineHeight: 1.25
+                    onLinkActivated: function (link) {
+                        if (AnnouncementContent.isOpenableLink(link))
+                            Qt.openUrlExternally(link);
+                    }
+
+                    HoverHandler {
+                        cursorShape: contentText.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,499 @@
+import QtQuick
+import QtQuick.Layouts
+
+import appclient
+
+import "../js/navigation.js" as Navigation
+import "../js/subscriptionHealth.js" as Health
+
+// The navigation shell: a header over a stack of the seven sections and the three sign-in views,
+// the side menu sliding over them, and the log-in and log-out transitions. In the background it
+// keeps the user's subscription list fresh, watches the expiry of the connected subscription and
+// turns an unusable subscription or a failed connection into a message. Pages never navigate by
+// themselves: they ask by signal and the shell alone writes where the user is.
+Rectangle {
+    id: mainView
+
+    // Both texts already translated; the window shows them in its message dialog.
+    signal showMessage(string title, string text)
+    // An announcement the user picked on the announcement page.
+    signal announcementSelected(var item)
+
+    readonly property color shellBackgroundColor: Theme.appBackgroundColor
+    readonly property color contentPanelColor: Theme.contentBackgroundColor
+
+    // Section 0 to 6, kept while a sign-in view is shown over it.
+    property int currentSection: 0
+    // "" (none), "login", "register" or "reset".
+    property string authPage: ""
+    // "email" or "phone", handed to the password-reset view.
+    property string resetPasswordMode: "email"
+    property bool showingMenu: false
+    readonly property bool showingAuthPage: authPage !== ""
+    readonly property bool menuBlockedByPayment: currentSection === 1 && storePage.paymentOverlayOpen
+    readonly property bool canShowStartupAnnouncement: !menuBlockedByPayment
+
+    // Background refresh periods; writable so tests can shorten them.
+    property int connectedSubscriptionRefreshMs: 60000
+    property int idleSubscriptionRefreshMs: 300000
+    // The issue last shown for the connected subscription; "" after a usable check or a disconnect.
+    property string lastConnectionHealthIssue: ""
+
+    readonly property bool sessionReady: auth.isLoggedIn && !auth.isInitializing
+    // Made on the first request and kept for the run (null until then).
+    readonly property var aboutDialog: aboutDialogLoader.item
+
+    color: shellBackgroundColor
+
+    QtObject {
+        id: internal
+
+        // The section a menu choice switches to on the next turn of the event loop.
+        property int pendingSection: 0
+        // Set while a log-out takes the tunnel down: the disconnect must not start a fetch with
+        // the session that is about to be dropped.
+        property bool loggingOut: false
+    }
+
+    // Navigation
+
+    function requiresLogin(sectionIndex) {
+        return Navigation.requiresLogin(sectionIndex);
+    }
+
+    function showLoginPage() {
+        mainView.authPage = "login";
+        mainView.showingMenu = false;
+    }
+
+    function showRegisterPage() {
+        mainView.authPage = "register";
+        mainView.showingMenu = false;
+    }
+
+    function showResetPasswordPage(mode) {
+        mainView.resetPasswordMode = Navigation.resetMode(mode);
+        mainView.authPage = "reset";
+        mainView.showingMenu = false;
+    }
+
+    function clearAuthPage() {
+        mainView.authPage = "";
+    }
+
+    function showMenuPage() {
+        mainView.showingMenu = true;
+        mainView.refreshSubscriptionSnapshot();
+        if (mainView.sessionReady)
+            subscriptionSnapshotRefreshTimer.restart();
+    }
+
+    function hideMenuPage() {
+        mainView.showingMenu = false;
+    }
+
+    // The menu starts sliding out at once; the page beneath changes on the next turn.
+    function selectMenuSection(sectionIndex) {
+        if (mainView.requiresLogin(sectionIndex) && !auth.isLoggedIn)
+            return;
+        mainView.hideMenuPage();
+        internal.pendingSection = sectionIndex;
+        sectionSwitchTimer.restart();
+    }
+
+    function ensureCurrentSectionLoaded() {
+        if (!auth.isLoggedIn || mainView.showingAuthPage)
+            return;
+        switch (mainView.currentSection) {
+        case 0:
+            subscriptionsPage.ensureSubscriptionsLoaded();
+            break;
+        case 1:
+            storePage.ensureStoreDataLoaded();
+            break;
+        case 2:
+            ticketPage.ensureTicketsLoaded();
+            break;
+        case 5:
+            announcementPage.ensureAnnouncementsLoaded();
+            break;
+        }
+    }
+
+    // Several requests before the loop turns load once.
+    function scheduleCurrentSectionLoad() {
+        sectionLoadTimer.restart();
+    }
+
+    // The tunnel goes down before the session is cleared.
+    function logout() {
+        internal.loggingOut = true;
+        try {
+            if (service.isConnected)
+                service.forceDisconnect();
+        } finally {
+            internal.loggingOut = false;
+        }
+        auth.logout();
+    }
+
+    // Background refresh and the connected subscription
+
+    // Every fetch the shell starts by itself; one that would overlap a running fetch is dropped.
+    function refreshSubscriptionSnapshot() {
+        if (!mainView.sessionReady || subscribeHandler.isLoading || internal.loggingOut)
+            return;
+        subscriptionsPage.suppressNextFetchFailure = true;
+        subscribeHandler.fetchNodes();
+    }
+
+    function subscriptionByUrl(subscriptionUrl) {
+        if (!subscriptionUrl)
+            return {};
+        for (let i = 0; i < subscribeHandler.subscriptionCount; ++i) {
+            const candidate = subscribeHandler.getSubscription(i);
+            if ((candidate.url || "") === subscriptionUrl)
+                return candidate;
+        }
+        return {};
+    }
+
+    function scheduleConnectedSubscriptionExpiryCheck() {
+        connectedSubscriptionExpiryTimer.stop();
+        if (!service.isConnected)
+            return;
+        const selected = mainView.subscriptionByUrl(service.selectedSubscription || "");
+        const delay = Health.expiryCheckDelay(selected.expire_time, Date.now());
+        if (delay <= 0)
+            return;
+        connectedSubscriptionExpiryTimer.interval = delay;
+        connectedSubscriptionExpiryTimer.restart();
+    }
+
+    function ensureConnectedExpiryScheduled() {
+        if (!service.isConnected) {
+            connectedSubscriptionExpiryTimer.stop();
+            return;
+        }
+        if (!subscribeHandler.hasFetchedNodes) {
+            // The completed fetch arms the timer.
+            mainView.refreshSubscriptionSnapshot();
+            return;
+        }
+        mainView.scheduleConnectedSubscriptionExpiryCheck();
+    }
+
+    // Each distinct issue is shown once; it shows again only after a usable check, another issue
+    // or a disconnect. The check informs only: the tunnel stays as it is.
+    function checkConnectedSubscriptionHealth() {
+        if (!service.isConnected) {
+            mainView.lastConnectionHealthIssue = "";
+            return;
+        }
+        const issue = subscribeHandler.connectionUsabilityIssueForSubscription(service.selectedSubscription || "");
+        if (!issue) {
+            mainView.lastConnectionHealthIssue = "";
+            return;
+        }
+        if (issue === mainView.lastConnectionHealthIssue)
+            return;
+        mainView.lastConnectionHealthIssue = issue;
+        mainView.showServiceConnectionFailure(issue);
+    }
+
+    function showServiceConnectionFailure(error) {
+        const keys = Health.messageKeys(error);
+        mainView.showMessage(Translations.t(keys.title), Translations.t(keys.text));
+    }
+
+    function isSubscriptionAuthFailure(error) {
+        return Health.isAuthFailureKey(Translations.errorKey(error));
+    }
+
+    function handleSubscriptionFetchFailure(error) {
+        if (!service.isConnected || !mainView.isSubscriptionAuthFailure(error))
+            return;
+        mainView.showSubscriptionIssueMessage(Translations.t("subscription_check_failed_title"),
+                                              Translations.t("subscription_check_failed_message"));
+    }
+
+    function showSubscriptionIssueMessage(title, message) {
+        mainView.showMessage(title, message);
+    }
+
+    function handleApplicationActivated() {
+        if (!mainView.sessionReady)
+            return;
+        if (service.isConnected)
+            mainView.ensureConnectedExpiryScheduled();
+        mainView.refreshSubscriptionSnapshot();
+    }
+
+    Component.onCompleted: mainView.scheduleCurrentSectionLoad()
+
+    Timer {
+        id: sectionSwitchTimer
+        interval: 0
+        onTriggered: {
+            mainView.currentSection = internal.pendingSection;
+            mainView.clearAuthPage();
+        }
+    }
+
+    Timer {
+        id: sectionLoadTimer
+        interval: 0
+        onTriggered: mainView.ensureCurrentSectionLoaded()
+    }
+
+    Timer {
+        id: subscriptionSnapshotRefreshTimer
+        objectName: "subscriptionSnapshotRefreshTimer"
+        interval: service.isConnected ? mainView.connectedSubscriptionRefreshMs : mainView.idleSubscriptionRefreshMs
+        repeat: true
+        running: mainView.sessionReady
+        onTriggered: mainView.refreshSubscriptionSnapshot()
+    }
+
+    Timer {
+        id: connectedSubscriptionExpiryTimer
+        objectName: "connectedSubscriptionExpiryTimer"
+        repeat: false
+        onTriggered: {
+            mainView.ensureConnectedExpiryScheduled();
+            mainView.checkConnectedSubscriptionHealth();
+            mainView.refreshSubscriptionSnapshot();
+        }
+    }
+
+    Connections {
+        target: auth
+
+        function onIsLoggedInChanged() {
+            if (auth.isLoggedIn) {
+                mainView.clearAuthPage();
+                mainView.hideMenuPage();
+                mainView.scheduleCurrentSectionLoad();
+                if (mainView.sessionReady)
+                    subscriptionSnapshotRefreshTimer.restart();
+                return;
+            }
+            mainView.currentSection = 0;
+            mainView.hideMenuPage();
+            mainView.showLoginPage();
+            subscriptionSnapshotRefreshTimer.stop();
+            connectedSubscriptionExpiryTimer.stop();
+            // A background fetch the session change cut short never reports its failure; its
+            // suppression must not swallow the next user's first one.
+            subscriptionsPage.suppressNextFetchFailure = false;
+        }
+
+        function onLoginSucceeded() {
+            mainView.currentSection = 0;
+            mainView.clearAuthPage();
+            mainView.hideMenuPage();
+            mainView.scheduleCurrentSectionLoad();
+        }
+    }
+
+    Connections {
+        target: subscribeHandler
+
+        function onFetchFailed(error) {
+            mainView.handleSubscriptionFetchFailure(error);
+        }
+        function onNodesFetched() {
+            mainView.ensureConnectedExpiryScheduled();
+            mainView.checkConnectedSubscriptionHealth();
+        }
+        function onSubscriptionsChanged() {
+            mainView.scheduleConnectedSubscriptionExpiryCheck();
+            mainView.checkConnectedSubscriptionHealth();
+        }
+    }
+
+    Connections {
+        target: service
+
+        function onIsConnectedChanged() {
+            if (mainView.sessionReady)
+                subscriptionSnapshotRefreshTimer.restart();
+            else
+                subscriptionSnapshotRefreshTimer.stop();
+            if (service.isConnected) {
+                mainView.ensureConnectedExpiryScheduled();
+                mainView.checkConnectedSubscriptionHealth();
+            } else {
+                connectedSubscriptionExpiryTimer.stop();
+                mainView.lastConnectionHealthIssue = "";
+            }
+            mainView.refreshSubscriptionSnapshot();
+        }
+        function onConnectionFailed(error) {
+            mainView.showServiceConnectionFailure(error);
+        }
+    }
+
+    Connections {
+        target: Qt.application
+
+        function onStateChanged(state) {
+            if (state === Qt.ApplicationActive)
+                mainView.handleApplicationActivated();
+        }
+    }
+
+    Rectangle {
+        id: contentPanel
+        objectName: "contentPanel"
+        anchors.fill: parent
+        clip: true
+        color: mainView.contentPanelColor
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 12
+
+            ShellHeader {
+                Layout.fillWidth: true
+                titleKey: Navigation.titleKey(mainView.authPage, mainView.currentSection)
+                menuEnabled: !mainView.menuBlockedByPayment
+                onMenuRequested: mainView.showMenuPage()
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: Theme.dividerColor
+            }
+
+            StackLayout {
+                id: pageStack
+                objectName: "pageStack"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: Navigation.stackIndex(mainView.authPage, mainView.currentSection)
+
+                SubscriptionsPage {
+                    id: subscriptionsPage
+                    objectName: "subscriptionsPage"
+                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 0
+                    onShowMessage: function (title, text) {
+                        mainView.showMessage(title, text);
+                    }
+                    onLoginRequested: mainView.showLoginPage()
+                    onOpenStoreRequested: {
+                        mainView.currentSection = 1;
+                        mainView.clearAuthPage();
+                    }
+                }
+                StorePage {
+                    id: storePage
+                    objectName: "storePage"
+                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 1
+                    menuOpen: mainView.showingMenu
+                }
+                TicketPage {
+                    id: ticketPage
+                    objectName: "ticketPage"
+                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 2
+                }
+                RewardPage {
+                    objectName: "rewardPage"
+                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 3
+                    onLoginRequested: mainView.showLoginPage()
+                    onOpenStoreRequested: {
+                        mainView.currentSection = 1;
+                        mainView.clearAuthPage();
+                    }
+                }
+                LanguagePage {
+                    objectName: "languagePage"
+                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 4
+                }
+                AnnouncementPage {
+                    id: announcementPage
+                    objectName: "announcementPage"
+                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 5
+                    onAnnouncementSelected: function (item) {
+                        mainView.announcementSelected(item);
+                    }
+                }
+                WebsitePage {
+                    objectName: "websitePage"
+                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 6
+                }
+                LoginView {
+                    objectName: "loginView"
+                    onNavigateToRegister: mainView.showRegisterPage()
+                    onNavigateToResetPassword: function (mode) {
+                        mainView.showResetPasswordPage(mode);
+                    }
+                }
+                RegisterView {
+                    objectName: "registerView"
+                    active: mainView.authPage === "register"
+                    onNavigateToLogin: mainView.showLoginPage()
+                }
+                ResetPasswordView {
+                    objectName: "resetPasswordView"
+                    active: mainView.authPage === "reset"
+                    resetMode: mainView.resetPasswordMode
+                    onResetModeChangeRequested: function (mode) {
+                        mainView.resetPasswordMode = Navigation.resetMode(mode);
+                    }
+                    onNavigateToLogin: mainView.showLoginPage()
+                }
+            }
+        }
+
+        SideMenuOverlay {
+            id: menuOverlay
+            objectName: "menuOverlay"
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: contentPanel.width
+            open: mainView.showingMenu
+            menuPage.isLoggedIn: auth.isLoggedIn
+            menuPage.userEmail: auth.userEmail
+            menuPage.currentSection: mainView.currentSection
+        }
+    }
+
+    Connections {
+        target: menuOverlay.menuPage
+
+        function onSectionSelected(index) {
+            mainView.selectMenuSection(index);
+        }
+        function onThemeToggleRequested() {
+            Theme.darkMode = !Theme.darkMode;
+        }
+        function onLoginRequested() {
+            mainView.showLoginPage();
+        }
+        function onLogoutRequested() {
+            mainView.logout();
+        }
+        function onCloseRequested() {
+            mainView.hideMenuPage();
+        }
+        function onAboutRequested() {
+            aboutDialogLoader.active = true;
+            mainView.aboutDialog.open();
+        }
+    }
+
+    Loader {
+        id: aboutDialogLoader
+        objectName: "aboutDialogLoader"
+        anchors.fill: parent
+        active: false
+        sourceComponent: Component {
+            AboutDialog {
+                objectName: "aboutDialog"
+            }
+        }
+    }
+}

@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+import appclient
+
+// The shell's header: the button that opens the side menu, then the title of what is shown.
+RowLayout {
+    id: shellHeader
+
+    // The translation key of the shown section or sign-in view.
+    required property string titleKey
+    property bool menuEnabled: true
+
+    signal menuRequested
+
+    spacing: 12
+
+    Button {
+        id: menuButton
+        objectName: "menuButton"
+        Layout.preferredWidth: 40
+        Layout.preferredHeight: 40
+        padding: 0
+        hoverEnabled: true
+        enabled: shellHeader.menuEnabled
+        opacity: enabled ? 1.0 : 0.38
+        // The dictionaries carry no text for this button's purpose; screen readers get the word.
+        Accessible.name: "Menu"
+
+        background: Rectangle {
+            radius: Theme.menuItemRadius
+            color: menuButton.down || menuButton.hovered ? Theme.hoverBackgroundColor : "transparent"
+        }
+        contentItem: Item {
+            AppIcon {
+                anchors.centerIn: parent
+                source: "qrc:/icons/menu.svg"
+                tint: Theme.iconColor
+            }
+        }
+
+        HoverHandler {
+            enabled: menuButton.enabled
+            cursorShape: Qt.PointingHandCursor
+        }
+
+        onClicked: shellHeader.menuRequested()
+    }
+
+    Text {
+        objectName: "headerTitle"
+        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignVCenter
+        text: Translations.t(shellHeader.titleKey)
+        textFormat: Text.PlainText
+        color: Theme.textColor
+        font.pixelSize: 24
+        font.weight: Theme.emphasisFontWeight
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        Accessible.role: Accessible.Heading
+    }
+}

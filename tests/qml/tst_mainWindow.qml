@@ -1,0 +1,443 @@
+import QtQuick
+import QtTest
+import appclient
+
+// The main window over fakes: the start-up gate, the window's size, closing with and without a
+// tray, and the message and announcement dialogs.
+TestCase {
+    id: root
+    name: "MainWindow"
+    when: windowShown
+
+    property var window: null
+    property var connections: []
+
+    function createWindow() {
+        const component = Qt.createComponent("qrc:/appclient/Main.qml");
+        compare(component.status, Component.Ready, component.errorString());
+        root.window = component.createObject(null);
+        verify(root.window !== null);
+        waitForRendering(root.window.contentItem);
+        return root.window;
+    }
+
+    function init() {
+        testSupport.reset();
+        Theme.darkMode = false;
+    }
+
+    function cleanup() {
+        for (const [signal, handler] of root.connections)
+            signal.disconnect(handler);
+        root.connections = [];
+        if (root.window)
+            root.window.destroy();
+        root.window = null;
+        wait(0); // let the deferred delete run before the next test
+    }
+
+    function listen(signal, handler) {
+        signal.connect(handler);
+        root.connections.push([signal, handler]);
+    }
+
+    function child(name) {
+        const found = findChild(root.window.contentItem, name) || findChild(root.window, name);
+        verify(found !== null, "no " + name);
+        return found;
+    }
+
+    function count(fake, call) {
+        return fake.calls.filter(function (logged) {
+            return logged === call;
+        }).length;
+    }
+
+    // The version document allowed use.
+    function openGate() {
+        versionChecker.minimumVersion = "1.0.0";
+        versionChecker.updateUrl = "https://brindlow.example/download";
+        versionChecker.checked = true;
+    }
+
+    function blocker() {
+        return child("versionBlockerLoader").item;
+    }
+
+    function blockerText(name) {
+        return findChild(blocker(), name).text;
+    }
+
+    // Gate
+
+    function test_gateOpens() {
+        createWindow();
+        compare(count(versionChecker, "checkMinimumSupportedVersion()"), 1);
+        compare(count(auth, "initializeSession()"), 0, "no restore before the gate answers");
+        verify(!child("mainContent").visible);
+        verify(!child("mainContent").enabled);
+        verify(root.window.startupOverlayActive);
+
+        openGate();
+        compare(count(auth, "initializeSession()"), 1);
+        verify(child("mainContent").visible);
+        verify(child("mainContent").enabled);
+        compare(blocker(), null);
+
+        // Further notifications with the gate open ask for nothing more.
+        versionChecker.isChecking = true;
+        versionChecker.isChecking = false;
+        compare(count(auth, "initializeSession()"), 1);
+    }
+
+    function test_gateStaysClosed_data() {
+        return [
+            { tag: "version below the minimum", error: "", minimum: "9.0.0", url: "https://brindlow.example/download",
+              title: "Update Required", message: "An update is required to continue using the app.",
+              details: "Current version: 1.0.0\nMinimum supported: 9.0.0", download: true },
+            { tag: "check failed", error: "Unable to connect to server", minimum: "", url: "",
+              title: "Version Check Failed",
+              message: "Unable to verify this app version. Please check your connection and reopen the app.",
+              details: "Current version: 1.0.0", download: false }
+        ];
+    }
+
+    function test_gateStaysClosed(data) {
+        createWindow();
+        versionChecker.errorMessage = data.error;
+        versionChecker.minimumVersion = data.minimum;
+        versionChecker.updateUrl = data.url;
+        versionChecker.updateRequired = true;
+        versionChecker.checked = true;
+
+        verify(blocker() !== null);
+        verify(blocker().visible);
+        compare(child("versionBlockerLoader").z, 1000);
+        compare(blockerText("versionBlockerTitle"), data.title);
+        compare(blockerText("versionBlockerMessage"), data.message);
+        compare(blockerText("versionBlockerDetails"), data.details);
+        compare(findChild(blocker(), "versionBlockerDownloadButton").visible, data.download);
+        verify(!child("mainContent").visible);
+        compare(count(auth, "initializeSession()"), 0, "a closed gate never restores the session");
+    }
+
+    function test_blockerOkEndsTheApplication_data() {
+        return [
+            { tag: "with a tray", tray: true, exits: "trayHandler.exitApplication()" },
+            { tag: "without a tray", tray: false, exits: "versionChecker.exitApplication()" }
+        ];
+    }
+
+    function test_blockerOkEndsTheApplication(data) {
+        trayHandler.available = data.tray;
+        createWindow();
+        versionChecker.errorMessage = "Invalid version response";
+        versionChecker.updateRequired = true;
+        versionChecker.checked = true;
+        const before = testSupport.allCalls.length;
+        mouseClick(findChild(blocker(), "versionBlockerOkButton"));
+        compare(testSupport.allCalls.slice(before), [data.exits]);
+    }
+
+    // The overlay stays at least 800 ms, and as long as the restore runs.
+    function test_startupOverlay() {
+        createWindow();
+        const overlay = child("loadingOverlay");
+        compare(overlay.z, 100);
+        openGate();
+        verify(overlay.active, "800 ms have not passed");
+        auth.isInitializing = true;
+        tryVerify(function () { return root.window.startupLoadingDelayElapsed; }, 5000);
+        verify(overlay.active, "the restore still runs");
+        auth.isInitializing = false;
+        verify(!overlay.active);
+    }
+
+    // Size
+
+    function test_savedSize_data() {
+        return [
+            { tag: "nothing saved", width: undefined, expectedWidth: 400 },
+            { tag: "saved within the limits", width: 470, expectedWidth: 470 },
+            { tag: "saved too wide", width: 500, expectedWidth: 400 },
+            { tag: "saved too narrow", width: 300, expectedWidth: 400 },
+            { tag: "saved as text", width: "not a size", expectedWidth: 400 }
+        ];
+    }
+
+    function test_savedSize(data) {
+        if (data.width !== undefined)
+            testSupport.setStoredValue("ini", "Window/width", data.width);
+        createWindow();
+        verify(root.window.availableScreenWidth >= 480, "the test screen is wide enough");
+        compare(root.window.width, data.expectedWidth);
+        compare(root.window.minimumWidth, 360);
+        compare(root.window.maximumWidth, 480);
+    }
+
+    // The window fits the screen's available height, and never goes below its minimum.
+    function test_heightFitsTheScreen() {
+        createWindow();
+        const available = root.window.availableScreenHeight;
+        verify(available > 0);
+        const expected = Math.max(560, Math.min(900, available));
+        compare(root.window.maximumHeight, expected);
+        compare(root.window.height, expected);
+        compare(root.window.minimumHeight, Math.min(560, expected));
+    }
+
+    function test_sizeIsSavedAfterChanges() {
+        createWindow();
+        verify(root.window.windowSizeInitialized);
+        root.window.width = 410;
+        root.window.width = 420;
+        tryVerify(function () { return testSupport.storedValue("ini", "Window/width") == 420; }, 5000);
+        compare(Number(testSupport.storedValue("ini", "Window/height")), root.window.height);
+    }
+
+    // Closing
+
+    function test_closeRequest_data() {
+        return [
+            { tag: "no tray", tray: false, behavior: "tray", exitRequested: false, update: false, outcome: "closed" },
+            { tag: "ask", tray: true, behavior: "ask", exitRequested: false, update: false, outcome: "ask" },
+            { tag: "tray", tray: true, behavior: "tray", exitRequested: false, update: false, outcome: "tray" },
+            { tag: "exit", tray: true, behavior: "exit", exitRequested: false, update: false, outcome: "exit" },
+            { tag: "exit already requested", tray: true, behavior: "tray", exitRequested: true, update: false,
+              outcome: "exit" },
+            { tag: "update required", tray: true, behavior: "tray", exitRequested: false, update: true, outcome: "exit" }
+        ];
+    }
+
+    function test_closeRequest(data) {
+        trayHandler.available = data.tray;
+        trayHandler.closeBehavior = data.behavior;
+        trayHandler.exitRequested = data.exitRequested;
+        createWindow();
+        openGate();
+        versionChecker.updateRequired = data.update;
+        trayHandler.clearCalls();
+
+        root.window.close();
+        const overlay = root.window.closeChoiceOverlay;
+        compare(root.window.visible, data.outcome === "ask" || data.outcome === "exit");
+        compare(count(trayHandler, "exitApplication()"), data.outcome === "exit" ? 1 : 0);
+        compare(count(trayHandler, "minimizeToTray()"), data.outcome === "tray" ? 1 : 0);
+        compare(overlay !== null && overlay.visible, data.outcome === "ask");
+        compare(count(trayHandler, "setCloseBehavior(\"tray\")") + count(trayHandler, "setCloseBehavior(\"exit\")"), 0);
+    }
+
+    function openCloseChoice() {
+        createWindow();
+        openGate();
+        root.window.close();
+        const overlay = root.window.closeChoiceOverlay;
+        tryCompare(overlay, "opened", true);
+        compare(overlay.z, 100000);
+        compare(overlay.width, root.window.width);
+        compare(overlay.height, root.window.height);
+        trayHandler.clearCalls();
+        return overlay;
+    }
+
+    function test_closeChoice_data() {
+        return [
+            { tag: "tray, not remembered", exit: false, remember: false,
+              calls: ["minimizeToTray()"], hidden: true },
+            { tag: "tray, remembered", exit: false, remember: true,
+              calls: ["setCloseBehavior(\"tray\")", "minimizeToTray()"], hidden: true },
+            { tag: "exit, remembered", exit: true, remember: true,
+              calls: ["setCloseBehavior(\"exit\")", "exitApplication()"], hidden: false },
+            { tag: "exit, not remembered", exit: true, remember: false, calls: ["exitApplication()"], hidden: false }
+        ];
+    }
+
+    function test_closeChoice(data) {
+        const overlay = openCloseChoice();
+        verify(findChild(overlay, "minimizeToTrayOption").checked, "the tray is preselected");
+        verify(!findChild(overlay, "rememberCloseChoice").checked);
+        if (data.exit)
+            mouseClick(findChild(overlay, "exitAppOption"));
+        compare(findChild(overlay, "exitAppOption").checked, data.exit);
+        compare(findChild(overlay, "minimizeToTrayOption").checked, !data.exit);
+        if (data.remember)
+            mouseClick(findChild(overlay, "rememberCloseChoice"));
+        compare(findChild(overlay, "rememberCloseChoice").checked, data.remember);
+        mouseClick(findChild(overlay, "closeChoiceOkButton"));
+        compare(trayHandler.calls, data.calls);
+        compare(!root.window.visible, data.hidden);
+    }
+
+    function test_closeChoiceDismissedAndReset() {
+        const overlay = openCloseChoice();
+        mouseClick(findChild(overlay, "exitAppOption"));
+        mouseClick(findChild(overlay, "rememberCloseChoice"));
+        mouseClick(overlay.contentItem, 4, 4);
+        verify(overlay.visible, "a press beside the card does not close it");
+        mouseClick(findChild(overlay, "closeChoiceDismissButton"));
+        tryCompare(overlay, "visible", false);
+        compare(trayHandler.calls, [], "dismissing stores nothing");
+        verify(root.window.visible);
+
+        // The next close asks again, with the choices reset; so does a close while it is up.
+        root.window.close();
+        tryCompare(overlay, "opened", true);
+        verify(findChild(overlay, "minimizeToTrayOption").checked);
+        verify(!findChild(overlay, "rememberCloseChoice").checked);
+        mouseClick(findChild(overlay, "exitAppOption"));
+        root.window.close();
+        verify(overlay.visible);
+        verify(findChild(overlay, "minimizeToTrayOption").checked);
+    }
+
+    function test_trayBringsTheWindowBack() {
+        const overlay = openCloseChoice();
+        mouseClick(findChild(overlay, "closeChoiceOkButton"));
+        verify(!root.window.visible);
+        trayHandler.requestShowWindow();
+        verify(root.window.visible);
+        compare(root.window.visibility, Window.Windowed);
+
+        // Restoring while the screen is up closes it without applying its choice.
+        root.window.close();
+        tryCompare(overlay, "opened", true);
+        trayHandler.clearCalls();
+        trayHandler.requestShowWindow();
+        tryCompare(overlay, "visible", false);
+        compare(trayHandler.calls, ["requestShowWindow()"]);
+    }
+
+    // Messages
+
+    function test_messages() {
+        createWindow();
+        openGate();
+        compare(root.window.messageDialog, null, "made when first needed");
+        child("mainContent").showMessage("", "First");
+        const dialog = root.window.messageDialog;
+        tryCompare(dialog, "opened", true);
+        compare(dialog.messageTitle, "Notice");
+        compare(findChild(dialog.contentItem, "messageDialogText").text, "First");
+        root.window.showMessage("Connection failed", "<b>not bold</b>");
+        verify(dialog.visible);
+        compare(findChild(dialog.contentItem, "messageDialogTitle").text, "Connection failed");
+        compare(findChild(dialog.contentItem, "messageDialogText").textFormat, Text.PlainText);
+        compare(findChild(dialog.contentItem, "messageDialogText").text, "<b>not bold</b>");
+        root.window.showMessage("Title", undefined);
+        compare(dialog.messageText, "");
+        mouseClick(findChild(dialog.contentItem, "messageDialogOkButton"));
+        tryCompare(dialog, "visible", false);
+    }
+
+    // Announcements
+
+    function popupList(items) {
+        announcement.popupAnnouncements = items;
+    }
+
+    function announcementOpened() {
+        const dialog = root.window.announcementDialog;
+        return dialog !== null && dialog.opened;
+    }
+
+    function closeAnnouncement() {
+        root.window.announcementDialog.close();
+        tryCompare(root.window.announcementDialog, "visible", false);
+    }
+
+    function test_popupOncePerId() {
+        createWindow();
+        openGate();
+        const created = Date.now();
+        popupList([{ id: 7, title: " Maintenance ", content: "<p>Tonight</p>" }]);
+        tryVerify(root.announcementOpened, 5000);
+        verify(Date.now() - created >= 1000, "not before the start-up delay and the debounce");
+        const dialog = root.window.announcementDialog;
+        compare(findChild(dialog.contentItem, "announcementDialogTitle").text, "Maintenance");
+        compare(findChild(dialog.contentItem, "announcementDialogTitle").textFormat, Text.PlainText);
+        compare(root.window.lastPopupAnnouncementId, 7);
+        closeAnnouncement();
+
+        popupList([{ id: 7, title: "Maintenance", content: "" }]);
+        wait(500);
+        verify(!announcementOpened(), "the same id pops up once");
+
+        popupList([{ id: 8, title: "New routes", content: "" }]);
+        tryVerify(root.announcementOpened, 5000);
+        compare(findChild(root.window.announcementDialog.contentItem, "announcementDialogTitle").text, "New routes");
+    }
+
+    function test_popupWaitsForTheGate_data() {
+        return [
+            { tag: "restore running", initializing: true, payment: false },
+            { tag: "payment overlay", initializing: false, payment: true }
+        ];
+    }
+
+    function test_popupWaitsForTheGate(data) {
+        createWindow();
+        openGate();
+        auth.isInitializing = data.initializing;
+        const view = child("mainContent");
+        view.currentSection = 1;
+        findChild(view, "storePage").paymentOverlayOpen = data.payment;
+        popupList([{ id: 9, title: "Later", content: "" }]);
+        tryVerify(function () { return root.window.startupLoadingDelayElapsed; }, 5000);
+        wait(500);
+        verify(!announcementOpened());
+        auth.isInitializing = false;
+        findChild(view, "storePage").paymentOverlayOpen = false;
+        tryVerify(root.announcementOpened, 5000);
+    }
+
+    function test_popupSkipsItemsWithoutId_data() {
+        return [
+            { tag: "id 0", items: [{ id: 0, title: "Zero" }] },
+            { tag: "no id", items: [{ title: "None" }, { id: 5, title: "Second" }] }
+        ];
+    }
+
+    function test_popupSkipsItemsWithoutId(data) {
+        createWindow();
+        openGate();
+        popupList(data.items);
+        tryVerify(function () { return root.window.startupLoadingDelayElapsed; }, 5000);
+        wait(500);
+        verify(!announcementOpened());
+    }
+
+    // Picked on the announcement page: no gate and no once-per-id rule; links and images are safe.
+    function test_chosenAnnouncement() {
+        createWindow();
+        openGate();
+        const view = child("mainContent");
+        findChild(view, "announcementPage").announcementSelected({
+            id: 7, title: "", content: "<p>See <a href=\"https://brindlow.example\">here</a>"
+                                        + "<img src=\"https://tracker.example/p.gif\"></p>"
+        });
+        tryVerify(root.announcementOpened, 2000);
+        const content = findChild(root.window.announcementDialog.contentItem, "announcementDialogContent");
+        compare(findChild(root.window.announcementDialog.contentItem, "announcementDialogTitle").text, "Notice");
+        verify(content.text.indexOf("href=\"https://brindlow.example\"") >= 0);
+        compare(content.text.indexOf("tracker.example"), -1);
+        compare(root.window.lastPopupAnnouncementId, 0, "a chosen announcement is no pop-up");
+    }
+
+    // A long announcement scrolls inside a card of four fifths of the window; a short one does not.
+    function test_announcementHeight() {
+        createWindow();
+        openGate();
+        root.window.showAnnouncementDialog({ id: 1, title: "Short", content: "<p>One line</p>" });
+        tryVerify(root.announcementOpened, 2000);
+        const dialog = root.window.announcementDialog;
+        const area = findChild(dialog.contentItem, "announcementScrollArea");
+        tryVerify(function () { return dialog.height > 100; }, 2000, "laid out");
+        verify(dialog.height < root.window.height * 0.5);
+        verify(!area.interactive);
+
+        root.window.showAnnouncementDialog({ id: 2, title: "Long", content: new Array(200).join("<p>Line</p>") });
+        tryVerify(function () { return area.interactive; }, 2000);
+        tryVerify(function () { return Math.abs(dialog.height - root.window.height * 0.8) <= 1; }, 2000,
+                  "four fifths of the window");
+    }
+}

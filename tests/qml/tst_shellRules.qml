@@ -1,0 +1,156 @@
+import QtQuick
+import QtTest
+
+import "qrc:/appclient/js/navigation.js" as Navigation
+import "qrc:/appclient/js/subscriptionHealth.js" as Health
+import "qrc:/appclient/js/announcementContent.js" as AnnouncementContent
+
+// The shell's pure rules: navigation, the expiry check's delay and the messages of issues, and how
+// announcement content from the backend is made safe to show.
+TestCase {
+    name: "ShellRules"
+
+    function test_navigation_data() {
+        return [
+            { tag: "connect", authPage: "", section: 0, stack: 0, title: "connect", login: false },
+            { tag: "store", authPage: "", section: 1, stack: 1, title: "store", login: true },
+            { tag: "tickets", authPage: "", section: 2, stack: 2, title: "tickets", login: true },
+            { tag: "rewards", authPage: "", section: 3, stack: 3, title: "rewards", login: false },
+            { tag: "language", authPage: "", section: 4, stack: 4, title: "language", login: false },
+            { tag: "announcements", authPage: "", section: 5, stack: 5, title: "announcement", login: true },
+            { tag: "website", authPage: "", section: 6, stack: 6, title: "official_site_nav", login: false },
+            { tag: "log-in over the store", authPage: "login", section: 1, stack: 7, title: "login", login: true },
+            { tag: "registration", authPage: "register", section: 3, stack: 8, title: "create_account", login: false },
+            { tag: "reset", authPage: "reset", section: 0, stack: 9, title: "reset_password", login: false }
+        ];
+    }
+
+    function test_navigation(data) {
+        compare(Navigation.stackIndex(data.authPage, data.section), data.stack);
+        compare(Navigation.titleKey(data.authPage, data.section), data.title);
+        compare(Navigation.requiresLogin(data.section), data.login);
+    }
+
+    function test_resetMode_data() {
+        return [
+            { tag: "phone", mode: "phone", expected: "phone" },
+            { tag: "email", mode: "email", expected: "email" },
+            { tag: "empty", mode: "", expected: "email" },
+            { tag: "other case", mode: "Phone", expected: "email" },
+            { tag: "missing", mode: undefined, expected: "email" }
+        ];
+    }
+
+    function test_resetMode(data) {
+        compare(Navigation.resetMode(data.mode), data.expected);
+    }
+
+    function test_expiryCheckDelay_data() {
+        const now = 1750000000000;
+        return [
+            { tag: "ten minutes ahead: a second after", expire: now + 600000, now: now, expected: 601000 },
+            { tag: "three seconds ahead", expire: now + 3000, now: now, expected: 4000 },
+            { tag: "a moment ahead: at least a second", expire: now + 1, now: now, expected: 1001 },
+            { tag: "thirty days ahead: capped", expire: now + 30 * 86400000, now: now, expected: 2147483647 },
+            { tag: "already expired: no timer", expire: now - 5000, now: now, expected: 0 },
+            { tag: "expiring now: no timer", expire: now, now: now, expected: 0 },
+            { tag: "no expiry", expire: 0, now: now, expected: 0 },
+            { tag: "negative", expire: -1, now: now, expected: 0 },
+            { tag: "missing", expire: undefined, now: now, expected: 0 },
+            { tag: "not a number", expire: "soon", now: now, expected: 0 },
+            { tag: "numeric text", expire: String(now + 3000), now: now, expected: 4000 }
+        ];
+    }
+
+    function test_expiryCheckDelay(data) {
+        compare(Health.expiryCheckDelay(data.expire, data.now), data.expected);
+    }
+
+    function test_messageKeys_data() {
+        return [
+            { tag: "expired", error: "subscription_expired", title: "subscription_expired_title" },
+            { tag: "no traffic", error: "no_remaining_traffic", title: "no_remaining_traffic_title" },
+            { tag: "unavailable", error: "subscription_unavailable", title: "subscription_unavailable_title" },
+            { tag: "verify failed", error: "subscription_verify_failed", title: "subscription_verify_failed_title" },
+            { tag: "changed", error: "subscription_changed", title: "subscription_changed_title" },
+            { tag: "core refused", error: "Failed to start VPN", title: "vpn_connection_failed_title" },
+            { tag: "route refused", error: "VPN service did not accept the selected route",
+              title: "vpn_connection_failed_title" },
+            { tag: "issue code in other case", error: "Subscription_Expired", title: "vpn_connection_failed_title" },
+            { tag: "empty", error: "", title: "vpn_connection_failed_title" },
+            { tag: "object key", error: "toString", title: "vpn_connection_failed_title" }
+        ];
+    }
+
+    function test_messageKeys(data) {
+        const keys = Health.messageKeys(data.error);
+        compare(keys.title, data.title);
+        compare(keys.text, data.title.replace(/_title$/, "_message"));
+    }
+
+    function test_announcementTitle_data() {
+        return [
+            { tag: "trimmed", item: { title: "  Maintenance \n" }, expected: "Maintenance" },
+            { tag: "blank", item: { title: "   " }, expected: "Notice" },
+            { tag: "missing", item: {}, expected: "Notice" },
+            { tag: "null title", item: { title: null }, expected: "Notice" },
+            { tag: "no item", item: null, expected: "Notice" },
+            { tag: "number", item: { title: 42 }, expected: "42" }
+        ];
+    }
+
+    function test_announcementTitle(data) {
+        compare(AnnouncementContent.title(data.item, "Notice"), data.expected);
+    }
+
+    function test_openableLink_data() {
+        return [
+            { tag: "https", link: "https://brindlow.example/news", expected: true },
+            { tag: "http upper case", link: "HTTP://brindlow.example", expected: true },
+            { tag: "file", link: "file:///etc/passwd", expected: false },
+            { tag: "javascript", link: "javascript:alert(1)", expected: false },
+            { tag: "custom handler", link: "ms-settings:network", expected: false },
+            { tag: "relative", link: "/news/1", expected: false },
+            { tag: "no host", link: "https://", expected: false },
+            { tag: "mail", link: "mailto:support@brindlow.example", expected: false },
+            { tag: "empty", link: "", expected: false },
+            { tag: "missing", link: undefined, expected: false }
+        ];
+    }
+
+    function test_openableLink(data) {
+        compare(AnnouncementContent.isOpenableLink(data.link), data.expected);
+    }
+
+    function test_sanitizedHtml_data() {
+        const pixel = "data:image/png;base64,iVBORw0KGgo=";
+        return [
+            { tag: "markup and links kept", html: "<p>New <b>nodes</b> <a href=\"https://x.example\">here</a></p>",
+              expected: "<p>New <b>nodes</b> <a href=\"https://x.example\">here</a></p>" },
+            { tag: "remote image dropped", html: "<p>a<img src=\"https://tracker.example/p.gif\">b</p>",
+              expected: "<p>ab</p>" },
+            { tag: "unquoted, upper case, spaced", html: "< IMG SRC=http://tracker.example/p.gif >x",
+              expected: "x" },
+            { tag: "embedded image kept", html: "<img src=\"" + pixel + "\">", expected: "<img src=\"" + pixel + "\">" },
+            { tag: "data-src decoy", html: "<img src=\"http://t.example/p\" data-src=\"" + pixel + "\">",
+              expected: "" },
+            { tag: "decoy inside another attribute", html: "<img alt=\" src=" + pixel + "\" src=\"http://t.example/p\">",
+              expected: "" },
+            { tag: "second source", html: "<img src=\"" + pixel + "\" src=\"http://t.example/p\">", expected: "" },
+            { tag: "local file image", html: "<img src=\"file:///home/user/secret.png\">", expected: "" },
+            { tag: "linked style sheet", html: "<link rel=\"stylesheet\" href=\"https://t.example/s.css\">x",
+              expected: "x" },
+            { tag: "background attribute", html: "<table background=\"https://t.example/b.png\"><tr><td>x</td></tr></table>",
+              expected: "<table ><tr><td>x</td></tr></table>" },
+            { tag: "style address", html: "<p style=\"background-image: url('https://t.example/b.png')\">x</p>",
+              expected: "<p style=\"background-image: none('https://t.example/b.png')\">x</p>" },
+            { tag: "encoded style address", html: "<p style=\"background-image:url&#40;https://t.example/b.png)\">x</p>",
+              expected: "<p style=\"background-image:none(https://t.example/b.png)\">x</p>" },
+            { tag: "missing", html: undefined, expected: "" }
+        ];
+    }
+
+    function test_sanitizedHtml(data) {
+        compare(AnnouncementContent.sanitizedHtml(data.html), data.expected);
+    }
+}

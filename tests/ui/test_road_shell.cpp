@@ -1,0 +1,137 @@
+#include "authHandler.h"
+#include "interfaceRoad.h"
+#include "testEnvironment.h"
+#include "versionChecker.h"
+
+#include <QColor>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(appclientPlugin)
+
+// The shell's road through the real program: the window opens its gate against the fake backend,
+// the header's button slides the side menu in, the menu's choices switch sections (and refuse the
+// ones that need a log-in), the log-in view shows, and a log-in and a log-out move between them.
+class TestRoadShell : public QObject
+{
+    Q_OBJECT
+
+private:
+    InterfaceRoad m_road;
+
+    QString title() const { return m_road.find(QStringLiteral("headerTitle"))->property("text").toString(); }
+    QObject *shell() const { return m_road.find(QStringLiteral("mainContent")); }
+    bool menuShown() const { return shell()->property("showingMenu").toBool(); }
+
+    // The side menu's requests as its controls raise them.
+    void menuAsks(const char *signal)
+    {
+        QVERIFY(QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), signal));
+    }
+    void menuChooses(int section)
+    {
+        QVERIFY(QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), "sectionSelected",
+                                          Q_ARG(int, section)));
+    }
+
+    bool overlayAt(bool open) const
+    {
+        return InterfaceRoad::waitFor([this, open] {
+            QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
+            return overlay->x() == (open ? 0.0 : -overlay->width());
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_road.start());
+        QVERIFY(m_road.load());
+    }
+
+    void gateOpensOnTheConnectionSection()
+    {
+        QCOMPARE(m_road.window()->title(), QStringLiteral("Brindlow VPN"));
+        QVERIFY(VersionChecker::getInstance()->canUseApp());
+        QVERIFY(shell()->property("visible").toBool());
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return !m_road.find(QStringLiteral("overlayLayer"))->isVisible(); }));
+        QCOMPARE(m_road.find(QStringLiteral("versionBlocker")), nullptr);
+        QCOMPARE(title(), QStringLiteral("Connect"));
+        QVERIFY(m_road.find(QStringLiteral("subscriptionsPage"))->isVisible());
+        QVERIFY(!AuthHandler::getInstance()->isLoggedIn());
+    }
+
+    void menuButtonSlidesTheMenuIn()
+    {
+        QVERIFY(m_road.click(QStringLiteral("menuButton")));
+        QVERIFY(menuShown());
+        QVERIFY(overlayAt(true));
+        QVERIFY(m_road.find(QStringLiteral("menuPage"))->isVisible());
+    }
+
+    void sectionsSwitchFromTheMenu()
+    {
+        menuChooses(1);
+        QVERIFY2(menuShown(), "the store needs a log-in: nothing happens");
+        QCOMPARE(title(), QStringLiteral("Connect"));
+
+        menuChooses(4);
+        QVERIFY(!menuShown());
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Language"); }));
+        QVERIFY(m_road.find(QStringLiteral("languagePage"))->isVisible());
+        QVERIFY(overlayAt(false));
+    }
+
+    void logInViewShows()
+    {
+        QVERIFY(m_road.click(QStringLiteral("menuButton")));
+        menuAsks("loginRequested");
+        QCOMPARE(title(), QStringLiteral("Login"));
+        QVERIFY(m_road.find(QStringLiteral("loginView"))->isVisible());
+        QVERIFY(!menuShown());
+    }
+
+    void logInReturnsToTheConnectionSection()
+    {
+        QVERIFY(m_road.logInDemo());
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
+        QCOMPARE(shell()->property("authPage").toString(), QString());
+        QVERIFY(m_road.find(QStringLiteral("subscriptionsPage"))->property("active").toBool());
+
+        // Sections that need a log-in open now.
+        QVERIFY(m_road.click(QStringLiteral("menuButton")));
+        menuChooses(2);
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Support"); }));
+    }
+
+    void themeSwitchRecoloursAtOnce()
+    {
+        QVERIFY(m_road.click(QStringLiteral("menuButton")));
+        QQuickItem *panel = m_road.find(QStringLiteral("contentPanel"));
+        const QColor before = panel->property("color").value<QColor>();
+        menuAsks("themeToggleRequested");
+        QVERIFY(panel->property("color").value<QColor>() != before);
+        QVERIFY2(menuShown(), "the menu stays open");
+        menuAsks("themeToggleRequested");
+        QCOMPARE(panel->property("color").value<QColor>(), before);
+    }
+
+    void logOutReturnsToTheLogInView()
+    {
+        menuAsks("logoutRequested");
+        QVERIFY(!AuthHandler::getInstance()->isLoggedIn());
+        QCOMPARE(title(), QStringLiteral("Login"));
+        QCOMPARE(shell()->property("currentSection").toInt(), 0);
+        QVERIFY(!menuShown());
+    }
+
+    void noQmlWarnings()
+    {
+        QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestRoadShell)
+#include "test_road_shell.moc"
