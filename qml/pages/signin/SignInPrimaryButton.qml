@@ -45,6 +45,8 @@ Button {
             Layout.alignment: Qt.AlignVCenter
             implicitWidth: 18
             implicitHeight: 18
+            // The style's spinner drawn over the whole 18 px, not inside its default padding.
+            padding: 0
             visible: button.busy
             running: button.busy
         }
