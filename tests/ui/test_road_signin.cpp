@@ -117,7 +117,8 @@ private slots:
         QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
         QCOMPARE(auth()->userEmail(), QStringLiteral("+86 ") + DemoTelephone);
         QCOMPARE(authPage(), QString());
-        const QList<FakeRequest> logIns = m_road.backend().requestsTo(QStringLiteral("/v1/auth/login/telephone"));
+        const QList<FakeRequest> logIns
+            = m_road.backend().requestsTo(QStringLiteral("/v1/auth/login/telephone"));
         QCOMPARE(logIns.size(), 1);
         QCOMPARE(logIns.first().bodyText(QStringLiteral("telephone")), DemoTelephone);
         QVERIFY(logOut());
@@ -163,9 +164,8 @@ private slots:
         QVERIFY(m_road.typeInto(QStringLiteral("confirmPasswordField"), ResetPassword));
         QVERIFY(m_road.click(QStringLiteral("resetButton")));
 
-        QVERIFY(InterfaceRoad::waitFor([this] {
-            return auth()->passwordResetState() == AuthHandler::PasswordResetState::Completed;
-        }));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return auth()->passwordResetState() == AuthHandler::PasswordResetState::Completed; }));
         QVERIFY(m_road.waitForItem(QStringLiteral("successText")));
         QVERIFY(!auth()->isLoggedIn());
         QVERIFY(m_road.click(QStringLiteral("loginLinkButton")));
@@ -204,7 +204,10 @@ private slots:
             QVERIFY2(!output.contains(secret), qPrintable(QStringLiteral("logged: ") + secret));
     }
 
-    void noQmlWarnings() { QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n'))); }
+    void noQmlWarnings()
+    {
+        QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
+    }
 };
 
 BRINDLOW_TEST_MAIN(TestRoadSignIn)

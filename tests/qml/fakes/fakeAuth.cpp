@@ -1,18 +1,22 @@
 #include "fakeAuth.h"
 
+#include "authHandler.h"
+
 #include <QDebug>
 #include <QEventLoop>
 #include <QTimer>
 
 namespace {
 
-constexpr int StateIdle = 0;
-constexpr int StateSendingCode = 1;
-constexpr int StateCodeSent = 2;
-constexpr int StateVerifyingCode = 3;
-constexpr int StateCodeVerified = 4;
-constexpr int StateSubmitting = 5;
-constexpr int StateCompleted = 6;
+// The real object's states; both of its flows number them alike.
+using State = AuthHandler::RegistrationState;
+constexpr int StateIdle = static_cast<int>(State::Idle);
+constexpr int StateSendingCode = static_cast<int>(State::SendingCode);
+constexpr int StateCodeSent = static_cast<int>(State::CodeSent);
+constexpr int StateVerifyingCode = static_cast<int>(State::VerifyingCode);
+constexpr int StateCodeVerified = static_cast<int>(State::CodeVerified);
+constexpr int StateSubmitting = static_cast<int>(State::Registering);
+constexpr int StateCompleted = static_cast<int>(State::Completed);
 
 // A test that holds a request and never releases it fails instead of hanging.
 constexpr int HeldCallLimitMs = 30000;
