@@ -14,7 +14,8 @@ class QEventLoop;
 // the test queued a failure text with failNextCall(). holdNextCall() keeps the next played request
 // waiting in a nested event loop, as a real request waits for its reply, until releaseHeldCall():
 // `callHeld(name)` is raised from inside that loop, so a test can act mid-request. A flow reset
-// during the wait makes the request drop its answer, as the real object does.
+// during the wait makes the request drop its answer, as the real object does. In either mode
+// resetRegistrationState() and resetPasswordResetState() put their flow back to Idle.
 class FakeAuth : public FakeObject
 {
     Q_OBJECT
