@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
+#include <QTimer>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
@@ -40,9 +41,10 @@ const QString Code = QStringLiteral("123456");
 
 } // namespace
 
-// The sign-in screens through the real account object against the fake backend, driven with real
-// clicks and key presses on the views' controls: log-in by e-mail and by phone, a registration and
-// a password reset, each checked by the session that results.
+// The sign-in screens inside the real window, through the real account object against the fake
+// backend, driven with real clicks and key presses on the views' controls: the shell's menu opens
+// the log-in view, then log-in by e-mail and by phone, a registration and a password reset, each
+// checked by the session that results and by where the shell leaves the user.
 class TestRoadSignIn : public QObject
 {
     Q_OBJECT
@@ -52,7 +54,9 @@ private:
 
     AuthHandler *auth() const { return AuthHandler::getInstance(); }
 
-    QString authPage() const { return m_road.rootObject()->property("authPage").toString(); }
+    QObject *shell() const { return m_road.find(QStringLiteral("mainContent")); }
+    QString authPage() const { return shell()->property("authPage").toString(); }
+    bool menuShown() const { return shell()->property("showingMenu").toBool(); }
 
     QString textOf(const QString &objectName) const
     {
@@ -60,10 +64,28 @@ private:
         return item ? item->property("text").toString() : QString();
     }
 
+    // The side menu's requests as its controls raise them (the menu page's controls are not ours).
+    bool menuAsks(const char *signal)
+    {
+        return m_road.click(QStringLiteral("menuButton")) && menuShown()
+            && QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), signal);
+    }
+
+    // A log-in lands on the connection section with no sign-in view over it.
+    bool landedOnConnect() const
+    {
+        return InterfaceRoad::waitFor([this] {
+            return authPage().isEmpty() && shell()->property("currentSection").toInt() == 0
+                && m_road.find(QStringLiteral("headerTitle"))->property("text").toString()
+                == QLatin1String("Connect");
+        });
+    }
+
     bool logOut()
     {
-        auth()->logout();
-        return InterfaceRoad::waitFor([this] { return authPage() == QLatin1String("login"); });
+        return menuAsks("logoutRequested") && !auth()->isLoggedIn()
+            && InterfaceRoad::waitFor([this] { return authPage() == QLatin1String("login"); })
+            && m_road.waitForItem(QStringLiteral("loginView"));
     }
 
 private slots:
@@ -71,22 +93,52 @@ private slots:
     {
         s_previousHandler = qInstallMessageHandler(keepMessage);
         QVERIFY(m_road.start());
-        QVERIFY(m_road.load(QUrl::fromLocalFile(QStringLiteral(BRINDLOW_UI_TEST_DIR "/signInRoadHost.qml"))));
-        QCOMPARE(authPage(), QStringLiteral("login"));
+        QVERIFY(m_road.load());
+        QCOMPARE(authPage(), QString());
+        QVERIFY(!auth()->isLoggedIn());
     }
 
     void cleanupTestCase() { qInstallMessageHandler(s_previousHandler); }
 
+    void menuOpensTheLogInView()
+    {
+        QVERIFY(menuAsks("loginRequested"));
+        QCOMPARE(authPage(), QStringLiteral("login"));
+        QVERIFY(m_road.waitForItem(QStringLiteral("loginView")));
+        QVERIFY(!menuShown());
+        QCOMPARE(textOf(QStringLiteral("headerTitle")), QStringLiteral("Login"));
+    }
+
     void logInByEmail()
     {
+        // The request is held at the backend long enough to try the menu while it waits: the
+        // nested loop takes the click, the disabled button ignores it.
+        m_road.backend().delay(QStringLiteral("/v1/auth/login"), 2000, 1);
+        bool menuEnabledMidRequest = true;
+        bool menuOpenedMidRequest = true;
+        const QMetaObject::Connection probe = connect(auth(), &AuthHandler::isLoadingChanged, this, [&] {
+            if (!auth()->isLoading())
+                return;
+            QTimer::singleShot(0, this, [&] {
+                QQuickItem *button = m_road.find(QStringLiteral("menuButton"));
+                menuEnabledMidRequest = button->isEnabled();
+                const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+                QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+                menuOpenedMidRequest = menuShown();
+            });
+        });
+
         QVERIFY(m_road.typeInto(QStringLiteral("emailField"), QStringLiteral(" ") + DemoEmail));
         QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), DemoPassword));
         QVERIFY(m_road.click(QStringLiteral("loginButton")));
-
         QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
+        disconnect(probe);
+        QVERIFY(!menuEnabledMidRequest);
+        QVERIFY(!menuOpenedMidRequest);
+
         QCOMPARE(auth()->userEmail(), DemoEmail);
         QVERIFY(!auth()->authToken().isEmpty());
-        QCOMPARE(authPage(), QString());
+        QVERIFY(landedOnConnect());
         const QList<FakeRequest> logIns = m_road.backend().requestsTo(QStringLiteral("/v1/auth/login"));
         QCOMPARE(logIns.size(), 1);
         QCOMPARE(logIns.first().bodyText(QStringLiteral("email")), DemoEmail);
@@ -116,7 +168,7 @@ private slots:
 
         QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
         QCOMPARE(auth()->userEmail(), QStringLiteral("+86 ") + DemoTelephone);
-        QCOMPARE(authPage(), QString());
+        QVERIFY(landedOnConnect());
         const QList<FakeRequest> logIns
             = m_road.backend().requestsTo(QStringLiteral("/v1/auth/login/telephone"));
         QCOMPARE(logIns.size(), 1);
@@ -128,6 +180,7 @@ private slots:
     {
         QVERIFY(m_road.click(QStringLiteral("registerLinkButton")));
         QCOMPARE(authPage(), QStringLiteral("register"));
+        QCOMPARE(textOf(QStringLiteral("headerTitle")), QStringLiteral("Create Account"));
         QVERIFY(m_road.typeInto(QStringLiteral("emailField"), NewcomerEmail));
         QVERIFY(m_road.click(QStringLiteral("sendCodeButton")));
         QVERIFY(m_road.typeInto(QStringLiteral("codeField"), Code));
@@ -139,7 +192,7 @@ private slots:
 
         QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
         QCOMPARE(auth()->userEmail(), NewcomerEmail);
-        QCOMPARE(authPage(), QString());
+        QVERIFY(landedOnConnect());
         // Leaving the view ended the flow once the request had returned.
         QCOMPARE(auth()->registrationState(), AuthHandler::RegistrationState::Idle);
         QVERIFY(logOut());
@@ -156,6 +209,7 @@ private slots:
     {
         QVERIFY(m_road.click(QStringLiteral("forgotLink")));
         QCOMPARE(authPage(), QStringLiteral("reset"));
+        QVERIFY(m_road.waitForItem(QStringLiteral("resetPasswordView")));
         QVERIFY(m_road.typeInto(QStringLiteral("emailField"), NewcomerEmail));
         QVERIFY(m_road.click(QStringLiteral("sendCodeButton")));
         QVERIFY(m_road.typeInto(QStringLiteral("codeField"), Code));
@@ -182,6 +236,7 @@ private slots:
         QVERIFY(m_road.click(QStringLiteral("loginButton")));
         QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
         QCOMPARE(auth()->userEmail(), NewcomerEmail);
+        QVERIFY(landedOnConnect());
     }
 
     // Passwords and codes went through the interface, the account object and the request layer;
