@@ -111,7 +111,10 @@ Item {
             const view = openedView();
             if (data.phone) {
                 clickOn(control(view, "switchRegisterMethodButton"));
-                compare(control(view, "phonePrefix").text, "\uD83C\uDDE8\uD83C\uDDF3 +86");
+                compare(control(view, "phonePrefix").text, "+86");
+                const flag = control(view, "phonePrefixFlag");
+                verify(flag.visible);
+                tryCompare(flag, "status", Image.Ready);
             }
             typeInto(control(view, data.phone ? "phoneField" : "emailField"), data.contact);
             clickOn(control(view, "sendCodeButton"));

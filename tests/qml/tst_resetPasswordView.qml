@@ -59,6 +59,7 @@ Item {
             const view = openedView(data.mode);
             if (data.mode === "phone")
                 compare(control(view, "phonePrefix").text, "CN +86");
+                verify(!control(view, "phonePrefixFlag").visible);
             compare(visibleParts(view), data.mode === "phone" ? ["contact", "modeSwitch", "backToLogin"]
                                                               : ["contact", "backToLogin"]);
             typeInto(control(view, data.field), data.contact);

@@ -194,7 +194,8 @@ SignInView {
             view: registerView
             visible: registerView.currentStep === "contact"
             phoneMode: registerView.phoneMode
-            phonePrefix: "\uD83C\uDDE8\uD83C\uDDF3 +86"
+            phonePrefix: "+86"
+            phonePrefixFlag: "qrc:/flags/cn.png"
             onEdited: registerView.clearErrors()
             onSendRequested: registerView.sendRegistrationCode()
         }

@@ -11,6 +11,7 @@ ColumnLayout {
     required property SignInView view
     property bool phoneMode: false
     property string phonePrefix: "CN +86"
+    property url phonePrefixFlag: ""
     readonly property alias emailField: emailField
     readonly property alias phoneInput: phoneInput
     readonly property SignInTextField phoneField: phoneInput.field
@@ -41,6 +42,7 @@ ColumnLayout {
         view: group.view
         visible: group.phoneMode
         prefix: group.phonePrefix
+        prefixFlag: group.phonePrefixFlag
     }
 
     Connections {

@@ -12,6 +12,9 @@ Item {
 
     required property SignInView view
     property string prefix: "CN +86"
+    // A flag drawn before the prefix. A flag as text needs a colour emoji font, which a desktop
+    // can't be relied on to have: the two regional-indicator letters would show as empty boxes.
+    property url prefixFlag: ""
     readonly property alias field: phoneField
 
     Layout.fillWidth: true
@@ -29,6 +32,21 @@ Item {
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         spacing: 12
+
+        Image {
+            objectName: "phonePrefixFlag"
+            Layout.alignment: Qt.AlignVCenter
+            Layout.preferredWidth: 20
+            Layout.preferredHeight: 15
+            Layout.rightMargin: -6
+            visible: String(phoneInput.prefixFlag) !== ""
+            source: phoneInput.prefixFlag
+            sourceSize.width: 40
+            sourceSize.height: 30
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            Accessible.ignored: true
+        }
 
         Text {
             objectName: "phonePrefix"
