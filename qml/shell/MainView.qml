@@ -358,7 +358,9 @@ Rectangle {
             ShellHeader {
                 Layout.fillWidth: true
                 titleKey: Navigation.titleKey(mainView.authPage, mainView.currentSection)
-                menuEnabled: !mainView.menuBlockedByPayment
+                // An account request waits in a nested event loop that still takes clicks: leaving
+                // the sign-in view through the menu then would pull the page from under its answer.
+                menuEnabled: !mainView.menuBlockedByPayment && !auth.isLoading
                 onMenuRequested: mainView.showMenuPage()
             }
 

@@ -518,6 +518,23 @@ Item {
             verify(root.view.canShowStartupAnnouncement);
         }
 
+        // A sign-in request waits in a nested loop that still takes clicks: the menu can't be
+        // opened to navigate away from under it.
+        function test_accountRequestHoldsTheMenuBack() {
+            root.view.showLoginPage();
+            const button = child("menuButton");
+            verify(button.enabled);
+            auth.isLoading = true;
+            verify(!button.enabled);
+            mouseClick(button);
+            verify(!root.view.showingMenu);
+            compare(root.view.authPage, "login");
+            auth.isLoading = false;
+            verify(button.enabled);
+            mouseClick(button);
+            verify(root.view.showingMenu);
+        }
+
         // The appearance switch recolours the open shell at once and leaves the menu open.
         function test_themeSwitch() {
             root.view.showMenuPage();

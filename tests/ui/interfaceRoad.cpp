@@ -60,7 +60,7 @@ InterfaceRoad::InterfaceRoad() = default;
 
 InterfaceRoad::~InterfaceRoad()
 {
-    m_root.clear();
+    delete m_root.data();
     m_ownWindow.reset();
     m_engine.reset();
     if (m_service && m_service->getIsConnected())
@@ -137,7 +137,9 @@ bool InterfaceRoad::load(const QUrl &url)
         qWarning() << "[InterfaceRoad] cannot create" << url << component.errorString();
         return false;
     }
-    QQmlEngine::setObjectOwnership(root, QQmlEngine::JavaScriptOwnership);
+    // Ours, not the engine's: an unparented root that JavaScript owned would be collected by the
+    // garbage collector (nothing in JavaScript refers to it) in the middle of a road.
+    QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
     m_root = root;
 
     if (auto *window = qobject_cast<QQuickWindow *>(root)) {

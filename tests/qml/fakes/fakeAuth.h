@@ -2,12 +2,26 @@
 
 #include "fakeObject.h"
 
+class QEventLoop;
+
 // Stands in for the account object `auth`. Log-ins and the other requests answer at once; the
 // test raises the outcome signals itself (auth.loginFailed("Invalid email or password")) and
 // sets the state the page should see (auth.isLoggedIn = true).
+//
+// With `playsRequests` on, the requests act as the real object's do instead, all within the call:
+// isLoading on, the flow's in-progress state, the answer, isLoading off, the final state, then the
+// outcome signals, in that order. Each succeeds (a log-in or a registration opens a session) unless
+// the test queued a failure text with failNextCall(). holdNextCall() keeps the next played request
+// waiting in a nested event loop, as a real request waits for its reply, until releaseHeldCall():
+// `callHeld(name)` is raised from inside that loop, so a test can act mid-request. A flow reset
+// during the wait makes the request drop its answer, as the real object does. In either mode
+// resetRegistrationState() and resetPasswordResetState() put their flow back to Idle.
 class FakeAuth : public FakeObject
 {
     Q_OBJECT
+    // Playing requests (see above)
+    Q_PROPERTY(bool playsRequests MEMBER m_playsRequests NOTIFY playsRequestsChanged)
+    Q_PROPERTY(QString heldCall READ heldCall NOTIFY heldCallChanged)
     // Session
     Q_PROPERTY(bool isLoggedIn MEMBER m_isLoggedIn NOTIFY isLoggedInChanged)
     Q_PROPERTY(bool isInitializing MEMBER m_isInitializing NOTIFY isInitializingChanged)
@@ -31,73 +45,46 @@ public:
     {
     }
 
-    // Session. The log-ins answer true unless a test sets another result.
+    // Session. The log-ins answer true unless a test sets another result (or, played, a failure).
     Q_INVOKABLE void initializeSession() { record("initializeSession"); }
-    Q_INVOKABLE bool login(const QString &email, const QString &password)
-    {
-        return record("login", { email, password }, true).toBool();
-    }
-    Q_INVOKABLE bool loginWithPhonePassword(const QString &telephone, const QString &password)
-    {
-        return record("loginWithPhonePassword", { telephone, password }, true).toBool();
-    }
+    Q_INVOKABLE bool login(const QString &email, const QString &password);
+    Q_INVOKABLE bool loginWithPhonePassword(const QString &telephone, const QString &password);
     Q_INVOKABLE void logout() { record("logout"); }
     Q_INVOKABLE void refreshUserInfo() { record("refreshUserInfo"); }
 
     // Registration
-    Q_INVOKABLE void resetRegistrationState() { record("resetRegistrationState"); }
-    Q_INVOKABLE void sendVerificationCode(const QString &email) { record("sendVerificationCode", { email }); }
-    Q_INVOKABLE void sendPhoneVerificationCode(const QString &telephone)
-    {
-        record("sendPhoneVerificationCode", { telephone });
-    }
-    Q_INVOKABLE void verifyCode(const QString &email, const QString &code)
-    {
-        record("verifyCode", { email, code });
-    }
-    Q_INVOKABLE void verifyPhoneCode(const QString &telephone, const QString &code)
-    {
-        record("verifyPhoneCode", { telephone, code });
-    }
+    Q_INVOKABLE void resetRegistrationState();
+    Q_INVOKABLE void sendVerificationCode(const QString &email);
+    Q_INVOKABLE void sendPhoneVerificationCode(const QString &telephone);
+    Q_INVOKABLE void verifyCode(const QString &email, const QString &code);
+    Q_INVOKABLE void verifyPhoneCode(const QString &telephone, const QString &code);
     Q_INVOKABLE void registerAccount(const QString &email, const QString &password,
-                                     const QString &inviteCode = QString())
-    {
-        record("registerAccount", { email, password, inviteCode });
-    }
+                                     const QString &inviteCode = QString());
     Q_INVOKABLE void registerPhoneAccount(const QString &telephone, const QString &password,
-                                          const QString &inviteCode = QString())
-    {
-        record("registerPhoneAccount", { telephone, password, inviteCode });
-    }
+                                          const QString &inviteCode = QString());
 
     // Password reset
-    Q_INVOKABLE void resetPasswordResetState() { record("resetPasswordResetState"); }
-    Q_INVOKABLE void sendPasswordResetCode(const QString &email)
-    {
-        record("sendPasswordResetCode", { email });
-    }
-    Q_INVOKABLE void sendPhonePasswordResetCode(const QString &telephone)
-    {
-        record("sendPhonePasswordResetCode", { telephone });
-    }
-    Q_INVOKABLE void verifyPasswordResetCode(const QString &email, const QString &code)
-    {
-        record("verifyPasswordResetCode", { email, code });
-    }
-    Q_INVOKABLE void verifyPhonePasswordResetCode(const QString &telephone, const QString &code)
-    {
-        record("verifyPhonePasswordResetCode", { telephone, code });
-    }
-    Q_INVOKABLE void resetPassword(const QString &email, const QString &password)
-    {
-        record("resetPassword", { email, password });
-    }
-    Q_INVOKABLE void resetPhonePassword(const QString &telephone, const QString &password)
-    {
-        record("resetPhonePassword", { telephone, password });
-    }
+    Q_INVOKABLE void resetPasswordResetState();
+    Q_INVOKABLE void sendPasswordResetCode(const QString &email);
+    Q_INVOKABLE void sendPhonePasswordResetCode(const QString &telephone);
+    Q_INVOKABLE void verifyPasswordResetCode(const QString &email, const QString &code);
+    Q_INVOKABLE void verifyPhonePasswordResetCode(const QString &telephone, const QString &code);
+    Q_INVOKABLE void resetPassword(const QString &email, const QString &password);
+    Q_INVOKABLE void resetPhonePassword(const QString &telephone, const QString &password);
+
+    // Playing requests: the next played request fails with `error`; the next one waits until
+    // released. reset() forgets both and releases a request still held.
+    Q_INVOKABLE void failNextCall(const QString &error);
+    Q_INVOKABLE void holdNextCall();
+    Q_INVOKABLE void releaseHeldCall();
+    QString heldCall() const { return m_heldCall; }
+    void reset() override;
 
 signals:
+    // Playing requests
+    void playsRequestsChanged();
+    void heldCallChanged();
+    void callHeld(const QString &name);
     // Session
     void isLoggedInChanged();
     void isInitializingChanged();
@@ -131,6 +118,34 @@ signals:
     void passwordResetFailed(const QString &error);
 
 private:
+    enum class Flow
+    {
+        None,
+        Registration,
+        PasswordReset
+    };
+    // A played request up to its answer: isLoading on, `runningState` for the flow, the wait,
+    // isLoading off. The failure text, empty on success; `*stale` when the flow was reset meanwhile.
+    QString playUntilAnswer(Flow flow, int runningState, const QString &call, bool *stale);
+    void setFlowState(Flow flow, int state);
+    void setLoading(bool loading);
+    void waitIfHeld(const QString &call);
+    // Each plays its kind of request when `playsRequests` is on, and does nothing otherwise.
+    // playLogin() answers whether it played.
+    bool playLogin(const QString &call, const QString &userEmail, bool *succeeded);
+    void playSendCode(Flow flow, const QString &call);
+    void playCheckCode(Flow flow, const QString &call);
+    void playRegister(const QString &call, const QString &userEmail);
+    void playReset(const QString &call);
+
+    bool m_playsRequests = false;
+    QStringList m_failures;
+    bool m_holdNext = false;
+    QString m_heldCall;
+    QEventLoop *m_heldLoop = nullptr;
+    quint64 m_registrationSerial = 0;
+    quint64 m_passwordResetSerial = 0;
+
     bool m_isLoggedIn = false;
     bool m_isInitializing = false;
     bool m_isLoading = false;

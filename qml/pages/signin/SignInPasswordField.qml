@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+
+import appclient
+
+// A sign-in password field with its eye toggle: the text shows in clear while `revealed`, masked
+// otherwise. The toggle only asks (`revealToggled`); the view owns the flag, which in registration
+// and reset serves both password fields at once.
+SignInTextField {
+    id: passwordField
+
+    property bool revealed: false
+
+    signal revealToggled
+
+    function toggleRevealed() {
+        if (passwordField.enabled)
+            passwordField.revealToggled();
+    }
+
+    rightPadding: 48
+    echoMode: revealed ? TextInput.Normal : TextInput.Password
+
+    AppIcon {
+        objectName: passwordField.objectName + "Eye"
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: 18
+        implicitHeight: 18
+        source: passwordField.revealed ? "qrc:/icons/eye.svg" : "qrc:/icons/eye-off.svg"
+        tint: passwordField.view.placeholderColor
+    }
+
+    MouseArea {
+        objectName: passwordField.objectName + "EyeToggle"
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        width: 32
+        height: 32
+        enabled: passwordField.enabled
+        cursorShape: Qt.PointingHandCursor
+        onClicked: passwordField.toggleRevealed()
+
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: passwordField.placeholderText
+        Accessible.checkable: true
+        Accessible.checked: passwordField.revealed
+        Accessible.onPressAction: passwordField.toggleRevealed()
+        Accessible.onToggleAction: passwordField.toggleRevealed()
+    }
+}

@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+import appclient
+
+// The last step of registration and password reset: the new password, checked live against the
+// rules (three of them shown as a checklist), its confirmation, optionally an invite code, and the
+// submit button, which works only while the rules hold and the confirmation is the same text.
+// Characters outside the allowed set can't enter either password field, typed or pasted.
+ColumnLayout {
+    id: step
+
+    required property SignInView view
+    // "password" in registration, "new_password" in reset.
+    property string passwordKey: "password"
+    property bool withInviteCode: false
+    // Both password fields show their text while true; the view owns the flag.
+    property bool revealed: false
+    property string submitObjectName
+    property string submitIdleText
+    property string submitBusyText
+    readonly property alias passwordField: passwordField
+    readonly property alias confirmPasswordField: confirmPasswordField
+    readonly property alias inviteCodeField: inviteCodeField
+    readonly property alias submitButton: submitButton
+
+    signal submitRequested
+    signal revealToggled
+    signal edited
+
+    component RequirementRow: RowLayout {
+        id: row
+
+        required property SignInView view
+        property bool met: false
+        property alias text: ruleText.text
+
+        Layout.fillWidth: true
+        spacing: 8
+
+        Text {
+            text: row.met ? "\u2713" : "\u25CB"
+            textFormat: Text.PlainText
+            color: row.met ? row.view.accentDarkColor : row.view.mutedTextColor
+            font.pixelSize: 13
+            font.weight: Theme.emphasisFontWeight
+            Accessible.ignored: true
+        }
+
+        Text {
+            id: ruleText
+            Layout.fillWidth: true
+            textFormat: Text.PlainText
+            color: row.met ? row.view.textColor : row.view.mutedTextColor
+            font.pixelSize: row.view.metaFontSize
+            font.weight: Theme.bodyFontWeight
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Layout.fillWidth: true
+    spacing: 8
+
+    SignInFieldLabel {
+        view: step.view
+        text: Translations.t(step.passwordKey)
+    }
+
+    SignInPasswordField {
+        id: passwordField
+        objectName: "passwordField"
+        view: step.view
+        placeholderText: Translations.t(step.passwordKey)
+        revealed: step.revealed
+        maximumLength: SignInRules.maxPasswordLength
+        validator: RegularExpressionValidator {
+            regularExpression: SignInRules.passwordInputPattern
+        }
+        onRevealToggled: step.revealToggled()
+        onTextEdited: step.edited()
+    }
+
+    ColumnLayout {
+        objectName: "passwordChecklist"
+        Layout.fillWidth: true
+        Layout.leftMargin: 2
+        Layout.topMargin: 2
+        Layout.bottomMargin: 4
+        spacing: 5
+
+        RequirementRow {
+            objectName: "lengthRule"
+            view: step.view
+            met: SignInRules.passwordLengthValid(passwordField.text)
+            text: Translations.t("password_requirement_length").arg(SignInRules.minPasswordLength)
+                .arg(SignInRules.maxPasswordLength)
+        }
+        RequirementRow {
+            objectName: "letterRule"
+            view: step.view
+            met: SignInRules.passwordHasLetter(passwordField.text)
+            text: Translations.t("password_requirement_letter")
+        }
+        RequirementRow {
+            objectName: "numberRule"
+            view: step.view
+            met: SignInRules.passwordHasNumber(passwordField.text)
+            text: Translations.t("password_requirement_number")
+        }
+    }
+
+    SignInFieldLabel {
+        view: step.view
+        text: Translations.t("confirm_password")
+    }
+
+    SignInPasswordField {
+        id: confirmPasswordField
+        objectName: "confirmPasswordField"
+        view: step.view
+        placeholderText: Translations.t("confirm_password")
+        revealed: step.revealed
+        maximumLength: SignInRules.maxPasswordLength
+        validator: RegularExpressionValidator {
+            regularExpression: SignInRules.passwordInputPattern
+        }
+        acceptButton: submitButton
+        onRevealToggled: step.revealToggled()
+        onTextEdited: step.edited()
+    }
+
+    SignInFieldLabel {
+        visible: step.withInviteCode
+        view: step.view
+        text: Translations.t("invite_code_optional")
+    }
+
+    SignInTextField {
+        id: inviteCodeField
+        objectName: "inviteCodeField"
+        visible: step.withInviteCode
+        view: step.view
+        placeholderText: Translations.t("invite_code_optional")
+        onTextEdited: step.edited()
+    }
+
+    // Below the invite code in registration; directly below the confirmation in reset, which has
+    // no invite code.
+    SignInBanner {
+        view: step.view
+        textObjectName: "passwordMatchError"
+        text: Translations.t("passwords_no_match")
+        visible: SignInRules.passwordsMismatch(passwordField.text, confirmPasswordField.text)
+    }
+
+    SignInPrimaryButton {
+        id: submitButton
+        objectName: step.submitObjectName
+        view: step.view
+        Layout.topMargin: 10
+        ready: SignInRules.passwordReady(passwordField.text, confirmPasswordField.text)
+        idleText: step.submitIdleText
+        busyText: step.submitBusyText
+        onClicked: step.submitRequested()
+    }
+}

@@ -1,0 +1,487 @@
+import QtQuick
+import appclient
+
+// The registration view against the fake account object, which plays its requests in the order
+// the real one emits: the steps the flow state selects, the contact checks, the cooldown, the
+// password rules as the fields take them, the banner, the resets, and a view left mid-request.
+Item {
+    id: root
+    width: 480
+    height: 760
+
+    TextInput {
+        id: scratch
+        visible: false
+    }
+
+    Component {
+        id: registerComponent
+        RegisterView {}
+    }
+
+    SignInTestCase {
+        id: testCase
+        name: "RegisterView"
+
+        function init() {
+            testSupport.reset();
+            auth.playsRequests = true;
+        }
+
+        function cleanup() {
+            Theme.darkMode = false;
+        }
+
+        function openedView(properties) {
+            const view = makeView(registerComponent, properties);
+            view.active = true;
+            auth.clearCalls();
+            return view;
+        }
+
+        function shownSteps(view) {
+            return ["contactStep", "codeStep", "passwordStep"].filter(function (name) {
+                const step = name === "contactStep" ? control(view, "sendCodeButton").parent
+                    : name === "codeStep" ? control(view, "codeField").parent
+                    : control(view, "createButton").parent;
+                return step.visible;
+            });
+        }
+
+        function sendCodeTo(view, email) {
+            typeInto(control(view, "emailField"), email);
+            clickOn(control(view, "sendCodeButton"));
+        }
+
+        // Through the first two steps by e-mail to the password step.
+        function toPasswordStep(view) {
+            sendCodeTo(view, "newuser@example.com");
+            typeInto(control(view, "codeField"), "123456");
+            enterIn(control(view, "codeField"));
+            compare(auth.registrationState, view.stateCodeVerified);
+        }
+
+        function test_stepFollowsTheFlowState_data() {
+            return [
+                { tag: "0", state: 0, steps: ["contactStep"] },
+                { tag: "1", state: 1, steps: ["contactStep"] },
+                { tag: "2", state: 2, steps: ["codeStep"] },
+                { tag: "3", state: 3, steps: ["codeStep"] },
+                { tag: "4", state: 4, steps: ["passwordStep"] },
+                { tag: "5", state: 5, steps: ["passwordStep"] },
+                { tag: "6", state: 6, steps: [] }
+            ];
+        }
+
+        function test_stepFollowsTheFlowState(data) {
+            const view = openedView();
+            auth.registrationState = data.state;
+            compare(shownSteps(view), data.steps);
+        }
+
+        function test_contactChecks_data() {
+            return [
+                { tag: "invalid address", email: "abc", error: "error_invalid_email" },
+                { tag: "blanks only", email: "   ", error: "error_invalid_email" },
+                { tag: "dot before @", email: "first.last@example.com", error: "error_email_alias_not_allowed" },
+                { tag: "plus before @", email: "user+tag@example.com", error: "error_email_alias_not_allowed" },
+                { tag: "validity before the alias rule", email: "a.b@", error: "error_invalid_email" },
+                { tag: "dot after @ is fine", email: " NewUser@mail.example.com ",
+                  call: 'sendVerificationCode("NewUser@mail.example.com")' }
+            ];
+        }
+
+        function test_contactChecks(data) {
+            const view = openedView();
+            sendCodeTo(view, data.email);
+            compare(control(view, "errorText").text, data.error ? Translations.t(data.error) : "");
+            compare(auth.calls, data.call ? [data.call] : []);
+            compare(auth.registrationState, data.call ? view.stateCodeSent : view.stateIdle);
+        }
+
+        function test_codeStepNamesThePendingContact_data() {
+            return [
+                { tag: "e-mail", phone: false, contact: " NewUser@example.com ", line: "Code sent to NewUser@example.com" },
+                { tag: "phone", phone: true, contact: "13900139000", line: "Code sent to +86 13900139000" }
+            ];
+        }
+
+        function test_codeStepNamesThePendingContact(data) {
+            auth.phoneRegistrationEnabled = true;
+            const view = openedView();
+            if (data.phone) {
+                clickOn(control(view, "switchRegisterMethodButton"));
+                compare(control(view, "phonePrefix").text, "+86");
+                const flag = control(view, "phonePrefixFlag");
+                verify(flag.visible);
+                tryCompare(flag, "status", Image.Ready);
+            }
+            typeInto(control(view, data.phone ? "phoneField" : "emailField"), data.contact);
+            clickOn(control(view, "sendCodeButton"));
+            compare(control(view, "pendingContactLine").text, data.line);
+            compare(authCalls(data.phone ? "sendPhoneVerificationCode(" : "sendVerificationCode(").length, 1);
+        }
+
+        function test_phoneSendNeedsACompleteNumber() {
+            auth.phoneRegistrationEnabled = true;
+            const view = openedView();
+            clickOn(control(view, "switchRegisterMethodButton"));
+            const phoneField = control(view, "phoneField");
+            const sendCodeButton = control(view, "sendCodeButton");
+            typeInto(phoneField, "12345678901");
+            verify(!sendCodeButton.enabled);
+            compare(control(view, "errorText").text, "");
+            phoneField.text = "";
+            typeInto(phoneField, "1390013900");
+            verify(!sendCodeButton.enabled);
+            typeInto(phoneField, "0");
+            verify(sendCodeButton.enabled);
+        }
+
+        // "Resend in 60s" once the code is out, counting down a second at a time to the resend
+        // link, which then sends to the contact of the first send.
+        function test_resendCooldown() {
+            const view = openedView();
+            sendCodeTo(view, "newuser@example.com");
+            const resendLink = control(view, "resendLink");
+            const resendTimer = control(view, "resendTimer");
+            compare(resendLink.text, "Resend in 60s");
+            verify(!resendLink.active);
+            verify(resendTimer.running);
+            compare(resendTimer.interval, 1000);
+            mouseClick(resendLink);
+            compare(auth.calls.length, 1);
+
+            resendTimer.triggered();
+            compare(resendLink.text, "Resend in 59s");
+            for (let tick = 0; tick < 58; ++tick)
+                resendTimer.triggered();
+            compare(resendLink.text, "Resend in 1s");
+            resendTimer.triggered();
+            compare(resendLink.text, "Resend Code");
+            verify(resendLink.active);
+            verify(!resendTimer.running);
+            compare(resendLink.activeColor, view.accentDarkColor);
+
+            control(view, "codeField").text = "12";
+            // The contact field no longer counts: the code goes to the pending contact again.
+            control(view, "emailField").text = "other@example.com";
+            mouseClick(resendLink);
+            compare(auth.calls, ['sendVerificationCode("newuser@example.com")', 'sendVerificationCode("newuser@example.com")']);
+            compare(resendLink.text, "Resend in 60s");
+            compare(control(view, "codeField").text, "12");
+        }
+
+        function test_failedResendFallsBackToTheContactStep() {
+            const view = openedView();
+            sendCodeTo(view, "newuser@example.com");
+            for (let tick = 0; tick < 60; ++tick)
+                control(view, "resendTimer").triggered();
+            auth.failNextCall("Failed to send code");
+            mouseClick(control(view, "resendLink"));
+            compare(shownSteps(view), ["contactStep"]);
+            compare(control(view, "emailField").text, "newuser@example.com");
+            compare(control(view, "errorText").text, Translations.t("error_send_code_failed"));
+            compare(view.resendCooldown, 0);
+        }
+
+        function test_codeRejectedKeepsTheCodeAndTheCooldown() {
+            const view = openedView();
+            sendCodeTo(view, "newuser@example.com");
+            control(view, "resendTimer").triggered();
+            typeInto(control(view, "codeField"), "12x");
+            auth.failNextCall("Invalid code");
+            clickOn(control(view, "verifyButton"));
+            compare(shownSteps(view), ["codeStep"]);
+            compare(control(view, "codeField").text, "12x");
+            compare(view.resendCooldown, 59);
+            compare(control(view, "errorText").text, Translations.t("error_invalid_code"));
+            typeInto(control(view, "codeField"), "4");
+            compare(control(view, "errorText").text, "");
+        }
+
+        function test_codeFieldTakesSixCharactersAndEnterVerifies() {
+            const view = openedView();
+            sendCodeTo(view, "newuser@example.com");
+            const codeField = control(view, "codeField");
+            enterIn(codeField);
+            compare(authCalls("verifyCode(").length, 0);
+            typeInto(codeField, "12345678");
+            compare(codeField.text, "123456");
+            enterIn(codeField);
+            compare(authCalls("verifyCode("), ['verifyCode("newuser@example.com","123456")']);
+            compare(shownSteps(view), ["passwordStep"]);
+        }
+
+        // What the password fields let in and what the checklist and the button make of it.
+        function test_passwordRules_data() {
+            return [
+                { tag: "7 characters", typed: "abcd123", kept: "abcd123", rules: [false, true, true], ready: false },
+                { tag: "8 characters", typed: "abcd1234", kept: "abcd1234", rules: [true, true, true], ready: true },
+                { tag: "64 characters", typed: "a1".repeat(32), kept: "a1".repeat(32), rules: [true, true, true], ready: true },
+                { tag: "a 65th is refused", typed: "a1".repeat(32) + "b", kept: "a1".repeat(32), rules: [true, true, true], ready: true },
+                { tag: "no letter", typed: "12345678", kept: "12345678", rules: [true, false, true], ready: false },
+                { tag: "no digit", typed: "abcdefgh", kept: "abcdefgh", rules: [true, true, false], ready: false },
+                { tag: "blank and grave accent can't be typed", typed: "ab cd`12 34", kept: "abcd1234", rules: [true, true, true], ready: true },
+                { tag: "symbols welcome", typed: "a1!@#$%^&*", kept: "a1!@#$%^&*", rules: [true, true, true], ready: true }
+            ];
+        }
+
+        function test_passwordRules(data) {
+            const view = openedView();
+            toPasswordStep(view);
+            typeInto(control(view, "passwordField"), data.typed);
+            compare(control(view, "passwordField").text, data.kept);
+            compare([control(view, "lengthRule").met, control(view, "letterRule").met, control(view, "numberRule").met],
+                    data.rules);
+            typeInto(control(view, "confirmPasswordField"), data.typed);
+            compare(control(view, "confirmPasswordField").text, data.kept);
+            compare(control(view, "createButton").enabled, data.ready);
+        }
+
+        function test_refusedCharactersCannotBePasted_data() {
+            return [
+                { tag: "space", text: "abcd 1234" },
+                { tag: "grave accent", text: "abcd`1234" },
+                { tag: "non-ASCII", text: "abcdé1234" },
+                { tag: "Chinese", text: "密码abc12345" }
+            ];
+        }
+
+        function test_refusedCharactersCannotBePasted(data) {
+            const view = openedView();
+            toPasswordStep(view);
+            for (const name of ["passwordField", "confirmPasswordField"]) {
+                const field = control(view, name);
+                field.text = "ok";
+                field.cursorPosition = 2;
+                paste(field, data.text, scratch);
+                compare(field.text, "ok", name);
+            }
+        }
+
+        function test_checklistAndMismatch() {
+            const view = openedView();
+            toPasswordStep(view);
+            const mismatch = control(view, "passwordMatchError");
+            const createButton = control(view, "createButton");
+            compare(control(view, "lengthRule").children[0].text, "\u25CB");
+            compare(control(view, "lengthRule").text, "8 to 64 characters");
+            verify(!mismatch.parent.visible);
+            verify(!createButton.enabled);
+
+            typeInto(control(view, "passwordField"), "abcd1234");
+            compare(control(view, "lengthRule").children[0].text, "\u2713");
+            verify(!mismatch.parent.visible);
+            verify(!createButton.enabled);
+
+            typeInto(control(view, "confirmPasswordField"), "Abcd1234");
+            verify(mismatch.parent.visible);
+            compare(mismatch.text, "Passwords do not match");
+            verify(!createButton.enabled);
+            control(view, "confirmPasswordField").text = "abcd1234";
+            verify(!mismatch.parent.visible);
+            verify(createButton.enabled);
+            typeInto(control(view, "passwordField"), "5");
+            verify(mismatch.parent.visible);
+            verify(!createButton.enabled);
+        }
+
+        function test_bothEyeTogglesServeBothFields() {
+            const view = openedView();
+            toPasswordStep(view);
+            clickOn(control(view, "confirmPasswordFieldEyeToggle"));
+            compare(control(view, "passwordField").echoMode, TextInput.Normal);
+            compare(control(view, "confirmPasswordField").echoMode, TextInput.Normal);
+            compare(String(control(view, "passwordFieldEye").source), "qrc:/icons/eye.svg");
+            clickOn(control(view, "passwordFieldEyeToggle"));
+            compare(control(view, "confirmPasswordField").echoMode, TextInput.Password);
+        }
+
+        function test_createAccountSendsAsTyped_data() {
+            return [
+                { tag: "no invite", invite: "", call: 'registerAccount("newuser@example.com","Secret-2026","")' },
+                { tag: "invite with blanks", invite: " INV 42 ",
+                  call: 'registerAccount("newuser@example.com","Secret-2026"," INV 42 ")' }
+            ];
+        }
+
+        function test_createAccountSendsAsTyped(data) {
+            const view = openedView();
+            toPasswordStep(view);
+            typeInto(control(view, "passwordField"), "Secret-2026");
+            typeInto(control(view, "confirmPasswordField"), "Secret-2026");
+            enterIn(control(view, "passwordField"));
+            enterIn(control(view, "inviteCodeField"));
+            compare(authCalls("register").length, 0);
+            if (data.invite !== "")
+                typeInto(control(view, "inviteCodeField"), data.invite);
+            enterIn(control(view, "confirmPasswordField"));
+            compare(authCalls("register"), [data.call]);
+            compare(auth.isLoggedIn, true);
+        }
+
+        function test_rejectedRegistrationKeepsTheStep() {
+            const view = openedView();
+            toPasswordStep(view);
+            typeInto(control(view, "passwordField"), "Secret-2026");
+            typeInto(control(view, "confirmPasswordField"), "Secret-2026");
+            typeInto(control(view, "inviteCodeField"), "INV");
+            clickOn(control(view, "confirmPasswordFieldEyeToggle"));
+            auth.failNextCall("email already exists");
+            clickOn(control(view, "createButton"));
+            compare(shownSteps(view), ["passwordStep"]);
+            compare(control(view, "errorText").text, Translations.translateError("email already exists"));
+            compare([control(view, "passwordField").text, control(view, "confirmPasswordField").text,
+                     control(view, "inviteCodeField").text], ["Secret-2026", "Secret-2026", "INV"]);
+            verify(view.passwordsVisible);
+            typeInto(control(view, "inviteCodeField"), "1");
+            compare(control(view, "errorText").text, "");
+        }
+
+        // The shell leaves the view when the registration logs the user in (the section beneath
+        // shows again); leaving starts the form over once the request has returned.
+        function test_successLeavesWithTheFlowResetAfterwards() {
+            const view = openedView();
+            let left = false;
+            const leave = function () {
+                if (auth.isLoggedIn) {
+                    left = true;
+                    view.active = false;
+                }
+            };
+            auth.isLoggedInChanged.connect(leave);
+            toPasswordStep(view);
+            typeInto(control(view, "passwordField"), "Secret-2026");
+            typeInto(control(view, "confirmPasswordField"), "Secret-2026");
+            clickOn(control(view, "createButton"));
+            auth.isLoggedInChanged.disconnect(leave);
+            verify(left);
+            compare(auth.userEmail, "newuser@example.com");
+            compare(auth.calls.slice(-2), ['registerAccount("newuser@example.com","Secret-2026","")',
+                                           "resetRegistrationState()"]);
+            compare(auth.registrationState, view.stateIdle);
+            compare(control(view, "passwordField").text, "");
+            compare(control(view, "emailField").text, "");
+        }
+
+        // A user who leaves while a request waits (the shell's controls stay usable in the nested
+        // event loop) must not pull the flow from under it: the answer still lands, and the form
+        // starts over only once the request has returned.
+        function test_leavingMidRequestKeepsTheFlowState_data() {
+            return [
+                { tag: "send", step: 0 },
+                { tag: "verify", step: 1 },
+                { tag: "create", step: 2 }
+            ];
+        }
+
+        function test_leavingMidRequestKeepsTheFlowState(data) {
+            const view = openedView();
+            let start;
+            let expected;
+            if (data.step === 0) {
+                typeInto(control(view, "emailField"), "newuser@example.com");
+                start = () => clickOn(control(view, "sendCodeButton"));
+                expected = { running: view.stateSendingCode, signal: "verificationCodeSent" };
+            } else {
+                sendCodeTo(view, "newuser@example.com");
+                typeInto(control(view, "codeField"), "123456");
+                start = () => clickOn(control(view, "verifyButton"));
+                expected = { running: view.stateVerifyingCode, signal: "codeVerified" };
+                if (data.step === 2) {
+                    clickOn(control(view, "verifyButton"));
+                    typeInto(control(view, "passwordField"), "Secret-2026");
+                    typeInto(control(view, "confirmPasswordField"), "Secret-2026");
+                    start = () => clickOn(control(view, "createButton"));
+                    expected = { running: view.stateRegistering, signal: "registrationSucceeded" };
+                }
+            }
+            let outcome = 0;
+            const count = () => outcome += 1;
+            auth[expected.signal].connect(count);
+            auth.clearCalls();
+            const seen = holdingNextCall(start, function () {
+                view.active = false;
+                return { state: auth.registrationState, calls: auth.calls.slice() };
+            });
+            auth[expected.signal].disconnect(count);
+            compare(seen.state, expected.running);
+            compare(seen.calls.length, 1);
+            compare(outcome, 1);
+            compare(auth.calls.slice(1), ["resetRegistrationState()"]);
+            compare(auth.registrationState, view.stateIdle);
+            compare(control(view, "emailField").text, "");
+        }
+
+        function test_modeSwitchMidFlowStartsOver() {
+            auth.phoneRegistrationEnabled = true;
+            const view = openedView();
+            sendCodeTo(view, "newuser@example.com");
+            typeInto(control(view, "codeField"), "12");
+            const switchButton = control(view, "switchRegisterMethodButton");
+            compare(switchButton.text, Translations.t("register_with_phone"));
+            clickOn(switchButton);
+            verify(view.phoneMode);
+            compare(auth.registrationState, view.stateIdle);
+            compare(shownSteps(view), ["contactStep"]);
+            compare(view.resendCooldown, 0);
+            verify(!control(view, "resendTimer").running);
+            compare(control(view, "codeField").text, "");
+            compare(control(view, "emailField").text, "");
+            compare(view.pendingEmail, "");
+            compare(switchButton.text, Translations.t("register_with_email"));
+        }
+
+        function test_phoneModeOnlyWhileTheServiceAllowsIt() {
+            const view = openedView();
+            verify(!control(view, "switchRegisterMethodButton").visible);
+            auth.phoneRegistrationEnabled = true;
+            verify(control(view, "switchRegisterMethodButton").visible);
+            clickOn(control(view, "switchRegisterMethodButton"));
+            verify(view.phoneMode);
+            auth.phoneRegistrationEnabled = false;
+            auth.registrationMethodsChanged();
+            verify(!view.phoneMode);
+            compare(auth.registrationState, view.stateIdle);
+        }
+
+        function test_haveAccountResetsTheFlowThenAsksForLogIn() {
+            const view = openedView();
+            sendCodeTo(view, "newuser@example.com");
+            let asked = [];
+            view.navigateToLogin.connect(() => asked.push(auth.registrationState));
+            auth.clearCalls();
+            clickOn(control(view, "loginLinkButton"));
+            compare(asked, [view.stateIdle]);
+            compare(auth.calls, ["resetRegistrationState()"]);
+        }
+
+        function test_everyActivationStartsOver() {
+            const view = openedView();
+            sendCodeTo(view, "newuser@example.com");
+            view.active = false;
+            compare(auth.registrationState, view.stateIdle);
+            compare(control(view, "emailField").text, "");
+            view.active = true;
+            compare(shownSteps(view), ["contactStep"]);
+        }
+
+        function test_footerDisabledWhileARequestRuns() {
+            auth.phoneRegistrationEnabled = true;
+            const view = openedView();
+            typeInto(control(view, "emailField"), "newuser@example.com");
+            const seen = holdingNextCall(() => clickOn(control(view, "sendCodeButton")), function () {
+                return {
+                    contact: [control(view, "emailField").enabled, control(view, "sendCodeButton").enabled,
+                              control(view, "sendCodeButton").text],
+                    footer: [control(view, "switchRegisterMethodButton").enabled, control(view, "loginLinkButton").enabled],
+                    colour: String(control(view, "switchRegisterMethodButton").contentItem.color)
+                };
+            });
+            compare(seen.contact, [false, false, "Sending..."]);
+            compare(seen.footer, [false, false]);
+            compare(seen.colour, String(view.mutedTextColor));
+        }
+    }
+}

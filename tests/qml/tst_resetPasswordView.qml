@@ -1,0 +1,220 @@
+import QtQuick
+import appclient
+
+// The password-reset view against the fake account object, which plays its requests in the order
+// the real one emits: the whole road in both modes to the success banner, the mode the shell owns,
+// the failures that go back one step, the resets, and a view left mid-request.
+Item {
+    id: root
+    width: 480
+    height: 720
+
+    Component {
+        id: resetComponent
+        ResetPasswordView {}
+    }
+
+    SignInTestCase {
+        name: "ResetPasswordView"
+
+        function init() {
+            testSupport.reset();
+            auth.playsRequests = true;
+        }
+
+        function openedView(mode) {
+            const view = makeView(resetComponent, { resetMode: mode || "email" });
+            view.active = true;
+            auth.clearCalls();
+            return view;
+        }
+
+        function visibleParts(view) {
+            const parts = {
+                contact: control(view, "sendCodeButton").parent,
+                code: control(view, "codeField").parent,
+                password: control(view, "resetButton").parent,
+                success: control(view, "successText").parent,
+                error: control(view, "errorText").parent,
+                modeSwitch: control(view, "switchResetMethodButton"),
+                backToLogin: control(view, "loginLinkButton")
+            };
+            return Object.keys(parts).filter(name => parts[name].visible);
+        }
+
+        function test_wholeRoadEndsOnTheSuccessBanner_data() {
+            return [
+                { tag: "e-mail", mode: "email", contact: " User@Example.com ", field: "emailField",
+                  calls: ['sendPasswordResetCode("User@Example.com")', 'verifyPasswordResetCode("User@Example.com","654321")',
+                          'resetPassword("User@Example.com","New-pass-1")'],
+                  line: "Code sent to User@Example.com" },
+                { tag: "phone", mode: "phone", contact: "13800138000", field: "phoneField",
+                  calls: ['sendPhonePasswordResetCode("13800138000")', 'verifyPhonePasswordResetCode("13800138000","654321")',
+                          'resetPhonePassword("13800138000","New-pass-1")'],
+                  line: "Code sent to +86 13800138000" }
+            ];
+        }
+
+        function test_wholeRoadEndsOnTheSuccessBanner(data) {
+            const view = openedView(data.mode);
+            if (data.mode === "phone")
+                compare(control(view, "phonePrefix").text, "CN +86");
+                verify(!control(view, "phonePrefixFlag").visible);
+            compare(visibleParts(view), data.mode === "phone" ? ["contact", "modeSwitch", "backToLogin"]
+                                                              : ["contact", "backToLogin"]);
+            typeInto(control(view, data.field), data.contact);
+            clickOn(control(view, "sendCodeButton"));
+            compare(control(view, "pendingContactLine").text, data.line);
+            compare(control(view, "resendLink").text, "Resend in 60s");
+            typeInto(control(view, "codeField"), "654321");
+            enterIn(control(view, "codeField"));
+            compare(control(view, "passwordField").placeholderText, "New Password");
+            verify(!control(view, "inviteCodeField").visible);
+            typeInto(control(view, "passwordField"), "New-pass-1");
+            typeInto(control(view, "confirmPasswordField"), "New-pass-1");
+            enterIn(control(view, "confirmPasswordField"));
+
+            compare(auth.calls, data.calls);
+            compare(auth.passwordResetState, view.stateCompleted);
+            compare(visibleParts(view), ["success", "backToLogin"]);
+            compare(control(view, "successText").text, Translations.t("password_reset_success"));
+            compare(control(view, "loginLinkButton").text, "Back to Login");
+            verify(!auth.isLoggedIn);
+
+            let asked = [];
+            view.navigateToLogin.connect(() => asked.push(auth.passwordResetState));
+            clickOn(control(view, "loginLinkButton"));
+            compare(asked, [view.stateIdle]);
+            compare(auth.calls.slice(-1), ["resetPasswordResetState()"]);
+        }
+
+        function test_failuresGoBackOneStepWithTheInputKept_data() {
+            return [
+                { tag: "send", at: 0, error: "Failed to send code", key: "error_send_code_failed",
+                  field: "emailField", text: "user@example.com", parts: ["contact", "error", "backToLogin"] },
+                { tag: "verify", at: 1, error: "Invalid code", key: "error_invalid_code",
+                  field: "codeField", text: "111111", parts: ["code", "error", "backToLogin"] },
+                { tag: "reset", at: 2, error: "Failed to reset password", key: "error_reset_password_failed",
+                  field: "confirmPasswordField", text: "New-pass-1", parts: ["password", "error", "backToLogin"] }
+            ];
+        }
+
+        function test_failuresGoBackOneStepWithTheInputKept(data) {
+            const view = openedView();
+            typeInto(control(view, "emailField"), "user@example.com");
+            if (data.at === 0)
+                auth.failNextCall(data.error);
+            clickOn(control(view, "sendCodeButton"));
+            if (data.at >= 1) {
+                typeInto(control(view, "codeField"), "111111");
+                if (data.at === 1)
+                    auth.failNextCall(data.error);
+                clickOn(control(view, "verifyButton"));
+            }
+            if (data.at === 2) {
+                typeInto(control(view, "passwordField"), "New-pass-1");
+                typeInto(control(view, "confirmPasswordField"), "New-pass-1");
+                auth.failNextCall(data.error);
+                clickOn(control(view, "resetButton"));
+            }
+            compare(visibleParts(view), data.parts);
+            compare(control(view, "errorText").text, Translations.t(data.key));
+            compare(control(view, data.field).text, data.text);
+        }
+
+        function test_invalidContactIsRefusedBeforeAnyRequest_data() {
+            return [
+                { tag: "not an address", text: "abc", key: "error_invalid_email" },
+                { tag: "blanks only", text: "   ", key: "error_invalid_email" },
+                // The registration's alias rule does not apply to a reset.
+                { tag: "alias accepted", text: "first.last+x@example.com", call: 'sendPasswordResetCode("first.last+x@example.com")' }
+            ];
+        }
+
+        function test_invalidContactIsRefusedBeforeAnyRequest(data) {
+            const view = openedView();
+            typeInto(control(view, "emailField"), data.text);
+            clickOn(control(view, "sendCodeButton"));
+            compare(control(view, "errorText").text, data.key ? Translations.t(data.key) : "");
+            compare(auth.calls, data.call ? [data.call] : []);
+        }
+
+        // The view only asks; the form starts over when the shell's answer comes back.
+        function test_modeBelongsToTheShell() {
+            auth.phoneRegistrationEnabled = true;
+            const view = openedView();
+            typeInto(control(view, "emailField"), "user@example.com");
+            clickOn(control(view, "sendCodeButton"));
+            const asked = [];
+            view.resetModeChangeRequested.connect(mode => asked.push(mode));
+            clickOn(control(view, "switchResetMethodButton"));
+            compare(asked, ["phone"]);
+            verify(!view.phoneMode);
+            compare(auth.passwordResetState, view.stateCodeSent);
+
+            view.resetMode = "phone";
+            verify(view.phoneMode);
+            compare(auth.passwordResetState, view.stateIdle);
+            compare(view.resendCooldown, 0);
+            compare(view.pendingEmail, "");
+            compare(visibleParts(view), ["contact", "modeSwitch", "backToLogin"]);
+            compare(control(view, "switchResetMethodButton").text, Translations.t("reset_with_email"));
+        }
+
+        function test_modeSwitchShownWhilePhoneIsPossible_data() {
+            return [
+                { tag: "e-mail, phone off", mode: "email", phoneEnabled: false, shown: false },
+                { tag: "e-mail, phone on", mode: "email", phoneEnabled: true, shown: true },
+                { tag: "phone, phone off", mode: "phone", phoneEnabled: false, shown: true }
+            ];
+        }
+
+        function test_modeSwitchShownWhilePhoneIsPossible(data) {
+            auth.phoneRegistrationEnabled = data.phoneEnabled;
+            const view = openedView(data.mode);
+            compare(control(view, "switchResetMethodButton").visible, data.shown);
+            // The service's registration methods never change the form.
+            auth.registrationMethodsChanged();
+            compare(view.resetMode, data.mode);
+        }
+
+        function test_leavingMidRequestKeepsTheFlowState() {
+            const view = openedView();
+            typeInto(control(view, "emailField"), "user@example.com");
+            clickOn(control(view, "sendCodeButton"));
+            typeInto(control(view, "codeField"), "123456");
+            clickOn(control(view, "verifyButton"));
+            typeInto(control(view, "passwordField"), "New-pass-1");
+            typeInto(control(view, "confirmPasswordField"), "New-pass-1");
+            let succeeded = 0;
+            const count = () => succeeded += 1;
+            auth.passwordResetSucceeded.connect(count);
+            auth.clearCalls();
+            const seen = holdingNextCall(() => clickOn(control(view, "resetButton")), function () {
+                view.active = false;
+                view.resetMode = "phone";
+                return { state: auth.passwordResetState, calls: auth.calls.slice() };
+            });
+            auth.passwordResetSucceeded.disconnect(count);
+            compare(seen.state, view.stateResetting);
+            compare(seen.calls, ['resetPassword("user@example.com","New-pass-1")']);
+            compare(succeeded, 1);
+            compare(auth.calls.slice(1), ["resetPasswordResetState()"]);
+            compare(auth.passwordResetState, view.stateIdle);
+            compare(control(view, "passwordField").text, "");
+        }
+
+        function test_everyActivationStartsOver() {
+            const view = openedView();
+            typeInto(control(view, "emailField"), "user@example.com");
+            clickOn(control(view, "sendCodeButton"));
+            auth.passwordResetCodeFailed("Failed to send code");
+            view.active = false;
+            compare(auth.passwordResetState, view.stateIdle);
+            view.active = true;
+            compare(visibleParts(view), ["contact", "backToLogin"]);
+            compare(control(view, "emailField").text, "");
+            compare(view.resetMode, "email");
+        }
+    }
+}

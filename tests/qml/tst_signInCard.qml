@@ -1,0 +1,160 @@
+import QtQuick
+import appclient
+
+// The look the three sign-in views share: the card's size, a banner that takes room only while it
+// shows, the field box, the primary button's colours, and dark mode followed live.
+Item {
+    id: root
+    width: 480
+    height: 720
+
+    Component {
+        id: loginComponent
+        LoginView {}
+    }
+    Component {
+        id: registerComponent
+        RegisterView {}
+    }
+    Component {
+        id: resetComponent
+        ResetPasswordView {}
+    }
+
+    SignInTestCase {
+        name: "SignInCard"
+
+        function init() {
+            testSupport.reset();
+        }
+
+        function cleanup() {
+            Theme.darkMode = false;
+        }
+
+        function component(name) {
+            return name === "login" ? loginComponent : name === "register" ? registerComponent : resetComponent;
+        }
+
+        function test_cardHeight_data() {
+            return [
+                { tag: "log-in, tall", view: "login", height: 700, card: 560 },
+                { tag: "registration, tall", view: "register", height: 700, card: 620 },
+                { tag: "reset, tall", view: "reset", height: 700, card: 560 },
+                { tag: "log-in, 624 high", view: "login", height: 624, card: 560 },
+                { tag: "log-in, short", view: "login", height: 600, card: 536 },
+                { tag: "registration, short", view: "register", height: 600, card: 536 },
+                { tag: "reset, short", view: "reset", height: 600, card: 536 }
+            ];
+        }
+
+        function test_cardHeight(data) {
+            const view = makeView(component(data.view), { height: data.height });
+            const card = control(view, "signInCard");
+            compare(card.height, data.card);
+            compare(card.width, view.width);
+            compare(card.radius, 34);
+            compare(card.y, (data.height - data.card) / 2);
+        }
+
+        // A hidden banner leaves no gap; a long message wraps and the banner grows with it.
+        function test_bannerTakesRoomOnlyWhileShown() {
+            const view = makeView(loginComponent);
+            const loginButton = control(view, "loginButton");
+            const errorText = control(view, "errorText");
+            const restingY = loginButton.y;
+            errorText.text = "Short";
+            const banner = errorText.parent;
+            compare(banner.height, errorText.implicitHeight + 22);
+            // Layouts settle at the next polish.
+            tryCompare(loginButton, "y", restingY + banner.height + 18);
+            const oneLine = banner.height;
+            errorText.text = new Array(40).join("a long message ");
+            tryVerify(() => banner.height > oneLine && banner.height === errorText.implicitHeight + 22);
+            errorText.text = "";
+            tryCompare(loginButton, "y", restingY);
+        }
+
+        function test_fieldBox() {
+            const view = makeView(loginComponent);
+            const emailField = control(view, "emailField");
+            const box = emailField.background;
+            compare(box.border.width, 1);
+            compare(box.border.color, view.fieldBorderColor);
+            compare(box.color, view.fieldFillColor);
+            emailField.forceActiveFocus();
+            compare(box.border.width, 2);
+            compare(box.border.color, view.accentColor);
+
+            // In the phone row the number field drives the box around the whole row.
+            clickOn(control(view, "switchLoginMethodButton"));
+            const phoneField = control(view, "phoneField");
+            const rowBox = control(view, "phoneInput").children[0];
+            phoneField.forceActiveFocus();
+            compare(rowBox.border.width, 2);
+            auth.isLoading = true;
+            compare(rowBox.color, view.fieldDisabledFillColor);
+            compare(phoneField.color, view.textColor);
+        }
+
+        function test_primaryButtonColours() {
+            const view = makeView(loginComponent);
+            const loginButton = control(view, "loginButton");
+            compare(loginButton.background.color, view.disabledButtonColor);
+            typeInto(control(view, "emailField"), "a");
+            typeInto(control(view, "passwordField"), "b");
+            mouseMove(loginButton, 10, 10);
+            tryCompare(loginButton, "hovered", true);
+            compare(loginButton.background.color, view.accentHoverColor);
+            mousePress(loginButton);
+            compare(loginButton.background.color, view.accentPressedColor);
+            mouseRelease(loginButton, -5, -5);
+            auth.isLoading = true;
+            compare(loginButton.background.color, view.disabledButtonColor);
+            compare(loginButton.text, "Logging in...");
+        }
+
+        function test_darkModeRecoloursLive_data() {
+            return [
+                { tag: "log-in", view: "login" },
+                { tag: "registration", view: "register" },
+                { tag: "reset", view: "reset" }
+            ];
+        }
+
+        function test_darkModeRecoloursLive(data) {
+            const view = makeView(component(data.view));
+            const card = control(view, "signInCard");
+            const box = control(view, "emailField").background;
+            const errorBanner = control(view, "errorText").parent;
+            compare(card.color, Qt.color("#ffffff"));
+            compare(box.color, Qt.color("#f7faff"));
+            Theme.darkMode = true;
+            compare(card.color, Qt.color("#181818"));
+            compare(box.color, Qt.color("#2b2b2b"));
+            compare(errorBanner.color, Qt.color("#35191c"));
+            // The accents are the same in both modes.
+            compare(view.accentColor, Qt.color("#327dff"));
+            compare(view.buttonTextColor, Qt.color("#ffffff"));
+        }
+
+        // Every control a user acts on tells assistive tools what it is.
+        function test_accessibleNames_data() {
+            return [
+                { tag: "log-in", view: "login",
+                  names: ["emailField", "passwordField", "passwordFieldEyeToggle", "forgotLink", "loginButton",
+                          "switchLoginMethodButton", "registerLinkButton"] },
+                { tag: "registration", view: "register",
+                  names: ["emailField", "phoneField", "sendCodeButton", "codeField", "resendLink", "verifyButton",
+                          "passwordField", "confirmPasswordField", "inviteCodeField", "createButton", "loginLinkButton"] },
+                { tag: "reset", view: "reset", names: ["emailField", "sendCodeButton", "resetButton", "loginLinkButton"] }
+            ];
+        }
+
+        function test_accessibleNames(data) {
+            const view = makeView(component(data.view));
+            for (const name of data.names)
+                verify(control(view, name).Accessible.name.length > 0, name);
+        }
+    }
+}

@@ -1,0 +1,269 @@
+#include "authHandler.h"
+#include "fakeBackend.h"
+#include "interfaceRoad.h"
+#include "log.h"
+#include "testEnvironment.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QTimer>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(appclientPlugin)
+
+namespace {
+
+// Every message the process prints, kept to prove that no password or code is among them.
+QMutex s_messagesMutex;
+QStringList s_messages;
+QtMessageHandler s_previousHandler = nullptr;
+
+void keepMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&s_messagesMutex);
+        s_messages.append(message);
+    }
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+const QString DemoEmail = QString::fromLatin1(FakeBackend::DemoEmail);
+const QString DemoTelephone = QString::fromLatin1(FakeBackend::DemoTelephone);
+const QString DemoPassword = QString::fromLatin1(FakeBackend::DemoPassword);
+const QString NewcomerEmail = QStringLiteral("newcomer@brindlow.example");
+const QString NewcomerPassword = QStringLiteral("Newcomer-pass-7");
+const QString ResetPassword = QStringLiteral("Fresh-pass-9");
+const QString Code = QStringLiteral("123456");
+
+} // namespace
+
+// The sign-in screens inside the real window, through the real account object against the fake
+// backend, driven with real clicks and key presses on the views' controls: the shell's menu opens
+// the log-in view, then log-in by e-mail and by phone, a registration and a password reset, each
+// checked by the session that results and by where the shell leaves the user.
+class TestRoadSignIn : public QObject
+{
+    Q_OBJECT
+
+private:
+    InterfaceRoad m_road;
+
+    AuthHandler *auth() const { return AuthHandler::getInstance(); }
+
+    QObject *shell() const { return m_road.find(QStringLiteral("mainContent")); }
+    QString authPage() const { return shell()->property("authPage").toString(); }
+    bool menuShown() const { return shell()->property("showingMenu").toBool(); }
+
+    QString textOf(const QString &objectName) const
+    {
+        QQuickItem *item = m_road.find(objectName);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    // The side menu's requests as its controls raise them (the menu page's controls are not ours).
+    bool menuAsks(const char *signal)
+    {
+        return m_road.click(QStringLiteral("menuButton")) && menuShown()
+            && QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), signal);
+    }
+
+    // A log-in lands on the connection section with no sign-in view over it.
+    bool landedOnConnect() const
+    {
+        return InterfaceRoad::waitFor([this] {
+            return authPage().isEmpty() && shell()->property("currentSection").toInt() == 0
+                && m_road.find(QStringLiteral("headerTitle"))->property("text").toString()
+                == QLatin1String("Connect");
+        });
+    }
+
+    bool logOut()
+    {
+        return menuAsks("logoutRequested") && !auth()->isLoggedIn()
+            && InterfaceRoad::waitFor([this] { return authPage() == QLatin1String("login"); })
+            && m_road.waitForItem(QStringLiteral("loginView"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        s_previousHandler = qInstallMessageHandler(keepMessage);
+        QVERIFY(m_road.start());
+        QVERIFY(m_road.load());
+        QCOMPARE(authPage(), QString());
+        QVERIFY(!auth()->isLoggedIn());
+    }
+
+    void cleanupTestCase() { qInstallMessageHandler(s_previousHandler); }
+
+    void menuOpensTheLogInView()
+    {
+        QVERIFY(menuAsks("loginRequested"));
+        QCOMPARE(authPage(), QStringLiteral("login"));
+        QVERIFY(m_road.waitForItem(QStringLiteral("loginView")));
+        QVERIFY(!menuShown());
+        QCOMPARE(textOf(QStringLiteral("headerTitle")), QStringLiteral("Login"));
+    }
+
+    void logInByEmail()
+    {
+        // The request is held at the backend long enough to try the menu while it waits: the
+        // nested loop takes the click, the disabled button ignores it.
+        m_road.backend().delay(QStringLiteral("/v1/auth/login"), 2000, 1);
+        bool menuEnabledMidRequest = true;
+        bool menuOpenedMidRequest = true;
+        const QMetaObject::Connection probe = connect(auth(), &AuthHandler::isLoadingChanged, this, [&] {
+            if (!auth()->isLoading())
+                return;
+            QTimer::singleShot(0, this, [&] {
+                QQuickItem *button = m_road.find(QStringLiteral("menuButton"));
+                menuEnabledMidRequest = button->isEnabled();
+                const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+                QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+                menuOpenedMidRequest = menuShown();
+            });
+        });
+
+        QVERIFY(m_road.typeInto(QStringLiteral("emailField"), QStringLiteral(" ") + DemoEmail));
+        QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), DemoPassword));
+        QVERIFY(m_road.click(QStringLiteral("loginButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
+        disconnect(probe);
+        QVERIFY(!menuEnabledMidRequest);
+        QVERIFY(!menuOpenedMidRequest);
+
+        QCOMPARE(auth()->userEmail(), DemoEmail);
+        QVERIFY(!auth()->authToken().isEmpty());
+        QVERIFY(landedOnConnect());
+        const QList<FakeRequest> logIns = m_road.backend().requestsTo(QStringLiteral("/v1/auth/login"));
+        QCOMPARE(logIns.size(), 1);
+        QCOMPARE(logIns.first().bodyText(QStringLiteral("email")), DemoEmail);
+
+        QVERIFY(logOut());
+        QCOMPARE(textOf(QStringLiteral("emailField")), QString());
+    }
+
+    void refusedLogInKeepsTheForm()
+    {
+        QVERIFY(m_road.typeInto(QStringLiteral("emailField"), DemoEmail));
+        QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), QStringLiteral("not-the-password")));
+        QVERIFY(m_road.click(QStringLiteral("loginButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return !textOf(QStringLiteral("errorText")).isEmpty(); }));
+        QVERIFY(!auth()->isLoggedIn());
+        QCOMPARE(authPage(), QStringLiteral("login"));
+        QCOMPARE(textOf(QStringLiteral("passwordField")), QStringLiteral("not-the-password"));
+        QVERIFY(m_road.waitForItem(QStringLiteral("loginButton")));
+    }
+
+    void logInByPhone()
+    {
+        QVERIFY(m_road.click(QStringLiteral("switchLoginMethodButton")));
+        QVERIFY(m_road.typeInto(QStringLiteral("phoneField"), DemoTelephone));
+        QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), DemoPassword));
+        QVERIFY(m_road.click(QStringLiteral("loginButton")));
+
+        QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
+        QCOMPARE(auth()->userEmail(), QStringLiteral("+86 ") + DemoTelephone);
+        QVERIFY(landedOnConnect());
+        const QList<FakeRequest> logIns
+            = m_road.backend().requestsTo(QStringLiteral("/v1/auth/login/telephone"));
+        QCOMPARE(logIns.size(), 1);
+        QCOMPARE(logIns.first().bodyText(QStringLiteral("telephone")), DemoTelephone);
+        QVERIFY(logOut());
+    }
+
+    void registerByEmail()
+    {
+        QVERIFY(m_road.click(QStringLiteral("registerLinkButton")));
+        QCOMPARE(authPage(), QStringLiteral("register"));
+        QCOMPARE(textOf(QStringLiteral("headerTitle")), QStringLiteral("Create Account"));
+        QVERIFY(m_road.typeInto(QStringLiteral("emailField"), NewcomerEmail));
+        QVERIFY(m_road.click(QStringLiteral("sendCodeButton")));
+        QVERIFY(m_road.typeInto(QStringLiteral("codeField"), Code));
+        QCOMPARE(textOf(QStringLiteral("resendLink")), QStringLiteral("Resend in 60s"));
+        QVERIFY(m_road.click(QStringLiteral("verifyButton")));
+        QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), NewcomerPassword));
+        QVERIFY(m_road.typeInto(QStringLiteral("confirmPasswordField"), NewcomerPassword));
+        QVERIFY(m_road.click(QStringLiteral("createButton")));
+
+        QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
+        QCOMPARE(auth()->userEmail(), NewcomerEmail);
+        QVERIFY(landedOnConnect());
+        // Leaving the view ended the flow once the request had returned.
+        QCOMPARE(auth()->registrationState(), AuthHandler::RegistrationState::Idle);
+        QVERIFY(logOut());
+
+        // The account exists on the service: it logs in with its own password.
+        QVERIFY(m_road.typeInto(QStringLiteral("emailField"), NewcomerEmail));
+        QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), NewcomerPassword));
+        QVERIFY(m_road.click(QStringLiteral("loginButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
+        QVERIFY(logOut());
+    }
+
+    void resetPasswordByEmail()
+    {
+        QVERIFY(m_road.click(QStringLiteral("forgotLink")));
+        QCOMPARE(authPage(), QStringLiteral("reset"));
+        QVERIFY(m_road.waitForItem(QStringLiteral("resetPasswordView")));
+        QVERIFY(m_road.typeInto(QStringLiteral("emailField"), NewcomerEmail));
+        QVERIFY(m_road.click(QStringLiteral("sendCodeButton")));
+        QVERIFY(m_road.typeInto(QStringLiteral("codeField"), Code));
+        QVERIFY(m_road.click(QStringLiteral("verifyButton")));
+        QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), ResetPassword));
+        QVERIFY(m_road.typeInto(QStringLiteral("confirmPasswordField"), ResetPassword));
+        QVERIFY(m_road.click(QStringLiteral("resetButton")));
+
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return auth()->passwordResetState() == AuthHandler::PasswordResetState::Completed; }));
+        QVERIFY(m_road.waitForItem(QStringLiteral("successText")));
+        QVERIFY(!auth()->isLoggedIn());
+        QVERIFY(m_road.click(QStringLiteral("loginLinkButton")));
+        QCOMPARE(authPage(), QStringLiteral("login"));
+        QCOMPARE(auth()->passwordResetState(), AuthHandler::PasswordResetState::Idle);
+
+        // The old password no longer opens the account; the new one does.
+        QVERIFY(m_road.typeInto(QStringLiteral("emailField"), NewcomerEmail));
+        QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), NewcomerPassword));
+        QVERIFY(m_road.click(QStringLiteral("loginButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return !textOf(QStringLiteral("errorText")).isEmpty(); }));
+        QVERIFY(!auth()->isLoggedIn());
+        QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), ResetPassword));
+        QVERIFY(m_road.click(QStringLiteral("loginButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
+        QCOMPARE(auth()->userEmail(), NewcomerEmail);
+        QVERIFY(landedOnConnect());
+    }
+
+    // Passwords and codes went through the interface, the account object and the request layer;
+    // none of them may be in the debug output or in log.txt.
+    void noSecretsLogged()
+    {
+        QFile logFile(ensureAppDataDir() + QStringLiteral("/log.txt"));
+        QString logText;
+        if (logFile.open(QIODevice::ReadOnly))
+            logText = QString::fromUtf8(logFile.readAll());
+        QStringList messages;
+        {
+            QMutexLocker lock(&s_messagesMutex);
+            messages = s_messages;
+        }
+        QVERIFY(!messages.isEmpty());
+        const QString output = messages.join(QLatin1Char('\n')) + QLatin1Char('\n') + logText;
+        for (const QString &secret :
+             { DemoPassword, NewcomerPassword, ResetPassword, QStringLiteral("not-the-password"), Code })
+            QVERIFY2(!output.contains(secret), qPrintable(QStringLiteral("logged: ") + secret));
+    }
+
+    void noQmlWarnings()
+    {
+        QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestRoadSignIn)
+#include "test_road_signin.moc"
