@@ -21,6 +21,10 @@ Item {
     ]
     readonly property string pixel: "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="
 
+    TextMetrics {
+        id: metrics
+    }
+
     Component {
         id: pageComponent
         TicketPage {
@@ -181,10 +185,25 @@ Item {
             compare(findChild(rows()[0], "statusLabel").text, "Closed");
 
             ticket.clearCalls();
+            wait(Qt.styleHints.mouseDoubleClickInterval + 20); // two clicks, not a double click
             mouseClick(findChild(testCase.page, "activeTabButton"));
+            compare(testCase.page.statusFilter, -2);
             compare(ticket.calls, [], "a tab never fetched waits for the timer");
             verify(overlayShown());
             tryCompare(ticket, "calls", ["ensureTickets(1,50,-1)"]);
+        }
+
+        function test_createButtonShowsItsWholeLabel_data() {
+            return [{ tag: "English", language: "en" }, { tag: "Chinese", language: "zh" }];
+        }
+
+        function test_createButtonShowsItsWholeLabel(data) {
+            Translations.currentLanguage = data.language;
+            const button = findChild(testCase.page, "createTicketButton");
+            metrics.font = button.font;
+            metrics.text = button.text;
+            verify(button.width >= button.leftPadding + button.rightPadding + 16 + 8 + metrics.advanceWidth - 1,
+                   "icon, gap and the label fit: " + button.width);
         }
 
         function test_emptyState() {

@@ -35,10 +35,17 @@ Button {
         }
     }
 
-    // Without ids inside: they would keep the style from deferring the content item.
+    // The label's natural width, measured outside the content item: ids inside it would keep the
+    // style from deferring it, and its own width follows the button's.
+    TextMetrics {
+        id: labelMetrics
+        font: root.font
+        text: root.text
+    }
+
     contentItem: Item {
-        implicitWidth: children[0].implicitWidth
-        implicitHeight: children[0].implicitHeight
+        implicitWidth: (root.hasIcon ? 24 : 0) + Math.ceil(labelMetrics.advanceWidth)
+        implicitHeight: Math.max(16, Math.ceil(labelMetrics.height))
 
         Row {
             anchors.centerIn: parent

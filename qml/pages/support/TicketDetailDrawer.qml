@@ -209,6 +209,7 @@ Drawer {
             onCountChanged: scrollToEnd.restart()
 
             delegate: TicketMessage {
+                objectName: "ticketMessage"
                 look: root.look
                 maxBubbleWidth: Support.maxBubbleWidth(followsList.width)
             }
