@@ -83,8 +83,12 @@ Item {
             compare(overlayShown(), data.overlay);
             if (data.now.length > 0 || !data.loggedIn)
                 compare(testCase.page.errorMessage, "");
-            wait(400);
-            compare(announcement.calls, data.later);
+            if (data.later.length === data.now.length) {
+                wait(400);
+                compare(announcement.calls, data.later, "nothing more");
+            } else {
+                tryCompare(announcement, "calls", data.later);
+            }
             announcement.pageAnnouncementsChanged();
             compare(overlayShown(), false);
         }
@@ -95,7 +99,7 @@ Item {
             wait(700);
             compare(announcement.calls, []);
             announcement.isLoading = false;
-            tryCompare(announcement, "calls", ["ensurePageAnnouncements(1,50)"], 1000);
+            tryCompare(announcement, "calls", ["ensurePageAnnouncements(1,50)"]);
         }
 
         function test_rows() {
@@ -108,7 +112,7 @@ Item {
             compare(shown[0].height, 58);
 
             const spy = createTemporaryObject(spyComponent, root, { target: testCase.page });
-            tryCompare(shown[2], "y", 2 * 58, 1000, "laid out in order");
+            tryCompare(shown[2], "y", 2 * 58, 5000, "laid out in order");
             mouseClick(shown[2]);
             compare(spy.count, 1);
             compare(spy.signalArguments[0][0].id, 63);

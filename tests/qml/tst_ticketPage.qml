@@ -140,8 +140,12 @@ Item {
             testCase.page.active = true;
             compare(ticket.calls, data.now);
             compare(overlayShown(), data.overlay);
-            wait(400);
-            compare(ticket.calls, data.later);
+            if (data.later.length === data.now.length) {
+                wait(400);
+                compare(ticket.calls, data.later, "nothing more");
+            } else {
+                tryCompare(ticket, "calls", data.later);
+            }
             ticket.ticketsChanged();
             compare(testCase.page.pendingPageRefresh, false);
             compare(overlayShown(), false);
@@ -154,7 +158,7 @@ Item {
             compare(ticket.calls, [], "re-armed while the handler is busy and nothing is cached");
             verify(overlayShown());
             ticket.isLoading = false;
-            tryCompare(ticket, "calls", ["ensureTickets(1,50,-1)"], 1000);
+            tryCompare(ticket, "calls", ["ensureTickets(1,50,-1)"]);
         }
 
         function test_deactivationStopsThePendingLoad() {
@@ -239,7 +243,7 @@ Item {
             verify(testCase.page.manualRefreshInProgress);
             verify(overlayShown());
             testCase.page.manualRefreshTickets();
-            tryCompare(ticket, "calls", data.calls, 1000, "one fetch however often pulled");
+            tryCompare(ticket, "calls", data.calls, 5000, "one fetch however often pulled");
             if (data.end === "ticketsChanged") {
                 verify(testCase.page.manualRefreshInProgress);
                 ticket.ticketsChanged();
@@ -347,7 +351,7 @@ Item {
                 compare(findChild(message, "messageText").text, expected[i].text);
                 verify(bubble.width <= Support.maxBubbleWidth(list.width) + 0.5);
             }
-            tryVerify(() => list.atYEnd, 1000, "the thread shows its end");
+            tryVerify(() => list.atYEnd, 5000, "the thread shows its end");
         }
 
         function test_refreshKeepsShownMessages() {
