@@ -2,127 +2,20 @@ import QtQuick
 import QtTest
 import appclient
 
-import "qrc:/appclient/js/support.js" as Support
-
-// The ticket page over a fake `ticket`: loading its lists when shown, the two tabs, pull-to-refresh,
-// the new-ticket form, the thread sheet with text and image replies, its 5 s refresh, and how
-// failures read. The fake answers at once; where the real handler would emit from inside a call,
-// the test raises the signal after it.
+// The ticket page's lists over a fake `ticket`: loading when shown, the two tabs, the empty state,
+// pull-to-refresh, the new-ticket form, and how failures read.
 Item {
     id: root
     width: 420
     height: 720
 
-    readonly property var sampleTickets: [
-        { id: 4102, subject: "Japan routes slow", content: "Slow in the evening", status: 2 },
-        { id: 4110, subject: "No SMS codes", content: "No code arrives", status: 1 },
-        { id: 4087, subject: "Invoice for March", content: "Please send an invoice", status: 4 },
-        { id: 4120, subject: "Odd status", content: "?", status: 3 }
-    ]
-    readonly property string pixel: "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="
-
     TextMetrics {
         id: metrics
     }
 
-    Component {
-        id: pageComponent
-        TicketPage {
-            anchors.fill: parent
-        }
-    }
-
-    // Stands in for the file dialog: opening it "chooses" `file` at once, or nothing.
-    Component {
-        id: chooserComponent
-        QtObject {
-            property var page
-            property url file
-            property int opened: 0
-            function open() {
-                opened += 1;
-                if (file.toString() !== "")
-                    page.imageFileChosen(file);
-            }
-        }
-    }
-
-    TestCase {
+    TicketPageTestCase {
         id: testCase
         name: "TicketPage"
-        when: windowShown
-
-        property var page: null
-
-        function init() {
-            testSupport.reset();
-            auth.isLoggedIn = true;
-            auth.userEmail = "demo@brindlow.example";
-            testCase.page = createTemporaryObject(pageComponent, root);
-            verify(testCase.page !== null);
-        }
-
-        function cleanup() {
-            Theme.darkMode = false;
-        }
-
-        // Parts of the sheet and the form live in their pop-ups, not under the page.
-        function drawer() {
-            return findChild(testCase.page, "detailDrawer");
-        }
-
-        function inDrawer(name) {
-            const found = findChild(drawer().contentItem, name);
-            verify(found !== null, name + " in the sheet");
-            return found;
-        }
-
-        function dialog() {
-            return findChild(testCase.page, "createTicketDialog");
-        }
-
-        function inDialog(name) {
-            const d = dialog();
-            const found = findChild(d.contentItem, name) || findChild(d.footer, name);
-            verify(found !== null, name + " in the form");
-            return found;
-        }
-
-        function overlayShown() {
-            return findChild(testCase.page, "ticketLoadingOverlay").active;
-        }
-
-        function rows() {
-            const list = findChild(testCase.page, "ticketList");
-            const found = [];
-            for (let i = 0; i < list.contentItem.children.length; ++i) {
-                const child = list.contentItem.children[i];
-                if (child.objectName === "ticketRow")
-                    found.push(child);
-            }
-            return found.sort((a, b) => a.y - b.y);
-        }
-
-        function showList(tickets) {
-            ticket.tickets = tickets;
-            ticket.clearCalls();
-        }
-
-        // Opens ticket `detail` through its row and delivers its thread.
-        function openThread(detail, follows) {
-            ticket.setResult("hasFetchedTickets", true);
-            testCase.page.statusFilter = detail.status === 4 ? 4 : -2;
-            showList([{ id: detail.id, subject: detail.subject, status: detail.status }]);
-            testCase.page.active = true;
-            ticket.clearCalls();
-            mouseClick(rows()[0]);
-            compare(ticket.calls, ["fetchTicketDetail(" + detail.id + ")"]);
-            ticket.detailTicket = detail;
-            ticket.follows = follows || [];
-            ticket.ticketDetailFetched();
-            tryCompare(drawer(), "opened", true);
-            ticket.clearCalls();
-        }
 
         function test_loadsWhenShown_data() {
             return [
@@ -171,7 +64,7 @@ Item {
 
         function test_tabs() {
             ticket.setResult("hasFetchedTickets(-1,1,50)", true);
-            showList(root.sampleTickets);
+            showList(testCase.sampleTickets);
             testCase.page.active = true;
             ticket.clearCalls();
             compare(rows().map(r => r.ticketData.id), [4102, 4110, 4120]);
@@ -232,7 +125,7 @@ Item {
         }
 
         function test_pullToRefresh(data) {
-            showList(root.sampleTickets);
+            showList(testCase.sampleTickets);
             ticket.setResult("hasFetchedTickets(-1,1,50)", true);
             testCase.page.active = true;
             ticket.clearCalls();
@@ -320,202 +213,6 @@ Item {
             tryCompare(ticket, "calls", ["ensureTickets(1,50,-1)"]);
         }
 
-        function test_thread() {
-            openThread({ id: 4102, subject: "Japan routes slow", content: "Slow in the evening", status: 2 }, [
-                { id: 1, is_admin: true, type: 1, content: "Send a screenshot?" },
-                { id: 2, is_admin: false, type: 2, content: root.pixel },
-                { id: 3, is_admin: true, type: 2, content: "https://tracker.example/pixel.png" }
-            ]);
-            compare(inDrawer("drawerTicketNumber").text, "#4102");
-            compare(inDrawer("drawerTitle").text, "Japan routes slow");
-            compare(findChild(inDrawer("drawerStatus"), "statusLabel").text, "Pending");
-
-            const list = inDrawer("followsList");
-            tryCompare(list, "count", 4);
-            const expected = [
-                { sender: "You", left: false, image: "", text: "Slow in the evening" },
-                { sender: "Admin", left: true, image: "", text: "Send a screenshot?" },
-                { sender: "You", left: false, image: root.pixel, text: "" },
-                { sender: "Admin", left: true, image: "", text: "" }
-            ];
-            for (let i = 0; i < expected.length; ++i) {
-                list.positionViewAtIndex(i, ListView.Contain);
-                const message = list.itemAtIndex(i);
-                verify(message !== null, "message " + i);
-                compare(findChild(message, "senderLabel").text, expected[i].sender, "sender " + i);
-                const bubble = findChild(message, "messageBubble");
-                compare(bubble.x === 0, expected[i].left, "side " + i);
-                compare(bubble.color, expected[i].left ? Theme.otherBubbleColor : Theme.ownBubbleColor);
-                compare(String(findChild(message, "messageImage").source), expected[i].image,
-                        "only inline image data loads " + i);
-                compare(findChild(message, "messageText").text, expected[i].text);
-                verify(bubble.width <= Support.maxBubbleWidth(list.width) + 0.5);
-            }
-            tryVerify(() => list.atYEnd, 5000, "the thread shows its end");
-        }
-
-        function test_refreshKeepsShownMessages() {
-            openThread({ id: 7, subject: "S", content: "Opening", status: 1 },
-                       [{ is_admin: true, type: 2, content: root.pixel }]);
-            const list = inDrawer("followsList");
-            tryCompare(list, "count", 2);
-            const imageMessage = list.itemAtIndex(1);
-            ticket.follows = [{ is_admin: true, type: 2, content: root.pixel }, { is_admin: true, type: 1, content: "More" }];
-            ticket.ticketDetailFetched();
-            compare(list.count, 3);
-            verify(list.itemAtIndex(1) === imageMessage, "the decoded image stays in place");
-        }
-
-        function test_lateDetailOfAnotherTicketIsIgnored() {
-            openThread({ id: 7, subject: "Seven", content: "Opening", status: 1 }, []);
-            ticket.detailTicket = { id: 5, subject: "Five", content: "Other", status: 1 };
-            ticket.ticketDetailFetched();
-            compare(inDrawer("drawerTitle").text, "Seven");
-        }
-
-        function test_failedOpenShowsNoEarlierTicket() {
-            openThread({ id: 7, subject: "Seven", content: "Opening", status: 1 }, []);
-            drawer().close();
-            tryCompare(drawer(), "visible", false);
-            showList([{ id: 9, subject: "Nine", status: 1 }]);
-            mouseClick(rows()[0]);
-            ticket.operationFailed("Failed to fetch ticket detail");
-            tryCompare(drawer(), "opened", true);
-            compare(drawer().currentTicketId, 9);
-            compare(inDrawer("drawerTicketNumber").text, "");
-            compare(inDrawer("drawerTitle").text, "Loading...");
-            compare(inDrawer("followsList").count, 0);
-        }
-
-        function test_textReply_data() {
-            return [
-                { tag: "button, accepted", key: 0, result: true, left: "" },
-                { tag: "button, failed: text kept", key: 0, result: false, left: "  Still slow  " },
-                { tag: "Return, accepted", key: Qt.Key_Return, result: true, left: "" },
-                { tag: "Return, failed: text kept", key: Qt.Key_Return, result: false, left: "  Still slow  " }
-            ];
-        }
-
-        function test_textReply(data) {
-            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
-            const input = inDrawer("replyInput");
-            const button = inDrawer("replyButton");
-            input.forceActiveFocus();
-            input.text = "  Still slow  ";
-            verify(button.enabled);
-            ticket.setResult("createFollow", data.result);
-            if (data.key === 0)
-                mouseClick(button);
-            else
-                keyClick(data.key);
-            compare(ticket.calls, ["createFollow(7,\"Still slow\")"]);
-            compare(input.text, data.left);
-        }
-
-        function test_replyNeedsText() {
-            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
-            const input = inDrawer("replyInput");
-            input.forceActiveFocus();
-            input.text = "   ";
-            compare(inDrawer("replyButton").enabled, false);
-            keyClick(Qt.Key_Return);
-            input.text = "Hello";
-            keyClick(Qt.Key_Enter);
-            compare(ticket.calls, [], "blanks are not sent, and the keypad's Enter does not send");
-        }
-
-        function test_acceptedReplyRefetchesTheThread() {
-            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
-            ticket.followCreated();
-            compare(ticket.calls, ["fetchTicketDetail(7)"]);
-        }
-
-        function test_imageReply_data() {
-            return [
-                { tag: "open ticket", status: 1, close: false, calls: ["createImageFollow(7,\"file:///tmp/shot.png\")"] },
-                { tag: "closed ticket", status: 4, close: false, calls: [] },
-                { tag: "sheet closed meanwhile", status: 1, close: true, calls: [] }
-            ];
-        }
-
-        function test_imageReply(data) {
-            const chooser = createTemporaryObject(chooserComponent, root, { page: testCase.page });
-            testCase.page.imageChooser = chooser;
-            openThread({ id: 7, subject: "S", content: "Opening", status: data.status }, []);
-            if (data.status !== 4) {
-                mouseClick(inDrawer("uploadImageButton"));
-                compare(chooser.opened, 1);
-                compare(ticket.calls, [], "nothing sent before a file is chosen");
-            }
-            if (data.close) {
-                drawer().close();
-                tryCompare(drawer(), "visible", false);
-            }
-            testCase.page.imageFileChosen("file:///tmp/shot.png");
-            compare(ticket.calls, data.calls);
-        }
-
-        function test_uploadingState() {
-            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
-            inDrawer("replyInput").text = "Hi";
-            verify(findChild(drawer(), "refreshTimer").running);
-            ticket.isUploadingImage = true;
-            compare(inDrawer("uploadImageButton").enabled, false);
-            verify(inDrawer("uploadBusyIndicator").visible);
-            compare(inDrawer("replyInput").enabled, false);
-            compare(inDrawer("replyButton").enabled, false);
-            compare(findChild(drawer(), "refreshTimer").running, false);
-            ticket.isUploadingImage = false;
-            ticket.isLoading = true;
-            compare(inDrawer("uploadImageButton").enabled, false, "no image while any request runs");
-            verify(inDrawer("replyInput").enabled);
-        }
-
-        function test_periodicRefresh_data() {
-            return [
-                { tag: "idle handler: fetched", busy: false, calls: ["fetchTicketDetail(7)"] },
-                { tag: "request running: the tick is skipped", busy: true, calls: [] }
-            ];
-        }
-
-        function test_periodicRefresh(data) {
-            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
-            const timer = findChild(drawer(), "refreshTimer");
-            verify(timer.running);
-            compare(timer.interval, 5000);
-            ticket.isLoading = data.busy;
-            timer.triggered();
-            compare(ticket.calls, data.calls);
-        }
-
-        function test_closedTicket() {
-            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
-            verify(inDrawer("replyBar").visible);
-            ticket.detailTicket = { id: 7, subject: "S", content: "Opening", status: 4 };
-            ticket.ticketDetailFetched();
-            compare(inDrawer("replyBar").visible, false, "closed during a refresh");
-            verify(inDrawer("closedNote").visible);
-            compare(findChild(drawer(), "refreshTimer").running, false);
-        }
-
-        function test_leavingTheSectionClosesTheSheet() {
-            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
-            testCase.page.active = false;
-            tryCompare(drawer(), "visible", false);
-            compare(drawer().currentTicketId, 0);
-            testCase.page.imageFileChosen("file:///tmp/shot.png");
-            compare(ticket.calls, []);
-        }
-
-        function test_logOutForgetsTheThreadAndTheDrafts() {
-            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
-            inDrawer("replyInput").text = "Draft";
-            auth.isLoggedIn = false;
-            tryCompare(drawer(), "visible", false);
-            compare(drawer().currentTicketId, 0);
-            compare(inDrawer("replyInput").text, "");
-        }
-
         function test_failureFlash_data() {
             return [
                 { tag: "expired session", error: "Authentication expired, please log in again", language: "en",
@@ -560,20 +257,6 @@ Item {
             tryCompare(dialog(), "opened", true);
             ticket.operationFailed("Authentication expired, please log in again");
             tryCompare(dialog(), "visible", false);
-        }
-
-        function test_backendTextsArePlain() {
-            const markup = "<img src=\"http://127.0.0.1:9/track.png\"><b>Hi</b>";
-            openThread({ id: 7, subject: markup, content: markup, status: 1 }, []);
-            showList([{ id: 7, subject: markup, status: 1 }]);
-            const labels = [findChild(rows()[0], "ticketSubject"), inDrawer("drawerTitle")];
-            const list = inDrawer("followsList");
-            tryCompare(list, "count", 1);
-            labels.push(findChild(list.itemAtIndex(0), "messageText"));
-            for (const label of labels) {
-                compare(label.textFormat, Text.PlainText, label.objectName);
-                compare(label.text, markup, label.objectName);
-            }
         }
     }
 }
