@@ -34,9 +34,10 @@ void collect(QQuickItem *item, const QString &objectName, QList<QQuickItem *> *f
 
 } // namespace
 
-// The support pages through their own controls, over the real ticket and announcement objects
-// against the fake backend: a new ticket, its thread with a text and an image reply, the staff's
-// answer arriving by the sheet's own refresh, the ticket closing under it; then the announcements.
+// The support sections in the real window over the real ticket and announcement objects against
+// the fake backend: the pop-up announcement after a log-in, the tickets opened from the side menu,
+// a text and an image reply in an open ticket's thread, a new ticket that the staff answer while
+// its sheet is open and that closes under it; then the announcements, a chosen one in the dialog.
 class TestRoadSupport : public QObject
 {
     Q_OBJECT
@@ -52,10 +53,66 @@ private:
         return found;
     }
 
+    // A real click at the item's centre once the next frame laid out what changed: a list that
+    // just grew is placed by its layout only when the window polishes.
     void clickItem(QQuickItem *item)
     {
+        QSignalSpy frame(m_road.window(), &QQuickWindow::frameSwapped);
+        m_road.window()->update();
+        QVERIFY(frame.wait(5000));
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    QString title() const { return m_road.find(QStringLiteral("headerTitle"))->property("text").toString(); }
+    QQuickItem *ticketPage() const { return m_road.find(QStringLiteral("ticketPage")); }
+
+    // Opens a section as a user does: the header's button slides the side menu in, and the menu
+    // asks the shell for the section (the menu's own rows raise this same request).
+    bool openSection(int section, const QString &expectedTitle)
+    {
+        if (!m_road.click(QStringLiteral("menuButton")))
+            return false;
+        QObject *shell = m_road.find(QStringLiteral("mainContent"));
+        if (!InterfaceRoad::waitFor([shell] { return shell->property("showingMenu").toBool(); }))
+            return false;
+        if (!QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), "sectionSelected",
+                                       Q_ARG(int, section)))
+            return false;
+        return InterfaceRoad::waitFor([&] {
+            QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
+            return title() == expectedTitle && !shell->property("showingMenu").toBool()
+                && overlay->x() == -overlay->width();
+        });
+    }
+
+    QQuickItem *ticketRowOf(const QString &subject) const
+    {
+        const QList<QQuickItem *> rows = visibleItems(QStringLiteral("ticketRow"));
+        for (QQuickItem *row : rows) {
+            if (row->property("ticketData").toMap().value(QStringLiteral("subject")) == subject)
+                return row;
+        }
+        return nullptr;
+    }
+
+    // Clicks a ticket's row and waits until its sheet is open on it.
+    bool openTicket(QQuickItem *row)
+    {
+        clickItem(row);
+        QObject *drawer = ticketPage()->findChild<QObject *>(QStringLiteral("detailDrawer"));
+        const int id = row->property("ticketData").toMap().value(QStringLiteral("id")).toInt();
+        return drawer && InterfaceRoad::waitFor([drawer, id] {
+                   return drawer->property("opened").toBool()
+                       && drawer->property("detail").toMap().value(QStringLiteral("id")).toInt() == id;
+               });
+    }
+
+    bool closeSheet()
+    {
+        QObject *drawer = ticketPage()->findChild<QObject *>(QStringLiteral("detailDrawer"));
+        return m_road.click(QStringLiteral("drawerBackButton"))
+            && InterfaceRoad::waitFor([drawer] { return !drawer->property("visible").toBool(); });
     }
 
     // The messages the open sheet shows now, oldest first.
@@ -92,9 +149,9 @@ private:
     }
 
     // Stands in for the file dialog: "choosing" a file as soon as it is opened.
-    QObject *chooserOf(const QString &path)
+    QObject *chooserOf(QObject *page, const QString &path)
     {
-        QQmlEngine *engine = qmlEngine(m_road.rootObject());
+        QQmlEngine *engine = qmlEngine(page);
         QQmlComponent component(engine);
         component.setData("import QtQuick\n"
                           "QtObject { property var page; property url file; property int opened: 0\n"
@@ -103,18 +160,67 @@ private:
         QObject *chooser = component.create();
         if (!chooser)
             return nullptr;
-        chooser->setParent(m_road.rootObject());
-        chooser->setProperty("page", QVariant::fromValue(m_road.rootObject()));
+        chooser->setParent(page);
+        chooser->setProperty("page", QVariant::fromValue(page));
         chooser->setProperty("file", QUrl::fromLocalFile(path));
         return chooser;
     }
 
-    QList<QJsonObject> followsSent()
+    QList<QJsonObject> followsSent(int ticketId)
     {
         QList<QJsonObject> bodies;
-        for (const FakeRequest &request : m_road.backend().requestsTo(QStringLiteral("/v1/public/ticket/follow")))
-            bodies.append(QJsonDocument::fromJson(request.body).object());
+        for (const FakeRequest &request :
+             m_road.backend().requestsTo(QStringLiteral("/v1/public/ticket/follow"))) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            if (body.value(QStringLiteral("ticket_id")).toInt() == ticketId)
+                bodies.append(body);
+        }
         return bodies;
+    }
+
+    // The demo data's shown announcements, and the titles of the pinned and the pop-up one.
+    struct DemoAnnouncements
+    {
+        int shown = 0;
+        QString pinned;
+        QString popup;
+    };
+    DemoAnnouncements demoAnnouncements()
+    {
+        DemoAnnouncements demo;
+        for (const QJsonValue &item :
+             m_road.backend().data().value(QStringLiteral("announcements")).toArray()) {
+            if (!item[QLatin1String("show")].toBool())
+                continue;
+            ++demo.shown;
+            if (item[QLatin1String("pinned")].toBool())
+                demo.pinned = item[QLatin1String("title")].toString();
+            if (item[QLatin1String("popup")].toBool())
+                demo.popup = item[QLatin1String("title")].toString();
+        }
+        return demo;
+    }
+
+    // The dialog is a popup: its title shows while it is open.
+    bool announcementDialogOpen() const
+    {
+        QQuickItem *shownTitle = m_road.find(QStringLiteral("announcementDialogTitle"));
+        return shownTitle && shownTitle->isVisible();
+    }
+
+    bool announcementDialogShows(const QString &expectedTitle)
+    {
+        return InterfaceRoad::waitFor([&] {
+            return announcementDialogOpen()
+                && m_road.find(QStringLiteral("announcementDialogTitle"))->property("text").toString()
+                == expectedTitle;
+        });
+    }
+
+    bool closeAnnouncementDialog()
+    {
+        return m_road.click(QStringLiteral("announcementDialogCloseButton"))
+            && InterfaceRoad::waitFor([&] { return !announcementDialogOpen(); });
     }
 
 private slots:
@@ -124,44 +230,47 @@ private slots:
         // The staff answer a new ticket half a second later.
         qputenv("BRINDLOW_FAKE_STAFF_REPLY_MS", "500");
         QVERIFY(m_road.start());
-        QVERIFY(m_road.logInDemo());
+        QVERIFY(m_road.load());
     }
 
-    void ticketThread()
+    void logInPopsUpTheAnnouncement()
     {
-        QVERIFY(m_road.load(QUrl(QStringLiteral("qrc:/appclient/pages/support/TicketPage.qml"))));
-        QObject *page = m_road.rootObject();
-        page->setProperty("active", true);
-        QVERIFY(m_road.waitForItem(QStringLiteral("ticketRow")));
+        const DemoAnnouncements demo = demoAnnouncements();
+        QVERIFY(!demo.popup.isEmpty());
+        QVERIFY(m_road.logInDemo());
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
+        QVERIFY(announcementDialogShows(demo.popup));
+        QVERIFY(closeAnnouncementDialog());
+    }
 
-        // A new ticket through the form.
-        const QString title = QStringLiteral("Routes drop every evening");
-        QVERIFY(m_road.click(QStringLiteral("createTicketButton")));
-        QVERIFY(m_road.typeInto(QStringLiteral("subjectInput"), title));
-        QVERIFY(m_road.typeInto(QStringLiteral("contentInput"), QStringLiteral("Since Monday, around 21:00.")));
-        QVERIFY(m_road.click(QStringLiteral("okButton")));
-        QQuickItem *row = nullptr;
-        QVERIFY(InterfaceRoad::waitFor([&] {
-            const QList<QQuickItem *> rows = visibleItems(QStringLiteral("ticketRow"));
-            for (QQuickItem *candidate : rows) {
-                if (candidate->property("ticketData").toMap().value(QStringLiteral("subject")) == title)
-                    row = candidate;
-            }
-            return row != nullptr;
-        }));
+    void ticketsOpenFromTheSideMenu()
+    {
+        QVERIFY(openSection(2, QStringLiteral("Support")));
+        QVERIFY(ticketPage()->isVisible());
+        QVERIFY(ticketPage()->property("active").toBool());
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return ticketRowOf(QStringLiteral("Japan routes slow in the evening")); }));
+        // The pop-up came once: switching sections brings it back no more.
+        QVERIFY(!announcementDialogOpen());
+    }
+
+    void replyWithTextAndImage()
+    {
+        // A collection while the page lives must leave its sheet's state alone.
+        qmlEngine(ticketPage())->collectGarbage();
+        QQuickItem *row = ticketRowOf(QStringLiteral("Japan routes slow in the evening"));
+        QVERIFY(row);
         const int ticketId = row->property("ticketData").toMap().value(QStringLiteral("id")).toInt();
-        QVERIFY(ticketId > 0);
-
-        // Its thread, opening text first.
-        clickItem(row);
-        QObject *drawer = page->findChild<QObject *>(QStringLiteral("detailDrawer"));
-        QVERIFY(drawer);
-        QVERIFY(InterfaceRoad::waitFor([drawer] { return drawer->property("opened").toBool(); }));
+        QVERIFY(openTicket(row));
+        // The staff's earlier answer and the user's opening text, each on its side.
+        QVERIFY(threadShows([](QQuickItem *m) { return m->property("fromAdmin").toBool(); }));
         QVERIFY(threadShows([](QQuickItem *m) {
-            return m->property("content").toString() == QLatin1String("Since Monday, around 21:00.");
+            return !m->property("fromAdmin").toBool()
+                && m->property("content").toString().startsWith(
+                    QLatin1String("Since Monday the Tokyo routes"));
         }));
 
-        // A text reply.
+        // A text reply, trimmed, the field emptied once the backend took it.
         QVERIFY(m_road.typeInto(QStringLiteral("replyInput"), QStringLiteral("  Still slow tonight.  ")));
         QVERIFY(m_road.click(QStringLiteral("replyButton")));
         QVERIFY(threadShows([](QQuickItem *m) {
@@ -173,9 +282,9 @@ private slots:
         // An image reply, the file dialog replaced by a chooser that picks a generated picture.
         const QString picture = writePicture();
         QVERIFY(!picture.isEmpty());
-        QObject *chooser = chooserOf(picture);
+        QObject *chooser = chooserOf(ticketPage(), picture);
         QVERIFY(chooser);
-        page->setProperty("imageChooser", QVariant::fromValue(chooser));
+        ticketPage()->setProperty("imageChooser", QVariant::fromValue(chooser));
         QVERIFY(m_road.click(QStringLiteral("uploadImageButton")));
         QCOMPARE(chooser->property("opened").toInt(), 1);
         QVERIFY(threadShows([](QQuickItem *m) {
@@ -185,17 +294,38 @@ private slots:
                 && image->property("source").toUrl().toString().startsWith(QLatin1String("data:image/"));
         }));
 
-        const QList<QJsonObject> sent = followsSent();
+        const QList<QJsonObject> sent = followsSent(ticketId);
         QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent[0].value(QStringLiteral("ticket_id")).toInt(), ticketId);
         QCOMPARE(sent[0].value(QStringLiteral("type")).toInt(), 1);
+        QCOMPARE(sent[0].value(QStringLiteral("content")).toString(), QStringLiteral("Still slow tonight."));
         QCOMPARE(sent[1].value(QStringLiteral("type")).toInt(), 2);
         QVERIFY(sent[1].value(QStringLiteral("content")).toString().startsWith(QLatin1String("data:image/")));
+        QVERIFY(closeSheet());
+    }
 
-        // The staff's answer comes in with the sheet's own refresh.
+    void newTicketIsAnsweredAndCloses()
+    {
+        const QString subject = QStringLiteral("Routes drop every evening");
+        QVERIFY(m_road.click(QStringLiteral("createTicketButton")));
+        QVERIFY(m_road.typeInto(QStringLiteral("subjectInput"), subject));
+        QVERIFY(
+            m_road.typeInto(QStringLiteral("contentInput"), QStringLiteral("Since Monday, around 21:00.")));
+        QVERIFY(m_road.click(QStringLiteral("okButton")));
+        QQuickItem *row = nullptr;
+        QVERIFY(InterfaceRoad::waitFor([&] { return (row = ticketRowOf(subject)) != nullptr; }));
+        const int ticketId = row->property("ticketData").toMap().value(QStringLiteral("id")).toInt();
+        QVERIFY(ticketId > 0);
+
+        QVERIFY(openTicket(row));
         QVERIFY(threadShows([](QQuickItem *m) {
-            return m->property("fromAdmin").toBool() && !m->property("content").toString().isEmpty();
-        }, 15000));
+            return m->property("content").toString() == QLatin1String("Since Monday, around 21:00.");
+        }));
+        // The staff's answer comes in with the sheet's own refresh.
+        QVERIFY(threadShows(
+            [](QQuickItem *m) {
+                return m->property("fromAdmin").toBool() && !m->property("content").toString().isEmpty();
+            },
+            15000));
 
         // The ticket closed under the open sheet: the reply row gives way to the closed note.
         QVERIFY(TicketHandler::getInstance()->closeTicket(ticketId));
@@ -205,41 +335,35 @@ private slots:
                 return note && note->isVisible() && !m_road.find(QStringLiteral("replyBar"))->isVisible();
             },
             15000));
-        QVERIFY(m_road.click(QStringLiteral("drawerBackButton")));
+        QVERIFY(closeSheet());
     }
 
-    void announcementList()
+    void announcementsOpenInTheDialog()
     {
-        QVERIFY(m_road.load(QUrl(QStringLiteral("qrc:/appclient/pages/support/AnnouncementPage.qml"))));
-        QObject *page = m_road.rootObject();
-        QSignalSpy selected(page, SIGNAL(announcementSelected(QVariant)));
-        page->setProperty("active", true);
-        QVERIFY(m_road.waitForItem(QStringLiteral("announcementRow")));
+        QVERIFY(openSection(5, QStringLiteral("Announcement")));
+        QQuickItem *page = m_road.find(QStringLiteral("announcementPage"));
+        QVERIFY(page->isVisible());
 
         // Every shown announcement of the demo data, pinned first; a hidden one never.
-        int shown = 0;
-        QString pinned;
-        for (const QJsonValue &item : m_road.backend().data().value(QStringLiteral("announcements")).toArray()) {
-            if (item[QLatin1String("show")].toBool())
-                ++shown;
-            if (item[QLatin1String("show")].toBool() && item[QLatin1String("pinned")].toBool())
-                pinned = item[QLatin1String("title")].toString();
-        }
+        const DemoAnnouncements demo = demoAnnouncements();
         QList<QQuickItem *> rows;
         QVERIFY(InterfaceRoad::waitFor([&] {
             rows = visibleItems(QStringLiteral("announcementRow"));
-            return rows.size() == shown;
+            return rows.size() == demo.shown;
         }));
         std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
-        QCOMPARE(rows.first()->property("title").toString(), pinned);
+        QCOMPARE(rows.first()->property("title").toString(), demo.pinned);
         for (QQuickItem *row : std::as_const(rows))
             QVERIFY(row->property("title").toString() != QLatin1String("Internal: staging notice"));
 
+        // A chosen one opens in the shell's announcement dialog.
+        const QString chosen = rows.last()->property("title").toString();
+        QVERIFY(chosen != demo.popup);
         clickItem(rows.last());
-        QCOMPARE(selected.size(), 1);
-        const QVariantMap item = selected.first().first().toMap();
-        QCOMPARE(item.value(QStringLiteral("title")).toString(), rows.last()->property("title").toString());
-        QVERIFY(!item.value(QStringLiteral("content")).toString().isEmpty());
+        QVERIFY(announcementDialogShows(chosen));
+        QVERIFY(
+            !m_road.find(QStringLiteral("announcementDialogContent"))->property("text").toString().isEmpty());
+        QVERIFY(closeAnnouncementDialog());
     }
 
     void noQmlWarnings()
