@@ -194,6 +194,26 @@ Item {
             compare(findChild(drawer(), "refreshTimer").running, false);
         }
 
+        function test_reopeningTheSameTicketShowsItsEnd() {
+            const follows = [];
+            for (let i = 0; i < 12; ++i)
+                follows.push({ is_admin: i % 2 === 0, type: 1, content: "Message " + i + " with a few more words" });
+            const detail = { id: 7, subject: "S", content: "Opening", status: 1 };
+            openThread(detail, follows);
+            const list = inDrawer("followsList");
+            tryVerify(() => list.atYEnd, 5000);
+            mouseClick(inDrawer("drawerBackButton"));
+            tryCompare(drawer(), "visible", false);
+            list.positionViewAtBeginning();
+            verify(!list.atYEnd);
+
+            // The same ticket again: its thread stays (no count change), the view goes to the end.
+            mouseClick(rows()[0]);
+            ticket.ticketDetailFetched();
+            tryCompare(drawer(), "opened", true);
+            tryVerify(() => list.atYEnd, 5000, "the newest message shows");
+        }
+
         function test_leavingTheSectionClosesTheSheet() {
             openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
             testCase.page.active = false;

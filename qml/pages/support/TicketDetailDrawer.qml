@@ -91,6 +91,10 @@ Drawer {
     height: parent ? parent.height : 0
     interactive: root.pageActive && root.opened
     dragMargin: 0
+    // The newest message shows on every opening: the same ticket opened again keeps its thread
+    // (and where it was scrolled), and a thread that came in during the slide was placed before
+    // the sheet had its final size.
+    onOpened: scrollToEnd.restart()
 
     background: Rectangle {
         color: Theme.surfaceColor
