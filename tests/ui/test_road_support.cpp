@@ -1,3 +1,4 @@
+#include "authHandler.h"
 #include "interfaceRoad.h"
 #include "testEnvironment.h"
 #include "ticketHandler.h"
@@ -35,9 +36,10 @@ void collect(QQuickItem *item, const QString &objectName, QList<QQuickItem *> *f
 } // namespace
 
 // The support sections in the real window over the real ticket and announcement objects against
-// the fake backend: the pop-up announcement after a log-in, the tickets opened from the side menu,
-// a text and an image reply in an open ticket's thread, a new ticket that the staff answer while
-// its sheet is open and that closes under it; then the announcements, a chosen one in the dialog.
+// the fake backend: a log-in through the log-in view and the pop-up announcement after it, the
+// tickets opened from the side menu, a text and an image reply in an open ticket's thread, a new
+// ticket that the staff answer while its sheet is open and that closes under it; then the
+// announcements, a chosen one in the shell's dialog.
 class TestRoadSupport : public QObject
 {
     Q_OBJECT
@@ -237,8 +239,18 @@ private slots:
     {
         const DemoAnnouncements demo = demoAnnouncements();
         QVERIFY(!demo.popup.isEmpty());
-        QVERIFY(m_road.logInDemo());
+
+        // The log-in view from the side menu; the demo account through its fields.
+        QVERIFY(m_road.click(QStringLiteral("menuButton")));
+        QVERIFY(QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), "loginRequested"));
+        QVERIFY(m_road.waitForItem(QStringLiteral("loginView")));
+        QVERIFY(m_road.typeInto(QStringLiteral("emailField"), QString::fromLatin1(FakeBackend::DemoEmail)));
+        QVERIFY(
+            m_road.typeInto(QStringLiteral("passwordField"), QString::fromLatin1(FakeBackend::DemoPassword)));
+        QVERIFY(m_road.click(QStringLiteral("loginButton")));
         QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
+        QVERIFY(AuthHandler::getInstance()->isLoggedIn());
+
         QVERIFY(announcementDialogShows(demo.popup));
         QVERIFY(closeAnnouncementDialog());
     }
