@@ -13,6 +13,9 @@ packages=(
   qml6-module-qtquick-templates qml6-module-qtqml-workerscript qml6-module-qtcore
   qml6-module-qt-labs-settings qml6-module-qttest qml6-module-qt5compat-graphicaleffects
   qml6-module-qtqml
+  # The file dialog's own implementation (where the platform has no native one) lists folders with
+  # the first; ListModel's types for qmllint come with the second.
+  qml6-module-qt-labs-folderlistmodel qml6-module-qtqml-models
   libqrcodegencpp-dev qtkeychain-qt6-dev libbenchmark-dev
   fonts-inter fonts-noto-cjk python3-fonttools iso-flags-svg
   tor-geoipdb zlib1g-dev

@@ -97,6 +97,14 @@ private slots:
     {
         QVERIFY(m_road.logInDemo());
         QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
+        // The demo account's pop-up announcement comes up after the log-in; closed, it makes way.
+        const auto popupShown = [this] {
+            QQuickItem *popupTitle = m_road.find(QStringLiteral("announcementDialogTitle"));
+            return popupTitle && popupTitle->isVisible();
+        };
+        QVERIFY(InterfaceRoad::waitFor(popupShown));
+        QVERIFY(m_road.click(QStringLiteral("announcementDialogCloseButton")));
+        QVERIFY(InterfaceRoad::waitFor([&] { return !popupShown(); }));
         QCOMPARE(shell()->property("authPage").toString(), QString());
         QVERIFY(m_road.find(QStringLiteral("subscriptionsPage"))->property("active").toBool());
 
@@ -104,6 +112,11 @@ private slots:
         QVERIFY(m_road.click(QStringLiteral("menuButton")));
         menuChooses(2);
         QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Support"); }));
+        // The section's first load covers the window until its list is in.
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            QQuickItem *overlay = m_road.find(QStringLiteral("overlayLayer"));
+            return !overlay || !overlay->isVisible();
+        }));
     }
 
     void themeSwitchRecoloursAtOnce()

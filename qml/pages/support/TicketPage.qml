@@ -1,21 +1,350 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 
 import appclient
 
-// The support ticket page (section 2) as the shell hosts it.
+import "../../js/support.js" as Support
+
+// The support section (section 2): the user's tickets in two tabs, the open ones and the closed
+// ones, the form of a new ticket, and one ticket's conversation in a sheet. Every request and all
+// ticket data belong to `ticket`; the page keeps only what it shows.
 Item {
     id: root
+    objectName: "ticketPage"
 
+    // Written by the shell: the page is the section shown.
     property bool active: false
+    property bool pendingPageRefresh: false
+    property bool manualRefreshInProgress: false
+    // -2 the tab of the tickets that are not closed, 4 the closed ones.
+    property int statusFilter: -2
+    readonly property var visibleTickets: Support.visibleTickets(root.ticketMaps(ticket.ticketCount), root.statusFilter)
 
-    // Loads the ticket list unless it is already fetched; the shell may call it at any time.
-    function ensureTicketsLoaded() {
+    readonly property TicketLook look: TicketLook {}
+    readonly property int rowRadius: look.rowRadius
+    readonly property int rowHeight: look.rowHeight
+    readonly property int controlHeight: look.controlHeight
+    readonly property int titleFontSize: look.titleFontSize
+    readonly property int bodyFontSize: look.bodyFontSize
+    readonly property int metaFontSize: look.metaFontSize
+    readonly property int heroFontSize: look.heroFontSize
+    readonly property color statusActiveColor: look.statusActiveColor
+    readonly property color statusClosedColor: look.statusClosedColor
+    property real ticketHeaderHeight: controlHeight + 13
+
+    // A method call carries no change signal: this is evaluated when the page is made and on every
+    // tab change, not when a list arrives.
+    readonly property bool currentTicketFilterFetched: ticket.hasFetchedTickets(root.backendTicketStatus(), 1, 50)
+    readonly property bool showingPageLoading: manualRefreshInProgress
+                                               || (pendingPageRefresh && !currentTicketFilterFetched)
+                                               || (ticket.isLoading && !currentTicketFilterFetched
+                                                   && !manualRefreshInProgress && !detailDrawer.visible)
+
+    readonly property bool showingEmptyState: visibleTickets.length === 0 && !ticket.isLoading
+
+    // What picks the file of an image reply: anything with open() that hands the chosen file's
+    // address to imageFileChosen(). The platform's file dialog unless a test puts another here.
+    property var imageChooser: ticketImageDialog
+
+    function ticketMaps(count) {
+        const maps = [];
+        for (let i = 0; i < count; ++i)
+            maps.push(ticket.getTicket(i));
+        return maps;
     }
 
-    Label {
-        anchors.centerIn: parent
-        text: Translations.t("tickets")
-        textFormat: Text.PlainText
+    function statusText(status) {
+        return look.statusText(status);
+    }
+
+    function statusColor(status) {
+        return look.statusColor(status);
+    }
+
+    function rowBackground(isActive, isHovered, isDown) {
+        return look.rowBackground(isActive, isHovered, isDown);
+    }
+
+    function backendTicketStatus() {
+        return Support.backendStatus(root.statusFilter);
+    }
+
+    // A server fetch of the selected tab that bypasses the handler's cache.
+    function refreshTickets() {
+        root.pendingPageRefresh = false;
+        ticket.fetchTickets(1, 50, root.backendTicketStatus());
+    }
+
+    // The shell calls this whenever the section is shown to a logged-in user.
+    function ensureTicketsLoaded() {
+        if (!auth.isLoggedIn) {
+            root.pendingPageRefresh = false;
+            return;
+        }
+        const status = root.backendTicketStatus();
+        if (ticket.hasFetchedTickets(status, 1, 50)) {
+            root.pendingPageRefresh = false;
+            ticket.ensureTickets(1, 50, status);
+            return;
+        }
+        root.pendingPageRefresh = true;
+        deferredTicketsRefreshTimer.restart();
+    }
+
+    function manualRefreshTickets() {
+        if (!auth.isLoggedIn || root.manualRefreshInProgress)
+            return;
+        root.manualRefreshInProgress = true;
+        root.pendingPageRefresh = false;
+        internal.manualFetchSent = false;
+        manualRefreshTurn.restart();
+    }
+
+    function showTicketFailure(error) {
+        const key = Translations.errorKey(error);
+        if (key === "error_auth_expired") {
+            createTicketDialog.close();
+            detailDrawer.close();
+            ticketFlash.showError(Translations.t("error_auth_expired_title"), Translations.t("error_auth_expired"));
+        } else if (key === "error_timeout" || key === "error_connection") {
+            ticketFlash.showError(Translations.t("error_connection_restart_title"),
+                                  Translations.t("error_connection_restart_message"));
+        } else {
+            ticketFlash.showError(Translations.t("ticket_operation_failed_title"), Translations.translateError(error));
+        }
+    }
+
+    function openTicket(ticketId) {
+        detailDrawer.showTicket(ticketId);
+        ticket.fetchTicketDetail(ticketId);
+        detailDrawer.open();
+    }
+
+    // The fields keep their text until the backend took the ticket.
+    function submitNewTicket() {
+        const title = createTicketDialog.subject;
+        const content = createTicketDialog.content;
+        if (title === "" || content === "")
+            return;
+        if (ticket.createTicket(title, content))
+            createTicketDialog.clearFields();
+    }
+
+    function imageFileChosen(fileUrl) {
+        detailDrawer.sendImage(fileUrl);
+    }
+
+    onActiveChanged: {
+        if (root.active) {
+            root.ensureTicketsLoaded();
+            return;
+        }
+        deferredTicketsRefreshTimer.stop();
+        root.pendingPageRefresh = false;
+        root.manualRefreshInProgress = false;
+        detailDrawer.forget();
+    }
+
+    onStatusFilterChanged: {
+        if (root.active)
+            root.ensureTicketsLoaded();
+    }
+
+    Component.onCompleted: {
+        if (root.active)
+            root.ensureTicketsLoaded();
+    }
+
+    QtObject {
+        id: internal
+        // The pull's fetch went out (or found the handler busy): the end of the handler's running
+        // request ends the pull too, whichever request that was.
+        property bool manualFetchSent: false
+    }
+
+    Timer {
+        id: deferredTicketsRefreshTimer
+        objectName: "deferredTicketsRefreshTimer"
+        interval: 280
+        onTriggered: {
+            if (!root.active) {
+                root.pendingPageRefresh = false;
+                return;
+            }
+            const status = root.backendTicketStatus();
+            if (ticket.isLoading && !ticket.hasFetchedTickets(status, 1, 50)) {
+                deferredTicketsRefreshTimer.restart();
+                return;
+            }
+            ticket.ensureTickets(1, 50, status);
+            root.pendingPageRefresh = false;
+        }
+    }
+
+    // The pull's fetch, one turn of the event loop after the release.
+    Timer {
+        id: manualRefreshTurn
+        interval: 0
+        onTriggered: {
+            if (!root.manualRefreshInProgress)
+                return;
+            internal.manualFetchSent = true;
+            if (!ticket.fetchTickets(1, 50, root.backendTicketStatus()))
+                root.manualRefreshInProgress = false;
+        }
+    }
+
+    FileDialog {
+        id: ticketImageDialog
+        objectName: "ticketImageDialog"
+        title: Translations.t("ticket_upload_image")
+        fileMode: FileDialog.OpenFile
+        nameFilters: [Translations.t("ticket_image_files") + " (*.png *.jpg *.jpeg *.webp *.gif *.bmp *.tif *.tiff *.ico)"]
+        onAccepted: root.imageFileChosen(ticketImageDialog.selectedFile)
+    }
+
+    ListView {
+        id: ticketList
+        objectName: "ticketList"
+        anchors.fill: parent
+        clip: true
+        spacing: 4
+        boundsBehavior: Flickable.DragOverBounds
+        model: root.visibleTickets.length
+
+        // The header, rows and footer reach the page by id: a Bound file would say so, but Qt 6.4
+        // creates neither the header nor the footer of a ListView in a Bound file.
+        // qmllint disable unqualified
+        header: TicketToolbar {
+            objectName: "ticketToolbarHeader"
+            width: ticketList.width
+            look: root.look
+            statusFilter: root.statusFilter
+            onTabSelected: value => root.statusFilter = value
+            onCreateRequested: createTicketDialog.open()
+            onHeightChanged: root.ticketHeaderHeight = height
+            Component.onCompleted: root.ticketHeaderHeight = height
+        }
+
+        delegate: TicketRow {
+            required property int index
+
+            objectName: "ticketRow"
+            width: ticketList.width
+            look: root.look
+            ticketData: root.visibleTickets[index] || ({})
+            onOpenRequested: ticketId => root.openTicket(ticketId)
+        }
+
+        footer: Item {
+            objectName: "ticketEmptyState"
+            width: ticketList.width
+            height: root.showingEmptyState ? Math.max(160, ticketList.height - root.ticketHeaderHeight + 1) : 0
+
+            Text {
+                objectName: "noTicketsText"
+                anchors.centerIn: parent
+                anchors.verticalCenterOffset: 28
+                visible: root.showingEmptyState
+                text: Translations.t("no_tickets")
+                textFormat: Text.PlainText
+                color: Theme.mutedTextColor
+                font.pixelSize: root.bodyFontSize
+            }
+        }
+    }
+
+    // qmllint enable unqualified
+    PageLoadingOverlay {
+        objectName: "ticketLoadingOverlay"
+        active: root.showingPageLoading
+    }
+
+    PullToRefresh {
+        id: ticketPullToRefresh
+        objectName: "ticketPullToRefresh"
+        targetFlickable: ticketList
+        enabled: root.active && auth.isLoggedIn && !detailDrawer.visible && !createTicketDialog.opened
+                 && !root.showingPageLoading
+        refreshing: root.manualRefreshInProgress && ticket.isLoading
+        onRefreshRequested: root.manualRefreshTickets()
+    }
+
+    FlashMessage {
+        id: ticketFlash
+        objectName: "ticketFlash"
+        anchors.horizontalCenter: parent.horizontalCenter
+        z: 80
+    }
+
+    CreateTicketDialog {
+        id: createTicketDialog
+        objectName: "createTicketDialog"
+        look: root.look
+        onAccepted: root.submitNewTicket()
+        onRejected: createTicketDialog.clearFields()
+    }
+
+    TicketDetailDrawer {
+        id: detailDrawer
+        objectName: "detailDrawer"
+        look: root.look
+        pageActive: root.active
+        onImageRequested: root.imageChooser.open()
+    }
+
+    Connections {
+        target: auth
+
+        function onIsLoggedInChanged() {
+            if (auth.isLoggedIn) {
+                if (root.active)
+                    root.ensureTicketsLoaded();
+                return;
+            }
+            root.pendingPageRefresh = false;
+            root.manualRefreshInProgress = false;
+            // What the previous account had open or typed is not left for the next one.
+            createTicketDialog.close();
+            createTicketDialog.clearFields();
+            detailDrawer.forget();
+            detailDrawer.clearReply();
+        }
+    }
+
+    Connections {
+        target: ticket
+
+        function onTicketsChanged() {
+            root.pendingPageRefresh = false;
+            root.manualRefreshInProgress = false;
+        }
+
+        function onIsLoadingChanged() {
+            if (!ticket.isLoading && internal.manualFetchSent) {
+                internal.manualFetchSent = false;
+                root.manualRefreshInProgress = false;
+            }
+        }
+
+        function onOperationFailed(error) {
+            root.pendingPageRefresh = false;
+            root.manualRefreshInProgress = false;
+            root.showTicketFailure(error);
+        }
+
+        function onTicketCreated(ticketId) {
+            root.refreshTickets();
+        }
+
+        function onTicketDetailFetched() {
+            detailDrawer.applyDetail(ticket.getDetailTicket());
+        }
+
+        function onFollowCreated() {
+            if (detailDrawer.currentTicketId > 0)
+                ticket.fetchTicketDetail(detailDrawer.currentTicketId);
+        }
     }
 }

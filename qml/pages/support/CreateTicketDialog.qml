@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Controls
+
+import appclient
+
+// The modal form of a new ticket: a title and a content, both required. It only collects the
+// two texts; the page sends them on accept and clears the fields once the backend took them, so
+// what the user typed is still there when the ticket could not be created.
+Dialog {
+    id: root
+
+    required property TicketLook look
+    readonly property string subject: subjectInput.text.trim()
+    readonly property string content: contentInput.text.trim()
+    readonly property bool canSubmit: subject !== "" && content !== ""
+
+    function clearFields() {
+        subjectInput.clear();
+        contentInput.clear();
+    }
+
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min((parent ? parent.width : 440) * 0.92, 440)
+    padding: 20
+
+    onOpened: subjectInput.forceActiveFocus()
+
+    background: Rectangle {
+        color: Theme.surfaceColor
+        radius: 16
+    }
+
+    header: Item {
+        implicitHeight: 56
+
+        Text {
+            anchors.left: parent.left
+            anchors.leftMargin: 20
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            text: Translations.t("create_ticket")
+            textFormat: Text.PlainText
+            color: Theme.textColor
+            font.pixelSize: root.look.titleFontSize
+            font.weight: Theme.emphasisFontWeight
+            elide: Text.ElideRight
+        }
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            height: 1
+            color: Theme.dividerColor
+        }
+    }
+
+    Column {
+        width: parent.width
+        spacing: 12
+
+        Text {
+            text: Translations.t("ticket_subject")
+            textFormat: Text.PlainText
+            color: Theme.textColor
+            font.pixelSize: root.look.bodyFontSize
+            font.weight: Theme.emphasisFontWeight
+        }
+
+        TextField {
+            id: subjectInput
+            objectName: "subjectInput"
+            width: parent.width
+            height: root.look.controlHeight
+            placeholderText: Translations.t("ticket_subject")
+            placeholderTextColor: Theme.mutedTextColor
+            color: Theme.textColor
+            font.pixelSize: root.look.bodyFontSize
+            selectByMouse: true
+            leftPadding: 14
+            rightPadding: 14
+            verticalAlignment: TextInput.AlignVCenter
+            Accessible.name: Translations.t("ticket_subject")
+            KeyNavigation.tab: contentInput
+
+            background: Rectangle {
+                radius: root.look.rowRadius
+                color: subjectInput.activeFocus ? Theme.activeBackgroundColor : Theme.hoverBackgroundColor
+
+                Behavior on color {
+                    ColorAnimation {
+                        duration: 120
+                    }
+                }
+            }
+        }
+
+        Text {
+            text: Translations.t("ticket_content")
+            textFormat: Text.PlainText
+            color: Theme.textColor
+            font.pixelSize: root.look.bodyFontSize
+            font.weight: Theme.emphasisFontWeight
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 110
+            radius: root.look.rowRadius
+            color: contentInput.activeFocus ? Theme.activeBackgroundColor : Theme.hoverBackgroundColor
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: 120
+                }
+            }
+
+            ScrollView {
+                anchors.fill: parent
+                anchors.margins: 4
+                clip: true
+
+                TextArea {
+                    id: contentInput
+                    objectName: "contentInput"
+                    placeholderText: Translations.t("ticket_content")
+                    placeholderTextColor: Theme.mutedTextColor
+                    color: Theme.textColor
+                    font.pixelSize: root.look.bodyFontSize
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 8
+                    bottomPadding: 8
+                    background: null
+                    Accessible.name: Translations.t("ticket_content")
+                }
+            }
+        }
+    }
+
+    footer: Item {
+        implicitHeight: 40 + 32
+        implicitWidth: 96 * 2 + 8 + 32
+
+        Row {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.rightMargin: 16
+            spacing: 8
+
+            TicketQuietButton {
+                objectName: "cancelButton"
+                look: root.look
+                text: Translations.t("cancel")
+                implicitWidth: 96
+                implicitHeight: 40
+                Accessible.name: text
+                onClicked: root.reject()
+
+                contentItem: Text {
+                    text: Translations.t("cancel")
+                    textFormat: Text.PlainText
+                    color: Theme.textColor
+                    font.pixelSize: root.look.bodyFontSize
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+
+            TicketAccentButton {
+                objectName: "okButton"
+                look: root.look
+                text: Translations.t("submit")
+                implicitWidth: 96
+                implicitHeight: 40
+                enabled: root.canSubmit
+                onClicked: root.accept()
+            }
+        }
+    }
+}

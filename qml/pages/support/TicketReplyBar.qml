@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+import appclient
+
+// The reply row of an open ticket: the image button, the text field and the send button. Return
+// in the field sends like the button (the keypad's Enter does not). While an image is prepared
+// and sent the row waits; while a text reply is under way the field is read-only.
+RowLayout {
+    id: root
+
+    required property TicketLook look
+    property bool replyInFlight: false
+    readonly property alias input: replyInput
+    readonly property bool canReply: replyInput.text.trim() !== "" && !ticket.isUploadingImage && !root.replyInFlight
+
+    signal replyRequested
+    signal imageRequested
+
+    spacing: 10
+
+    TicketQuietButton {
+        id: uploadImageButton
+        objectName: "uploadImageButton"
+        look: root.look
+        Layout.preferredWidth: root.look.controlHeight
+        Layout.preferredHeight: root.look.controlHeight
+        enabled: !ticket.isUploadingImage && !ticket.isLoading
+        Accessible.name: Translations.t("ticket_upload_image")
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: Translations.t("ticket_upload_image")
+        onClicked: root.imageRequested()
+
+        contentItem: Item {
+            AppIcon {
+                anchors.centerIn: parent
+                visible: !ticket.isUploadingImage
+                source: "qrc:/icons/image-up.svg"
+            }
+
+            BusyIndicator {
+                objectName: "uploadBusyIndicator"
+                anchors.centerIn: parent
+                width: 22
+                height: 22
+                padding: 0
+                visible: ticket.isUploadingImage
+                running: ticket.isUploadingImage
+            }
+        }
+    }
+
+    TextField {
+        id: replyInput
+        objectName: "replyInput"
+        Layout.fillWidth: true
+        Layout.preferredHeight: root.look.controlHeight
+        enabled: !ticket.isUploadingImage
+        readOnly: root.replyInFlight
+        placeholderText: Translations.t("type_reply")
+        placeholderTextColor: Theme.mutedTextColor
+        color: Theme.textColor
+        font.pixelSize: root.look.bodyFontSize
+        selectByMouse: true
+        leftPadding: 14
+        rightPadding: 14
+        topPadding: 0
+        bottomPadding: 0
+        verticalAlignment: TextInput.AlignVCenter
+        Accessible.name: Translations.t("type_reply")
+        Keys.onReturnPressed: root.replyRequested()
+
+        background: Rectangle {
+            radius: root.look.rowRadius
+            color: replyInput.activeFocus ? Theme.activeBackgroundColor : Theme.hoverBackgroundColor
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: 120
+                }
+            }
+        }
+    }
+
+    TicketAccentButton {
+        id: replyButton
+        objectName: "replyButton"
+        look: root.look
+        Layout.preferredWidth: 96
+        Layout.preferredHeight: root.look.controlHeight
+        text: Translations.t("reply")
+        enabled: root.canReply
+        onClicked: root.replyRequested()
+    }
+}

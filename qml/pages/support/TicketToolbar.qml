@@ -1,0 +1,91 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+
+import appclient
+
+// The head of the ticket list: the two tabs (the open tickets and the closed ones) and the button
+// that starts a new ticket, wrapping onto a second line where the width runs out, over a divider.
+Item {
+    id: root
+
+    required property TicketLook look
+    property int statusFilter: -2
+
+    signal tabSelected(int statusFilter)
+    signal createRequested
+
+    implicitHeight: ticketToolbar.implicitHeight + 13
+
+    Flow {
+        id: ticketToolbar
+        objectName: "ticketToolbar"
+        width: parent.width
+        spacing: 8
+
+        Repeater {
+            model: [
+                { value: -2, key: "status_pending", name: "activeTabButton" },
+                { value: 4, key: "status_closed", name: "closedTabButton" }
+            ]
+
+            delegate: TicketQuietButton {
+                id: tab
+
+                required property var modelData
+                readonly property bool isCurrent: root.statusFilter === modelData.value
+
+                objectName: modelData.name
+                look: root.look
+                selected: isCurrent
+                colorDuration: 140
+                width: 96
+                height: root.look.controlHeight
+                leftPadding: 14
+                rightPadding: 14
+                text: Translations.t(modelData.key)
+                checkable: false
+                Accessible.role: Accessible.PageTab
+                Accessible.name: text
+                Accessible.selected: isCurrent
+
+                contentItem: Text {
+                    text: tab.text
+                    textFormat: Text.PlainText
+                    color: tab.isCurrent ? Theme.accentColor : Theme.mutedTextColor
+                    font.pixelSize: root.look.bodyFontSize
+                    font.weight: tab.isCurrent ? Theme.emphasisFontWeight : Theme.bodyFontWeight
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+
+                onClicked: root.tabSelected(modelData.value)
+            }
+        }
+
+        TicketAccentButton {
+            id: createTicketButton
+            objectName: "createTicketButton"
+            look: root.look
+            colorDuration: 140
+            height: root.look.controlHeight
+            leftPadding: 14
+            rightPadding: 16
+            width: Math.min(implicitWidth, ticketToolbar.width)
+            text: Translations.t("create_ticket")
+            iconSource: "qrc:/icons/plus.svg"
+            onClicked: root.createRequested()
+        }
+    }
+
+    Rectangle {
+        objectName: "ticketToolbarDivider"
+        anchors.top: ticketToolbar.bottom
+        anchors.topMargin: 12
+        width: parent.width
+        height: 1
+        color: Theme.dividerColor
+    }
+}

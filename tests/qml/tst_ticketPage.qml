@@ -1,0 +1,262 @@
+import QtQuick
+import QtTest
+import appclient
+
+// The ticket page's lists over a fake `ticket`: loading when shown, the two tabs, the empty state,
+// pull-to-refresh, the new-ticket form, and how failures read.
+Item {
+    id: root
+    width: 420
+    height: 720
+
+    TextMetrics {
+        id: metrics
+    }
+
+    TicketPageTestCase {
+        id: testCase
+        name: "TicketPage"
+
+        function test_loadsWhenShown_data() {
+            return [
+                { tag: "logged out: nothing", loggedIn: false, cached: false, now: [], later: [], overlay: false },
+                { tag: "cached: applied at once, no cover", loggedIn: true, cached: true,
+                  now: ["ensureTickets(1,50,-1)"], later: ["ensureTickets(1,50,-1)"], overlay: false },
+                { tag: "first visit: covered, fetched 280 ms later", loggedIn: true, cached: false, now: [],
+                  later: ["ensureTickets(1,50,-1)"], overlay: true }
+            ];
+        }
+
+        function test_loadsWhenShown(data) {
+            auth.isLoggedIn = data.loggedIn;
+            ticket.setResult("hasFetchedTickets(-1,1,50)", data.cached);
+            testCase.page.active = true;
+            compare(ticket.calls, data.now);
+            compare(overlayShown(), data.overlay);
+            if (data.later.length === data.now.length) {
+                wait(400);
+                compare(ticket.calls, data.later, "nothing more");
+            } else {
+                tryCompare(ticket, "calls", data.later);
+            }
+            ticket.ticketsChanged();
+            compare(testCase.page.pendingPageRefresh, false);
+            compare(overlayShown(), false);
+        }
+
+        function test_deferredLoadWaitsForABusyHandler() {
+            ticket.isLoading = true;
+            testCase.page.active = true;
+            wait(700);
+            compare(ticket.calls, [], "re-armed while the handler is busy and nothing is cached");
+            verify(overlayShown());
+            ticket.isLoading = false;
+            tryCompare(ticket, "calls", ["ensureTickets(1,50,-1)"]);
+        }
+
+        function test_deactivationStopsThePendingLoad() {
+            testCase.page.active = true;
+            testCase.page.active = false;
+            wait(400);
+            compare(ticket.calls, []);
+            compare(testCase.page.pendingPageRefresh, false);
+        }
+
+        function test_tabs() {
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            showList(testCase.sampleTickets);
+            testCase.page.active = true;
+            ticket.clearCalls();
+            compare(rows().map(r => r.ticketData.id), [4102, 4110, 4120]);
+            const odd = findChild(rows()[2], "statusLabel");
+            compare(odd.text, "Loading...");
+            compare(odd.color, Theme.mutedTextColor);
+            compare(findChild(rows()[0], "statusLabel").text, "Pending");
+
+            ticket.setResult("hasFetchedTickets(4,1,50)", true);
+            mouseClick(findChild(testCase.page, "closedTabButton"));
+            compare(testCase.page.statusFilter, 4);
+            compare(ticket.calls, ["ensureTickets(1,50,4)"], "a cached tab is applied at once");
+            ticket.setResult("hasFetchedTickets(-1,1,50)", false);
+            compare(rows().map(r => r.ticketData.id), [4087]);
+            compare(findChild(rows()[0], "statusLabel").text, "Closed");
+
+            ticket.clearCalls();
+            wait(Qt.styleHints.mouseDoubleClickInterval + 20); // two clicks, not a double click
+            mouseClick(findChild(testCase.page, "activeTabButton"));
+            compare(testCase.page.statusFilter, -2);
+            compare(ticket.calls, [], "a tab never fetched waits for the timer");
+            verify(overlayShown());
+            tryCompare(ticket, "calls", ["ensureTickets(1,50,-1)"]);
+        }
+
+        function test_createButtonShowsItsWholeLabel_data() {
+            return [{ tag: "English", language: "en" }, { tag: "Chinese", language: "zh" }];
+        }
+
+        function test_createButtonShowsItsWholeLabel(data) {
+            Translations.currentLanguage = data.language;
+            const button = findChild(testCase.page, "createTicketButton");
+            metrics.font = button.font;
+            metrics.text = button.text;
+            verify(button.width >= button.leftPadding + button.rightPadding + 16 + 8 + metrics.advanceWidth - 1,
+                   "icon, gap and the label fit: " + button.width);
+        }
+
+        function test_emptyState() {
+            testCase.page.active = true;
+            const footer = findChild(testCase.page, "ticketEmptyState");
+            verify(findChild(footer, "noTicketsText").visible);
+            const list = findChild(testCase.page, "ticketList");
+            compare(footer.height, Math.max(160, list.height - testCase.page.ticketHeaderHeight + 1));
+            ticket.isLoading = true;
+            compare(findChild(footer, "noTicketsText").visible, false, "not while a request runs");
+            compare(footer.height, 0);
+        }
+
+        function test_pullToRefresh_data() {
+            return [
+                { tag: "fetched, ends with the new list", busy: false, result: true, end: "ticketsChanged",
+                  calls: ["fetchTickets(1,50,-1)"] },
+                { tag: "refused, ends at once", busy: false, result: false, end: "", calls: ["fetchTickets(1,50,-1)"] },
+                { tag: "handler busy with a detail: ends when it is idle", busy: true, result: true, end: "idle",
+                  calls: ["fetchTickets(1,50,-1)"] }
+            ];
+        }
+
+        function test_pullToRefresh(data) {
+            showList(testCase.sampleTickets);
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            testCase.page.active = true;
+            ticket.clearCalls();
+            ticket.isLoading = data.busy;
+            ticket.setResult("fetchTickets", data.result);
+
+            testCase.page.manualRefreshTickets();
+            verify(testCase.page.manualRefreshInProgress);
+            verify(overlayShown());
+            testCase.page.manualRefreshTickets();
+            tryCompare(ticket, "calls", data.calls, 5000, "one fetch however often pulled");
+            if (data.end === "ticketsChanged") {
+                verify(testCase.page.manualRefreshInProgress);
+                ticket.ticketsChanged();
+            } else if (data.end === "idle") {
+                verify(testCase.page.manualRefreshInProgress, "still refreshing while the handler works");
+                ticket.isLoading = false;
+            }
+            compare(testCase.page.manualRefreshInProgress, false);
+            compare(overlayShown(), false);
+        }
+
+        function test_pullNeedsALoggedInUser() {
+            auth.isLoggedIn = false;
+            testCase.page.manualRefreshTickets();
+            wait(50);
+            compare(testCase.page.manualRefreshInProgress, false);
+            compare(ticket.calls, []);
+            compare(findChild(testCase.page, "ticketPullToRefresh").enabled, false);
+        }
+
+        function test_newTicket_data() {
+            return [
+                { tag: "accepted: fields cleared", result: true, kept: ["", ""] },
+                { tag: "failed: what was typed stays", result: false, kept: ["  VPN drops ", " Every hour "] }
+            ];
+        }
+
+        function test_newTicket(data) {
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            testCase.page.active = true;
+            ticket.clearCalls();
+            mouseClick(findChild(testCase.page, "createTicketButton"));
+            tryCompare(dialog(), "opened", true);
+            const subject = inDialog("subjectInput");
+            const content = inDialog("contentInput");
+            const ok = inDialog("okButton");
+            compare(ok.enabled, false);
+            subject.text = "  VPN drops ";
+            content.text = "   ";
+            compare(ok.enabled, false, "blanks only are not content");
+            content.text = " Every hour ";
+            verify(ok.enabled);
+
+            ticket.setResult("createTicket", data.result);
+            mouseClick(ok);
+            tryCompare(dialog(), "opened", false);
+            compare(ticket.calls, ["createTicket(\"VPN drops\",\"Every hour\")"]);
+            compare([subject.text, content.text], data.kept);
+        }
+
+        function test_cancelClearsTheForm() {
+            testCase.page.active = true;
+            dialog().open();
+            tryCompare(dialog(), "opened", true);
+            inDialog("subjectInput").text = "Draft";
+            mouseClick(inDialog("cancelButton"));
+            tryCompare(dialog(), "opened", false);
+            compare(inDialog("subjectInput").text, "");
+            compare(ticket.calls, []);
+        }
+
+        function test_createdTicketRefetchesTheTab() {
+            ticket.setResult("hasFetchedTickets(4,1,50)", true);
+            testCase.page.active = true;
+            testCase.page.statusFilter = 4;
+            ticket.clearCalls();
+            ticket.ticketCreated(4200);
+            compare(ticket.calls, ["fetchTickets(1,50,4)"], "a server fetch of the tab shown");
+            // The handler dropped every cached list with the creation: the other tab loads again.
+            ticket.setResult("hasFetchedTickets(4,1,50)", false);
+            ticket.clearCalls();
+            testCase.page.statusFilter = -2;
+            compare(ticket.calls, []);
+            tryCompare(ticket, "calls", ["ensureTickets(1,50,-1)"]);
+        }
+
+        function test_failureFlash_data() {
+            return [
+                { tag: "expired session", error: "Authentication expired, please log in again", language: "en",
+                  title: "Something went wrong", message: "Please refresh this page and try again.", closes: true },
+                { tag: "server's log-in text", error: "请先登录", language: "en", title: "Something went wrong",
+                  message: "Please refresh this page and try again.", closes: true },
+                { tag: "time-out", error: "Connection timed out", language: "en", title: "Connection error",
+                  message: "Please restart the app and try again.", closes: false },
+                { tag: "reply refused", error: "Failed to create reply", language: "en", title: "Request failed",
+                  message: "Request failed. Please try again.", closes: false },
+                { tag: "image too large", error: "Ticket image exceeds maximum size", language: "en",
+                  title: "Request failed",
+                  message: "The image is still larger than 1 MB after conversion. Choose a smaller image.", closes: false },
+                { tag: "list failure has no row", error: "Failed to fetch tickets", language: "en",
+                  title: "Request failed", message: "Failed to fetch tickets", closes: false },
+                { tag: "Chinese: image unreadable", error: "Failed to read ticket image", language: "zh",
+                  title: "请求失败", message: "无法读取所选图片。", closes: false },
+                { tag: "Chinese: unknown text as it came", error: "Failed to fetch tickets", language: "zh",
+                  title: "请求失败", message: "Failed to fetch tickets", closes: false }
+            ];
+        }
+
+        function test_failureFlash(data) {
+            Translations.currentLanguage = data.language;
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            testCase.page.manualRefreshInProgress = true;
+            ticket.operationFailed(data.error);
+            const flash = findChild(testCase.page, "ticketFlash");
+            verify(flash.active);
+            compare(flash.title, data.title);
+            compare(flash.message, data.message);
+            compare(testCase.page.manualRefreshInProgress, false);
+            if (data.closes)
+                tryCompare(drawer(), "visible", false);
+            else
+                verify(drawer().opened);
+        }
+
+        function test_expiredSessionClosesTheForm() {
+            testCase.page.active = true;
+            dialog().open();
+            tryCompare(dialog(), "opened", true);
+            ticket.operationFailed("Authentication expired, please log in again");
+            tryCompare(dialog(), "visible", false);
+        }
+    }
+}

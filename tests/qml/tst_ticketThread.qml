@@ -1,0 +1,249 @@
+import QtQuick
+import QtTest
+import appclient
+
+import "qrc:/appclient/js/support.js" as Support
+
+// The ticket page's thread sheet over a fake `ticket`: the conversation with text and image replies,
+// replies by text and by a chosen image, the 5 s refresh, a ticket that closes, and what the sheet
+// keeps or forgets.
+Item {
+    id: root
+    width: 420
+    height: 720
+
+    TicketPageTestCase {
+        id: testCase
+        name: "TicketThread"
+
+        function test_thread() {
+            openThread({ id: 4102, subject: "Japan routes slow", content: "Slow in the evening", status: 2 }, [
+                { id: 1, is_admin: true, type: 1, content: "Send a screenshot?" },
+                { id: 2, is_admin: false, type: 2, content: testCase.pixel },
+                { id: 3, is_admin: true, type: 2, content: "https://tracker.example/pixel.png" }
+            ]);
+            compare(inDrawer("drawerTicketNumber").text, "#4102");
+            compare(inDrawer("drawerTitle").text, "Japan routes slow");
+            compare(findChild(inDrawer("drawerStatus"), "statusLabel").text, "Pending");
+
+            const list = inDrawer("followsList");
+            tryCompare(list, "count", 4);
+            const expected = [
+                { sender: "You", left: false, image: "", text: "Slow in the evening" },
+                { sender: "Admin", left: true, image: "", text: "Send a screenshot?" },
+                { sender: "You", left: false, image: testCase.pixel, text: "" },
+                { sender: "Admin", left: true, image: "", text: "" }
+            ];
+            for (let i = 0; i < expected.length; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain);
+                const message = list.itemAtIndex(i);
+                verify(message !== null, "message " + i);
+                compare(findChild(message, "senderLabel").text, expected[i].sender, "sender " + i);
+                const bubble = findChild(message, "messageBubble");
+                compare(bubble.x === 0, expected[i].left, "side " + i);
+                compare(bubble.color, expected[i].left ? Theme.otherBubbleColor : Theme.ownBubbleColor);
+                compare(String(findChild(message, "messageImage").source), expected[i].image,
+                        "only inline image data loads " + i);
+                compare(findChild(message, "messageText").text, expected[i].text);
+                verify(bubble.width <= Support.maxBubbleWidth(list.width) + 0.5);
+            }
+            tryVerify(() => list.atYEnd, 5000, "the thread shows its end");
+        }
+
+        function test_refreshKeepsShownMessages() {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 },
+                       [{ is_admin: true, type: 2, content: testCase.pixel }]);
+            const list = inDrawer("followsList");
+            tryCompare(list, "count", 2);
+            const imageMessage = list.itemAtIndex(1);
+            ticket.follows = [{ is_admin: true, type: 2, content: testCase.pixel }, { is_admin: true, type: 1, content: "More" }];
+            ticket.ticketDetailFetched();
+            compare(list.count, 3);
+            verify(list.itemAtIndex(1) === imageMessage, "the decoded image stays in place");
+        }
+
+        function test_lateDetailOfAnotherTicketIsIgnored() {
+            openThread({ id: 7, subject: "Seven", content: "Opening", status: 1 }, []);
+            ticket.detailTicket = { id: 5, subject: "Five", content: "Other", status: 1 };
+            ticket.ticketDetailFetched();
+            compare(inDrawer("drawerTitle").text, "Seven");
+        }
+
+        function test_failedOpenShowsNoEarlierTicket() {
+            openThread({ id: 7, subject: "Seven", content: "Opening", status: 1 }, []);
+            drawer().close();
+            tryCompare(drawer(), "visible", false);
+            showList([{ id: 9, subject: "Nine", status: 1 }]);
+            mouseClick(rows()[0]);
+            ticket.operationFailed("Failed to fetch ticket detail");
+            tryCompare(drawer(), "opened", true);
+            compare(drawer().currentTicketId, 9);
+            compare(inDrawer("drawerTicketNumber").text, "");
+            compare(inDrawer("drawerTitle").text, "Loading...");
+            compare(inDrawer("followsList").count, 0);
+        }
+
+        function test_textReply_data() {
+            return [
+                { tag: "button, accepted", key: 0, result: true, left: "" },
+                { tag: "button, failed: text kept", key: 0, result: false, left: "  Still slow  " },
+                { tag: "Return, accepted", key: Qt.Key_Return, result: true, left: "" },
+                { tag: "Return, failed: text kept", key: Qt.Key_Return, result: false, left: "  Still slow  " }
+            ];
+        }
+
+        function test_textReply(data) {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            const input = inDrawer("replyInput");
+            const button = inDrawer("replyButton");
+            input.forceActiveFocus();
+            input.text = "  Still slow  ";
+            verify(button.enabled);
+            ticket.setResult("createFollow", data.result);
+            if (data.key === 0)
+                mouseClick(button);
+            else
+                keyClick(data.key);
+            compare(ticket.calls, ["createFollow(7,\"Still slow\")"]);
+            compare(input.text, data.left);
+        }
+
+        function test_replyNeedsText() {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            const input = inDrawer("replyInput");
+            input.forceActiveFocus();
+            input.text = "   ";
+            compare(inDrawer("replyButton").enabled, false);
+            keyClick(Qt.Key_Return);
+            input.text = "Hello";
+            keyClick(Qt.Key_Enter);
+            compare(ticket.calls, [], "blanks are not sent, and the keypad's Enter does not send");
+        }
+
+        function test_acceptedReplyRefetchesTheThread() {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            ticket.followCreated();
+            compare(ticket.calls, ["fetchTicketDetail(7)"]);
+        }
+
+        function test_imageReply_data() {
+            return [
+                { tag: "open ticket", status: 1, close: false, calls: ["createImageFollow(7,\"file:///tmp/shot.png\")"] },
+                { tag: "closed ticket", status: 4, close: false, calls: [] },
+                { tag: "sheet closed meanwhile", status: 1, close: true, calls: [] }
+            ];
+        }
+
+        function test_imageReply(data) {
+            const chooser = testCase.createChooser();
+            testCase.page.imageChooser = chooser;
+            openThread({ id: 7, subject: "S", content: "Opening", status: data.status }, []);
+            if (data.status !== 4) {
+                mouseClick(inDrawer("uploadImageButton"));
+                compare(chooser.opened, 1);
+                compare(ticket.calls, [], "nothing sent before a file is chosen");
+            }
+            if (data.close) {
+                drawer().close();
+                tryCompare(drawer(), "visible", false);
+            }
+            testCase.page.imageFileChosen("file:///tmp/shot.png");
+            compare(ticket.calls, data.calls);
+        }
+
+        function test_uploadingState() {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            inDrawer("replyInput").text = "Hi";
+            verify(findChild(drawer(), "refreshTimer").running);
+            ticket.isUploadingImage = true;
+            compare(inDrawer("uploadImageButton").enabled, false);
+            verify(inDrawer("uploadBusyIndicator").visible);
+            compare(inDrawer("replyInput").enabled, false);
+            compare(inDrawer("replyButton").enabled, false);
+            compare(findChild(drawer(), "refreshTimer").running, false);
+            ticket.isUploadingImage = false;
+            ticket.isLoading = true;
+            compare(inDrawer("uploadImageButton").enabled, false, "no image while any request runs");
+            verify(inDrawer("replyInput").enabled);
+        }
+
+        function test_periodicRefresh_data() {
+            return [
+                { tag: "idle handler: fetched", busy: false, calls: ["fetchTicketDetail(7)"] },
+                { tag: "request running: the tick is skipped", busy: true, calls: [] }
+            ];
+        }
+
+        function test_periodicRefresh(data) {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            const timer = findChild(drawer(), "refreshTimer");
+            verify(timer.running);
+            compare(timer.interval, 5000);
+            ticket.isLoading = data.busy;
+            timer.triggered();
+            compare(ticket.calls, data.calls);
+        }
+
+        function test_closedTicket() {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            verify(inDrawer("replyBar").visible);
+            ticket.detailTicket = { id: 7, subject: "S", content: "Opening", status: 4 };
+            ticket.ticketDetailFetched();
+            compare(inDrawer("replyBar").visible, false, "closed during a refresh");
+            verify(inDrawer("closedNote").visible);
+            compare(findChild(drawer(), "refreshTimer").running, false);
+        }
+
+        function test_reopeningTheSameTicketShowsItsEnd() {
+            const follows = [];
+            for (let i = 0; i < 12; ++i)
+                follows.push({ is_admin: i % 2 === 0, type: 1, content: "Message " + i + " with a few more words" });
+            const detail = { id: 7, subject: "S", content: "Opening", status: 1 };
+            openThread(detail, follows);
+            const list = inDrawer("followsList");
+            tryVerify(() => list.atYEnd, 5000);
+            mouseClick(inDrawer("drawerBackButton"));
+            tryCompare(drawer(), "visible", false);
+            list.positionViewAtBeginning();
+            verify(!list.atYEnd);
+
+            // The same ticket again: its thread stays (no count change), the view goes to the end.
+            mouseClick(rows()[0]);
+            ticket.ticketDetailFetched();
+            tryCompare(drawer(), "opened", true);
+            tryVerify(() => list.atYEnd, 5000, "the newest message shows");
+        }
+
+        function test_leavingTheSectionClosesTheSheet() {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            testCase.page.active = false;
+            tryCompare(drawer(), "visible", false);
+            compare(drawer().currentTicketId, 0);
+            testCase.page.imageFileChosen("file:///tmp/shot.png");
+            compare(ticket.calls, []);
+        }
+
+        function test_logOutForgetsTheThreadAndTheDrafts() {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            inDrawer("replyInput").text = "Draft";
+            auth.isLoggedIn = false;
+            tryCompare(drawer(), "visible", false);
+            compare(drawer().currentTicketId, 0);
+            compare(inDrawer("replyInput").text, "");
+        }
+
+        function test_backendTextsArePlain() {
+            const markup = "<img src=\"http://127.0.0.1:9/track.png\"><b>Hi</b>";
+            openThread({ id: 7, subject: markup, content: markup, status: 1 }, []);
+            showList([{ id: 7, subject: markup, status: 1 }]);
+            const labels = [findChild(rows()[0], "ticketSubject"), inDrawer("drawerTitle")];
+            const list = inDrawer("followsList");
+            tryCompare(list, "count", 1);
+            labels.push(findChild(list.itemAtIndex(0), "messageText"));
+            for (const label of labels) {
+                compare(label.textFormat, Text.PlainText, label.objectName);
+                compare(label.text, markup, label.objectName);
+            }
+        }
+    }
+}

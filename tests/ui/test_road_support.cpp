@@ -1,0 +1,388 @@
+#include "authHandler.h"
+#include "interfaceRoad.h"
+#include "testEnvironment.h"
+#include "ticketHandler.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(appclientPlugin)
+
+namespace {
+
+void collect(QQuickItem *item, const QString &objectName, QList<QQuickItem *> *found)
+{
+    if (!item)
+        return;
+    if (item->objectName() == objectName && item->isVisible())
+        found->append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collect(child, objectName, found);
+}
+
+} // namespace
+
+// The support sections in the real window over the real ticket and announcement objects against
+// the fake backend: a log-in through the log-in view and the pop-up announcement after it, the
+// tickets opened from the side menu, a text and an image reply in an open ticket's thread, a new
+// ticket that the staff answer while its sheet is open and that closes under it; then the
+// announcements, a chosen one in the shell's dialog.
+class TestRoadSupport : public QObject
+{
+    Q_OBJECT
+
+private:
+    InterfaceRoad m_road;
+    QTemporaryDir m_files;
+
+    QList<QQuickItem *> visibleItems(const QString &objectName) const
+    {
+        QList<QQuickItem *> found;
+        collect(m_road.window()->contentItem(), objectName, &found);
+        return found;
+    }
+
+    // A real click at the item's centre once the next frame laid out what changed: a list that
+    // just grew is placed by its layout only when the window polishes.
+    void clickItem(QQuickItem *item)
+    {
+        QSignalSpy frame(m_road.window(), &QQuickWindow::frameSwapped);
+        m_road.window()->update();
+        QVERIFY(frame.wait(5000));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    QString title() const { return m_road.find(QStringLiteral("headerTitle"))->property("text").toString(); }
+    QQuickItem *ticketPage() const { return m_road.find(QStringLiteral("ticketPage")); }
+
+    // Opens a section as a user does: the header's button slides the side menu in, and the menu
+    // asks the shell for the section (the menu's own rows raise this same request).
+    bool openSection(int section, const QString &expectedTitle)
+    {
+        if (!m_road.click(QStringLiteral("menuButton")))
+            return false;
+        QObject *shell = m_road.find(QStringLiteral("mainContent"));
+        if (!InterfaceRoad::waitFor([shell] { return shell->property("showingMenu").toBool(); }))
+            return false;
+        if (!QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), "sectionSelected",
+                                       Q_ARG(int, section)))
+            return false;
+        return InterfaceRoad::waitFor([&] {
+            QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
+            return title() == expectedTitle && !shell->property("showingMenu").toBool()
+                && overlay->x() == -overlay->width();
+        });
+    }
+
+    QQuickItem *ticketRowOf(const QString &subject) const
+    {
+        const QList<QQuickItem *> rows = visibleItems(QStringLiteral("ticketRow"));
+        for (QQuickItem *row : rows) {
+            if (row->property("ticketData").toMap().value(QStringLiteral("subject")) == subject)
+                return row;
+        }
+        return nullptr;
+    }
+
+    // Clicks a ticket's row and waits until its sheet is open on it.
+    bool openTicket(QQuickItem *row)
+    {
+        clickItem(row);
+        QObject *drawer = ticketPage()->findChild<QObject *>(QStringLiteral("detailDrawer"));
+        const int id = row->property("ticketData").toMap().value(QStringLiteral("id")).toInt();
+        return drawer && InterfaceRoad::waitFor([drawer, id] {
+                   return drawer->property("opened").toBool()
+                       && drawer->property("detail").toMap().value(QStringLiteral("id")).toInt() == id;
+               });
+    }
+
+    bool closeSheet()
+    {
+        QObject *drawer = ticketPage()->findChild<QObject *>(QStringLiteral("detailDrawer"));
+        return m_road.click(QStringLiteral("drawerBackButton"))
+            && InterfaceRoad::waitFor([drawer] { return !drawer->property("visible").toBool(); });
+    }
+
+    // The messages the open sheet shows now, oldest first.
+    QList<QQuickItem *> shownMessages() const
+    {
+        QList<QQuickItem *> messages = visibleItems(QStringLiteral("ticketMessage"));
+        std::sort(messages.begin(), messages.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        return messages;
+    }
+
+    bool threadShows(const std::function<bool(QQuickItem *)> &matches, int timeoutMs = 10000) const
+    {
+        return InterfaceRoad::waitFor(
+            [&] {
+                const QList<QQuickItem *> messages = shownMessages();
+                return std::any_of(messages.cbegin(), messages.cend(), matches);
+            },
+            timeoutMs);
+    }
+
+    QString writePicture() const
+    {
+        QImage picture(640, 400, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, 640, 400);
+        gradient.setColorAt(0, QColor(0x15, 0x65, 0xc0));
+        gradient.setColorAt(1, QColor(0x95, 0xec, 0x69));
+        painter.fillRect(picture.rect(), gradient);
+        painter.end();
+        const QString path = m_files.filePath(QStringLiteral("speed test.png"));
+        return picture.save(path, "PNG") ? path : QString();
+    }
+
+    // Stands in for the file dialog: "choosing" a file as soon as it is opened.
+    QObject *chooserOf(QObject *page, const QString &path)
+    {
+        QQmlEngine *engine = qmlEngine(page);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\n"
+                          "QtObject { property var page; property url file; property int opened: 0\n"
+                          "  function open() { opened += 1; page.imageFileChosen(file) } }",
+                          QUrl());
+        QObject *chooser = component.create();
+        if (!chooser)
+            return nullptr;
+        chooser->setParent(page);
+        chooser->setProperty("page", QVariant::fromValue(page));
+        chooser->setProperty("file", QUrl::fromLocalFile(path));
+        return chooser;
+    }
+
+    QList<QJsonObject> followsSent(int ticketId)
+    {
+        QList<QJsonObject> bodies;
+        for (const FakeRequest &request :
+             m_road.backend().requestsTo(QStringLiteral("/v1/public/ticket/follow"))) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            if (body.value(QStringLiteral("ticket_id")).toInt() == ticketId)
+                bodies.append(body);
+        }
+        return bodies;
+    }
+
+    // The demo data's shown announcements, and the titles of the pinned and the pop-up one.
+    struct DemoAnnouncements
+    {
+        int shown = 0;
+        QString pinned;
+        QString popup;
+    };
+    DemoAnnouncements demoAnnouncements()
+    {
+        DemoAnnouncements demo;
+        for (const QJsonValue &item :
+             m_road.backend().data().value(QStringLiteral("announcements")).toArray()) {
+            if (!item[QLatin1String("show")].toBool())
+                continue;
+            ++demo.shown;
+            if (item[QLatin1String("pinned")].toBool())
+                demo.pinned = item[QLatin1String("title")].toString();
+            if (item[QLatin1String("popup")].toBool())
+                demo.popup = item[QLatin1String("title")].toString();
+        }
+        return demo;
+    }
+
+    // The dialog is a popup: its title shows while it is open.
+    bool announcementDialogOpen() const
+    {
+        QQuickItem *shownTitle = m_road.find(QStringLiteral("announcementDialogTitle"));
+        return shownTitle && shownTitle->isVisible();
+    }
+
+    bool announcementDialogShows(const QString &expectedTitle)
+    {
+        return InterfaceRoad::waitFor([&] {
+            return announcementDialogOpen()
+                && m_road.find(QStringLiteral("announcementDialogTitle"))->property("text").toString()
+                == expectedTitle;
+        });
+    }
+
+    bool closeAnnouncementDialog()
+    {
+        return m_road.click(QStringLiteral("announcementDialogCloseButton"))
+            && InterfaceRoad::waitFor([&] { return !announcementDialogOpen(); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid());
+        // The staff answer a new ticket half a second later.
+        qputenv("BRINDLOW_FAKE_STAFF_REPLY_MS", "500");
+        QVERIFY(m_road.start());
+        QVERIFY(m_road.load());
+    }
+
+    void logInPopsUpTheAnnouncement()
+    {
+        const DemoAnnouncements demo = demoAnnouncements();
+        QVERIFY(!demo.popup.isEmpty());
+
+        // The log-in view from the side menu; the demo account through its fields.
+        QVERIFY(m_road.click(QStringLiteral("menuButton")));
+        QVERIFY(QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), "loginRequested"));
+        QVERIFY(m_road.waitForItem(QStringLiteral("loginView")));
+        QVERIFY(m_road.typeInto(QStringLiteral("emailField"), QString::fromLatin1(FakeBackend::DemoEmail)));
+        QVERIFY(
+            m_road.typeInto(QStringLiteral("passwordField"), QString::fromLatin1(FakeBackend::DemoPassword)));
+        QVERIFY(m_road.click(QStringLiteral("loginButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
+        QVERIFY(AuthHandler::getInstance()->isLoggedIn());
+
+        QVERIFY(announcementDialogShows(demo.popup));
+        QVERIFY(closeAnnouncementDialog());
+    }
+
+    void ticketsOpenFromTheSideMenu()
+    {
+        QVERIFY(openSection(2, QStringLiteral("Support")));
+        QVERIFY(ticketPage()->isVisible());
+        QVERIFY(ticketPage()->property("active").toBool());
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return ticketRowOf(QStringLiteral("Japan routes slow in the evening")); }));
+        // The pop-up came once: switching sections brings it back no more.
+        QVERIFY(!announcementDialogOpen());
+    }
+
+    void replyWithTextAndImage()
+    {
+        // A collection while the page lives must leave its sheet's state alone.
+        qmlEngine(ticketPage())->collectGarbage();
+        QQuickItem *row = ticketRowOf(QStringLiteral("Japan routes slow in the evening"));
+        QVERIFY(row);
+        const int ticketId = row->property("ticketData").toMap().value(QStringLiteral("id")).toInt();
+        QVERIFY(openTicket(row));
+        // The staff's earlier answer and the user's opening text, each on its side.
+        QVERIFY(threadShows([](QQuickItem *m) { return m->property("fromAdmin").toBool(); }));
+        QVERIFY(threadShows([](QQuickItem *m) {
+            return !m->property("fromAdmin").toBool()
+                && m->property("content").toString().startsWith(
+                    QLatin1String("Since Monday the Tokyo routes"));
+        }));
+
+        // A text reply, trimmed, the field emptied once the backend took it.
+        QVERIFY(m_road.typeInto(QStringLiteral("replyInput"), QStringLiteral("  Still slow tonight.  ")));
+        QVERIFY(m_road.click(QStringLiteral("replyButton")));
+        QVERIFY(threadShows([](QQuickItem *m) {
+            return !m->property("fromAdmin").toBool()
+                && m->property("content").toString() == QLatin1String("Still slow tonight.");
+        }));
+        QCOMPARE(m_road.find(QStringLiteral("replyInput"))->property("text").toString(), QString());
+
+        // An image reply, the file dialog replaced by a chooser that picks a generated picture.
+        const QString picture = writePicture();
+        QVERIFY(!picture.isEmpty());
+        QObject *chooser = chooserOf(ticketPage(), picture);
+        QVERIFY(chooser);
+        ticketPage()->setProperty("imageChooser", QVariant::fromValue(chooser));
+        QVERIFY(m_road.click(QStringLiteral("uploadImageButton")));
+        QCOMPARE(chooser->property("opened").toInt(), 1);
+        QVERIFY(threadShows([](QQuickItem *m) {
+            QQuickItem *image = m->findChild<QQuickItem *>(QStringLiteral("messageImage"));
+            return m->property("imageMessage").toBool() && image
+                && image->property("status").toInt() == 1 /* Image.Ready */
+                && image->property("source").toUrl().toString().startsWith(QLatin1String("data:image/"));
+        }));
+
+        const QList<QJsonObject> sent = followsSent(ticketId);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].value(QStringLiteral("type")).toInt(), 1);
+        QCOMPARE(sent[0].value(QStringLiteral("content")).toString(), QStringLiteral("Still slow tonight."));
+        QCOMPARE(sent[1].value(QStringLiteral("type")).toInt(), 2);
+        QVERIFY(sent[1].value(QStringLiteral("content")).toString().startsWith(QLatin1String("data:image/")));
+        QVERIFY(closeSheet());
+    }
+
+    void newTicketIsAnsweredAndCloses()
+    {
+        const QString subject = QStringLiteral("Routes drop every evening");
+        QVERIFY(m_road.click(QStringLiteral("createTicketButton")));
+        QVERIFY(m_road.typeInto(QStringLiteral("subjectInput"), subject));
+        QVERIFY(
+            m_road.typeInto(QStringLiteral("contentInput"), QStringLiteral("Since Monday, around 21:00.")));
+        QVERIFY(m_road.click(QStringLiteral("okButton")));
+        QQuickItem *row = nullptr;
+        QVERIFY(InterfaceRoad::waitFor([&] { return (row = ticketRowOf(subject)) != nullptr; }));
+        const int ticketId = row->property("ticketData").toMap().value(QStringLiteral("id")).toInt();
+        QVERIFY(ticketId > 0);
+
+        QVERIFY(openTicket(row));
+        QVERIFY(threadShows([](QQuickItem *m) {
+            return m->property("content").toString() == QLatin1String("Since Monday, around 21:00.");
+        }));
+        // The staff's answer comes in with the sheet's own refresh.
+        QVERIFY(threadShows(
+            [](QQuickItem *m) {
+                return m->property("fromAdmin").toBool() && !m->property("content").toString().isEmpty();
+            },
+            15000));
+
+        // The ticket closed under the open sheet: the reply row gives way to the closed note.
+        QVERIFY(TicketHandler::getInstance()->closeTicket(ticketId));
+        QVERIFY(InterfaceRoad::waitFor(
+            [&] {
+                QQuickItem *note = m_road.find(QStringLiteral("closedNote"));
+                return note && note->isVisible() && !m_road.find(QStringLiteral("replyBar"))->isVisible();
+            },
+            15000));
+        QVERIFY(closeSheet());
+    }
+
+    void announcementsOpenInTheDialog()
+    {
+        QVERIFY(openSection(5, QStringLiteral("Announcement")));
+        QQuickItem *page = m_road.find(QStringLiteral("announcementPage"));
+        QVERIFY(page->isVisible());
+
+        // Every shown announcement of the demo data, pinned first; a hidden one never.
+        const DemoAnnouncements demo = demoAnnouncements();
+        QList<QQuickItem *> rows;
+        QVERIFY(InterfaceRoad::waitFor([&] {
+            rows = visibleItems(QStringLiteral("announcementRow"));
+            return rows.size() == demo.shown;
+        }));
+        std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        QCOMPARE(rows.first()->property("title").toString(), demo.pinned);
+        for (QQuickItem *row : std::as_const(rows))
+            QVERIFY(row->property("title").toString() != QLatin1String("Internal: staging notice"));
+
+        // A chosen one opens in the shell's announcement dialog.
+        const QString chosen = rows.last()->property("title").toString();
+        QVERIFY(chosen != demo.popup);
+        clickItem(rows.last());
+        QVERIFY(announcementDialogShows(chosen));
+        QVERIFY(
+            !m_road.find(QStringLiteral("announcementDialogContent"))->property("text").toString().isEmpty());
+        QVERIFY(closeAnnouncementDialog());
+    }
+
+    void noQmlWarnings()
+    {
+        QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestRoadSupport)
+#include "test_road_support.moc"
