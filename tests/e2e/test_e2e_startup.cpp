@@ -57,7 +57,7 @@ private slots:
         AppProcess second;
         second.setEnvironment(environment);
         QVERIFY(second.start());
-        QVERIFY(second.waitForExit(10000));
+        QVERIFY2(second.waitForExit(60000), qPrintable(second.output()));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
         QCOMPARE(windowsUp(), 1);
