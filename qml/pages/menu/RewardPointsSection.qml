@@ -51,7 +51,10 @@ ColumnLayout {
         wrapMode: Text.WordWrap
     }
 
-    ColumnLayout {
+    // A positioner, not a layout: the rows are remade whenever the options change (a language
+    // switch, a new catalogue), and a layout of Qt 6.4 can keep a row it has lost.
+    Column {
+        id: optionList
         Layout.fillWidth: true
         spacing: 4
 
@@ -65,8 +68,8 @@ ColumnLayout {
                 readonly property bool optionSelected: true
 
                 objectName: "optionButton"
-                Layout.fillWidth: true
-                Layout.preferredHeight: pointsSection.rowHeight
+                width: optionList.width
+                height: pointsSection.rowHeight
                 radius: pointsSection.rowRadius
                 color: Theme.activeBackgroundColor
 
