@@ -1,19 +1,165 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 
 import appclient
 
-// The about dialog: modal, 360 wide, centred in the shell, which opens it with open().
+import "../js/siteLinks.js" as SiteLinks
+
+// The About box: logo, product name, version, the links to the terms of service and the privacy
+// policy, and the © line. Modal, 360 wide, centred in the shell, which opens it with open(). The
+// legal pages live at fixed paths under the official website's origin; the address the version
+// document gives may carry a download path or a query, which the links never keep.
 Dialog {
-    id: root
+    id: aboutDialog
+
+    readonly property string legalBaseUrl: SiteLinks.originOf(normalizedBaseUrl(versionChecker.updateUrl))
+    readonly property string termsUrl: SiteLinks.sitePage(legalBaseUrl, "/en/docs/terms-of-service")
+    readonly property string privacyUrl: SiteLinks.sitePage(legalBaseUrl, "/en/docs/privacy-policy")
+
+    // The address without its trailing "/" characters.
+    function normalizedBaseUrl(url) {
+        return SiteLinks.normalizedBaseUrl(url);
+    }
+
+    // Hands an http or https address to the default browser; anything else opens nothing.
+    function openLink(url) {
+        if (SiteLinks.isWebAddress(url))
+            Qt.openUrlExternally(url);
+    }
+
+    // The year is read when the content is made and again on a language change, not per opening.
+    function copyrightLine() {
+        return Translations.t("copyright_template").arg(String(new Date().getFullYear())).arg(appInfo.name);
+    }
 
     modal: true
     width: 360
     anchors.centerIn: parent
+    padding: 0
 
-    Label {
-        anchors.centerIn: parent
-        text: Translations.t("about_app")
-        textFormat: Text.PlainText
+    background: Rectangle {
+        radius: 14
+        color: Theme.elevatedSurfaceColor
+        border.width: 1
+        border.color: Theme.hairlineColor
+    }
+
+    // The popup sizes its content item to this one child.
+    Item {
+        implicitWidth: 360
+        implicitHeight: aboutColumn.implicitHeight + 48
+
+        ColumnLayout {
+            id: aboutColumn
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.topMargin: 24
+            spacing: 18
+
+            Image {
+                objectName: "aboutLogo"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 64
+                Layout.preferredHeight: 64
+                source: "qrc:/branding/logo.svg"
+                sourceSize.width: 128
+                sourceSize.height: 128
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                Accessible.ignored: true
+            }
+
+            Text {
+                objectName: "aboutName"
+                Layout.alignment: Qt.AlignHCenter
+                text: appInfo.name
+                textFormat: Text.PlainText
+                color: Theme.textColor
+                font.pixelSize: 20
+                font.weight: Theme.emphasisFontWeight
+            }
+
+            Text {
+                objectName: "aboutVersion"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: -8
+                text: Translations.t("version_label") + " " + appInfo.version
+                textFormat: Text.PlainText
+                color: Theme.textColor
+                font.pixelSize: 14
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                spacing: 0
+
+                AboutLinkRow {
+                    id: termsRow
+                    objectName: "termsRow"
+                    Layout.fillWidth: true
+                    text: Translations.t("view_terms")
+                    onClicked: aboutDialog.openLink(aboutDialog.termsUrl)
+                }
+
+                AboutLinkRow {
+                    id: privacyRow
+                    objectName: "privacyRow"
+                    Layout.fillWidth: true
+                    text: Translations.t("view_privacy")
+                    onClicked: aboutDialog.openLink(aboutDialog.privacyUrl)
+                }
+            }
+
+            Text {
+                objectName: "aboutCopyright"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: aboutDialog.copyrightLine()
+                textFormat: Text.PlainText
+                color: Theme.mutedTextColor
+                font.pixelSize: Theme.metaFontSize
+            }
+        }
+
+        Button {
+            id: closeXButton
+            objectName: "closeXButton"
+            x: 12
+            y: 12
+            width: 36
+            height: 36
+            padding: 0
+            hoverEnabled: true
+            Accessible.name: Translations.t("close")
+            onClicked: aboutDialog.close()
+
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
+
+            background: Rectangle {
+                radius: 12
+                color: closeXButton.pressed ? Theme.activeBackgroundColor
+                                            : closeXButton.hovered ? Theme.hoverBackgroundColor : "transparent"
+            }
+
+            contentItem: Item {
+                AppIcon {
+                    anchors.centerIn: parent
+                    implicitWidth: 18
+                    implicitHeight: 18
+                    source: "qrc:/icons/close.svg"
+                    tint: Theme.iconColor
+                }
+            }
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include "qmlContext.h"
 #include "qmlTestSupport.h"
 #include "testEnvironment.h"
+#include "urlRecorder.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -31,6 +32,7 @@ public slots:
 
         m_support.attach(engine, &m_fakes);
         engine->rootContext()->setContextProperty(QStringLiteral("testSupport"), &m_support);
+        engine->rootContext()->setContextProperty(QStringLiteral("urlRecorder"), &m_urls);
     }
 
 private:
@@ -38,6 +40,7 @@ private:
     TestEnvironment m_environment;
     FakeApplicationObjects m_fakes;
     QmlTestSupport m_support { QStringLiteral(BRINDLOW_MARKED_PHRASES_FILE) };
+    UrlRecorder m_urls;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(qml, QmlTestSetup)

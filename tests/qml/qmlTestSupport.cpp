@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QSettings>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -39,6 +40,7 @@ void QmlTestSupport::attach(QQmlEngine *engine, FakeApplicationObjects *fakes)
     m_engine = engine;
     m_fakes = fakes;
     m_startLocale = QLocale().name();
+    m_startTimeZone = qgetenv("TZ");
 }
 
 void QmlTestSupport::reset()
@@ -47,6 +49,14 @@ void QmlTestSupport::reset()
         m_fakes->reset();
     QLocale::setDefault(QLocale(m_startLocale));
     resetLanguage();
+    if (m_timeZoneChanged) {
+        if (m_startTimeZone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_startTimeZone);
+        tzset();
+        m_timeZoneChanged = false;
+    }
 }
 
 QStringList QmlTestSupport::allCalls() const
@@ -137,4 +147,11 @@ void QmlTestSupport::setDefaultLocale(const QString &name)
 QString QmlTestSupport::defaultLocaleName() const
 {
     return QLocale().name();
+}
+
+void QmlTestSupport::setTimeZone(const QString &zone)
+{
+    qputenv("TZ", zone.toUtf8());
+    tzset();
+    m_timeZoneChanged = true;
 }

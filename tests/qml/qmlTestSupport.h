@@ -47,6 +47,10 @@ public:
     Q_INVOKABLE void setDefaultLocale(const QString &name);
     Q_INVOKABLE QString defaultLocaleName() const;
 
+    // The process's time zone as a TZ value ("Asia/Shanghai", "America/New_York"); the QML
+    // side then calls Date.timeZoneUpdated(). reset() puts back the zone the tests started in.
+    Q_INVOKABLE void setTimeZone(const QString &zone);
+
 private:
     void loadMarkedPhrases(const QString &path);
     void resetLanguage();
@@ -55,6 +59,8 @@ private:
     QQmlEngine *m_engine = nullptr;
     FakeApplicationObjects *m_fakes = nullptr;
     QString m_startLocale;
+    QByteArray m_startTimeZone;
+    bool m_timeZoneChanged = false;
     QPointer<QObject> m_translations;
 
     QVariantList m_markedPhrases;

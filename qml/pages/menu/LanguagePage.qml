@@ -1,17 +1,137 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 
 import appclient
 
-// The language page (section 4) as the shell hosts it.
+// The language page (section 4): one row per interface language, the current one marked. A click
+// makes that language the user's explicit choice; every text of the interface follows at once. The
+// rows show the languages' own names, never translated texts.
 Item {
-    id: root
+    id: languagePage
 
+    // Written by the shell; the page keeps nothing that depends on it.
     property bool active: false
 
-    Label {
-        anchors.centerIn: parent
-        text: Translations.t("language")
-        textFormat: Text.PlainText
+    readonly property int rowRadius: Theme.menuItemRadius
+    readonly property int rowHeight: 60
+    readonly property int bodySize: Theme.bodyFontSize
+    readonly property int metaSize: Theme.metaFontSize
+
+    function rowBackground(isActive, isHovered, isDown) {
+        if (isActive)
+            return Theme.activeBackgroundColor;
+        if (isDown || isHovered)
+            return Theme.hoverBackgroundColor;
+        return "transparent";
+    }
+
+    // A click on the current language still stores it while it only followed the system locale,
+    // so a later change of the locale no longer moves the interface.
+    function choose(code) {
+        if (Translations.currentLanguage !== code || !Translations.hasLanguagePreference)
+            Translations.setLanguagePreference(code);
+    }
+
+    ScrollView {
+        id: languageScroll
+        objectName: "languageScroll"
+        anchors.fill: parent
+        clip: true
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: languageScroll.availableWidth
+            spacing: 4
+
+            Repeater {
+                model: Translations.supportedLanguages
+
+                delegate: ItemDelegate {
+                    id: languageOption
+
+                    required property var modelData
+                    readonly property var option: languageOption.modelData
+                    readonly property bool selected: Translations.currentLanguage === languageOption.option.code
+                    readonly property bool hasSubtitle: languageOption.option.label !== languageOption.option.nativeLabel
+
+                    objectName: "languageOption_" + languageOption.option.code
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: languagePage.rowHeight
+                    hoverEnabled: true
+                    leftPadding: 16
+                    rightPadding: 16
+                    topPadding: 0
+                    bottomPadding: 0
+
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: languageOption.option.nativeLabel
+                    Accessible.checkable: true
+                    Accessible.checked: languageOption.selected
+
+                    onClicked: languagePage.choose(languageOption.option.code)
+
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+
+                    background: Rectangle {
+                        objectName: "languageOptionBackground"
+                        radius: languagePage.rowRadius
+                        color: languagePage.rowBackground(languageOption.selected, languageOption.hovered,
+                                                          languageOption.down)
+                    }
+
+                    contentItem: RowLayout {
+                        spacing: 12
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignVCenter
+                            spacing: 2
+
+                            Text {
+                                objectName: "languageTitle"
+                                Layout.fillWidth: true
+                                text: languageOption.option.nativeLabel
+                                textFormat: Text.PlainText
+                                color: languageOption.selected ? Theme.accentColor : Theme.textColor
+                                font.pixelSize: languagePage.bodySize
+                                font.weight: languageOption.selected ? Theme.emphasisFontWeight : Theme.bodyFontWeight
+                                elide: Text.ElideRight
+                            }
+
+                            Text {
+                                objectName: "languageSubtitle"
+                                Layout.fillWidth: true
+                                visible: languageOption.hasSubtitle
+                                text: languageOption.option.label
+                                textFormat: Text.PlainText
+                                color: languageOption.selected ? Theme.accentColor : Theme.mutedTextColor
+                                font.pixelSize: languagePage.metaSize
+                                elide: Text.ElideRight
+                            }
+                        }
+
+                        AppIcon {
+                            objectName: "languageCheck"
+                            Layout.alignment: Qt.AlignVCenter
+                            implicitWidth: 18
+                            implicitHeight: 18
+                            visible: languageOption.selected
+                            source: "qrc:/icons/check.svg"
+                            tint: Theme.accentColor
+                        }
+                    }
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 8
+            }
+        }
     }
 }

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+import appclient
+
+// A link of the About dialog: its label and a chevron, a hover fill, the pointing hand. What it
+// opens is the dialog's business: a click only emits clicked().
+ItemDelegate {
+    id: linkRow
+
+    implicitHeight: 44
+    hoverEnabled: true
+    Accessible.role: Accessible.Link
+    Accessible.name: linkRow.text
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+
+    background: Rectangle {
+        radius: 8
+        color: linkRow.hovered ? Theme.hoverBackgroundColor : "transparent"
+    }
+
+    contentItem: RowLayout {
+        spacing: 0
+
+        Text {
+            objectName: "linkLabel"
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.alignment: Qt.AlignVCenter
+            text: linkRow.text
+            textFormat: Text.PlainText
+            color: Theme.textColor
+            font.pixelSize: Theme.bodyFontSize
+            elide: Text.ElideRight
+        }
+
+        AppIcon {
+            Layout.rightMargin: 8
+            Layout.alignment: Qt.AlignVCenter
+            implicitWidth: 16
+            implicitHeight: 16
+            source: "qrc:/icons/chevron-right.svg"
+            tint: Theme.mutedTextColor
+        }
+    }
+}

@@ -1,0 +1,167 @@
+.pragma library
+
+// The figures of one plan as the plan cards show them (the connection page's summary card and the
+// side menu's card): traffic used and left, the share left, the days to the next traffic reset, the
+// expiry in the service's own zone, the byte amounts and the colours of the usage bar.
+//
+// `plan` is a subscription map of subscribeHandler.getSubscription(): `traffic`, `download` and
+// `upload` in bytes, `expire_time` and `reset_time` in epoch milliseconds. A missing, empty or
+// non-numeric value counts as 0, and so does a missing map.
+
+// The service's expiry dates are read in China Standard Time, whatever the user's own zone.
+var serviceZoneOffsetMs = 8 * 60 * 60 * 1000;
+var dayMs = 24 * 60 * 60 * 1000;
+
+// Bar colours past the accent, by the share of traffic used; the same in light and dark mode.
+var usageColorSteps = [
+    { below: 0.82, color: "#d97757" },
+    { below: 0.94, color: "#c15c4a" }
+];
+var usageColorFull = "#a9473a";
+var usageColorFromShare = 0.6;
+var lightTrackColor = "#c9d8e8";
+
+function numberOf(value) {
+    const number = Number(value);
+    return isFinite(number) ? number : 0;
+}
+
+function field(plan, key) {
+    return plan ? numberOf(plan[key]) : 0;
+}
+
+// Bytes granted; 0 when the plan has no traffic figure.
+function trafficTotal(plan) {
+    return Math.max(0, field(plan, "traffic"));
+}
+
+// Bytes used in both directions; a negative count reads as 0.
+function trafficUsed(plan) {
+    return Math.max(0, field(plan, "download")) + Math.max(0, field(plan, "upload"));
+}
+
+function trafficRemaining(plan) {
+    return Math.max(0, trafficTotal(plan) - trafficUsed(plan));
+}
+
+function hasTrafficUsageData(plan) {
+    return trafficTotal(plan) > 0;
+}
+
+// Share used, 0 to 1; 0 for a plan without a traffic figure.
+function trafficUsageRatio(plan) {
+    const total = trafficTotal(plan);
+    if (total <= 0)
+        return 0;
+    return Math.min(1, trafficUsed(plan) / total);
+}
+
+// floor(part * 100 / whole) for whole > 0, without the error of a division in floating point:
+// (1 - 34/100) * 100 is 65.99999999999999. Byte counts are integers, and their products below
+// 2^53 are exact, so the quotient is checked against them and moved by one where it rounded over.
+function percentFloor(part, whole) {
+    const scaled = part * 100;
+    let percent = Math.floor(scaled / whole);
+    if ((percent + 1) * whole <= scaled)
+        ++percent;
+    else if (percent * whole > scaled)
+        --percent;
+    return percent;
+}
+
+// Whole percent of the traffic left, rounded down; 1 rather than 0 while any byte is left, and
+// 100 for a plan without a traffic figure.
+function trafficRemainingPercent(plan) {
+    const total = trafficTotal(plan);
+    if (total <= 0)
+        return 100;
+    const remaining = trafficRemaining(plan);
+    const percent = percentFloor(remaining, total);
+    return percent === 0 && remaining > 0 ? 1 : percent;
+}
+
+// The share left as "66%", or "" for a plan without a traffic figure.
+function trafficRemainingPercentText(plan) {
+    return hasTrafficUsageData(plan) ? trafficRemainingPercent(plan) + "%" : "";
+}
+
+// Whole days to the next traffic reset, counting a part day as one; 0 once the reset has passed,
+// -1 when the plan has none. `now` is epoch milliseconds.
+function resetDays(plan, now) {
+    const reset = field(plan, "reset_time");
+    if (reset <= 0)
+        return -1;
+    return Math.max(0, Math.ceil((reset - numberOf(now)) / dayMs));
+}
+
+function padDatePart(value) {
+    return (value < 10 ? "0" : "") + value;
+}
+
+// "2025-03-07 09:05 UTC+8" for an instant in epoch milliseconds; "" for 0 or less. The calendar
+// fields are those of the fixed zone UTC+8 (no daylight saving), whatever the machine's zone.
+function formatExpiry(timestamp) {
+    const value = numberOf(timestamp);
+    if (value <= 0)
+        return "";
+    const shifted = new Date(value + serviceZoneOffsetMs);
+    return shifted.getUTCFullYear() + "-" + padDatePart(shifted.getUTCMonth() + 1) + "-"
+            + padDatePart(shifted.getUTCDate()) + " " + padDatePart(shifted.getUTCHours()) + ":"
+            + padDatePart(shifted.getUTCMinutes()) + " UTC+8";
+}
+
+// "1.5 GB", "512 MB", "0 B": binary steps up to TB, one decimal below 100 (none for bytes), a half
+// rounded up. `zeroAsGb` (exactly true) writes nothing at all as "0 GB".
+function formatTrafficBytes(bytes, zeroAsGb) {
+    let value = Math.max(0, numberOf(bytes));
+    if (value === 0 && zeroAsGb === true)
+        return "0 GB";
+    const units = ["B", "KB", "MB", "GB", "TB"];
+    let unit = 0;
+    while (value >= 1024 && unit < units.length - 1) {
+        value /= 1024;
+        ++unit;
+    }
+    // toFixed rounds the exact binary value, and amounts of whole bytes divided by powers of 1024
+    // are exact, so a half (1.25) goes up as written.
+    const decimals = value >= 100 || unit === 0 ? 0 : 1;
+    return value.toFixed(decimals) + " " + units[unit];
+}
+
+// Colour of the usage bar for a share used of `ratio`.
+function trafficProgressColor(ratio, accentColor) {
+    const share = numberOf(ratio);
+    if (share < usageColorFromShare)
+        return accentColor;
+    for (let i = 0; i < usageColorSteps.length; ++i) {
+        if (share < usageColorSteps[i].below)
+            return usageColorSteps[i].color;
+    }
+    return usageColorFull;
+}
+
+// Colour of the track behind the usage bar.
+function trafficTrackColor(darkMode, activeBackgroundColor) {
+    return darkMode ? activeBackgroundColor : lightTrackColor;
+}
+
+// Translation key of a tier's name ("subscription_tier_vip"), or "" for no tier.
+function tierNameKey(tier) {
+    return tier ? "subscription_tier_" + tier : "";
+}
+
+// Every figure of a plan at once, for a card that shows them together: bytes `total`, `used` and
+// `remaining`, the share used `ratio`, `hasUsageData`, `remainingPercent`, `resetDays` and the
+// `expiry` text.
+function summarize(plan, now) {
+    return {
+        total: trafficTotal(plan),
+        used: trafficUsed(plan),
+        remaining: trafficRemaining(plan),
+        ratio: trafficUsageRatio(plan),
+        hasUsageData: hasTrafficUsageData(plan),
+        remainingPercent: trafficRemainingPercent(plan),
+        resetDays: resetDays(plan, now),
+        expiry: formatExpiry(plan ? plan.expire_time : 0)
+    };
+}

@@ -1,0 +1,138 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+
+import appclient
+
+// The reward page's points section: the balance, the plan that points redeem with its cost, and
+// the redeem button, which shows a refusal in the danger colour while `refused` holds.
+ColumnLayout {
+    id: pointsSection
+
+    property bool loggedIn: false
+    property real balance: 0
+    // [{ label, cost }]: the option rows, drawn as the chosen option.
+    property var options: []
+    property bool redeemEnabled: true
+    property bool refused: false
+    property string redeemText: ""
+    property int rowRadius: Theme.menuItemRadius
+    property int rowHeight: 56
+    property int controlHeight: 48
+    property int sectionTitleSize: Theme.emphasisFontSize
+    property int bodySize: Theme.bodyFontSize
+
+    signal redeemClicked
+
+    spacing: 12
+
+    Text {
+        objectName: "pointsTitle"
+        Layout.fillWidth: true
+        Layout.leftMargin: 4
+        text: Translations.t("reward_points")
+        textFormat: Text.PlainText
+        color: Theme.textColor
+        font.pixelSize: pointsSection.sectionTitleSize
+        font.weight: Theme.emphasisFontWeight
+        elide: Text.ElideRight
+    }
+
+    Text {
+        objectName: "pointsBalance"
+        Layout.fillWidth: true
+        text: pointsSection.loggedIn ? Number(pointsSection.balance).toFixed(2) : Translations.t("reward_points_login_hint")
+        textFormat: Text.PlainText
+        color: pointsSection.loggedIn ? Theme.textColor : Theme.mutedTextColor
+        font.pixelSize: pointsSection.loggedIn ? 26 : pointsSection.bodySize
+        font.weight: pointsSection.loggedIn ? Theme.strongFontWeight : Theme.bodyFontWeight
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+    }
+
+    // A positioner, not a layout: the rows are remade whenever the options change (a language
+    // switch, a new catalogue), and a layout of Qt 6.4 can keep a row it has lost.
+    Column {
+        id: optionList
+        Layout.fillWidth: true
+        spacing: 4
+
+        Repeater {
+            model: pointsSection.options
+
+            delegate: Rectangle {
+                id: optionButton
+
+                required property var modelData
+                readonly property bool optionSelected: true
+
+                objectName: "optionButton"
+                width: optionList.width
+                height: pointsSection.rowHeight
+                radius: pointsSection.rowRadius
+                color: Theme.activeBackgroundColor
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 16
+                    spacing: 14
+
+                    Rectangle {
+                        Layout.alignment: Qt.AlignVCenter
+                        implicitWidth: 20
+                        implicitHeight: 20
+                        radius: 10
+                        color: "transparent"
+                        border.width: 2
+                        border.color: Theme.accentColor
+
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 10
+                            height: 10
+                            radius: 5
+                            color: Theme.accentColor
+                            visible: optionButton.optionSelected
+                        }
+                    }
+
+                    Text {
+                        objectName: "optionLabel"
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignVCenter
+                        text: optionButton.modelData.label
+                        textFormat: Text.PlainText
+                        color: Theme.accentColor
+                        font.pixelSize: pointsSection.bodySize
+                        font.weight: Theme.emphasisFontWeight
+                        elide: Text.ElideRight
+                    }
+
+                    Text {
+                        objectName: "optionCost"
+                        Layout.alignment: Qt.AlignVCenter
+                        text: optionButton.modelData.cost
+                        textFormat: Text.PlainText
+                        color: Theme.accentColor
+                        font.pixelSize: pointsSection.bodySize
+                    }
+                }
+            }
+        }
+    }
+
+    RewardActionButton {
+        id: redeemButton
+        objectName: "redeemButton"
+        Layout.fillWidth: true
+        Layout.topMargin: 4
+        Layout.preferredHeight: pointsSection.controlHeight
+        enabled: pointsSection.redeemEnabled
+        transientActive: pointsSection.refused
+        transientColor: Theme.dangerColor
+        text: pointsSection.redeemText
+        onClicked: pointsSection.redeemClicked()
+    }
+}

@@ -1,0 +1,150 @@
+import QtQuick
+import QtTest
+import appclient
+
+// The language page: the three languages under their own names, the current one marked, a click
+// that stores the choice and switches every bound text in one step.
+Item {
+    id: root
+    width: 400
+    height: 600
+
+    Component {
+        id: pageComponent
+        LanguagePage {
+            anchors.fill: parent
+        }
+    }
+
+    // Texts elsewhere in the interface, bound the way every page binds them.
+    Text {
+        id: connectLabel
+        text: Translations.t("connect")
+    }
+    QtObject {
+        id: boundTexts
+        property string rewards: Translations.t("rewards")
+        property string loading: Translations.t("loading")
+    }
+
+    TestCase {
+        name: "LanguagePage"
+        when: windowShown
+
+        property var page: null
+
+        function init() {
+            testSupport.reset();
+            page = createTemporaryObject(pageComponent, root);
+            verify(page !== null);
+            waitForRendering(page);
+        }
+
+        function cleanup() {
+            Theme.darkMode = false;
+        }
+
+        function row(code) {
+            const item = findChild(page, "languageOption_" + code);
+            verify(item !== null, "no row for " + code);
+            return item;
+        }
+
+        function rowTexts() {
+            return Translations.supportedLanguages.map(language => findChild(row(language.code), "languageTitle").text);
+        }
+
+        function selectedCodes() {
+            return Translations.supportedLanguages.map(language => language.code).filter(code => row(code).selected);
+        }
+
+        function test_rowsNameEachLanguageInItsOwnScript() {
+            const expected = ["English", "简体中文", "繁體中文"];
+            compare(rowTexts(), expected);
+            for (const language of Translations.supportedLanguages) {
+                const option = row(language.code);
+                compare(option.height, 60);
+                verify(!findChild(option, "languageSubtitle").visible, "label equals native label: no subtitle");
+            }
+            // The rows are not translated.
+            Translations.setLanguagePreference("zh-Hant");
+            compare(rowTexts(), expected);
+        }
+
+        function test_clickSwitchesEveryBoundTextAndStoresTheChoice_data() {
+            return [
+                { tag: "Traditional Chinese", code: "zh-Hant", connect: "連接", rewards: "獎勵", loading: "加載中..." },
+                { tag: "Simplified Chinese", code: "zh", connect: "连接", rewards: "奖励", loading: "加载中..." },
+            ];
+        }
+
+        function test_clickSwitchesEveryBoundTextAndStoresTheChoice(data) {
+            compare(selectedCodes(), ["en"]);
+            compare(connectLabel.text, "Connect");
+
+            mouseClick(row(data.code));
+
+            compare(Translations.currentLanguage, data.code);
+            verify(Translations.hasLanguagePreference);
+            compare(String(testSupport.storedValue("ini", "Language/language")), data.code);
+            compare(selectedCodes(), [data.code]);
+            compare(connectLabel.text, data.connect);
+            compare(boundTexts.rewards, data.rewards);
+            compare(boundTexts.loading, data.loading);
+            verify(findChild(row(data.code), "languageCheck").visible);
+            verify(!findChild(row("en"), "languageCheck").visible);
+            compare(findChild(row(data.code), "languageTitle").color, Theme.accentColor);
+            compare(findChild(row("en"), "languageTitle").color, Theme.textColor);
+
+            mouseClick(row("en"));
+            compare(Translations.currentLanguage, "en");
+            compare(connectLabel.text, "Connect");
+            compare(boundTexts.rewards, "Rewards");
+        }
+
+        // Without a stored choice the row of the locale's language is current; a click on it makes
+        // it an explicit choice, so a later change of the locale no longer moves the interface.
+        function test_clickOnTheLocaleLanguageStoresIt() {
+            verify(!Translations.hasLanguagePreference);
+            verify(!testSupport.hasStoredValue("ini", "Language/language"));
+            mouseClick(row("en"));
+            verify(Translations.hasLanguagePreference);
+            compare(String(testSupport.storedValue("ini", "Language/language")), "en");
+            compare(String(testSupport.storedValue("ini", "Language/languagePreferenceSaved")), "true");
+            compare(Translations.currentLanguage, "en");
+        }
+
+        function test_rowBackground_data() {
+            return [
+                { tag: "selected wins over hover and press", active: true, hovered: true, down: true, color: "active" },
+                { tag: "selected at rest", active: true, hovered: false, down: false, color: "active" },
+                { tag: "hovered", active: false, hovered: true, down: false, color: "hover" },
+                { tag: "pressed", active: false, hovered: false, down: true, color: "hover" },
+                { tag: "at rest", active: false, hovered: false, down: false, color: "none" },
+            ];
+        }
+
+        function test_rowBackground(data) {
+            for (const dark of [false, true]) {
+                Theme.darkMode = dark;
+                const expected = data.color === "active" ? Theme.activeBackgroundColor
+                               : data.color === "hover" ? Theme.hoverBackgroundColor : Qt.rgba(0, 0, 0, 0);
+                compare(Qt.colorEqual(page.rowBackground(data.active, data.hovered, data.down), expected), true,
+                        "dark " + dark);
+            }
+        }
+
+        function test_selectedRowKeepsItsFillUnderThePointer() {
+            const current = row("en");
+            const other = row("zh");
+            const currentBackground = findChild(current, "languageOptionBackground");
+            const otherBackground = findChild(other, "languageOptionBackground");
+            verify(Qt.colorEqual(otherBackground.color, "transparent"));
+            mouseMove(other);
+            tryVerify(() => Qt.colorEqual(otherBackground.color, Theme.hoverBackgroundColor));
+            mouseMove(current);
+            tryVerify(() => Qt.colorEqual(otherBackground.color, "transparent"));
+            verify(Qt.colorEqual(currentBackground.color, Theme.activeBackgroundColor));
+        }
+    }
+}

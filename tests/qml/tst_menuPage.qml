@@ -1,0 +1,274 @@
+import QtQuick
+import QtTest
+import appclient
+
+// The side menu's frame, account header and navigation: what every click asks of the shell and in
+// which order, the locked sections, the appearance switch and the item colours.
+Item {
+    id: root
+    width: 400
+    height: 900
+
+    Component {
+        id: menuComponent
+        MenuPage {
+            anchors.fill: parent
+            // Plays the shell's part for the appearance: it flips the flag, the menu stays open.
+            onThemeToggleRequested: Theme.darkMode = !Theme.darkMode
+        }
+    }
+
+    TestCase {
+        name: "MenuPage"
+        when: windowShown
+
+        readonly property var sectionItems: ["connectButton", "storeButton", "ticketButton", "rewardButton",
+            "languageButton", "announcementButton", "officialSiteButton"]
+
+        property var menu: null
+        property var events: []
+
+        function init() {
+            testSupport.reset();
+            events = [];
+        }
+
+        function cleanup() {
+            Theme.darkMode = false;
+        }
+
+        function createMenu(properties) {
+            menu = createTemporaryObject(menuComponent, root, properties || {});
+            verify(menu !== null);
+            menu.sectionSelected.connect(index => events.push("section " + index));
+            menu.closeRequested.connect(() => events.push("close"));
+            menu.loginRequested.connect(() => events.push("login"));
+            menu.logoutRequested.connect(() => events.push("logout"));
+            menu.themeToggleRequested.connect(() => events.push("theme"));
+            menu.aboutRequested.connect(() => events.push("about"));
+            waitForRendering(menu);
+            return menu;
+        }
+
+        function child(name, from) {
+            const item = findChild(from || menu, name);
+            verify(item !== null, "no " + name);
+            return item;
+        }
+
+        function loggedIn() {
+            return { isLoggedIn: true, userEmail: "demo@brindlow.example" };
+        }
+
+        // ---- Sections ----
+
+        function test_sectionItemsAskForTheirSectionThenClose_data() {
+            return sectionItems.map((name, index) => ({ tag: name, name: name, index: index }));
+        }
+
+        function test_sectionItemsAskForTheirSectionThenClose(data) {
+            createMenu(loggedIn());
+            mouseClick(child(data.name));
+            compare(events, ["section " + data.index, "close"]);
+        }
+
+        // Logged out, store, support and announcements are locked: dimmed, a lock, no click.
+        function test_loggedOutLocksSectionsOneTwoAndFive() {
+            createMenu({ currentSection: 1 });
+            for (let index = 0; index < sectionItems.length; ++index) {
+                const item = child(sectionItems[index]);
+                const locked = index === 1 || index === 2 || index === 5;
+                compare(item.enabled, !locked, sectionItems[index]);
+                compare(child("menuItemLock", item).visible, locked, sectionItems[index]);
+                events = [];
+                mouseClick(item);
+                compare(events, locked ? [] : ["section " + index, "close"], sectionItems[index]);
+            }
+            // Locked wins over current: the store item shows no active fill and disabled colours.
+            const store = child("storeButton");
+            verify(Qt.colorEqual(child("menuItemBackground", store).color, "transparent"));
+            compare(child("menuItemTitle", store).color, Theme.subtleTextColor);
+            compare(child("menuItemTitle", store).font.weight, Theme.bodyFontWeight);
+            compare(child("menuItemIcon", store).tint, Theme.iconDisabledColor);
+
+            menu.isLoggedIn = true;
+            for (const index of [1, 2, 5]) {
+                verify(child(sectionItems[index]).enabled);
+                verify(!child("menuItemLock", child(sectionItems[index])).visible);
+            }
+            verify(Qt.colorEqual(child("menuItemBackground", store).color, Theme.activeBackgroundColor));
+        }
+
+        function test_currentSectionItem() {
+            createMenu(Object.assign(loggedIn(), { currentSection: 4 }));
+            const language = child("languageButton");
+            verify(Qt.colorEqual(child("menuItemBackground", language).color, Theme.activeBackgroundColor));
+            compare(child("menuItemTitle", language).color, Theme.accentColor);
+            compare(child("menuItemIcon", language).tint, Theme.accentColor);
+            compare(child("menuItemTitle", language).font.weight, Theme.emphasisFontWeight);
+            compare(child("menuItemTitle", child("rewardButton")).font.weight, Theme.bodyFontWeight);
+            // Hovered, it keeps the active fill; a click still asks for it and closes.
+            mouseMove(language);
+            verify(Qt.colorEqual(child("menuItemBackground", language).color, Theme.activeBackgroundColor));
+            mouseClick(language);
+            compare(events, ["section 4", "close"]);
+            // Another item shows the hover fill only under the pointer.
+            const reward = child("rewardButton");
+            verify(Qt.colorEqual(child("menuItemBackground", reward).color, "transparent"));
+            mouseMove(reward);
+            tryVerify(() => Qt.colorEqual(child("menuItemBackground", reward).color, Theme.hoverBackgroundColor));
+        }
+
+        function test_itemColourFunctions_data() {
+            return [
+                { tag: "active wins", active: true, hovered: true, down: true, expected: "active" },
+                { tag: "pressed", active: false, hovered: false, down: true, expected: "hover" },
+                { tag: "hovered", active: false, hovered: true, down: false, expected: "hover" },
+                { tag: "at rest", active: false, hovered: false, down: false, expected: "none" },
+            ];
+        }
+
+        function test_itemColourFunctions(data) {
+            createMenu();
+            for (const dark of [false, true]) {
+                Theme.darkMode = dark;
+                const expected = data.expected === "active" ? Theme.activeBackgroundColor
+                               : data.expected === "hover" ? Theme.hoverBackgroundColor : Qt.rgba(0, 0, 0, 0);
+                verify(Qt.colorEqual(menu.menuItemBackground(data.active, data.hovered, data.down), expected));
+                compare(menu.menuItemTitleColor(data.active), data.active ? Theme.accentColor : Theme.textColor);
+                compare(menu.menuItemIconColor(data.active), data.active ? Theme.accentColor : Theme.iconColor);
+            }
+        }
+
+        // ---- Appearance, account, version, close ----
+
+        function test_appearanceSwitchTogglesTheThemeAndKeepsTheMenuOpen() {
+            createMenu(loggedIn());
+            const item = child("themeButton");
+            const knob = child("themeSwitchKnob", item);
+            const track = child("themeSwitchTrack", item);
+            verify(track.visible);
+            compare(child("menuItemIcon", item).source, "qrc:/icons/sun.svg");
+            compare(knob.x, 3);
+            verify(Qt.colorEqual(track.color, "#dce4ef"));
+            const logoOpacityLight = child("menuLogo").opacity;
+
+            mouseClick(item);
+            compare(events, ["theme"]);
+            verify(Theme.darkMode);
+            compare(child("menuItemIcon", item).source, "qrc:/icons/moon.svg");
+            verify(Qt.colorEqual(track.color, Theme.accentColor), "the track changes at once");
+            tryCompare(knob, "x", 21);
+            fuzzyCompare(logoOpacityLight, 0.9, 1e-6);
+            fuzzyCompare(child("menuLogo").opacity, 0.96, 1e-6);
+
+            mouseClick(item);
+            compare(events, ["theme", "theme"]);
+            verify(!Theme.darkMode);
+            tryCompare(knob, "x", 3);
+        }
+
+        function test_accountItem_data() {
+            return [
+                { tag: "logged in: log out", properties: { isLoggedIn: true, userEmail: "demo@brindlow.example" },
+                  text: "Logout", events: ["logout", "close"] },
+                { tag: "logged out: log in", properties: {}, text: "Click to log in", events: ["login", "close"] },
+            ];
+        }
+
+        function test_accountItem(data) {
+            createMenu(data.properties);
+            const item = child("logoutButton");
+            compare(child("menuItemTitle", item).text, data.text);
+            compare(child("menuItemIcon", item).source, "qrc:/icons/logout.svg");
+            mouseClick(item);
+            compare(events, data.events);
+        }
+
+        function test_versionLabelOpensAbout() {
+            createMenu(loggedIn());
+            const label = child("versionLabel");
+            compare(label.text, "v" + appInfo.version);
+            compare(label.color, Theme.mutedTextColor);
+            mouseMove(label);
+            tryCompare(label, "color", Theme.accentColor);
+            mouseClick(label);
+            compare(events, ["about"]);
+        }
+
+        function test_closeButtonOnlyCloses() {
+            createMenu(loggedIn());
+            mouseClick(child("closeButton"));
+            compare(events, ["close"]);
+        }
+
+        // ---- Header ----
+
+        function test_loggedOutHeaderAsksForTheLogIn() {
+            createMenu();
+            const header = child("profileLoginTarget");
+            compare(child("profileFirstLine").text, "Please log in");
+            verify(child("profileSecondLine").visible);
+            compare(header.height, 56);
+            mouseMove(header, header.width - 20, header.height / 2);
+            tryVerify(() => Qt.colorEqual(header.color, Theme.hoverBackgroundColor));
+            tryCompare(child("profileFirstLine"), "color", Theme.accentColor);
+            // The avatar counts like the text.
+            mouseClick(child("defaultAvatar"));
+            compare(events, ["login", "close"]);
+            // Released outside: nothing.
+            events = [];
+            mousePress(header, 20, 20);
+            mouseMove(header, 20, header.height + 300);
+            mouseRelease(header, 20, header.height + 300);
+            compare(events, []);
+        }
+
+        function test_loggedInHeaderShowsTheAccountAndIsInert() {
+            // The account name is shown as it came, never as markup.
+            createMenu({ isLoggedIn: true, userEmail: "<b>demo</b>@brindlow.example" });
+            const first = child("profileFirstLine");
+            compare(first.text, "<b>demo</b>@brindlow.example");
+            compare(first.textFormat, Text.PlainText);
+            compare(first.font.pixelSize, Theme.emphasisFontSize);
+            verify(!child("profileSecondLine").visible);
+            verify(!child("profileLoginArea").enabled);
+            mouseClick(child("profileLoginTarget"));
+            compare(events, []);
+            verify(Qt.colorEqual(child("profileLoginTarget").color, "transparent"));
+        }
+
+        // ---- Frame ----
+
+        function test_frameAlwaysDragsAndKeepsTheBottomGroupLow() {
+            createMenu(loggedIn());
+            const flickable = child("menuFlickable");
+            verify(flickable.contentHeight >= flickable.height + 1);
+            compare(flickable.boundsBehavior, Flickable.DragOverBounds);
+            // The version label sits at the bottom of a tall menu, the spacer above it.
+            const label = child("versionLabel");
+            const bottom = label.mapToItem(menu, 0, label.height).y;
+            verify(menu.height - bottom <= 12, "bottom gap " + (menu.height - bottom));
+            verify(child("navigationSpacer").height > 12);
+        }
+
+        function test_shortMenuScrollsWithTheMinimumGap() {
+            createMenu(loggedIn());
+            menu.anchors.fill = undefined;
+            menu.width = 400;
+            menu.height = 300;
+            waitForRendering(menu);
+            compare(child("navigationSpacer").height, 12);
+            verify(child("menuFlickable").contentHeight > 300);
+        }
+
+        function test_languageSwitchesTheTitles() {
+            createMenu(loggedIn());
+            Translations.setLanguagePreference("zh");
+            compare(child("menuItemTitle", child("connectButton")).text, Translations.t("connect"));
+            compare(child("menuItemTitle", child("themeButton")).text, Translations.t("appearance"));
+            compare(child("menuItemTitle", child("logoutButton")).text, Translations.t("logout"));
+            verify(child("menuItemTitle", child("connectButton")).text !== "Connect");
+        }
+    }
+}

@@ -1,0 +1,253 @@
+import QtQuick
+import QtTest
+import appclient
+
+// The side menu's plan: the copy of the first subscription, the figures derived from it, and the
+// card that shows them, with its two ways to the store.
+Item {
+    id: root
+    width: 400
+    height: 900
+
+    Component {
+        id: menuComponent
+        MenuPage {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "MenuPlanCard"
+        when: windowShown
+
+        readonly property real day: 86400000
+        readonly property real gib: 1024 * 1024 * 1024
+
+        property var menu: null
+        property var events: []
+
+        function init() {
+            testSupport.reset();
+            events = [];
+        }
+
+        function cleanup() {
+            Theme.darkMode = false;
+        }
+
+        function createMenu(loggedIn, subscriptions) {
+            subscribeHandler.subscriptions = subscriptions || [];
+            menu = createTemporaryObject(menuComponent, root, { isLoggedIn: loggedIn !== false });
+            verify(menu !== null);
+            menu.sectionSelected.connect(index => events.push("section " + index));
+            menu.closeRequested.connect(() => events.push("close"));
+            waitForRendering(menu);
+            return menu;
+        }
+
+        function child(name) {
+            const item = findChild(menu, name);
+            verify(item !== null, "no " + name);
+            return item;
+        }
+
+        function plan(fields) {
+            return Object.assign({ tier: "vip", url: "https://brindlow.example/api/subscribe?token=t" }, fields);
+        }
+
+        // ---- Figures ----
+
+        // One plan per row; every figure the card shows, read through the menu's functions.
+        function test_figures_data() {
+            return [
+                { tag: "no subscription", subs: [], hasData: false, total: 0, used: 0, ratio: 0, percent: "",
+                  usage: "0 GB / 0 GB", resetDays: -1, resetText: "", expiry: "" },
+                { tag: "unlimited: no traffic figure", subs: [plan({ traffic: 0, download: 5 * gib })], hasData: false,
+                  total: 0, used: 5 * gib, ratio: 0, percent: "", resetDays: -1, resetText: "", expiry: "" },
+                { tag: "half used, units", subs: [plan({ traffic: 200 * gib, download: 90 * gib, upload: 10 * gib })],
+                  hasData: true, total: 200 * gib, used: 100 * gib, ratio: 0.5, percent: "50%",
+                  usage: "100 GB / 200 GB", colour: "accent" },
+                { tag: "small amounts", subs: [plan({ traffic: 1048576, download: 1536, upload: 0 })], hasData: true,
+                  total: 1048576, used: 1536, percent: "99%", usage: "1.5 KB / 1.0 MB", colour: "accent" },
+                { tag: "5 bytes left of 1000: never 0%", subs: [plan({ traffic: 1000, download: 995 })], hasData: true,
+                  total: 1000, used: 995, ratio: 0.995, percent: "1%", colour: "#a9473a" },
+                { tag: "used up and over", subs: [plan({ traffic: 1000, download: 900, upload: 300 })], hasData: true,
+                  total: 1000, used: 1200, ratio: 1, percent: "0%", colour: "#a9473a" },
+                { tag: "0.6 turns orange", subs: [plan({ traffic: 1000, download: 600 })], hasData: true, ratio: 0.6,
+                  colour: "#d97757" },
+                { tag: "0.82", subs: [plan({ traffic: 1000, download: 820 })], hasData: true, ratio: 0.82, colour: "#c15c4a" },
+                { tag: "0.94", subs: [plan({ traffic: 1000, download: 940 })], hasData: true, ratio: 0.94, colour: "#a9473a" },
+                { tag: "negative counts are 0", subs: [plan({ traffic: 1000, download: -50, upload: -1 })], hasData: true,
+                  used: 0, ratio: 0, percent: "100%" },
+                { tag: "expiry in UTC+8", subs: [plan({ traffic: 1000, expire_time: 1735660859999 })],
+                  expiry: "2025-01-01 00:00 UTC+8" },
+                { tag: "expired plan keeps its date, reset passed", subs: [plan({ traffic: 1000, expire_time: 1700000000000,
+                                                                               reset_time: 1700000000000 })],
+                  expiry: "2023-11-15 06:13 UTC+8", resetDays: 0, resetText: "Days until reset 0d" },
+                { tag: "no expiry", subs: [plan({ traffic: 1000, expire_time: 0 })], expiry: "" },
+            ];
+        }
+
+        function test_figures(data) {
+            createMenu(true, data.subs);
+            compare(menu.hasTrafficUsageData(), data.hasData === undefined ? true : data.hasData);
+            if (data.total !== undefined)
+                compare(menu.trafficTotalBytes(), data.total);
+            if (data.used !== undefined)
+                compare(menu.trafficUsedBytes(), data.used);
+            if (data.ratio !== undefined)
+                fuzzyCompare(menu.trafficUsageRatio(), data.ratio, 1e-9);
+            if (data.percent !== undefined)
+                compare(menu.trafficRemainingPercentText(), data.percent);
+            if (data.usage !== undefined)
+                compare(menu.formatTrafficBytes(menu.trafficUsedBytes(), true) + " / "
+                        + menu.formatTrafficBytes(menu.trafficTotalBytes(), true), data.usage);
+            if (data.colour !== undefined)
+                verify(Qt.colorEqual(menu.trafficProgressColor(),
+                                     data.colour === "accent" ? Theme.accentColor : data.colour));
+            if (data.resetDays !== undefined)
+                compare(menu.resetDaysRemaining(), data.resetDays);
+            if (data.resetText !== undefined)
+                compare(menu.resetDaysText(), data.resetText);
+            if (data.expiry !== undefined)
+                compare(menu.formatDate(menu.currentSubscription.expire_time || 0), data.expiry);
+        }
+
+        // Days to the next reset: a part day counts as one. (A second of slack either side of the
+        // day's edge keeps the clock of the test out of it.)
+        function test_resetDays_data() {
+            return [
+                { tag: "a moment ahead", offset: 1000, days: 1 },
+                { tag: "just under a day", offset: day - 1000, days: 1 },
+                { tag: "just over a day", offset: day + 1000, days: 2 },
+                { tag: "thirty days", offset: 30 * day - 1000, days: 30 },
+                { tag: "passed", offset: -1000, days: 0 },
+            ];
+        }
+
+        function test_resetDays(data) {
+            createMenu(true, [plan({ traffic: 1000, reset_time: Date.now() + data.offset })]);
+            compare(menu.resetDaysRemaining(), data.days);
+            compare(menu.resetDaysText(), "Days until reset " + data.days + "d");
+        }
+
+        function test_figuresNeedALogIn() {
+            createMenu(false, [plan({ traffic: 1000, download: 500 })]);
+            verify(!menu.hasTrafficUsageData());
+            compare(menu.trafficRemainingPercentText(), "");
+            verify(!child("trafficSummaryCard").visible, "the card is hidden while logged out");
+        }
+
+        function test_trackColour() {
+            createMenu(true, [plan({ traffic: 1000, download: 500 })]);
+            verify(Qt.colorEqual(child("trafficTrack").color, "#c9d8e8"));
+            Theme.darkMode = true;
+            verify(Qt.colorEqual(child("trafficTrack").color, Theme.activeBackgroundColor));
+        }
+
+        // The copy follows the subscription service's list, replaced whole.
+        function test_copyFollowsTheList() {
+            createMenu(true, [plan({ traffic: 1000, download: 100, id: 1 })]);
+            compare(menu.currentSubscription.id, 1);
+            subscribeHandler.subscriptions = [plan({ traffic: 2000, download: 1500, id: 2 })];
+            compare(menu.currentSubscription.id, 2);
+            compare(menu.trafficRemainingPercentText(), "25%");
+            subscribeHandler.subscriptions = [];
+            compare(Object.keys(menu.currentSubscription).length, 0);
+            verify(!menu.hasTrafficUsageData());
+        }
+
+        // ---- Card ----
+
+        function test_cardStates_data() {
+            return [
+                { tag: "no plan", subs: [], badge: "No Plan", crown: false, expiry: "Expires —", usageRow: true,
+                  usage: "— / —", button: false, track: true, bar: false, remaining: "— remaining", resetDays: false },
+                { tag: "free plan", subs: [plan({ tier: "free", traffic: 10 * gib, download: gib, expire_time: 1735660800000 })],
+                  badge: "Free", crown: false, expiry: "Expires 2025-01-01 00:00 UTC+8", usageRow: true,
+                  usage: "1.0 GB / 10.0 GB", button: false, track: true, bar: true, remaining: "90% remaining", resetDays: false },
+                { tag: "trial plan without expiry", subs: [plan({ tier: "vip_trial", traffic: gib, expire_time: 0 })],
+                  badge: "VIP Trial", crown: true, expiry: "Expires No expiration limit", usageRow: true,
+                  usage: "0 GB / 1.0 GB", button: false, track: true, bar: false, remaining: "100% remaining", resetDays: false },
+                { tag: "VIP used up, with a reset", subs: [plan({ traffic: gib, download: gib, can_reset_traffic: true,
+                                                                  reset_time: Date.now() + 3 * day - 1000 })],
+                  badge: "VIP", crown: true, expiry: "Expires No expiration limit", usageRow: true, usage: "1.0 GB / 1.0 GB",
+                  button: true, track: true, bar: true, remaining: "0% remaining", resetDays: true },
+                { tag: "no traffic figure, reset offered: the button alone",
+                  subs: [plan({ traffic: 0, can_reset_traffic: true })], badge: "VIP", crown: true,
+                  expiry: "Expires No expiration limit", usageRow: true, usageShown: false, button: true, track: false,
+                  remaining: null },
+                { tag: "no traffic figure, no reset: the header alone", subs: [plan({ traffic: 0 })], badge: "VIP",
+                  crown: true, expiry: "Expires No expiration limit", usageRow: false, track: false, remaining: null },
+                { tag: "only the boolean true offers a reset", subs: [plan({ traffic: 0, can_reset_traffic: "true" })],
+                  badge: "VIP", crown: true, expiry: "Expires No expiration limit", usageRow: false, track: false,
+                  remaining: null },
+            ];
+        }
+
+        function test_cardStates(data) {
+            createMenu(true, data.subs);
+            verify(child("trafficSummaryCard").visible);
+            compare(child("tierText").text, data.badge);
+            compare(child("tierCrown").visible, data.crown);
+            compare(child("expiryText").text, data.expiry);
+            compare(child("usageRow").visible, data.usageRow);
+            if (data.usage !== undefined)
+                compare(child("usageValue").text, data.usage);
+            if (data.usageShown === false)
+                verify(!child("usageValue").visible && !child("usageLabel").visible);
+            if (data.button !== undefined)
+                compare(child("resetTrafficButton").visible, data.button);
+            compare(child("trafficTrack").visible, data.track);
+            if (data.bar !== undefined)
+                compare(child("trafficBar").visible, data.bar);
+            compare(child("remainingRow").visible, data.remaining !== null);
+            if (data.remaining)
+                compare(child("remainingText").text, data.remaining);
+            if (data.resetDays !== undefined)
+                compare(child("resetDaysText").visible, data.resetDays);
+        }
+
+        function test_cardWithoutAPlanLeadsToTheStore() {
+            createMenu(true, []);
+            const card = child("trafficSummaryCard");
+            mouseMove(card, 20, 20);
+            tryVerify(() => Qt.colorEqual(card.color, Theme.activeBackgroundColor));
+            mouseClick(card, 20, 20);
+            compare(events, ["section 1", "close"]);
+
+            // A press released outside the card emits nothing.
+            events = [];
+            mousePress(card, 20, 20);
+            mouseMove(card, 20, card.height + 200);
+            mouseRelease(card, 20, card.height + 200);
+            compare(events, []);
+        }
+
+        function test_cardWithAPlanIsNotAButton() {
+            createMenu(true, [plan({ traffic: 1000, download: 100 })]);
+            const card = child("trafficSummaryCard");
+            mouseClick(card, 20, 20);
+            compare(events, []);
+            verify(Qt.colorEqual(card.color, Theme.hoverBackgroundColor));
+        }
+
+        function test_resetTrafficButtonLeadsToTheStore() {
+            createMenu(true, [plan({ traffic: gib, download: gib, can_reset_traffic: true })]);
+            const button = child("resetTrafficButton");
+            compare(button.height, 38);
+            verify(button.width >= 78);
+            mouseClick(button);
+            compare(events, ["section 1", "close"]);
+        }
+
+        function test_languageSwitchesTheCard() {
+            createMenu(true, [plan({ tier: "vip_trial", traffic: gib, expire_time: 0 })]);
+            Translations.setLanguagePreference("zh-Hant");
+            compare(child("tierText").text, Translations.t("subscription_tier_vip_trial"));
+            compare(child("expiryText").text, Translations.t("expires") + " " + Translations.t("subscription_no_expiry_limit"));
+            compare(child("usageLabel").text, Translations.t("traffic_usage"));
+            compare(child("remainingText").text, Translations.t("traffic_remaining_percent").arg("100%"));
+        }
+    }
+}

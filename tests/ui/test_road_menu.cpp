@@ -1,0 +1,353 @@
+#include "authHandler.h"
+#include "interfaceRoad.h"
+#include "qrCodeHandler.h"
+#include "storeHandler.h"
+#include "subscribeHandler.h"
+#include "testEnvironment.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(appclientPlugin)
+
+// The side menu's road through the real window: open it from the header, walk every section with
+// real clicks, copy the invitation code, redeem reward points for a plan period with the demo
+// account's balance and see the balance and the plans follow, switch the interface to Traditional
+// Chinese and back, open the About box and its legal links, and save and open the website page's
+// code, all against the fake backend. Addresses handed to the browser are recorded, never opened.
+class TestRoadMenu : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void recordUrl(const QUrl &url) { m_openedUrls.append(url.toString()); }
+
+private:
+    InterfaceRoad m_road;
+    QStringList m_openedUrls;
+    QTemporaryDir m_saveDir;
+
+    QObject *shell() const { return m_road.find(QStringLiteral("mainContent")); }
+    QString title() const { return m_road.find(QStringLiteral("headerTitle"))->property("text").toString(); }
+    bool menuShown() const { return shell()->property("showingMenu").toBool(); }
+    // Hidden and slid fully out, so it covers nothing any more.
+    bool menuGone() const
+    {
+        QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
+        return !menuShown() && overlay->x() == -overlay->width();
+    }
+    bool pageActive(const char *name) const
+    {
+        QQuickItem *page = m_road.find(QString::fromLatin1(name));
+        return page && page->property("active").toBool();
+    }
+    QString textOf(const char *name) const
+    {
+        QQuickItem *item = m_road.find(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QString();
+    }
+    // The reward page's checkout sheet: a popup, found through the page that declares it.
+    QObject *drawer() const
+    {
+        return m_road.find(QStringLiteral("rewardPage"))
+            ->findChild<QObject *>(QStringLiteral("redeemCheckoutDrawer"));
+    }
+    QString itemTitle(const char *item) const
+    {
+        QObject *title
+            = m_road.find(QString::fromLatin1(item))->findChild<QObject *>(QStringLiteral("menuItemTitle"));
+        return title ? title->property("text").toString() : QString();
+    }
+
+    // No busy layer over the window (a page's load), as a user waits for before clicking on.
+    bool windowIdle() const
+    {
+        return InterfaceRoad::waitFor(
+            [this] {
+                QQuickItem *layer = m_road.find(QStringLiteral("overlayLayer"));
+                return !layer || !layer->isVisible();
+            },
+            20000);
+    }
+
+    // Scrolls the side menu to its end, where the account item and the version label sit when
+    // the window is too short for the whole menu.
+    void scrollMenuToEnd()
+    {
+        QQuickItem *menu = m_road.find(QStringLiteral("menuFlickable"));
+        const qreal end = menu->property("contentHeight").toReal() - menu->height();
+        menu->setProperty("contentY", std::max<qreal>(0, end));
+    }
+
+    // A real click, once nothing covers the window. The shell greets a log-in with the
+    // announcements' pop-up, which the user closes first.
+    bool press(const QString &objectName, int timeoutMs = 10000)
+    {
+        if (!windowIdle())
+            return false;
+        QQuickItem *announcement = m_road.find(QStringLiteral("announcementDialogCloseButton"));
+        if (announcement && announcement->isVisible()) {
+            if (!m_road.click(QStringLiteral("announcementDialogCloseButton")))
+                return false;
+            if (!InterfaceRoad::waitFor([this] {
+                    QQuickItem *button = m_road.find(QStringLiteral("announcementDialogCloseButton"));
+                    return !button || !button->isVisible();
+                }))
+                return false;
+        }
+        return m_road.click(objectName, timeoutMs);
+    }
+
+    // The header's button, then the menu fully in.
+    bool openMenu()
+    {
+        if (!press(QStringLiteral("menuButton")))
+            return false;
+        return InterfaceRoad::waitFor([this] {
+            QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
+            return menuShown() && overlay->x() == 0.0;
+        });
+    }
+
+    // A menu item by its objectName: the section shows, the menu slides out.
+    bool chooseSection(const char *item, const char *page, const QString &expectedTitle)
+    {
+        if (!openMenu()) {
+            qWarning() << "menu did not open" << menuShown()
+                       << m_road.find(QStringLiteral("menuOverlay"))->x();
+            return false;
+        }
+        if (!press(QString::fromLatin1(item)))
+            return false;
+        const bool ok = InterfaceRoad::waitFor(
+            [&] { return menuGone() && title() == expectedTitle && (!page || pageActive(page)); });
+        if (!ok)
+            qWarning() << "section" << item << menuShown() << title() << (page ? pageActive(page) : true);
+        return ok;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_saveDir.isValid());
+        for (const char *scheme : { "http", "https" })
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "recordUrl");
+        QVERIFY(m_road.start());
+        QVERIFY(m_road.load());
+    }
+
+    void cleanupTestCase()
+    {
+        for (const char *scheme : { "http", "https" })
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QrCodeHandler::getInstance()->setSaveFileChooser({});
+    }
+
+    void loggedOutMenuLocksWhatNeedsALogIn()
+    {
+        QVERIFY(openMenu());
+        for (const char *locked : { "storeButton", "ticketButton", "announcementButton" })
+            QVERIFY2(!m_road.find(QString::fromLatin1(locked))->isEnabled(), locked);
+        QCOMPARE(textOf("profileFirstLine"), QStringLiteral("Please log in"));
+        QVERIFY(!m_road.find(QStringLiteral("trafficSummaryCard"))->isVisible());
+        // A locked item takes no click: the menu stays open on the same section.
+        QVERIFY(!press(QStringLiteral("storeButton"), 300));
+        QVERIFY(menuShown());
+        QVERIFY(press(QStringLiteral("closeButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return menuGone(); }));
+
+        // The reward page asks a logged-out user to log in.
+        QVERIFY(chooseSection("rewardButton", "rewardPage", QStringLiteral("Rewards")));
+        QCOMPARE(textOf("inviteActionButton"), QStringLiteral("Log In"));
+    }
+
+    void logInShowsTheAccountAndThePlan()
+    {
+        QVERIFY(m_road.logInDemo());
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
+        // Opening the menu has the shell fetch the plans the card sums up.
+        QVERIFY(openMenu());
+        SubscribeHandler *plans = SubscribeHandler::getInstance();
+        QVERIFY(InterfaceRoad::waitFor(
+            [plans] { return plans->subscriptionCount() > 0 && !plans->isLoading(); }, 20000));
+        QCOMPARE(textOf("profileFirstLine"), QString::fromLatin1(FakeBackend::DemoEmail));
+        QVERIFY(m_road.find(QStringLiteral("trafficSummaryCard"))->isVisible());
+        QCOMPARE(textOf("tierText"), QStringLiteral("VIP"));
+        QVERIFY(textOf("expiryText").endsWith(QLatin1String("UTC+8")));
+        QVERIFY(press(QStringLiteral("closeButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return menuGone(); }));
+    }
+
+    void everySectionFromTheMenu()
+    {
+        QVERIFY(chooseSection("storeButton", "storePage", QStringLiteral("Store")));
+        QVERIFY(chooseSection("ticketButton", "ticketPage", QStringLiteral("Support")));
+        QVERIFY(chooseSection("rewardButton", "rewardPage", QStringLiteral("Rewards")));
+        QVERIFY(chooseSection("languageButton", "languagePage", QStringLiteral("Language")));
+        QVERIFY(chooseSection("announcementButton", "announcementPage", QStringLiteral("Announcement")));
+        QVERIFY(chooseSection("officialSiteButton", "websitePage", QStringLiteral("Official Site")));
+        QVERIFY(chooseSection("connectButton", nullptr, QStringLiteral("Connect")));
+    }
+
+    void websitePageShowsTheCode()
+    {
+        QVERIFY(chooseSection("officialSiteButton", "websitePage", QStringLiteral("Official Site")));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            return m_road.find(QStringLiteral("qrImage"))->property("status").toInt() == 1; // Image.Ready
+        }));
+        // The address without its scheme as text; the whole address goes to the browser.
+        QCOMPARE(textOf("websiteAddress"), QStringLiteral("brindlow.example/download"));
+        m_openedUrls.clear();
+        QVERIFY(press(QStringLiteral("openWebsiteButton")));
+        QCOMPARE(m_openedUrls, QStringList { QStringLiteral("https://brindlow.example/download") });
+
+        // Saved through the real file writer, to the place the chooser answers.
+        const QString target = m_saveDir.filePath(QStringLiteral("site.png"));
+        QrCodeHandler::getInstance()->setSaveFileChooser(
+            [target](const QString &, const QString &, const QString &) { return target; });
+        QVERIFY(press(QStringLiteral("saveQrButton")));
+        QVERIFY(InterfaceRoad::waitFor([target] { return QFileInfo::exists(target); }));
+        const QImage saved(target);
+        QVERIFY(!saved.isNull());
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+                 QrCodeHandler::getInstance()->image().convertToFormat(QImage::Format_RGB32));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            QQuickItem *flash = m_road.find(QStringLiteral("websiteFlash"));
+            return flash->property("active").toBool() && flash->property("success").toBool();
+        }));
+    }
+
+    void pointsRedeemAPlanPeriod()
+    {
+        AuthHandler *account = AuthHandler::getInstance();
+        StoreHandler *storeHandler = StoreHandler::getInstance();
+        SubscribeHandler *plans = SubscribeHandler::getInstance();
+        QVERIFY(chooseSection("rewardButton", "rewardPage", QStringLiteral("Rewards")));
+        // Shown, the page loaded the profile and the store.
+        QVERIFY(InterfaceRoad::waitFor(
+            [&] {
+                return account->userBalance() > 0 && !storeHandler->subscriptionNames().isEmpty()
+                    && storeHandler->hasBalancePaymentMethod() && !storeHandler->isLoading();
+            },
+            20000));
+        // The invitation code goes to the clipboard alone.
+        QVERIFY(InterfaceRoad::waitFor([&] { return textOf("inviteCodeText") == account->userReferCode(); }));
+        QVERIFY(!account->userReferCode().isEmpty());
+        QVERIFY(press(QStringLiteral("inviteActionButton")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), account->userReferCode());
+        const double balanceBefore = account->userBalance();
+        const double cost = storeHandler->getSubscription(0).value(QStringLiteral("unit_price")).toDouble();
+        QVERIFY(cost > 0 && cost <= balanceBefore);
+        QCOMPARE(textOf("pointsBalance"), QString::number(balanceBefore, 'f', 2));
+        const double expiryBefore = plans->getSubscription(0).value(QStringLiteral("expire_time")).toDouble();
+        m_road.backend().clearRequests();
+
+        QVERIFY(press(QStringLiteral("redeemButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return drawer()->property("opened").toBool(); }));
+        QVERIFY(press(QStringLiteral("checkoutSubmitButton")));
+
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            return m_road.find(QStringLiteral("redeemFlash"))->property("title").toString()
+                == QLatin1String("Redeemed");
+        }));
+        QVERIFY(!m_road.find(QStringLiteral("rewardPage"))->property("redeemCheckoutInProgress").toBool());
+        // The demo account holds the plan: one renewal, paid from the balance at checkout.
+        QCOMPARE(m_road.backend().requestsTo(QStringLiteral("/v1/public/order/renewal")).size(), 1);
+        QCOMPARE(m_road.backend().requestsTo(QStringLiteral("/v1/public/portal/order/checkout")).size(), 1);
+
+        // The balance line and the plans follow the backend.
+        const QString expectedBalance = QString::number(balanceBefore - cost, 'f', 2);
+        QVERIFY2(InterfaceRoad::waitFor([&] { return textOf("pointsBalance") == expectedBalance; }, 20000),
+                 qPrintable(textOf("pointsBalance")));
+        QVERIFY(InterfaceRoad::waitFor(
+            [&] {
+                return !plans->isLoading()
+                    && plans->getSubscription(0).value(QStringLiteral("expire_time")).toDouble()
+                    > expiryBefore;
+            },
+            20000));
+        QVERIFY(!m_road.backend().requestsTo(QStringLiteral("/v1/public/user/subscribe")).isEmpty());
+        QVERIFY(InterfaceRoad::waitFor([this] { return !drawer()->property("visible").toBool(); }));
+        // The menu's card shows the renewed plan.
+        QVERIFY(openMenu());
+        QVERIFY(textOf("expiryText").contains(QLatin1String("UTC+8")));
+        QVERIFY(press(QStringLiteral("closeButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return menuGone(); }));
+    }
+
+    void languageToTraditionalChineseAndBack()
+    {
+        QVERIFY(chooseSection("languageButton", "languagePage", QStringLiteral("Language")));
+        QVERIFY(press(QStringLiteral("languageOption_zh-Hant")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QStringLiteral("語言"); }));
+        QVERIFY(openMenu());
+        QCOMPARE(itemTitle("connectButton"), QStringLiteral("連接"));
+        QVERIFY(press(QStringLiteral("closeButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return menuGone(); }));
+
+        QVERIFY(press(QStringLiteral("languageOption_en")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Language"); }));
+        QVERIFY(openMenu());
+        QCOMPARE(itemTitle("connectButton"), QStringLiteral("Connect"));
+    }
+
+    void appearanceAndAboutKeepTheMenuOpen()
+    {
+        QVERIFY(menuShown());
+        QObject *knob = m_road.find(QStringLiteral("themeButton"))
+                            ->findChild<QObject *>(QStringLiteral("themeSwitchKnob"));
+        QVERIFY(knob);
+        QVERIFY(press(QStringLiteral("themeButton")));
+        QVERIFY(InterfaceRoad::waitFor([knob] { return knob->property("x").toDouble() == 21.0; }));
+        QVERIFY(menuShown());
+        QVERIFY(press(QStringLiteral("themeButton")));
+        QVERIFY(InterfaceRoad::waitFor([knob] { return knob->property("x").toDouble() == 3.0; }));
+
+        scrollMenuToEnd();
+        QVERIFY(press(QStringLiteral("versionTap")));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            QQuickItem *about = m_road.find(QStringLiteral("aboutName"));
+            return about && about->isVisible();
+        }));
+        QCOMPARE(textOf("aboutVersion"), QStringLiteral("Version 1.3.4"));
+        // The site's address carries a path; the legal pages sit under its origin alone.
+        m_openedUrls.clear();
+        QVERIFY(press(QStringLiteral("termsRow")));
+        QVERIFY(press(QStringLiteral("privacyRow")));
+        QCOMPARE(m_openedUrls,
+                 (QStringList { QStringLiteral("https://brindlow.example/en/docs/terms-of-service"),
+                                QStringLiteral("https://brindlow.example/en/docs/privacy-policy") }));
+        QVERIFY(press(QStringLiteral("closeXButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            QQuickItem *about = m_road.find(QStringLiteral("aboutName"));
+            return !about || !about->isVisible();
+        }));
+        QVERIFY2(menuShown(), "the menu stays open beneath the About box");
+    }
+
+    void logOutFromTheMenu()
+    {
+        scrollMenuToEnd();
+        QVERIFY(press(QStringLiteral("logoutButton")));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return !AuthHandler::getInstance()->isLoggedIn() && menuGone(); }));
+        QCOMPARE(title(), QStringLiteral("Login"));
+        QVERIFY(openMenu());
+        QVERIFY(!m_road.find(QStringLiteral("storeButton"))->isEnabled());
+        QCOMPARE(textOf("profileFirstLine"), QStringLiteral("Please log in"));
+    }
+
+    void noQmlWarnings()
+    {
+        QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestRoadMenu)
+#include "test_road_menu.moc"
