@@ -78,7 +78,6 @@ Item {
         function createPage(active) {
             root.page = Qt.createQmlObject("import appclient\nStorePage { anchors.fill: parent; paymentPollInterval: 40 }",
                                            host);
-            store.paymentMethodsChanged();
             store.clearCalls();
             root.page.active = active !== false;
             // Rows are placed when the scene is next polished; a click before that finds them stacked.

@@ -19,6 +19,7 @@ Dialog {
     width: Math.min((parent ? parent.width : 460) - 40, 420)
     height: Math.min(implicitHeight, root.maxDialogHeight)
     modal: true
+    dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape
     padding: 20

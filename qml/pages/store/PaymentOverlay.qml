@@ -12,12 +12,6 @@ import "../../js/storeFormat.js" as StoreFormat
 Item {
     id: root
 
-    // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
-    // in a subfolder imports, and would flag every call made on it directly.
-    function rules() {
-        return StoreFormat;
-    }
-
     property bool open: false
     // "preparing", "opening", "waiting", "success", "failed" or "timeout".
     property string paymentState: "idle"
@@ -28,16 +22,30 @@ Item {
     readonly property string title: root.rules().paymentOverlayTitle(root.paymentState, Translations.t)
     readonly property string message: root.rules().paymentOverlayMessage(root.paymentState, root.detail, Translations.t)
 
+    // The window's content item once there is one. The layer moves there and stays: following the
+    // window away while it is torn down would re-parent inside its destruction.
+    readonly property Item windowContent: root.Window.window ? root.Window.window.contentItem : null
+
     signal returnRequested
     signal okRequested
 
+    // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
+    // in a subfolder imports, and would flag every call made on it directly.
+    function rules() {
+        return StoreFormat;
+    }
+
     z: 110
+
+    onWindowContentChanged: {
+        if (root.windowContent)
+            layer.parent = root.windowContent;
+    }
 
     Rectangle {
         id: layer
         objectName: "paymentOverlay"
         // The visual parent moves to the window; the layer still belongs to this item.
-        parent: root.Window.window ? root.Window.window.contentItem : root
         anchors.fill: parent
         z: root.z
         visible: root.open

@@ -15,12 +15,6 @@ import "../../js/storeFormat.js" as StoreFormat
 Drawer {
     id: root
 
-    // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
-    // in a subfolder imports, and would flag every call made on it directly.
-    function rules() {
-        return StoreFormat;
-    }
-
     property bool pointsMode: false
     property bool couponEnabled: true
     property string planTitle: Translations.t("purchase")
@@ -58,6 +52,12 @@ Drawer {
     signal couponApplyRequested(string coupon)
     signal errorClearRequested
     signal submitRequested
+
+    // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
+    // in a subfolder imports, and would flag every call made on it directly.
+    function rules() {
+        return StoreFormat;
+    }
 
     // Empties the coupon field without counting as an edit.
     function resetCoupon() {
@@ -116,7 +116,7 @@ Drawer {
 
     width: parent ? parent.width : 0
     height: parent ? Math.min(parent.height * 0.95, sheetContent.implicitHeight + 150) : sheetContent.implicitHeight + 150
-    padding: 16
+    padding: 0
 
 
     background: Item {
@@ -137,6 +137,7 @@ Drawer {
 
     ColumnLayout {
         anchors.fill: parent
+        anchors.margins: 16
         spacing: 14
 
         Rectangle {

@@ -13,12 +13,6 @@ import "../../js/storeFormat.js" as StoreFormat
 Item {
     id: root
 
-    // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
-    // in a subfolder imports, and would flag every call made on it directly.
-    function rules() {
-        return StoreFormat;
-    }
-
     property bool active: false
     property int selectedSubIndex: -1
     property int selectedPlanOptionIndex: 0
@@ -97,6 +91,12 @@ Item {
     readonly property int metaSize: Theme.metaFontSize
 
     // ---- Catalogue, labels and prices ----
+
+    // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
+    // in a subfolder imports, and would flag every call made on it directly.
+    function rules() {
+        return StoreFormat;
+    }
 
     // The plan at `index`, read again whenever the catalogue changes.
     function planAt(index) {
@@ -379,6 +379,8 @@ Item {
     }
 
     Component.onCompleted: {
+        // The store may already hold its methods when the page is made.
+        root.applyPaymentMethodDefault();
         root.syncCurrentUserSubscription();
         if (root.active)
             root.ensureStoreDataLoaded();

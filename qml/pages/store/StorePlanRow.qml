@@ -84,14 +84,16 @@ AbstractButton {
             Layout.alignment: Qt.AlignVCenter
             spacing: 3
 
-            RowLayout {
+            // The title and its badge; the title gives way (elided) only when both don't fit.
+            Item {
                 Layout.fillWidth: true
-                spacing: 6
+                implicitHeight: planLabel.implicitHeight
 
                 Text {
+                    id: planLabel
                     objectName: "planLabel"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    width: Math.min(implicitWidth, parent.width - (badge.visible ? badge.width + 6 : 0))
+                    anchors.verticalCenter: parent.verticalCenter
                     text: root.label
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -103,9 +105,11 @@ AbstractButton {
                 Rectangle {
                     id: badge
                     objectName: "planBadge"
+                    x: planLabel.width + 6
+                    anchors.verticalCenter: parent.verticalCenter
                     visible: root.badgeLabel !== ""
-                    Layout.preferredHeight: 18
-                    Layout.preferredWidth: badgeText.implicitWidth + 10
+                    height: 18
+                    width: badgeText.implicitWidth + 10
                     radius: 9
                     color: Theme.accentColor
 
@@ -118,10 +122,6 @@ AbstractButton {
                         font.weight: Theme.emphasisFontWeight
                         color: Theme.darkMode ? "#0b1322" : "white"
                     }
-                }
-
-                Item {
-                    Layout.fillWidth: true
                 }
             }
 

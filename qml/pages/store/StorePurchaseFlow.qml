@@ -14,17 +14,25 @@ import "../../js/storeFormat.js" as StoreFormat
 Item {
     id: flow
 
-    // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
-    // in a subfolder imports, and would flag every call made on it directly.
-    function rules() {
-        return StoreFormat;
-    }
-
     // The StorePage this road belongs to.
     property var page: null
     readonly property NoRefundDialog dialog: noRefundDialog
     readonly property PlanCheckoutDrawer drawer: purchaseDrawer
     readonly property FlashMessage flash: storeFlash
+    // The dialog centres in the window once there is one, and stays there while the window is torn
+    // down.
+    readonly property Item windowContent: flow.Window.window ? flow.Window.window.contentItem : null
+
+    onWindowContentChanged: {
+        if (flow.windowContent)
+            noRefundDialog.parent = flow.windowContent;
+    }
+
+    // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
+    // in a subfolder imports, and would flag every call made on it directly.
+    function rules() {
+        return StoreFormat;
+    }
 
     // Polling pauses while the page is hidden or the menu covers it, keeping its count.
     function stopPolling() {
@@ -349,7 +357,6 @@ Item {
     NoRefundDialog {
         id: noRefundDialog
         objectName: "noRefundDialog"
-        parent: flow.Window.window ? flow.Window.window.contentItem : flow
         onAcknowledged: flow.proceedAfterNoRefundConfirmation()
         onClosed: {
             if (flow.page.pendingCheckoutMode === "reset")
