@@ -82,6 +82,14 @@ Drawer {
         return isDown || isHovered ? Theme.hoverBackgroundColor : "transparent";
     }
 
+    // Each entry carries the sheet: qmllint 6.4 does not let a delegate reach the ids around it.
+    function paymentRowModel(names) {
+        return names.map((name, index) => ({
+                                                "index": index,
+                                                "sheet": root
+                                            }));
+    }
+
     function paymentMethodAt(index) {
         return index >= 0 ? store.getPaymentMethod(index) : ({});
     }
@@ -218,12 +226,8 @@ Drawer {
 
                     Repeater {
                         objectName: "paymentRows"
-                        // Each entry carries the sheet: qmllint 6.4 does not let a delegate reach
-                        // the ids around it. Rebuilt only when the list of names changes.
-                        model: store.paymentMethodNames.map((name, index) => ({
-                                                                                  "index": index,
-                                                                                  "sheet": root
-                                                                              }))
+                        // Rebuilt only when the list of names changes.
+                        model: root.paymentRowModel(store.paymentMethodNames)
 
                         PaymentMethodRow {
                             id: paymentRow

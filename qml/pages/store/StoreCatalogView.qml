@@ -14,6 +14,27 @@ Item {
     property alias errorText: storeErrorText.text
     readonly property Flickable flickable: storeScroll
 
+    function badgeLabelFor(item) {
+        return view.page.rules().badgeLabel(item.quantity, Translations.isChineseLanguage());
+    }
+
+    // "3 mo · ¥0.33 / day": the term and its price per day.
+    function planSubLabel(item) {
+        const plan = store.getSubscription(item.subscribe_index);
+        return view.page.rules().planSubLabel(item.quantity, plan.unit_time, view.page.displayPriceForPlanItem(item),
+                                              view.page.displayCurrencySymbol, view.page.isChineseLanguageCode(""));
+    }
+
+    // Each entry carries the view: qmllint 6.4 does not let a delegate reach the ids around it.
+    function rowModel(items) {
+        return items.map((item, index) => ({
+                                               "item": item,
+                                               "index": index,
+                                               "last": index === items.length - 1,
+                                               "view": view
+                                           }));
+    }
+
     Flickable {
         id: storeScroll
         objectName: "storeScroll"
@@ -85,19 +106,14 @@ Item {
 
                     Repeater {
                         objectName: "planRows"
-                        // Each entry carries the page: qmllint 6.4 does not let a delegate reach
-                        // the ids around it. Rebuilt whole on every catalogue or language change.
-                        model: view.page.catalogPlanOptions.map((item, index, items) => ({
-                                                                                              "item": item,
-                                                                                              "index": index,
-                                                                                              "last": index === items.length - 1,
-                                                                                              "page": view.page
-                                                                                          }))
+                        // Rebuilt whole on every catalogue or language change.
+                        model: view.rowModel(view.page.catalogPlanOptions)
 
                         StorePlanRow {
                             id: planRow
                             required property var modelData
-                            readonly property var page: planRow.modelData.page
+                            readonly property var view: planRow.modelData.view
+                            readonly property var page: planRow.view.page
                             readonly property var item: planRow.modelData.item
 
                             objectName: "planRow" + planRow.modelData.index
@@ -108,8 +124,8 @@ Item {
                             lastRow: planRow.modelData.last
                             selected: planRow.page.isSelectedPlanItem(planRow.item)
                             label: String(planRow.item.label)
-                            badgeLabel: planRow.page.badgeLabelFor(planRow.item)
-                            subLabel: planRow.page.planSubLabel(planRow.item)
+                            badgeLabel: planRow.view.badgeLabelFor(planRow.item)
+                            subLabel: planRow.view.planSubLabel(planRow.item)
                             priceText: planRow.page.priceText(planRow.page.displayPriceForPlanItem(planRow.item))
                             originalPriceText: planRow.page.priceText(planRow.page.originalPriceForPlanItem(planRow.item))
                             discounted: planRow.page.hasBackendDiscountForPlanItem(planRow.item)

@@ -114,12 +114,9 @@ Item {
         return root.rules().isChineseLanguageCode(language, Translations.currentLanguage);
     }
 
-
-
     function resetTrafficPriceForCurrentSubscription(subscriptionCount, subscribeId, fallbackPrice) {
         return root.rules().resetTrafficPrice(root.plansUpTo(subscriptionCount), subscribeId, fallbackPrice);
     }
-
 
     function planMetadataSubscription() {
         if (root.selectedSubIndex >= 0)
@@ -129,10 +126,6 @@ Item {
 
     function planCapacityLabel() {
         return root.rules().planCapacityLabel(root.planMetadataSubscription(), Translations.t);
-    }
-
-    function planOptionTitle(quantity, rawUnitTime, language) {
-        return root.rules().planOptionTitle(quantity, rawUnitTime, root.isChineseLanguageCode(language), Translations.t);
     }
 
     function planOptionsFor(subscription, language) {
@@ -202,16 +195,6 @@ Item {
 
     function priceText(value) {
         return root.rules().priceLabel(root.displayCurrencySymbol, value);
-    }
-
-    function badgeLabelFor(item) {
-        return root.rules().badgeLabel(item.quantity, Translations.isChineseLanguage());
-    }
-
-    function planSubLabel(item) {
-        const plan = store.getSubscription(item.subscribe_index);
-        return root.rules().planSubLabel(item.quantity, plan.unit_time, root.displayPriceForPlanItem(item),
-                                        root.displayCurrencySymbol, root.isChineseLanguageCode(""));
     }
 
     // Asks the backend for the price of every row that has none yet.
@@ -343,7 +326,6 @@ Item {
     function openResetTrafficCheckout() {
         flow.openResetTrafficCheckout();
     }
-
 
     onActiveChanged: {
         if (root.active) {
