@@ -84,11 +84,11 @@ Item {
         function test_paymentRows() {
             root.drawer.selectedPaymentIndex = 1;
             root.openSheet();
-            const titles = [0, 1, 2].map(i => findChild(root.part("paymentRow" + i), "paymentTitle").text);
+            const titles = [0, 1, 2].map(i => findChild(root.part("paymentRow" + i), "paymentMethodTitle").text);
             compare(titles, ["Alipay", "WeChat Pay", "<b>Card</b>"]);
             compare([0, 1, 2].map(i => findChild(root.part("paymentRow" + i), "paymentGlyph").text), ["A", "W", "¥"]);
             // A name from the backend stays text, markup and all.
-            compare(findChild(root.part("paymentRow2"), "paymentTitle").textFormat, Text.PlainText);
+            compare(findChild(root.part("paymentRow2"), "paymentMethodTitle").textFormat, Text.PlainText);
             compare([0, 1, 2].map(i => findChild(root.part("paymentRow" + i), "paymentCheck").visible), [false, true, false]);
 
             // Both rows ask; neither moves the check mark by itself.
@@ -98,7 +98,7 @@ Item {
             compare(findChild(root.part("paymentRow2"), "paymentCheck").visible, false);
 
             Translations.currentLanguage = "zh-Hant";
-            compare(findChild(root.part("paymentRow1"), "paymentTitle").text, "微信支付");
+            compare(findChild(root.part("paymentRow1"), "paymentMethodTitle").text, "微信支付");
             compare(findChild(root.part("paymentRow0"), "paymentGlyph").text, "支");
         }
 

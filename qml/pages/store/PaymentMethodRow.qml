@@ -72,7 +72,7 @@ AbstractButton {
         }
 
         Text {
-            objectName: "paymentTitle"
+            objectName: "paymentMethodTitle"
             width: parent.width - 36 - parent.spacing - (checkMark.visible ? checkMark.width + parent.spacing : 0)
             anchors.verticalCenter: parent.verticalCenter
             text: root.title

@@ -232,20 +232,25 @@ Drawer {
                         PaymentMethodRow {
                             id: paymentRow
                             required property var modelData
+                            // Null while a replaced row is torn down: its bindings then keep
+                            // their values instead of failing.
                             readonly property var sheet: paymentRow.modelData.sheet
                             readonly property int methodIndex: paymentRow.modelData.index
                             // Read once, when the row is built.
-                            readonly property var paymentMethod: paymentRow.sheet.paymentMethodAt(paymentRow.methodIndex)
+                            readonly property var paymentMethod: paymentRow.sheet ? paymentRow.sheet.paymentMethodAt(paymentRow.methodIndex) : ({})
 
                             objectName: "paymentRow" + paymentRow.methodIndex
                             Layout.fillWidth: true
-                            Layout.preferredHeight: paymentRow.sheet.rowHeight
-                            radius: paymentRow.sheet.rowRadius
-                            selected: paymentRow.methodIndex === paymentRow.sheet.selectedPaymentIndex
-                            title: paymentRow.sheet.paymentTitle(paymentRow.paymentMethod, paymentRow.methodIndex)
-                            glyph: paymentRow.sheet.paymentGlyph(paymentRow.paymentMethod)
+                            Layout.preferredHeight: paymentRow.sheet ? paymentRow.sheet.rowHeight : 0
+                            radius: paymentRow.sheet ? paymentRow.sheet.rowRadius : 0
+                            selected: paymentRow.sheet !== null && paymentRow.methodIndex === paymentRow.sheet.selectedPaymentIndex
+                            title: paymentRow.sheet ? paymentRow.sheet.paymentTitle(paymentRow.paymentMethod, paymentRow.methodIndex) : ""
+                            glyph: paymentRow.sheet ? paymentRow.sheet.paymentGlyph(paymentRow.paymentMethod) : ""
                             iconUrl: paymentRow.paymentMethod.icon_url ? String(paymentRow.paymentMethod.icon_url) : ""
-                            onClicked: paymentRow.sheet.paymentSelected(paymentRow.methodIndex)
+                            onClicked: {
+                                if (paymentRow.sheet)
+                                    paymentRow.sheet.paymentSelected(paymentRow.methodIndex);
+                            }
                         }
                     }
                 }

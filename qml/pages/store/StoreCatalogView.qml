@@ -112,24 +112,29 @@ Item {
                         StorePlanRow {
                             id: planRow
                             required property var modelData
+                            // Null while a replaced row is torn down: its bindings then keep
+                            // their values instead of failing.
                             readonly property var view: planRow.modelData.view
-                            readonly property var page: planRow.view.page
+                            readonly property var page: planRow.view ? planRow.view.page : null
                             readonly property var item: planRow.modelData.item
 
                             objectName: "planRow" + planRow.modelData.index
                             width: parent ? parent.width : 0
-                            height: planRow.page.rowHeight
-                            cornerRadius: planRow.page.cardRadius
+                            height: planRow.page ? planRow.page.rowHeight : 0
+                            cornerRadius: planRow.page ? planRow.page.cardRadius : 0
                             firstRow: planRow.modelData.index === 0
                             lastRow: planRow.modelData.last
-                            selected: planRow.page.isSelectedPlanItem(planRow.item)
+                            selected: planRow.page ? planRow.page.isSelectedPlanItem(planRow.item) : false
                             label: String(planRow.item.label)
-                            badgeLabel: planRow.view.badgeLabelFor(planRow.item)
-                            subLabel: planRow.view.planSubLabel(planRow.item)
-                            priceText: planRow.page.priceText(planRow.page.displayPriceForPlanItem(planRow.item))
-                            originalPriceText: planRow.page.priceText(planRow.page.originalPriceForPlanItem(planRow.item))
-                            discounted: planRow.page.hasBackendDiscountForPlanItem(planRow.item)
-                            onClicked: planRow.page.selectPlanItem(planRow.item)
+                            badgeLabel: planRow.view ? planRow.view.badgeLabelFor(planRow.item) : ""
+                            subLabel: planRow.view ? planRow.view.planSubLabel(planRow.item) : ""
+                            priceText: planRow.page ? planRow.page.priceText(planRow.page.displayPriceForPlanItem(planRow.item)) : ""
+                            originalPriceText: planRow.page ? planRow.page.priceText(planRow.page.originalPriceForPlanItem(planRow.item)) : ""
+                            discounted: planRow.page ? planRow.page.hasBackendDiscountForPlanItem(planRow.item) : false
+                            onClicked: {
+                                if (planRow.page)
+                                    planRow.page.selectPlanItem(planRow.item);
+                            }
                         }
                     }
                 }
