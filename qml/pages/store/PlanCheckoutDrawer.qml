@@ -5,13 +5,13 @@ import QtQuick.Layouts
 import appclient
 import "../../js/storeFormat.js" as StoreFormat
 
-// The sheet in which a purchase is finished. This is its interface with a plain body: what is
-// bought, in points mode the balance, the cost and what remains, the error line and one submit
-// button; the store page's full sheet (payment methods, coupon, price breakdown) takes its place
-// with the same properties and signals.
+// The sheet in which a purchase is finished: what is bought, the payment methods, a coupon, the
+// price breakdown and one submit button; in points mode (a redemption on the reward page) the
+// points balance, the cost and what remains instead of methods, coupon and prices.
 //
-// The sheet decides nothing about orders: its host binds every value shown and answers the
-// signals.
+// The sheet decides nothing about orders: its host binds every value shown and answers the four
+// signals. It reads only the payment methods from `store` itself. It keeps the coupon text (until
+// resetCoupon() or a user edit) and its scroll position across openings.
 Drawer {
     id: root
 
@@ -19,6 +19,7 @@ Drawer {
     property bool couponEnabled: true
     property string planTitle: Translations.t("purchase")
     property string planSubtitle: ""
+    // The row drawn as chosen; the sheet never changes it.
     property int selectedPaymentIndex: -1
     property bool previewLoading: false
     property bool actionInProgress: false
@@ -35,96 +36,439 @@ Drawer {
     property string actionText: Translations.t("purchase")
     property string processingText: Translations.t("processing")
 
+    readonly property int rowRadius: Theme.menuItemRadius
+    readonly property int rowHeight: 64
+    readonly property int controlHeight: 44
+    readonly property int sectionTitleSize: Theme.emphasisFontSize
+    readonly property int bodySize: Theme.bodyFontSize
+    readonly property int metaSize: Theme.metaFontSize
+
+    // A submit while a price is still being worked out would order at the previous price and
+    // coupon, so the button waits for the preview as it waits for a running action.
     readonly property bool submitEnabled: root.canSubmit && !root.actionInProgress && !root.previewLoading
+    readonly property bool applyCouponEnabled: root.canSubmit && !root.previewLoading && !root.actionInProgress
 
     signal paymentSelected(int index)
     signal couponApplyRequested(string coupon)
     signal errorClearRequested
     signal submitRequested
 
-    // Reached through a function: qmllint 6.4 loses a library that a file in a subfolder imports.
+    // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
+    // in a subfolder imports, and would flag every call made on it directly.
     function rules() {
         return StoreFormat;
     }
 
+    // Empties the coupon field without counting as an edit.
     function resetCoupon() {
+        couponField.text = "";
+    }
+
+    function formatStoreNumber(value) {
+        return root.rules().formatStoreNumber(value);
     }
 
     function pointsLabel(value) {
         return root.rules().formatStoreNumber(value) + " " + Translations.t("points_unit");
     }
 
+    function priceLabel(value) {
+        return root.rules().priceLabel(root.currencySymbol, value);
+    }
+
+    function rowBackground(isActive, isHovered, isDown) {
+        if (isActive)
+            return Theme.activeBackgroundColor;
+        return isDown || isHovered ? Theme.hoverBackgroundColor : "transparent";
+    }
+
+    // Each entry carries the sheet: qmllint 6.4 does not let a delegate reach the ids around it.
+    function paymentRowModel(names) {
+        return names.map((name, index) => ({
+                                                "index": index,
+                                                "sheet": root
+                                            }));
+    }
+
+    function paymentMethodAt(index) {
+        return index >= 0 ? store.getPaymentMethod(index) : ({});
+    }
+
+    function paymentKey(paymentMethod) {
+        return root.rules().paymentKey(paymentMethod);
+    }
+
+    function paymentTitle(paymentMethod, index) {
+        return root.rules().paymentTitle(paymentMethod, store.paymentMethodNames[index], Translations.isChineseLanguage(),
+                                        Translations.t);
+    }
+
+    function paymentGlyph(paymentMethod) {
+        return root.rules().paymentGlyph(paymentMethod, Translations.isChineseLanguage());
+    }
+
     edge: Qt.BottomEdge
     modal: true
+    // Takes the keyboard when it opens, so that Escape closes it.
     focus: true
+    // Opened only by the host; an open sheet can be pulled down unless the host forbids it.
     interactive: root.interactiveEnabled && root.opened
     dragMargin: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // A sheet that may not be dragged still closes on Escape, which Qt's Drawer ties to dragging.
+    Shortcut {
+        sequence: "Esc"
+        enabled: root.opened && !root.interactive
+        onActivated: root.close()
+    }
+
     width: parent ? parent.width : 0
-    height: sheetContent.implicitHeight + 48
+    height: parent ? Math.min(parent.height * 0.95, sheetContent.implicitHeight + 150) : sheetContent.implicitHeight + 150
     padding: 0
 
-    background: Rectangle {
-        color: Theme.surfaceColor
+
+    background: Item {
+        // Rounded at the top only: a rounded sheet with its lower half squared off.
+        Rectangle {
+            anchors.fill: parent
+            radius: 22
+            color: Theme.surfaceColor
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.height / 2
+            color: Theme.surfaceColor
+        }
     }
 
     ColumnLayout {
-        id: sheetContent
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 10
+        anchors.margins: 16
+        spacing: 14
 
-        Text {
-            objectName: "checkoutTitle"
-            Layout.fillWidth: true
-            text: root.planTitle
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            color: Theme.textColor
-            font.pixelSize: Theme.emphasisFontSize
-            font.weight: Theme.emphasisFontWeight
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 44
+            Layout.preferredHeight: 5
+            radius: 3
+            color: Theme.dividerColor
         }
 
-        Text {
-            objectName: "checkoutSubtitle"
+        ColumnLayout {
             Layout.fillWidth: true
-            text: root.planSubtitle
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            color: Theme.mutedTextColor
-            font.pixelSize: Theme.bodyFontSize
+            spacing: 2
+
+            Text {
+                objectName: "checkoutTitle"
+                Layout.fillWidth: true
+                text: root.planTitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.textColor
+                font.pixelSize: root.sectionTitleSize
+                font.weight: Theme.emphasisFontWeight
+            }
+
+            Text {
+                objectName: "checkoutSubtitle"
+                Layout.fillWidth: true
+                text: root.planSubtitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.mutedTextColor
+                font.pixelSize: root.bodySize
+            }
         }
 
-        Text {
-            objectName: "pointsRemainingLine"
+        Rectangle {
             Layout.fillWidth: true
-            visible: root.pointsMode
-            text: Translations.t("points_remaining") + " "
-                  + root.pointsLabel(root.rules().pointsRemaining(root.pointsBalance, root.pointsCost))
-            textFormat: Text.PlainText
-            color: Theme.textColor
-            font.pixelSize: Theme.bodyFontSize
+            Layout.preferredHeight: 1
+            color: Theme.dividerColor
         }
 
-        Text {
-            objectName: "checkoutErrorText"
+        Flickable {
+            id: sheetScroll
+            objectName: "checkoutScroll"
             Layout.fillWidth: true
-            visible: root.errorMessage.length > 0
-            text: root.errorMessage
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.dangerColor
-            font.pixelSize: Theme.metaFontSize
-        }
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: sheetContent.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
 
-        Button {
-            objectName: "checkoutSubmitButton"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 48
-            enabled: root.submitEnabled
-            text: root.actionInProgress ? root.processingText : root.actionText
-            Accessible.name: text
-            onClicked: root.submitRequested()
+            ScrollBar.vertical: ScrollBar {
+                policy: sheetScroll.contentHeight > sheetScroll.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            }
+
+            ColumnLayout {
+                id: sheetContent
+                width: sheetScroll.width
+                spacing: 14
+
+                Text {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 4
+                    visible: !root.pointsMode
+                    text: Translations.t("payment")
+                    textFormat: Text.PlainText
+                    color: Theme.textColor
+                    font.pixelSize: root.sectionTitleSize
+                    font.weight: Theme.emphasisFontWeight
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    visible: !root.pointsMode
+                    spacing: 4
+
+                    Repeater {
+                        objectName: "paymentRows"
+                        // Rebuilt only when the list of names changes.
+                        model: root.paymentRowModel(store.paymentMethodNames)
+
+                        PaymentMethodRow {
+                            id: paymentRow
+                            required property var modelData
+                            // Null while a replaced row is torn down: its bindings then keep
+                            // their values instead of failing.
+                            readonly property var sheet: paymentRow.modelData.sheet
+                            readonly property int methodIndex: paymentRow.modelData.index
+                            // Read once, when the row is built.
+                            readonly property var paymentMethod: paymentRow.sheet ? paymentRow.sheet.paymentMethodAt(paymentRow.methodIndex) : ({})
+
+                            objectName: "paymentRow" + paymentRow.methodIndex
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: paymentRow.sheet ? paymentRow.sheet.rowHeight : 0
+                            radius: paymentRow.sheet ? paymentRow.sheet.rowRadius : 0
+                            selected: paymentRow.sheet !== null && paymentRow.methodIndex === paymentRow.sheet.selectedPaymentIndex
+                            title: paymentRow.sheet ? paymentRow.sheet.paymentTitle(paymentRow.paymentMethod, paymentRow.methodIndex) : ""
+                            glyph: paymentRow.sheet ? paymentRow.sheet.paymentGlyph(paymentRow.paymentMethod) : ""
+                            iconUrl: paymentRow.paymentMethod.icon_url ? String(paymentRow.paymentMethod.icon_url) : ""
+                            onClicked: {
+                                if (paymentRow.sheet)
+                                    paymentRow.sheet.paymentSelected(paymentRow.methodIndex);
+                            }
+                        }
+                    }
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    visible: !root.pointsMode
+                    color: Theme.dividerColor
+                }
+
+                Text {
+                    objectName: "checkoutErrorText"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 4
+                    Layout.rightMargin: 4
+                    visible: root.errorMessage !== ""
+                    text: root.errorMessage
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    color: Theme.dangerColor
+                    font.pixelSize: root.metaSize
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: !root.pointsMode && root.couponEnabled
+                    spacing: 10
+
+                    TextField {
+                        id: couponField
+                        objectName: "couponField"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: root.controlHeight
+                        placeholderText: Translations.t("enter_coupon")
+                        placeholderTextColor: Theme.mutedTextColor
+                        color: Theme.textColor
+                        font.pixelSize: root.bodySize
+                        verticalAlignment: TextInput.AlignVCenter
+                        leftPadding: 14
+                        rightPadding: 14
+                        selectByMouse: true
+                        Accessible.name: Translations.t("enter_coupon")
+                        // Only the user's edits: resetCoupon() does not count.
+                        onTextEdited: root.errorClearRequested()
+
+                        background: Rectangle {
+                            radius: root.rowRadius
+                            color: couponField.activeFocus ? Theme.activeBackgroundColor : Theme.hoverBackgroundColor
+                            Behavior on color {
+                                ColorAnimation {
+                                    duration: 120
+                                }
+                            }
+                        }
+                    }
+
+                    Button {
+                        id: applyCouponButton
+                        objectName: "applyCouponButton"
+                        Layout.preferredWidth: 110
+                        Layout.preferredHeight: root.controlHeight
+                        enabled: root.applyCouponEnabled
+                        hoverEnabled: enabled
+                        text: Translations.t("apply_coupon")
+                        onClicked: root.couponApplyRequested(couponField.text.trim())
+
+                        HoverHandler {
+                            cursorShape: applyCouponButton.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        }
+
+                        contentItem: Text {
+                            text: applyCouponButton.text
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: root.bodySize
+                            font.weight: Theme.emphasisFontWeight
+                            color: applyCouponButton.enabled ? Theme.accentColor : Theme.subtleTextColor
+                        }
+
+                        background: Rectangle {
+                            radius: root.rowRadius
+                            color: applyCouponButton.enabled
+                                   ? root.rowBackground(false, applyCouponButton.hovered, applyCouponButton.down)
+                                   : "transparent"
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "pointsBlock"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 4
+                    Layout.rightMargin: 4
+                    visible: root.pointsMode
+                    spacing: 6
+
+                    Text {
+                        Layout.fillWidth: true
+                        text: Translations.t("reward_points")
+                        textFormat: Text.PlainText
+                        color: Theme.textColor
+                        font.pixelSize: root.sectionTitleSize
+                        font.weight: Theme.emphasisFontWeight
+                    }
+
+                    CheckoutAmountLine {
+                        objectName: "pointsBalanceLine"
+                        Layout.fillWidth: true
+                        label: Translations.t("points_balance")
+                        value: root.pointsLabel(root.pointsBalance)
+                    }
+
+                    CheckoutAmountLine {
+                        objectName: "pointsCostLine"
+                        Layout.fillWidth: true
+                        label: Translations.t("points_required")
+                        value: "-" + root.pointsLabel(root.pointsCost)
+                        valueColor: Theme.successColor
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 1
+                        color: Theme.hairlineColor
+                    }
+
+                    CheckoutAmountLine {
+                        objectName: "pointsRemainingLine"
+                        Layout.fillWidth: true
+                        closing: true
+                        busy: root.previewLoading
+                        label: Translations.t("points_remaining")
+                        value: root.pointsLabel(root.rules().pointsRemaining(root.pointsBalance, root.pointsCost))
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "priceBlock"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 4
+                    Layout.rightMargin: 4
+                    visible: !root.pointsMode
+                    spacing: 4
+
+                    CheckoutAmountLine {
+                        objectName: "subtotalLine"
+                        Layout.fillWidth: true
+                        visible: root.hasBreakdownRows
+                        label: Translations.t("checkout_subtotal")
+                        value: root.priceLabel(root.displayedOriginalPrice)
+                    }
+
+                    CheckoutAmountLine {
+                        objectName: "discountLine"
+                        Layout.fillWidth: true
+                        visible: root.displayedDiscount > 0
+                        label: Translations.t("checkout_coupon_discount")
+                        value: "-" + root.priceLabel(root.displayedDiscount)
+                        valueColor: Theme.successColor
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 1
+                        visible: root.hasBreakdownRows
+                        color: Theme.hairlineColor
+                    }
+
+                    CheckoutAmountLine {
+                        objectName: "totalLine"
+                        Layout.fillWidth: true
+                        closing: true
+                        busy: root.previewLoading
+                        label: Translations.t("total")
+                        value: root.priceLabel(root.displayedAmount)
+                        valueColor: root.hasBreakdownRows ? Theme.successColor : Theme.textColor
+                    }
+                }
+
+                Button {
+                    id: submitButton
+                    objectName: "checkoutSubmitButton"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 48
+                    Layout.topMargin: 4
+                    enabled: root.submitEnabled
+                    hoverEnabled: enabled
+                    text: root.actionInProgress ? root.processingText : root.actionText
+                    onClicked: root.submitRequested()
+
+                    HoverHandler {
+                        cursorShape: submitButton.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+
+                    contentItem: Text {
+                        text: submitButton.text
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font.pixelSize: root.sectionTitleSize
+                        font.weight: Theme.emphasisFontWeight
+                        color: submitButton.enabled ? (Theme.darkMode ? "#0b1322" : "white") : Theme.subtleTextColor
+                    }
+
+                    background: Rectangle {
+                        radius: root.rowRadius
+                        color: !submitButton.enabled ? Theme.hoverBackgroundColor
+                             : (submitButton.down || submitButton.hovered ? Theme.accentStrongColor : Theme.accentColor)
+                        Behavior on color {
+                            ColorAnimation {
+                                duration: 120
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
 }

@@ -1,25 +1,495 @@
 import QtQuick
-import QtQuick.Controls
 
 import appclient
+import "../../js/storeFormat.js" as StoreFormat
 
-// The store page (section 1) as the shell hosts it.
+// The store page (section 1): every term of every plan with its price, the traffic reset of the
+// user's current plan, and the road from a chosen term to a paid order: the no-refund terms, the
+// checkout sheet, the order, the payment page in the browser and a full-window screen that
+// follows the order until it is paid, fails or the wait ends.
+//
+// The shell writes `active` and `menuOpen`, reads `paymentOverlayOpen` and calls
+// ensureStoreDataLoaded(). The page never navigates by itself.
 Item {
     id: root
 
     property bool active: false
-    // Follows the shell's side menu.
+    property int selectedSubIndex: -1
+    property int selectedPlanOptionIndex: 0
+    property int selectedPaymentIndex: -1
+    property bool resetTrafficMode: false
+    property var currentUserSubscription: ({})
+    property bool resetTrafficOptionVisible: false
+    property int catalogPreviewPaymentIndex: -1
+    readonly property var selectedSubscription: root.selectedSubIndex >= 0 ? root.planAt(root.selectedSubIndex) : ({})
+    readonly property var selectedPlanOptions: root.selectedSubIndex >= 0
+                                               ? root.planOptionsFor(root.selectedSubscription, Translations.currentLanguage)
+                                               : []
+    readonly property var selectedPlanOption: root.selectedPlanOptions.length > 0
+                                              ? root.selectedPlanOptions[Math.min(root.selectedPlanOptionIndex,
+                                                                                  root.selectedPlanOptions.length - 1)]
+                                              : ({})
+    readonly property int selectedPlanQuantity: Number(root.selectedPlanOption.quantity || 0) || 1
+    readonly property var selectedCatalogItem: root.selectedSubIndex < 0 ? ({}) : {
+        "subscribe_index": root.selectedSubIndex,
+        "option_index": root.selectedPlanOptionIndex,
+        "quantity": root.selectedPlanQuantity,
+        "original_price": Number(root.selectedPlanOption.original_price || 0),
+        "total_price": Number(root.selectedPlanOption.total_price || 0),
+        "label": String(root.selectedPlanOption.label || "")
+    }
+    readonly property var catalogPlanOptions: root.buildCatalogPlanOptions(store.subscriptionNames.length,
+                                                                           Translations.currentLanguage)
+    readonly property real currentResetTrafficPrice: root.resetTrafficPriceForCurrentSubscription(
+        store.subscriptionNames.length, root.currentUserSubscription.subscribe_id, root.currentUserSubscription.replacement)
+    readonly property bool resetTrafficEligible: auth.isLoggedIn && root.currentUserSubscription.can_reset_traffic === true
+                                                 && root.currentResetTrafficPrice > 0
+    readonly property bool canResetCurrentTraffic: root.resetTrafficOptionVisible && root.resetTrafficEligible
+    property bool hasOrderPreview: false
+    property bool previewLoading: false
+    property bool purchaseInProgress: false
+    property bool couponApplyInProgress: false
     property bool menuOpen: false
-    // True while the page's full-window payment overlay is shown; the shell reads it.
+    property bool pendingPageRefresh: false
+    property bool manualRefreshInProgress: false
     property bool paymentOverlayOpen: false
+    property int paymentPollAttempts: 0
+    property string paymentOrderNo: ""
+    property string paymentState: "idle"
+    property string paymentStatusDetail: ""
+    property string pendingCheckoutMode: ""
+    property string pendingCoupon: ""
+    property string appliedCoupon: ""
+    property string drawerErrorMessage: ""
+    readonly property int paymentPollMaxAttempts: 100
+    // Between two status requests while a payment is awaited; tests shorten it.
+    property int paymentPollInterval: 3000
+    readonly property int orderPreviewRevision: store.orderPreviewRevision
+    readonly property real selectedPlanPrice: root.resetTrafficMode ? root.currentResetTrafficPrice
+                                            : root.hasOrderPreview ? store.calculatedAmount
+                                            : root.displayPriceForPlanItem(root.selectedCatalogItem)
+    readonly property real displayedOriginalPrice: root.resetTrafficMode ? root.currentResetTrafficPrice
+                                                 : root.hasOrderPreview && store.calculatedPrice > 0 ? store.calculatedPrice
+                                                 : root.originalPriceForPlanItem(root.selectedCatalogItem)
+    readonly property real displayedAmount: root.selectedPlanPrice
+    readonly property real displayedDiscount: !root.resetTrafficMode && root.hasOrderPreview ? store.couponDiscount : 0
+    readonly property bool hasBreakdownRows: !root.resetTrafficMode && root.displayedDiscount > 0
+    readonly property string displayCurrencySymbol: root.rules().displayCurrencySymbol(store.currencySymbol)
+    readonly property bool showingPageLoading: !root.paymentOverlayOpen && !flow.drawer.visible && !root.previewLoading
+                                               && !root.purchaseInProgress && !root.couponApplyInProgress
+                                               && (root.manualRefreshInProgress
+                                                   || (root.pendingPageRefresh && !store.hasStoreData)
+                                                   || (store.isLoading && !store.hasStoreData))
+    // The checkout sheet is up (the page's own error line then stands aside).
+    readonly property bool checkoutSheetVisible: flow.drawer.visible
+    readonly property int sectionSpacing: 14
+    readonly property int cardRadius: 14
+    readonly property int rowHeight: 64
+    readonly property int controlHeight: 44
+    readonly property int sectionTitleSize: Theme.emphasisFontSize
+    readonly property int bodySize: Theme.bodyFontSize
+    readonly property int metaSize: Theme.metaFontSize
 
-    // Loads the catalogue unless it is already held; the shell may call it at any time.
-    function ensureStoreDataLoaded() {
+    // ---- Catalogue, labels and prices ----
+
+    // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
+    // in a subfolder imports, and would flag every call made on it directly.
+    function rules() {
+        return StoreFormat;
     }
 
-    Label {
-        anchors.centerIn: parent
-        text: Translations.t("store")
-        textFormat: Text.PlainText
+    // The plan at `index`, read again whenever the catalogue changes.
+    function planAt(index) {
+        return index >= 0 && index < store.subscriptionNames.length ? store.getSubscription(index) : ({});
+    }
+
+    function plansUpTo(count) {
+        const plans = [];
+        for (let index = 0; index < count; ++index)
+            plans.push(store.getSubscription(index));
+        return plans;
+    }
+
+    function isChineseLanguageCode(language) {
+        return root.rules().isChineseLanguageCode(language, Translations.currentLanguage);
+    }
+
+    function resetTrafficPriceForCurrentSubscription(subscriptionCount, subscribeId, fallbackPrice) {
+        return root.rules().resetTrafficPrice(root.plansUpTo(subscriptionCount), subscribeId, fallbackPrice);
+    }
+
+    function planMetadataSubscription() {
+        if (root.selectedSubIndex >= 0)
+            return root.planAt(root.selectedSubIndex);
+        return root.planAt(0);
+    }
+
+    function planCapacityLabel() {
+        return root.rules().planCapacityLabel(root.planMetadataSubscription(), Translations.t);
+    }
+
+    function planOptionsFor(subscription, language) {
+        return root.rules().planOptions(subscription, root.isChineseLanguageCode(language), Translations.t);
+    }
+
+    function buildCatalogPlanOptions(subscriptionCount, language) {
+        return root.rules().catalogueItems(root.plansUpTo(subscriptionCount), root.isChineseLanguageCode(language),
+                                          Translations.t);
+    }
+
+    function paymentMethodAt(index) {
+        return index >= 0 ? store.getPaymentMethod(index) : ({});
+    }
+
+    function isSelectedPlanItem(item) {
+        return item.subscribe_index === root.selectedSubIndex && item.option_index === root.selectedPlanOptionIndex;
+    }
+
+    // The cached backend preview of a row, priced with the catalogue's payment method. Reading the
+    // revision makes every price binding follow the preview cache.
+    function previewForPlanItem(item) {
+        if (root.orderPreviewRevision < 0 || root.catalogPreviewPaymentIndex < 0 || !item.quantity)
+            return {};
+        return root.cachedPreview(item);
+    }
+
+    function cachedPreview(item) {
+        const planId = Number(store.getSubscription(item.subscribe_index).id || 0);
+        const methodId = Number(root.paymentMethodAt(root.catalogPreviewPaymentIndex).id || 0);
+        if (planId === 0 || methodId === 0 || !item.quantity)
+            return {};
+        return store.getOrderPreview(planId, item.quantity, methodId);
+    }
+
+    function planItemHasOrderPreview(item) {
+        if (root.catalogPreviewPaymentIndex < 0)
+            return false;
+        const preview = root.cachedPreview(item);
+        return preview.price !== undefined && preview.amount !== undefined;
+    }
+
+    function displayPriceForPlanItem(item) {
+        if (root.hasOrderPreview && root.isSelectedPlanItem(item))
+            return store.calculatedAmount;
+        const preview = root.previewForPlanItem(item);
+        if (preview.amount !== undefined || preview.price !== undefined)
+            return Number(preview.amount || 0);
+        return Number(item.total_price || 0);
+    }
+
+    function originalPriceForPlanItem(item) {
+        if (root.hasOrderPreview && root.isSelectedPlanItem(item) && store.calculatedPrice > 0)
+            return store.calculatedPrice;
+        const preview = root.previewForPlanItem(item);
+        if (preview.price !== undefined)
+            return Number(preview.price || 0);
+        return Number(item.original_price || item.total_price || 0);
+    }
+
+    function hasBackendDiscountForPlanItem(item) {
+        if (root.hasOrderPreview && root.isSelectedPlanItem(item))
+            return store.calculatedPrice > store.calculatedAmount;
+        const preview = root.previewForPlanItem(item);
+        return preview.price !== undefined && Number(preview.price || 0) > Number(preview.amount || 0);
+    }
+
+    function priceText(value) {
+        return root.rules().priceLabel(root.displayCurrencySymbol, value);
+    }
+
+    // Asks the backend for the price of every row that has none yet.
+    function ensureOrderPreviewsLoaded() {
+        const methodId = Number(root.paymentMethodAt(root.catalogPreviewPaymentIndex).id || 0);
+        if (root.catalogPreviewPaymentIndex < 0 || methodId === 0)
+            return;
+        // Built afresh: a handler of a catalogue change may run before the bindings follow it.
+        const items = root.buildCatalogPlanOptions(store.subscriptionNames.length, Translations.currentLanguage);
+        for (const item of items) {
+            const planId = Number(store.getSubscription(item.subscribe_index).id || 0);
+            if (planId !== 0 && !root.planItemHasOrderPreview(item))
+                store.fetchOrderPreview(planId, item.quantity, methodId);
+        }
+    }
+
+    // The sheet's price of the selection with a coupon (the applied one when none is given). The
+    // store answers before it returns, through onPreOrderChanged or onOperationFailed.
+    function refreshOrderPreview(coupon, applyingCoupon) {
+        if (root.resetTrafficMode || root.selectedSubIndex < 0 || root.selectedPaymentIndex < 0)
+            return;
+        const code = coupon === undefined ? root.appliedCoupon : String(coupon);
+        root.couponApplyInProgress = applyingCoupon === true;
+        root.pendingCoupon = code;
+        root.drawerErrorMessage = "";
+        root.previewLoading = true;
+        const planId = Number(store.getSubscription(root.selectedSubIndex).id || 0);
+        const methodId = Number(root.paymentMethodAt(root.selectedPaymentIndex).id || 0) || -1;
+        if (!store.preCreateOrder(planId, root.selectedPlanQuantity, methodId, code)) {
+            root.previewLoading = false;
+            root.couponApplyInProgress = false;
+        }
+    }
+
+    function syncCurrentUserSubscription() {
+        root.resetTrafficOptionVisible = false;
+        const snapshot = subscribeHandler.subscriptionCount > 0 ? subscribeHandler.getSubscription(0) : {};
+        root.currentUserSubscription = snapshot;
+        root.resetTrafficOptionVisible = auth.isLoggedIn && snapshot.can_reset_traffic === true
+                && root.resetTrafficPriceForCurrentSubscription(store.subscriptionNames.length, snapshot.subscribe_id,
+                                                                snapshot.replacement) > 0;
+        if (!root.canResetCurrentTraffic && root.resetTrafficMode) {
+            root.resetTrafficMode = false;
+            flow.drawer.close();
+        }
+    }
+
+    // The first method preselected; a choice outside the list falls back to it.
+    function applyPaymentMethodDefault() {
+        const count = store.paymentMethodNames.length;
+        const fallback = count > 0 ? 0 : -1;
+        if (root.selectedPaymentIndex < 0 || root.selectedPaymentIndex >= count)
+            root.selectedPaymentIndex = fallback;
+        if (root.catalogPreviewPaymentIndex < 0 || root.catalogPreviewPaymentIndex >= count)
+            root.catalogPreviewPaymentIndex = fallback;
+    }
+
+    // ---- Loading ----
+
+    // The error line above the catalogue (hidden while the checkout sheet shows its own).
+    function setErrorLine(text) {
+        catalogView.errorText = text;
+    }
+
+    function refreshStoreData(force) {
+        root.pendingPageRefresh = false;
+        if (!auth.isLoggedIn) {
+            root.setErrorLine("");
+            return;
+        }
+        if (force === true)
+            store.refreshStoreData();
+        else
+            store.ensureStoreData();
+        root.ensureOrderPreviewsLoaded();
+    }
+
+    function ensureStoreDataLoaded() {
+        if (!auth.isLoggedIn) {
+            root.pendingPageRefresh = false;
+            root.setErrorLine("");
+            return;
+        }
+        if (store.hasStoreData) {
+            root.pendingPageRefresh = false;
+            root.ensureOrderPreviewsLoaded();
+            return;
+        }
+        root.pendingPageRefresh = true;
+        deferredStoreRefreshTimer.restart();
+    }
+
+    function manualRefreshStoreData() {
+        if (!auth.isLoggedIn || root.manualRefreshInProgress)
+            return;
+        root.manualRefreshInProgress = true;
+        root.pendingPageRefresh = false;
+        manualRefreshTimer.restart();
+    }
+
+    function clearSelectedPlan() {
+        root.resetTrafficMode = false;
+        root.selectedSubIndex = -1;
+        root.selectedPlanOptionIndex = 0;
+        root.hasOrderPreview = false;
+        root.previewLoading = false;
+        root.couponApplyInProgress = false;
+        root.pendingCheckoutMode = "";
+        root.appliedCoupon = "";
+        root.pendingCoupon = "";
+        root.drawerErrorMessage = "";
+        flow.drawer.resetCoupon();
+    }
+
+    // A click on a term of a plan.
+    function selectPlanItem(item) {
+        root.resetTrafficMode = false;
+        root.selectedSubIndex = item.subscribe_index;
+        root.selectedPlanOptionIndex = item.option_index;
+        root.hasOrderPreview = false;
+        root.appliedCoupon = "";
+        root.pendingCoupon = "";
+        root.drawerErrorMessage = "";
+        root.setErrorLine("");
+        flow.drawer.resetCoupon();
+        flow.requestNoRefundConfirmation("plan");
+    }
+
+    function openResetTrafficCheckout() {
+        flow.openResetTrafficCheckout();
+    }
+
+    onActiveChanged: {
+        if (root.active) {
+            root.syncCurrentUserSubscription();
+            if (root.paymentOverlayOpen) {
+                if (root.paymentState === "waiting")
+                    flow.restartPolling();
+                return;
+            }
+            root.clearSelectedPlan();
+            root.ensureStoreDataLoaded();
+            return;
+        }
+        deferredStoreRefreshTimer.stop();
+        root.pendingPageRefresh = false;
+        root.manualRefreshInProgress = false;
+        root.pendingCheckoutMode = "";
+        flow.dialog.close();
+        flow.drawer.close();
+        if (root.paymentOverlayOpen) {
+            if (root.paymentState === "waiting")
+                flow.stopPolling();
+        } else if (!flow.paymentOverlayIsTerminal()) {
+            flow.resetPaymentOverlay();
+        }
+    }
+
+    onMenuOpenChanged: {
+        if (root.menuOpen && root.paymentState === "waiting")
+            flow.stopPolling();
+        else if (!root.menuOpen && root.active && root.paymentOverlayOpen && root.paymentState === "waiting")
+            flow.restartPolling();
+    }
+
+    Component.onCompleted: {
+        // The store may already hold its methods when the page is made.
+        root.applyPaymentMethodDefault();
+        root.syncCurrentUserSubscription();
+        if (root.active)
+            root.ensureStoreDataLoaded();
+    }
+
+    Connections {
+        target: Translations
+
+        function onCurrentLanguageChanged() {
+            root.ensureOrderPreviewsLoaded();
+        }
+    }
+
+    Connections {
+        target: subscribeHandler
+
+        function onSubscriptionsChanged() {
+            root.syncCurrentUserSubscription();
+        }
+    }
+
+    Connections {
+        target: auth
+
+        function onIsLoggedInChanged() {
+            if (auth.isLoggedIn)
+                return;
+            root.pendingPageRefresh = false;
+            root.manualRefreshInProgress = false;
+            root.pendingCheckoutMode = "";
+            flow.dialog.close();
+            root.resetTrafficOptionVisible = false;
+            root.currentUserSubscription = {};
+        }
+
+        function onLoginSucceeded() {
+            if (root.active)
+                root.ensureStoreDataLoaded();
+        }
+
+        function onSessionRestored() {
+            if (root.active)
+                root.ensureStoreDataLoaded();
+        }
+    }
+
+    Connections {
+        target: store
+
+        function onSubscriptionsChanged() {
+            root.setErrorLine("");
+            root.manualRefreshInProgress = false;
+            root.ensureOrderPreviewsLoaded();
+        }
+
+        function onPaymentMethodsChanged() {
+            root.manualRefreshInProgress = false;
+            root.applyPaymentMethodDefault();
+            root.ensureOrderPreviewsLoaded();
+        }
+
+        function onStoreDataChanged() {
+            if (!root.active)
+                return;
+            root.pendingPageRefresh = false;
+            root.manualRefreshInProgress = false;
+            root.ensureOrderPreviewsLoaded();
+        }
+    }
+
+    // The catalogue: the reset offer, every term of every plan, the plan's allowance.
+    StoreCatalogView {
+        id: catalogView
+        anchors.fill: parent
+        page: root
+    }
+
+    PullToRefresh {
+        id: storePullToRefresh
+        objectName: "storePullToRefresh"
+        targetFlickable: catalogView.flickable
+        enabled: root.active && auth.isLoggedIn && !root.menuOpen && !root.paymentOverlayOpen
+                 && !flow.dialog.visible && !flow.drawer.visible && !root.previewLoading
+                 && !root.purchaseInProgress && !root.couponApplyInProgress && !root.showingPageLoading
+        refreshing: root.manualRefreshInProgress && store.isLoading
+        onRefreshRequested: root.manualRefreshStoreData()
+    }
+
+    Timer {
+        id: deferredStoreRefreshTimer
+        objectName: "deferredStoreRefreshTimer"
+        interval: 280
+        repeat: false
+        onTriggered: {
+            if (root.active && !root.menuOpen && !root.paymentOverlayOpen)
+                root.refreshStoreData();
+            else
+                root.pendingPageRefresh = false;
+        }
+    }
+
+    // The turn of the event loop between the pull and the reload, after which a deactivation or
+    // a log-out in between has cancelled it.
+    Timer {
+        id: manualRefreshTimer
+        interval: 0
+        repeat: false
+        onTriggered: {
+            if (!root.manualRefreshInProgress)
+                return;
+            if (!store.refreshStoreData())
+                root.manualRefreshInProgress = false;
+            root.ensureOrderPreviewsLoaded();
+        }
+    }
+
+    PageLoadingOverlay {
+        objectName: "storeLoadingOverlay"
+        active: root.showingPageLoading
+    }
+
+    // The purchase road: the no-refund terms, the checkout sheet, the order, the payment screen
+    // and the flash; above the catalogue.
+    StorePurchaseFlow {
+        id: flow
+        objectName: "storePurchaseFlow"
+        anchors.fill: parent
+        page: root
     }
 }

@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+import appclient
+
+// The no-refund terms the buyer acknowledges before the checkout sheet opens. Only Escape or the
+// acknowledge button close it; a press outside does not.
+Dialog {
+    id: root
+
+    signal acknowledged
+
+    readonly property real maxDialogHeight: Math.max(180, (parent ? parent.height : 640) - 32)
+    readonly property real policyHeightLimit: Math.max(80, root.maxDialogHeight - 2 * 20
+                                                       - understandButton.implicitHeight - 14)
+
+    anchors.centerIn: parent
+    width: Math.min((parent ? parent.width : 460) - 40, 420)
+    height: Math.min(implicitHeight, root.maxDialogHeight)
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 20
+    z: 115
+
+
+    background: Rectangle {
+        radius: 16
+        color: Theme.surfaceColor
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 14
+
+        Flickable {
+            id: policyFlickable
+            objectName: "noRefundPolicyFlickable"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.max(80, Math.min(policyColumn.implicitHeight, root.policyHeightLimit))
+            clip: true
+            contentWidth: width
+            contentHeight: policyColumn.implicitHeight
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.DragOverBounds
+            maximumFlickVelocity: 2600
+            synchronousDrag: true
+
+            ColumnLayout {
+                id: policyColumn
+                width: policyFlickable.width
+                spacing: 14
+
+                Text {
+                    Layout.fillWidth: true
+                    text: Translations.t("no_refund_title")
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    color: Theme.textColor
+                    font.pixelSize: Theme.emphasisFontSize
+                    font.weight: Theme.emphasisFontWeight
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: Translations.t("no_refund_body")
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    lineHeight: 1.25
+                    color: Theme.mutedTextColor
+                    font.pixelSize: Theme.bodyFontSize
+                }
+            }
+        }
+
+        Button {
+            id: understandButton
+            objectName: "noRefundUnderstandButton"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.max(44, understandButton.implicitContentHeight + 18)
+            text: Translations.t("no_refund_understand")
+            hoverEnabled: true
+            onClicked: root.acknowledged()
+
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
+
+            contentItem: Text {
+                text: understandButton.text
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.WordWrap
+                color: Theme.darkMode ? "#0b1322" : "white"
+                font.pixelSize: Theme.bodyFontSize
+                font.weight: Theme.emphasisFontWeight
+            }
+
+            background: Rectangle {
+                radius: Theme.menuItemRadius
+                color: understandButton.down || understandButton.hovered ? Theme.accentStrongColor : Theme.accentColor
+            }
+        }
+    }
+}

@@ -1,0 +1,185 @@
+import QtQuick
+import QtQuick.Layouts
+
+import appclient
+
+// The store page's scrolling column: the error line, the traffic-reset offer of the user's
+// current plan, every term of every plan in one card, and the allowance of the selected (else the
+// first) plan with the no-refund note. A page with no plans keeps its headings and an empty card.
+Item {
+    id: view
+
+    // The StorePage whose catalogue this shows.
+    property var page: null
+    property alias errorText: storeErrorText.text
+    readonly property Flickable flickable: storeScroll
+
+    function badgeLabelFor(item) {
+        return view.page.rules().badgeLabel(item.quantity, Translations.isChineseLanguage());
+    }
+
+    // "3 mo · ¥0.33 / day": the term and its price per day.
+    function planSubLabel(item) {
+        const plan = store.getSubscription(item.subscribe_index);
+        return view.page.rules().planSubLabel(item.quantity, plan.unit_time, view.page.displayPriceForPlanItem(item),
+                                              view.page.displayCurrencySymbol, view.page.isChineseLanguageCode(""));
+    }
+
+    // Each entry carries the view: qmllint 6.4 does not let a delegate reach the ids around it.
+    function rowModel(items) {
+        return items.map((item, index) => ({
+                                               "item": item,
+                                               "index": index,
+                                               "last": index === items.length - 1,
+                                               "view": view
+                                           }));
+    }
+
+    Flickable {
+        id: storeScroll
+        objectName: "storeScroll"
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.DragOverBounds
+        contentWidth: width
+        contentHeight: storeContent.implicitHeight
+
+        ColumnLayout {
+            id: storeContent
+            width: storeScroll.width
+            spacing: view.page.sectionSpacing
+
+            Text {
+                id: storeErrorText
+                objectName: "storeErrorText"
+                Layout.fillWidth: true
+                // The checkout sheet shows its own errors, and would dim this line.
+                visible: text !== "" && !view.page.checkoutSheetVisible
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Theme.dangerColor
+                font.pixelSize: view.page.metaSize
+            }
+
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: 4
+                visible: view.page.canResetCurrentTraffic
+                text: Translations.t("reset_traffic")
+                textFormat: Text.PlainText
+                color: Theme.textColor
+                font.pixelSize: view.page.sectionTitleSize
+                font.weight: Theme.emphasisFontWeight
+            }
+
+            StoreResetCard {
+                objectName: "resetTrafficCard"
+                Layout.fillWidth: true
+                visible: view.page.canResetCurrentTraffic
+                enabled: view.page.selectedPaymentIndex >= 0
+                cornerRadius: view.page.cardRadius
+                selected: view.page.resetTrafficMode
+                priceText: view.page.priceText(view.page.currentResetTrafficPrice)
+                onClicked: view.page.openResetTrafficCheckout()
+            }
+
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: 4
+                text: Translations.t("available_plans")
+                textFormat: Text.PlainText
+                color: Theme.textColor
+                font.pixelSize: view.page.sectionTitleSize
+                font.weight: Theme.emphasisFontWeight
+            }
+
+            Rectangle {
+                objectName: "planCard"
+                Layout.fillWidth: true
+                Layout.preferredHeight: plansColumn.implicitHeight
+                radius: view.page.cardRadius
+                color: Theme.surfaceColor
+
+                Column {
+                    id: plansColumn
+                    width: parent.width
+
+                    Repeater {
+                        objectName: "planRows"
+                        // Rebuilt whole on every catalogue or language change.
+                        model: view.rowModel(view.page.catalogPlanOptions)
+
+                        StorePlanRow {
+                            id: planRow
+                            required property var modelData
+                            // Null while a replaced row is torn down: its bindings then keep
+                            // their values instead of failing.
+                            readonly property var view: planRow.modelData.view
+                            readonly property var page: planRow.view ? planRow.view.page : null
+                            readonly property var item: planRow.modelData.item
+
+                            objectName: "planRow" + planRow.modelData.index
+                            width: parent ? parent.width : 0
+                            height: planRow.page ? planRow.page.rowHeight : 0
+                            cornerRadius: planRow.page ? planRow.page.cardRadius : 0
+                            firstRow: planRow.modelData.index === 0
+                            lastRow: planRow.modelData.last
+                            selected: planRow.page ? planRow.page.isSelectedPlanItem(planRow.item) : false
+                            label: String(planRow.item.label)
+                            badgeLabel: planRow.view ? planRow.view.badgeLabelFor(planRow.item) : ""
+                            subLabel: planRow.view ? planRow.view.planSubLabel(planRow.item) : ""
+                            priceText: planRow.page ? planRow.page.priceText(planRow.page.displayPriceForPlanItem(planRow.item)) : ""
+                            originalPriceText: planRow.page ? planRow.page.priceText(planRow.page.originalPriceForPlanItem(planRow.item)) : ""
+                            discounted: planRow.page ? planRow.page.hasBackendDiscountForPlanItem(planRow.item) : false
+                            onClicked: {
+                                if (planRow.page)
+                                    planRow.page.selectPlanItem(planRow.item);
+                            }
+                        }
+                    }
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: view.page.cardRadius
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Theme.dividerColor
+                }
+            }
+
+            Text {
+                id: capacityText
+                objectName: "planCapacityText"
+                Layout.fillWidth: true
+                Layout.leftMargin: 4
+                Layout.rightMargin: 4
+                visible: text !== ""
+                text: view.page.planCapacityLabel()
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                color: Theme.textColor
+                font.pixelSize: view.page.bodySize
+            }
+
+            Text {
+                objectName: "noRefundNote"
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                Layout.rightMargin: 8
+                visible: capacityText.text !== ""
+                text: Translations.t("no_refund_short")
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                color: Theme.mutedTextColor
+                font.pixelSize: view.page.metaSize
+            }
+
+            Item {
+                Layout.preferredHeight: 8
+            }
+        }
+    }
+}

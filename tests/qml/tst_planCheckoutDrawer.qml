@@ -1,0 +1,269 @@
+import QtQuick
+import QtTest
+import appclient
+
+// The checkout sheet on its own: the payment rows it reads from the store, the coupon field and
+// its signals, when submit and apply may be pressed, the price breakdown, the points layout the
+// reward page uses, and how far the sheet grows.
+Item {
+    id: window
+    width: 420
+    height: 800
+
+    // The page lives here: a TestCase itself is never shown.
+    Item {
+        id: host
+        anchors.fill: parent
+    }
+
+    TestCase {
+        id: root
+        name: "PlanCheckoutDrawer"
+        when: windowShown
+
+        property var drawer: null
+
+        readonly property var methods: [
+            { id: 1, name: "{\"zh-CN\":\"支付宝\",\"en-US\":\"Alipay\"}", platform: "alipay", icon_url: "" },
+            { id: 2, name: "WeChat", platform: "WxPay", icon_url: "" },
+            { id: 3, name: "<b>Card</b>", platform: "stripe", icon_url: "" }
+        ]
+
+        SignalSpy {
+            id: selectedSpy
+            signalName: "paymentSelected"
+        }
+
+        SignalSpy {
+            id: couponSpy
+            signalName: "couponApplyRequested"
+        }
+
+        SignalSpy {
+            id: clearSpy
+            signalName: "errorClearRequested"
+        }
+
+        SignalSpy {
+            id: submitSpy
+            signalName: "submitRequested"
+        }
+
+        function init() {
+            testSupport.reset();
+            store.paymentMethods = root.methods;
+            root.drawer = Qt.createQmlObject("import appclient\nPlanCheckoutDrawer {}", host);
+            for (const spy of [selectedSpy, couponSpy, clearSpy, submitSpy]) {
+                spy.target = root.drawer;
+                spy.clear();
+            }
+        }
+
+        function cleanup() {
+            root.drawer.close();
+            root.drawer.destroy();
+            root.drawer = null;
+            wait(0);
+        }
+
+        function openSheet() {
+            root.drawer.open();
+            tryCompare(root.drawer, "opened", true);
+        }
+
+        function part(name) {
+            const item = findChild(root.drawer.contentItem, name);
+            verify(item !== null, "no " + name);
+            return item;
+        }
+
+        function lineValue(name) {
+            return findChild(root.part(name), "amountValue").text;
+        }
+
+        function test_paymentRows() {
+            root.drawer.selectedPaymentIndex = 1;
+            root.openSheet();
+            const titles = [0, 1, 2].map(i => findChild(root.part("paymentRow" + i), "paymentMethodTitle").text);
+            compare(titles, ["Alipay", "WeChat Pay", "<b>Card</b>"]);
+            compare([0, 1, 2].map(i => findChild(root.part("paymentRow" + i), "paymentGlyph").text), ["A", "W", "¥"]);
+            // A name from the backend stays text, markup and all.
+            compare(findChild(root.part("paymentRow2"), "paymentMethodTitle").textFormat, Text.PlainText);
+            compare([0, 1, 2].map(i => findChild(root.part("paymentRow" + i), "paymentCheck").visible), [false, true, false]);
+
+            // Both rows ask; neither moves the check mark by itself.
+            mouseClick(root.part("paymentRow2"));
+            mouseClick(root.part("paymentRow1"));
+            compare(selectedSpy.signalArguments.map(args => args[0]), [2, 1]);
+            compare(findChild(root.part("paymentRow2"), "paymentCheck").visible, false);
+
+            Translations.currentLanguage = "zh-Hant";
+            compare(findChild(root.part("paymentRow1"), "paymentMethodTitle").text, "微信支付");
+            compare(findChild(root.part("paymentRow0"), "paymentGlyph").text, "支");
+        }
+
+        function test_noPaymentMethods() {
+            store.paymentMethods = [];
+            root.openSheet();
+            compare(root.part("paymentRows").count, 0);
+            compare(root.part("priceBlock").visible, true);
+        }
+
+        function test_coupon() {
+            root.drawer.canSubmit = true;
+            root.openSheet();
+            const field = root.part("couponField");
+            mouseClick(field);
+            keyClick(Qt.Key_A);
+            keyClick(Qt.Key_B);
+            keyClick(Qt.Key_Backspace);
+            compare(clearSpy.count, 3, "once for each edit");
+            root.drawer.resetCoupon();
+            compare(field.text, "");
+            compare(clearSpy.count, 3, "a reset is not an edit");
+
+            field.text = "  SAVE2 ";
+            mouseClick(root.part("applyCouponButton"));
+            field.text = "   ";
+            mouseClick(root.part("applyCouponButton"));
+            compare(couponSpy.signalArguments.map(args => args[0]), ["SAVE2", ""]);
+
+            // The text survives closing and opening again.
+            field.text = "WELCOME10";
+            root.drawer.close();
+            tryCompare(root.drawer, "visible", false);
+            root.openSheet();
+            compare(root.part("couponField").text, "WELCOME10");
+        }
+
+        function test_enablement_data() {
+            return [
+                { tag: "ready", canSubmit: true, actionInProgress: false, previewLoading: false, submit: true, apply: true,
+                  label: "Purchase" },
+                { tag: "cannot submit", canSubmit: false, actionInProgress: false, previewLoading: false, submit: false,
+                  apply: false, label: "Purchase" },
+                { tag: "an action runs", canSubmit: true, actionInProgress: true, previewLoading: false, submit: false,
+                  apply: false, label: "Processing..." },
+                // An order placed now would carry the price and coupon of the previous preview.
+                { tag: "a preview is loading", canSubmit: true, actionInProgress: false, previewLoading: true,
+                  submit: false, apply: false, label: "Purchase" }
+            ];
+        }
+
+        function test_enablement(data) {
+            root.drawer.canSubmit = data.canSubmit;
+            root.drawer.actionInProgress = data.actionInProgress;
+            root.drawer.previewLoading = data.previewLoading;
+            root.openSheet();
+            const submit = root.part("checkoutSubmitButton");
+            compare(submit.enabled, data.submit);
+            compare(root.part("applyCouponButton").enabled, data.apply);
+            compare(submit.text, data.label);
+            mouseClick(submit);
+            compare(submitSpy.count, data.submit ? 1 : 0);
+            compare(findChild(root.part("totalLine"), "amountBusy").visible, data.previewLoading);
+        }
+
+        function test_breakdown_data() {
+            return [
+                { tag: "plain total", original: 30, discount: 0, amount: 30, breakdown: false,
+                  subtotal: false, discountLine: false, total: "¥30.00", totalColor: Theme.textColor },
+                { tag: "coupon applied", original: 30, discount: 3, amount: 27, breakdown: true,
+                  subtotal: true, discountLine: true, total: "¥27.00", totalColor: Theme.successColor },
+                { tag: "discount without breakdown", original: 30, discount: 3, amount: 27, breakdown: false,
+                  subtotal: false, discountLine: true, total: "¥27.00", totalColor: Theme.textColor }
+            ];
+        }
+
+        function test_breakdown(data) {
+            root.drawer.displayedOriginalPrice = data.original;
+            root.drawer.displayedDiscount = data.discount;
+            root.drawer.displayedAmount = data.amount;
+            root.drawer.hasBreakdownRows = data.breakdown;
+            root.openSheet();
+            compare(root.part("subtotalLine").visible, data.subtotal);
+            compare(root.part("discountLine").visible, data.discountLine);
+            compare(root.lineValue("discountLine"), "-¥" + data.discount.toFixed(2));
+            compare(root.lineValue("subtotalLine"), "¥30.00");
+            compare(root.lineValue("totalLine"), data.total);
+            compare(findChild(root.part("totalLine"), "amountValue").color, data.totalColor);
+        }
+
+        function test_errorLine() {
+            root.openSheet();
+            compare(root.part("checkoutErrorText").visible, false);
+            root.drawer.errorMessage = "<i>Coupon not found</i>";
+            compare(root.part("checkoutErrorText").visible, true);
+            compare(root.part("checkoutErrorText").textFormat, Text.PlainText);
+        }
+
+        function test_pointsMode_data() {
+            return [
+                { tag: "short of points", balance: 100, cost: 150, lines: ["100 points", "-150 points", "0 points"] },
+                { tag: "a fractional balance", balance: 12.5, cost: 10, lines: ["12.50 points", "-10 points", "2.50 points"] },
+                { tag: "just enough", balance: 30, cost: 30, lines: ["30 points", "-30 points", "0 points"] }
+            ];
+        }
+
+        function test_pointsMode(data) {
+            root.drawer.pointsMode = true;
+            root.drawer.couponEnabled = true;
+            root.drawer.pointsBalance = data.balance;
+            root.drawer.pointsCost = data.cost;
+            root.drawer.canSubmit = true;
+            root.drawer.actionText = "Redeem";
+            root.drawer.errorMessage = "Redemption unavailable";
+            root.openSheet();
+            compare(root.part("paymentRows").parent.visible, false);
+            compare(root.part("couponField").visible, false);
+            compare(root.part("priceBlock").visible, false);
+            compare(root.part("pointsBlock").visible, true);
+            compare(root.part("checkoutErrorText").visible, true);
+            compare([root.lineValue("pointsBalanceLine"), root.lineValue("pointsCostLine"),
+                     root.lineValue("pointsRemainingLine")], data.lines);
+            compare(root.part("checkoutSubmitButton").text, "Redeem");
+            mouseClick(root.part("checkoutSubmitButton"));
+            compare(submitSpy.count, 1);
+        }
+
+        function test_defaultsFollowTheLanguage() {
+            root.openSheet();
+            compare(root.part("checkoutTitle").text, "Purchase");
+            Translations.currentLanguage = "zh";
+            compare(root.part("checkoutTitle").text, Translations.t("purchase"));
+            verify(root.part("checkoutTitle").text !== "Purchase");
+        }
+
+        function test_heightFollowsContentUpToTheCap() {
+            root.openSheet();
+            const scroll = root.part("checkoutScroll");
+            const fitted = root.drawer.height;
+            compare(fitted, scroll.contentHeight + 150);
+            verify(fitted < window.height * 0.95);
+
+            // Many methods: the sheet stops at 95 % of the window and its content scrolls.
+            const many = [];
+            for (let i = 0; i < 14; ++i)
+                many.push({ id: i + 1, name: "Method " + i, platform: "card" });
+            store.paymentMethods = many;
+            tryCompare(root.drawer, "height", window.height * 0.95);
+            verify(scroll.contentHeight > scroll.height);
+        }
+
+        function test_pressOutsideCloses() {
+            root.openSheet();
+            mouseClick(host, 10, 10);
+            tryCompare(root.drawer, "visible", false);
+        }
+
+        function test_dragging() {
+            compare(root.drawer.interactive, false, "a closed sheet never opens by a swipe");
+            root.openSheet();
+            compare(root.drawer.interactive, true);
+            root.drawer.interactiveEnabled = false;
+            compare(root.drawer.interactive, false);
+            keyClick(Qt.Key_Escape);
+            tryCompare(root.drawer, "visible", false);
+        }
+    }
+}

@@ -1,0 +1,544 @@
+import QtQuick
+import QtTest
+import appclient
+
+// The store page over a fake `store`: the terms and prices of the catalogue, its loading, the
+// coupon flow in the checkout sheet, and the road of a purchase through the payment screen to a
+// paid order, with the failures on the way and where each one shows.
+//
+// The store's order calls answer synchronously in the real program, raising their outcome signals
+// inside the call; `react()` does the same with the fake: when the page makes a call named in
+// `reactions`, the reaction runs before the call returns.
+Item {
+    id: window
+    width: 480
+    height: 860
+
+    // The page lives here: a TestCase itself is never shown.
+    Item {
+        id: host
+        anchors.fill: parent
+    }
+
+    TestCase {
+        id: root
+        name: "StorePage"
+        when: windowShown
+
+        property var page: null
+        property var reactions: ({})
+
+        readonly property real gib: 1024 * 1024 * 1024
+        readonly property var plans: [
+            { id: 3, name: "VIP Monthly", unit_price: 12.99, unit_time: "Month", replacement: 9.9,
+              discount: [{ quantity: 3, discount: 95 }, { quantity: 12, discount: 85 }],
+              traffic: 200 * root.gib, reset_cycle: 1, device_limit: 3 },
+            { id: 6, name: "VIP Annual", unit_price: 119, unit_time: "Year", replacement: 29.9, discount: [],
+              traffic: 2048 * root.gib, reset_cycle: 3, device_limit: 3 }
+        ]
+        readonly property var methods: [
+            { id: 1, name: "Alipay", platform: "alipay" },
+            { id: 3, name: "Credit Card", platform: "stripe" }
+        ]
+
+        function react() {
+            const calls = store.calls;
+            if (calls.length === 0)
+                return;
+            const last = calls[calls.length - 1];
+            const name = last.substring(0, last.indexOf("("));
+            const reaction = root.reactions[name];
+            if (reaction)
+                reaction(JSON.parse("[" + last.substring(name.length + 1, last.length - 1) + "]"));
+        }
+
+        Component.onCompleted: store.callsChanged.connect(root.react)
+
+        function init() {
+            testSupport.reset();
+            urlRecorder.clear();
+            root.reactions = {};
+            // The real store always answers a preview, before the call returns.
+            root.answerPreviews(12.99, 12.99, 0);
+            auth.isLoggedIn = true;
+            store.currencySymbol = "$";
+            store.plans = root.plans;
+            store.paymentMethods = root.methods;
+            store.hasStoreData = true;
+            subscribeHandler.subscriptions = [{ id: 5101, subscribe_id: 3, replacement: 5, can_reset_traffic: true }];
+        }
+
+        function cleanup() {
+            if (root.page)
+                root.page.destroy();
+            root.page = null;
+            wait(0);
+        }
+
+        function createPage(active) {
+            root.page = Qt.createQmlObject("import appclient\nStorePage { anchors.fill: parent; paymentPollInterval: 40 }",
+                                           host);
+            store.clearCalls();
+            root.page.active = active !== false;
+            // Rows are placed when the scene is next polished; a click before that finds them stacked.
+            waitForRendering(window);
+            return root.page;
+        }
+
+        function part(name) {
+            // Rows by the repeater: a rebuilt catalogue leaves its old rows around until they go.
+            if (name.startsWith("planRow") && name !== "planRows")
+                return findChild(root.page, "planRows").itemAt(Number(name.substring(7)));
+            const drawer = findChild(root.page, "purchaseDrawer");
+            const dialog = findChild(root.page, "noRefundDialog");
+            const item = findChild(root.page, name) || findChild(drawer.contentItem, name)
+                    || findChild(dialog.contentItem, name);
+            verify(item !== null, "no " + name);
+            return item;
+        }
+
+        function rowTexts(index) {
+            const row = root.part("planRow" + index);
+            const struck = findChild(row, "planOriginalPrice");
+            return [findChild(row, "planLabel").text, row.badgeLabel, findChild(row, "planSubLabel").text,
+                    findChild(row, "planPrice").text, struck.visible ? struck.text : ""];
+        }
+
+        // Previews answer with the catalogue price unless a case says otherwise.
+        function answerPreviews(amount, price, discount) {
+            root.reactions.preCreateOrder = function () {
+                store.calculatedAmount = amount;
+                store.calculatedPrice = price;
+                store.couponDiscount = discount;
+                store.preOrderChanged();
+            };
+        }
+
+        // Picks a term, acknowledges the terms and waits for the sheet.
+        function openCheckout(row) {
+            mouseClick(root.part("planRow" + row));
+            tryCompare(root.part("noRefundDialog"), "opened", true);
+            mouseClick(root.part("noRefundUnderstandButton"));
+            tryCompare(root.part("purchaseDrawer"), "opened", true);
+        }
+
+        function submit() {
+            mouseClick(root.part("checkoutSubmitButton"));
+        }
+
+        // The checkout of order `orderNo` answers with `answer` (checkoutReady's arguments, or a
+        // function of its own).
+        function orderAnswers(orderNo, answer) {
+            root.reactions.createOrder = () => store.orderCreated(orderNo);
+            root.reactions.createResetTrafficOrder = () => store.orderCreated(orderNo);
+            root.reactions.checkoutOrder = typeof answer === "function" ? answer : () => store.checkoutReady.apply(store, answer);
+        }
+
+        function overlayTexts() {
+            return [root.part("paymentTitle").text, root.part("paymentMessage").text];
+        }
+
+        function flashTexts() {
+            const flash = root.part("storeFlash");
+            return flash.active ? [flash.title, flash.message] : [];
+        }
+
+        function test_termsAndPrices_data() {
+            return [
+                { tag: "unit prices", symbol: "$", previews: {}, rows: [
+                      ["Monthly Pass", "", "1 mo · ¥0.43 / day", "¥12.99", ""],
+                      ["Quarterly Pass", "Hot", "3 mo · ¥0.43 / day", "¥38.97", ""],
+                      ["Annual Pass", "Hot", "12 mo · ¥0.43 / day", "¥155.88", ""],
+                      ["1 yr", "", "1 yr · ¥0.33 / day", "¥119.00", ""]] },
+                { tag: "backend discount", symbol: "€", previews: { "getOrderPreview(3,3,1)": { price: 38.97, amount: 35 } },
+                  rows: [["Monthly Pass", "", "1 mo · €0.43 / day", "€12.99", ""],
+                         ["Quarterly Pass", "Hot", "3 mo · €0.39 / day", "€35.00", "€38.97"],
+                         ["Annual Pass", "Hot", "12 mo · €0.43 / day", "€155.88", ""],
+                         ["1 yr", "", "1 yr · €0.33 / day", "€119.00", ""]] },
+                { tag: "preview without discount", symbol: "", previews: { "getOrderPreview(6,1,1)": { price: 110, amount: 110 } },
+                  rows: [["Monthly Pass", "", "1 mo · ¥0.43 / day", "¥12.99", ""],
+                         ["Quarterly Pass", "Hot", "3 mo · ¥0.43 / day", "¥38.97", ""],
+                         ["Annual Pass", "Hot", "12 mo · ¥0.43 / day", "¥155.88", ""],
+                         ["1 yr", "", "1 yr · ¥0.30 / day", "¥110.00", ""]] }
+            ];
+        }
+
+        function test_termsAndPrices(data) {
+            store.currencySymbol = data.symbol;
+            root.createPage();
+            for (const call in data.previews)
+                store.setResult(call, data.previews[call]);
+            store.orderPreviewRevision += 1;
+            compare(root.part("planRows").count, data.rows.length);
+            for (let i = 0; i < data.rows.length; ++i)
+                compare(root.rowTexts(i), data.rows[i], "row " + i);
+            compare(root.part("planCapacityText").text, "Monthly 200 GB traffic · Allows up to 3 devices");
+            compare(root.part("noRefundNote").visible, true);
+        }
+
+        function test_termsInChinese() {
+            root.createPage();
+            Translations.currentLanguage = "zh-Hant";
+            compare(root.rowTexts(1), [Translations.t("plan_quarter_card"), "热门", "3月 · ¥0.43 / 天", "¥38.97", ""]);
+            compare(root.rowTexts(3), ["1年", "", "1年 · ¥0.33 / 天", "¥119.00", ""]);
+        }
+
+        function test_loadingWithData() {
+            root.createPage();
+            compare(store.calls, ["fetchOrderPreview(3,1,1)", "fetchOrderPreview(3,3,1)", "fetchOrderPreview(3,12,1)",
+                                  "fetchOrderPreview(6,1,1)"]);
+            compare(root.page.showingPageLoading, false);
+        }
+
+        function test_loadingWithoutData() {
+            store.hasStoreData = false;
+            root.createPage();
+            compare(root.page.showingPageLoading, true, "covered from the moment the load is scheduled");
+            compare(store.calls, []);
+            tryCompare(store, "calls", ["ensureStoreData()", "fetchOrderPreview(3,1,1)", "fetchOrderPreview(3,3,1)",
+                                        "fetchOrderPreview(3,12,1)", "fetchOrderPreview(6,1,1)"]);
+        }
+
+        function test_leavingBeforeTheLoadStartsLoadsNothing() {
+            store.hasStoreData = false;
+            root.createPage();
+            root.page.active = false;
+            compare(root.page.showingPageLoading, false);
+            wait(400);
+            verify(store.calls.indexOf("ensureStoreData()") < 0);
+        }
+
+        function test_couponFlow() {
+            root.createPage();
+            root.answerPreviews(12.99, 12.99, 0);
+            root.openCheckout(0);
+            compare(store.calls.slice(-1), ["preCreateOrder(3,1,1,\"\")"]);
+            compare(findChild(root.part("totalLine"), "amountValue").text, "¥12.99");
+            compare(root.part("subtotalLine").visible, false);
+
+            root.answerPreviews(11.69, 12.99, 1.3);
+            root.part("couponField").text = " WELCOME10 ";
+            mouseClick(root.part("applyCouponButton"));
+            compare(store.calls.slice(-1), ["preCreateOrder(3,1,1,\"WELCOME10\")"]);
+            compare(root.page.appliedCoupon, "WELCOME10");
+            compare([findChild(root.part("subtotalLine"), "amountValue").text,
+                     findChild(root.part("discountLine"), "amountValue").text,
+                     findChild(root.part("totalLine"), "amountValue").text], ["¥12.99", "-¥1.30", "¥11.69"]);
+            compare(root.part("checkoutSubtitle").text, "¥11.69");
+
+            // A refused code: the coupon text, and the last good breakdown stays.
+            root.reactions.preCreateOrder = () => store.operationFailed("Coupon does not exist");
+            store.setResult("preCreateOrder", false);
+            root.part("couponField").text = "SPRING2025";
+            mouseClick(root.part("applyCouponButton"));
+            compare(root.part("checkoutErrorText").text, "Invalid coupon code");
+            compare(root.page.appliedCoupon, "WELCOME10");
+            compare(findChild(root.part("totalLine"), "amountValue").text, "¥11.69");
+            compare(root.page.couponApplyInProgress, false);
+
+            // Editing the code clears the error; an empty code takes the coupon off.
+            mouseClick(root.part("couponField"));
+            keyClick(Qt.Key_Backspace);
+            compare(root.part("checkoutErrorText").visible, false);
+            store.setResult("preCreateOrder", true);
+            root.answerPreviews(12.99, 12.99, 0);
+            root.part("couponField").text = "";
+            mouseClick(root.part("applyCouponButton"));
+            compare(store.calls.slice(-1), ["preCreateOrder(3,1,1,\"\")"]);
+            compare(root.page.appliedCoupon, "");
+            compare(root.part("discountLine").visible, false);
+        }
+
+        function test_purchaseIsFollowedToPaid() {
+            root.createPage();
+            root.answerPreviews(11.69, 12.99, 1.3);
+            root.openCheckout(0);
+            root.part("couponField").text = "WELCOME10";
+            mouseClick(root.part("applyCouponButton"));
+            // Another method asks for no new price; the order goes with it and the applied coupon.
+            mouseClick(root.part("paymentRow1"));
+            compare(store.calls.slice(-1), ["preCreateOrder(3,1,1,\"WELCOME10\")"]);
+            root.orderAnswers("A1", ["https://pay.example/A1", "url", "", "", ""]);
+            store.clearCalls();
+            root.submit();
+
+            compare(store.calls, ["createOrder(3,1,3,\"WELCOME10\")", "checkoutOrder(\"A1\",\"\")", "fetchOrderStatus(\"A1\")"]);
+            compare(urlRecorder.urls, ["https://pay.example/A1"]);
+            compare(root.page.paymentOverlayOpen, true);
+            compare(root.page.paymentState, "waiting");
+            compare(root.overlayTexts(), ["Payment in progress",
+                                          "Complete the payment in your browser. We will update this screen automatically."]);
+            compare(root.part("paymentOrderNo").text, "A1");
+            compare(root.part("paymentReturnButton").visible, true);
+            tryCompare(root.part("purchaseDrawer"), "visible", false);
+
+            // The store is asked again on every tick; a pending order keeps the screen waiting.
+            tryVerify(() => store.calls.filter(call => call === "fetchOrderStatus(\"A1\")").length >= 3);
+            store.orderStatusUpdated("A1", 1);
+            compare(root.page.paymentState, "waiting");
+            store.orderStatusUpdated("B7", 2);
+            compare(root.page.paymentState, "waiting", "another order changes nothing");
+
+            const journal = testSupport.allCalls.length;
+            store.orderStatusUpdated("A1", 2);
+            compare(root.page.paymentState, "success");
+            compare(root.overlayTexts(), ["Payment successful", "Your payment was processed. Refreshing your subscription now..."]);
+            compare(testSupport.allCalls.slice(journal, journal + 3),
+                    ["auth.refreshUserInfo()", "subscribeHandler.fetchNodes()", "store.refreshStoreData()"]);
+            const polled = store.calls.length;
+            wait(150);
+            compare(store.calls.length, polled, "no more status requests once paid");
+
+            mouseClick(root.part("paymentOkButton"));
+            compare(root.page.paymentOverlayOpen, false);
+            compare(root.page.paymentState, "idle");
+            compare(store.calls.slice(-1), ["cancelOrderStatusPolling()"]);
+        }
+
+        function test_statusOutcomes_data() {
+            return [
+                { tag: "failed order", status: 3, state: "failed",
+                  texts: ["Payment failed", "The payment could not be completed. Please try again."] },
+                { tag: "closed order", status: 4, state: "failed",
+                  texts: ["Payment failed", "The payment could not be completed. Please try again."] },
+                { tag: "finished order", status: 5, state: "success",
+                  texts: ["Payment successful", "Your payment was processed. Refreshing your subscription now..."] }
+            ];
+        }
+
+        function test_statusOutcomes(data) {
+            root.createPage();
+            root.openCheckout(3);
+            root.orderAnswers("A2", ["https://pay.example/A2", "url", "", "", ""]);
+            root.submit();
+            store.orderStatusUpdated("A2", data.status);
+            compare(root.page.paymentState, data.state);
+            compare(root.overlayTexts(), data.texts);
+            compare(root.part("paymentOkButton").visible, true);
+            compare(root.part("paymentOrderNo").visible, false);
+        }
+
+        // A lost or slow answer while the buyer pays is shown and asked again; only the attempt
+        // limit ends the wait. An expired session does end it.
+        function test_statusRequestFailures() {
+            root.createPage();
+            root.openCheckout(0);
+            root.orderAnswers("A3", ["https://pay.example/A3", "url", "", "", ""]);
+            root.submit();
+            store.orderStatusFailed("A3", "Connection timed out");
+            compare(root.page.paymentState, "waiting");
+            compare(root.page.paymentOverlayOpen, true);
+            compare(root.part("paymentMessage").text, Translations.t("error_timeout"));
+            store.orderStatusFailed("A3", "Unable to connect to server");
+            store.orderStatusFailed("A3", "Failed to fetch order status");
+            compare(root.part("paymentMessage").text, "Failed to fetch order status");
+            compare(root.flashTexts(), []);
+            const before = store.calls.length;
+            tryVerify(() => store.calls.length >= before + 2, 2000, "polling goes on");
+            store.orderStatusUpdated("A3", 1);
+            compare(root.part("paymentMessage").text,
+                    "Complete the payment in your browser. We will update this screen automatically.");
+
+            // The limit: the hundredth request is the last, the tick after it ends the wait.
+            root.page.paymentPollAttempts = 99;
+            tryCompare(root.page, "paymentState", "timeout");
+            compare(root.page.paymentPollAttempts, 100);
+            compare(root.overlayTexts(), ["Still waiting for payment",
+                                          "We have not received payment confirmation yet. You can check again later from the store."]);
+            // A paid answer after the wait still counts.
+            store.orderStatusUpdated("A3", 2);
+            compare(root.page.paymentState, "success");
+        }
+
+        function test_expiredSessionWhileWaiting() {
+            root.createPage();
+            root.openCheckout(0);
+            root.orderAnswers("A4", ["https://pay.example/A4", "url", "", "", ""]);
+            root.submit();
+            store.orderStatusFailed("A4", "Authentication expired, please log in again");
+            compare(root.page.paymentOverlayOpen, false);
+            compare(root.flashTexts(), ["Something went wrong", "Please refresh this page and try again."]);
+            const polled = store.calls.length;
+            wait(150);
+            compare(store.calls.length, polled, "polling stopped");
+        }
+
+        function test_pollingPausesWithThePage() {
+            root.createPage();
+            root.openCheckout(0);
+            root.orderAnswers("A5", ["https://pay.example/A5", "url", "", "", ""]);
+            root.submit();
+            root.page.menuOpen = true;
+            const attempts = root.page.paymentPollAttempts;
+            wait(150);
+            compare(root.page.paymentPollAttempts, attempts);
+            root.page.menuOpen = false;
+            tryVerify(() => root.page.paymentPollAttempts > attempts);
+            root.page.active = false;
+            const kept = root.page.paymentPollAttempts;
+            wait(150);
+            compare(root.page.paymentPollAttempts, kept);
+            compare(root.page.paymentOverlayOpen, true);
+            root.page.active = true;
+            tryVerify(() => root.page.paymentPollAttempts > kept);
+
+            mouseClick(root.part("paymentReturnButton"));
+            compare(root.page.paymentOverlayOpen, false);
+            compare(root.page.selectedSubIndex, 0, "the chosen term stays");
+            compare(root.part("purchaseDrawer").visible, false);
+        }
+
+        function test_orderFailures_data() {
+            return [
+                { tag: "order refused", failIn: "createOrder", error: "Failed to create order", overlay: true,
+                  texts: ["Payment failed", "Order failed. Please try again."], flash: [] },
+                { tag: "backend text as it came", failIn: "createOrder", error: "<b>Plan sold out</b>", overlay: true,
+                  texts: ["Payment failed", "<b>Plan sold out</b>"], flash: [] },
+                { tag: "no reason given", failIn: "createOrder", error: "", overlay: true,
+                  texts: ["Payment failed", "Something went wrong. Please try again."], flash: [] },
+                { tag: "checkout without address", failIn: "checkoutOrder", error: "No checkout URL in response",
+                  overlay: true, texts: ["Payment failed", "Checkout link is unavailable. Please try again."], flash: [] },
+                // The flash explains; the screen is not raised again over it when the call returns.
+                { tag: "expired session", failIn: "createOrder", error: "Authentication expired, please log in again",
+                  overlay: false, flash: ["Something went wrong", "Please refresh this page and try again."] },
+                { tag: "connection", failIn: "checkoutOrder", error: "Connection timed out", overlay: false,
+                  flash: ["Connection error", "Please restart the app and try again."] }
+            ];
+        }
+
+        function test_orderFailures(data) {
+            root.createPage();
+            root.openCheckout(0);
+            root.reactions.createOrder = () => store.orderCreated("A6");
+            root.reactions[data.failIn] = function () {
+                if (data.error !== "")
+                    store.operationFailed(data.error);
+            };
+            if (data.failIn === "createOrder")
+                store.setResult("createOrder", false);
+            else
+                store.setResult("checkoutOrder", false);
+            root.submit();
+            compare(root.page.paymentOverlayOpen, data.overlay);
+            if (data.overlay) {
+                compare(root.page.paymentState, "failed");
+                compare(root.overlayTexts(), data.texts);
+                compare(root.part("paymentMessage").textFormat, Text.PlainText);
+            }
+            compare(root.flashTexts(), data.flash);
+            compare(root.page.purchaseInProgress, false);
+            compare(urlRecorder.urls, []);
+        }
+
+        function test_checkoutAddresses_data() {
+            return [
+                { tag: "payment page", answer: ["", "url", "https://pay.example/p", "", ""], opened: ["https://pay.example/p"] },
+                { tag: "QR text of a qr checkout", answer: ["", "qr", "", "weixin://wxpay/bizpayurl?pr=1", ""],
+                  opened: ["weixin://wxpay/bizpayurl?pr=1"] },
+                { tag: "payment app", answer: ["", "", "", "", "alipays://platformapi/startapp?x=1"],
+                  opened: ["alipays://platformapi/startapp?x=1"] },
+                // A QR text of another checkout is not an address: nothing opens, the line says so.
+                { tag: "QR text of another checkout", answer: ["", "url", "", "weixin://wxpay/1", ""], opened: [] }
+            ];
+        }
+
+        function test_checkoutAddresses(data) {
+            root.createPage();
+            root.openCheckout(0);
+            root.orderAnswers("A7", data.answer);
+            root.submit();
+            compare(urlRecorder.urls, data.opened);
+            if (data.opened.length > 0) {
+                compare(root.page.paymentState, "waiting");
+                return;
+            }
+            compare(root.page.paymentOverlayOpen, false);
+            compare(root.part("storeErrorText").text, "Checkout link is unavailable. Please try again.");
+            tryCompare(root.part("storeErrorText"), "visible", true);
+            compare(store.calls.filter(call => call.startsWith("fetchOrderStatus")), []);
+        }
+
+        function test_balanceCheckoutEndsPaid() {
+            root.createPage();
+            root.openCheckout(0);
+            root.orderAnswers("B1", () => store.balanceCheckoutCompleted("B1"));
+            const journal = testSupport.allCalls.length;
+            root.submit();
+            compare(root.page.paymentOverlayOpen, true);
+            compare(root.page.paymentState, "success");
+            compare(root.part("paymentOkButton").visible, true);
+            const after = testSupport.allCalls.slice(journal);
+            verify(after.indexOf("auth.refreshUserInfo()") >= 0);
+            verify(after.indexOf("subscribeHandler.fetchNodes()") >= 0);
+            verify(after.indexOf("store.refreshStoreData()") >= 0);
+            compare(urlRecorder.urls, []);
+            compare(store.calls.filter(call => call.startsWith("fetchOrderStatus")), []);
+        }
+
+        function test_noSubmitWhileAPriceIsWorkedOut() {
+            root.createPage();
+            root.openCheckout(0);
+            // A click that reaches the sheet while its preview waits for the backend.
+            root.reactions.preCreateOrder = function () {
+                compare(root.part("checkoutSubmitButton").enabled, false);
+                root.part("purchaseDrawer").submitRequested();
+            };
+            root.part("couponField").text = "SAVE2";
+            mouseClick(root.part("applyCouponButton"));
+            compare(store.calls.filter(call => call.startsWith("createOrder")), []);
+            compare(root.page.paymentOverlayOpen, false);
+        }
+
+        function test_trafficReset() {
+            root.createPage();
+            const card = root.part("resetTrafficCard");
+            compare(card.visible, true);
+            compare(findChild(card, "resetTrafficPrice").text, "¥9.90", "the catalogue plan's reset price wins");
+
+            // Escape on the terms leaves reset mode.
+            mouseClick(card);
+            tryCompare(root.part("noRefundDialog"), "opened", true);
+            compare(root.page.resetTrafficMode, true);
+            keyClick(Qt.Key_Escape);
+            tryCompare(root.part("noRefundDialog"), "visible", false);
+            compare(root.page.resetTrafficMode, false);
+            compare(root.part("purchaseDrawer").visible, false);
+
+            mouseClick(card);
+            tryCompare(root.part("noRefundDialog"), "opened", true);
+            mouseClick(root.part("noRefundUnderstandButton"));
+            tryCompare(root.part("purchaseDrawer"), "opened", true);
+            compare(root.part("checkoutTitle").text, "Reset current plan traffic");
+            compare(root.part("couponField").visible, false);
+            compare(findChild(root.part("totalLine"), "amountValue").text, "¥9.90");
+            root.orderAnswers("R1", ["https://pay.example/R1", "url", "", "", ""]);
+            store.clearCalls();
+            root.submit();
+            compare(store.calls.slice(0, 2), ["createResetTrafficOrder(5101,1)", "checkoutOrder(\"R1\",\"\")"]);
+
+            // The subscription loses its reset while nothing is open: the offer goes.
+            subscribeHandler.subscriptions = [{ id: 5101, subscribe_id: 9, replacement: 0, can_reset_traffic: true }];
+            compare(card.visible, false);
+        }
+
+        function test_otherPagesStoreSignals() {
+            root.createPage();
+            store.clearCalls();
+            store.orderCreated("REWARD1");
+            store.balanceCheckoutCompleted("REWARD1");
+            compare(root.page.paymentOverlayOpen, false);
+            compare(store.calls, []);
+            root.page.active = false;
+            store.operationFailed("Connection timed out");
+            compare(root.flashTexts(), []);
+            compare(root.part("storeErrorText").text, "");
+        }
+
+        function test_loadFailureShowsInline() {
+            root.createPage();
+            store.operationFailed("Failed to fetch subscriptions");
+            compare(root.part("storeErrorText").text, "Failed to load data. Please try again.");
+            compare(root.part("storeErrorText").textFormat, Text.PlainText);
+        }
+    }
+}

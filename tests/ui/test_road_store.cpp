@@ -1,0 +1,346 @@
+#include "authHandler.h"
+#include "interfaceRoad.h"
+#include "storeHandler.h"
+#include "subscribeHandler.h"
+#include "testEnvironment.h"
+
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QUrlQuery>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(appclientPlugin)
+
+// Catches what the interface hands to the system's browser, in place of a real one.
+class BrowserStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    BrowserStandIn()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    }
+    ~BrowserStandIn() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// The store's road through the real window: the demo user logs in, opens the store from the
+// shell's side menu and buys two plans they don't hold through the page's own controls. The first
+// with a coupon (a lapsed one refused first) through a method that the checkout settles from the
+// account balance at once; the second through the payment page, which goes to the (stand-in)
+// browser: the test pays there as the fake provider's Pay button does, and the page notices it by
+// itself. Each time the page shows the order paid and the new plan arrives in the user's plans.
+class TestRoadStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    static constexpr int FamilyPlanId = 5;
+    static constexpr int AnnualPlanId = 6;
+    static constexpr int AlipayRow = 0;
+    // A method the backend settles from the account balance inside the checkout, listed after the
+    // demo's three (the store sets the plain balance method aside for redemptions).
+    static constexpr int WalletRow = 3;
+
+    InterfaceRoad m_road;
+    BrowserStandIn m_browser;
+
+    QString text(const QString &objectName) const
+    {
+        return m_road.find(objectName)->property("text").toString();
+    }
+    QObject *storePage() const { return m_road.find(QStringLiteral("storePage")); }
+
+    // The catalogue row of a plan's first term, as the page lists them now.
+    int firstRowOfPlan(int planId) const
+    {
+        StoreHandler *store = StoreHandler::getInstance();
+        const QVariantList rows = storePage()->property("catalogPlanOptions").toList();
+        for (int row = 0; row < rows.size(); ++row) {
+            const int index = rows.at(row).toMap().value(QStringLiteral("subscribe_index")).toInt();
+            if (store->getSubscription(index).value(QStringLiteral("id")).toInt() == planId)
+                return row;
+        }
+        return -1;
+    }
+
+    static bool holdsPlan(int planId)
+    {
+        SubscribeHandler *plans = SubscribeHandler::getInstance();
+        for (int index = 0; index < plans->subscriptionCount(); ++index) {
+            if (plans->getSubscription(index).value(QStringLiteral("subscribe_id")).toInt() == planId)
+                return true;
+        }
+        return false;
+    }
+
+    // The sheet slides in: its controls are usable once they have arrived inside the window.
+    bool waitUntilOnScreen(const QString &objectName)
+    {
+        return m_road.waitForItem(objectName) && InterfaceRoad::waitFor([this, objectName] {
+                   QQuickItem *item = m_road.find(objectName);
+                   const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                   return QRectF(QPointF(0, 0), m_road.window()->size()).contains(box);
+               });
+    }
+
+    bool clickOnScreen(const QString &objectName)
+    {
+        return waitUntilOnScreen(objectName) && m_road.click(objectName);
+    }
+
+    // A term of a plan, the no-refund terms, and the sheet open with the backend's price.
+    void openCheckoutFor(int planId, const QString &price)
+    {
+        StoreHandler *store = StoreHandler::getInstance();
+        QObject *page = storePage();
+        QVERIFY(InterfaceRoad::waitFor(
+            [store, page] {
+                return store->hasStoreData() && !store->isLoading()
+                    && !page->property("pendingPageRefresh").toBool()
+                    && !page->property("showingPageLoading").toBool();
+            },
+            20000));
+        // A frame drawn after the catalogue settled: the rows are where the click will land.
+        QSignalSpy frames(m_road.window(), &QQuickWindow::frameSwapped);
+        m_road.window()->update();
+        QVERIFY(frames.wait());
+        const int row = firstRowOfPlan(planId);
+        QVERIFY(row >= 0);
+        const QString rowName = QStringLiteral("planRow%1").arg(row);
+        QVERIFY(m_road.waitForItem(rowName));
+        const QString label = m_road.find(rowName)->property("label").toString();
+        QVERIFY(!label.isEmpty());
+
+        QVERIFY(clickOnScreen(rowName));
+        QCOMPARE(store->getSubscription(page->property("selectedSubIndex").toInt())
+                     .value(QStringLiteral("id"))
+                     .toInt(),
+                 planId);
+        QVERIFY(m_road.click(QStringLiteral("noRefundUnderstandButton")));
+        QVERIFY(InterfaceRoad::waitFor([page] { return page->property("hasOrderPreview").toBool(); }));
+        QVERIFY(waitUntilOnScreen(QStringLiteral("checkoutSubmitButton")));
+        QCOMPARE(text(QStringLiteral("checkoutTitle")), label);
+        QCOMPARE(text(QStringLiteral("checkoutSubtitle")), price);
+    }
+
+    QString amount(const QString &lineName) const
+    {
+        return m_road.find(lineName)->property("value").toString();
+    }
+
+    // What the provider page's Pay button sends.
+    bool payOnProviderPage(const QUrl &paymentPage)
+    {
+        const QString orderNo
+            = QUrlQuery(paymentPage).queryItemValue(QStringLiteral("order_no"), QUrl::FullyDecoded);
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy::NoProxy);
+        QUrl settle = paymentPage;
+        settle.setPath(QStringLiteral("/pay/settle"));
+        settle.setQuery(QString());
+        QNetworkRequest request(settle);
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QStringLiteral("application/x-www-form-urlencoded"));
+        QUrlQuery form;
+        form.addQueryItem(QStringLiteral("order_no"), orderNo);
+        form.addQueryItem(QStringLiteral("result"), QStringLiteral("pay"));
+        QNetworkReply *reply = network.post(request, form.query(QUrl::FullyEncoded).toUtf8());
+        const bool finished = InterfaceRoad::waitFor([reply] { return reply->isFinished(); });
+        const bool ok = finished && reply->error() == QNetworkReply::NoError
+            && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        delete reply;
+        return ok;
+    }
+
+    // The paid screen, its OK, and the store again.
+    void confirmPaid()
+    {
+        QObject *page = storePage();
+        QVERIFY(InterfaceRoad::waitFor(
+            [page] { return page->property("paymentState").toString() == QLatin1String("success"); }, 20000));
+        QVERIFY(m_road.waitForItem(QStringLiteral("paymentOkButton")));
+        QCOMPARE(text(QStringLiteral("paymentTitle")), QStringLiteral("Payment successful"));
+        // The sheet has slid away (a modal sheet takes the clicks until it is gone).
+        QVERIFY(InterfaceRoad::waitFor([page] { return !page->property("checkoutSheetVisible").toBool(); }));
+        QVERIFY(m_road.click(QStringLiteral("paymentOkButton")));
+        QVERIFY(InterfaceRoad::waitFor([page] { return !page->property("paymentOverlayOpen").toBool(); }));
+        QCOMPARE(text(QStringLiteral("headerTitle")), QStringLiteral("Store"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_road.start());
+        QJsonObject store = m_road.backend().data().value(QStringLiteral("store")).toObject();
+        QJsonArray methods = store.value(QStringLiteral("payment_methods")).toArray();
+        methods.append(QJsonObject {
+            { QStringLiteral("id"), 9 },
+            { QStringLiteral("name"), QStringLiteral(R"({"zh-CN":"钱包","en-US":"Wallet"})") },
+            { QStringLiteral("platform"), QStringLiteral("wallet") },
+            { QStringLiteral("description"), QStringLiteral("Pays from the account balance") },
+            { QStringLiteral("icon"), QString() },
+            { QStringLiteral("fee_mode"), 0 },
+            { QStringLiteral("fee_percent"), 0 },
+            { QStringLiteral("fee_amount"), 0 },
+            { QStringLiteral("checkout"), QStringLiteral("balance") },
+        });
+        store.insert(QStringLiteral("payment_methods"), methods);
+        m_road.backend().replaceData(QStringLiteral("store"), store);
+
+        QVERIFY(m_road.load());
+        QVERIFY(m_road.logInDemo());
+        // The user's plans, as the connection page fetches them.
+        SubscribeHandler *plans = SubscribeHandler::getInstance();
+        QVERIFY(InterfaceRoad::waitFor([plans] { return !plans->isLoading(); }, 20000));
+        plans->fetchNodes();
+        QVERIFY(InterfaceRoad::waitFor([plans] { return plans->hasFetchedNodes() && !plans->isLoading(); },
+                                       20000));
+        QVERIFY(plans->subscriptionCount() > 0);
+
+        // The demo's start-up announcement comes up over the window once the user is in; the
+        // user closes it.
+        QVERIFY(m_road.click(QStringLiteral("announcementDialogCloseButton"), 20000));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            const auto *dialog = m_road.rootObject()->property("announcementDialog").value<QObject *>();
+            return dialog && !dialog->property("visible").toBool();
+        }));
+        QVERIFY(!holdsPlan(FamilyPlanId));
+        QVERIFY(!holdsPlan(AnnualPlanId));
+    }
+
+    void storeOpensFromTheSideMenu()
+    {
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return text(QStringLiteral("headerTitle")) == QLatin1String("Connect"); }));
+        QVERIFY(m_road.click(QStringLiteral("menuButton")));
+        QVERIFY(m_road.find(QStringLiteral("mainContent"))->property("showingMenu").toBool());
+        // The side menu's choice of the store section, as its row raises it.
+        QVERIFY(QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), "sectionSelected",
+                                          Q_ARG(int, 1)));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return text(QStringLiteral("headerTitle")) == QLatin1String("Store"); }));
+        QObject *page = storePage();
+        QVERIFY(InterfaceRoad::waitFor([page] { return page->property("active").toBool(); }));
+        // The menu has slid away from over the page.
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
+            return overlay->x() == -overlay->width();
+        }));
+
+        StoreHandler *store = StoreHandler::getInstance();
+        QVERIFY(
+            InterfaceRoad::waitFor([store] { return store->hasStoreData() && !store->isLoading(); }, 20000));
+        const QString familyRow = QStringLiteral("planRow%1").arg(firstRowOfPlan(FamilyPlanId));
+        QVERIFY(m_road.waitForItem(familyRow));
+        QCOMPARE(m_road.find(familyRow)->property("label").toString(), QStringLiteral("Monthly Pass"));
+    }
+
+    void couponOnTheCheckoutSheet()
+    {
+        openCheckoutFor(FamilyPlanId, QStringLiteral("¥24.99"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!m_road.find(QStringLiteral("discountLine"))->isVisible());
+
+        // A lapsed coupon is refused in the sheet, and the price stays.
+        QVERIFY(m_road.typeInto(QStringLiteral("couponField"), QStringLiteral("SPRING2025")));
+        QVERIFY(m_road.click(QStringLiteral("applyCouponButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            return text(QStringLiteral("checkoutErrorText")) == QLatin1String("Invalid coupon code");
+        }));
+        QCOMPARE(storePage()->property("appliedCoupon").toString(), QString());
+        QCOMPARE(amount(QStringLiteral("totalLine")), QStringLiteral("¥24.99"));
+
+        // A good one takes 10 % off.
+        QVERIFY(m_road.typeInto(QStringLiteral("couponField"), QStringLiteral("WELCOME10")));
+        QVERIFY(m_road.click(QStringLiteral("applyCouponButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            return storePage()->property("appliedCoupon").toString() == QLatin1String("WELCOME10");
+        }));
+        QVERIFY(m_road.waitForItem(QStringLiteral("discountLine")));
+        QCOMPARE(text(QStringLiteral("checkoutErrorText")), QString());
+        QCOMPARE(amount(QStringLiteral("subtotalLine")), QStringLiteral("¥24.99"));
+        QCOMPARE(amount(QStringLiteral("discountLine")), QStringLiteral("-¥2.50"));
+        QCOMPARE(amount(QStringLiteral("totalLine")), QStringLiteral("¥22.49"));
+        QCOMPARE(text(QStringLiteral("checkoutSubtitle")), QStringLiteral("¥22.49"));
+    }
+
+    void payFromTheAccountBalance()
+    {
+        // The balance as the side menu's account header has it.
+        AuthHandler *auth = AuthHandler::getInstance();
+        auth->refreshUserInfo();
+        QVERIFY(InterfaceRoad::waitFor([auth] { return auth->userBalance() > 0; }));
+        QCOMPARE(auth->userBalance(), 128.0);
+        const QString walletRow = QStringLiteral("paymentRow%1").arg(WalletRow);
+        QVERIFY(waitUntilOnScreen(walletRow));
+        QCOMPARE(m_road.find(walletRow)->property("title").toString(), QStringLiteral("Wallet"));
+        QVERIFY(m_road.click(walletRow));
+        QCOMPARE(storePage()->property("selectedPaymentIndex").toInt(), WalletRow);
+        QVERIFY(m_road.click(QStringLiteral("checkoutSubmitButton")));
+
+        confirmPaid();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(m_browser.opened.isEmpty(), "a balance order has no payment page");
+        // Charged the coupon's price; the user's information and plans are fetched again.
+        QVERIFY(InterfaceRoad::waitFor([auth] { return qFuzzyCompare(auth->userBalance(), 105.51); }, 20000));
+        QVERIFY(InterfaceRoad::waitFor([] { return holdsPlan(FamilyPlanId); }, 20000));
+    }
+
+    void payOnThePaymentPage()
+    {
+        openCheckoutFor(AnnualPlanId, QStringLiteral("¥119.00"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(m_road.find(QStringLiteral("couponField"))->property("text").toString().isEmpty(),
+                 "a new plan starts without the last coupon");
+        QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(AlipayRow)));
+        QVERIFY(m_road.click(QStringLiteral("checkoutSubmitButton")));
+
+        // The payment page went to the browser, and only it; the page waits for the payment.
+        QVERIFY(InterfaceRoad::waitFor([this] { return !m_browser.opened.isEmpty(); }, 20000));
+        QCOMPARE(m_browser.opened.size(), 1);
+        const QUrl paymentPage = m_browser.opened.first();
+        QCOMPARE(paymentPage.path(), QStringLiteral("/pay"));
+        QCOMPARE(paymentPage.port(), m_road.backend().port());
+        QCOMPARE(storePage()->property("paymentState").toString(), QStringLiteral("waiting"));
+        QVERIFY(m_road.waitForItem(QStringLiteral("paymentReturnButton")));
+        QVERIFY2(m_road.find(QStringLiteral("mainContent"))->property("menuBlockedByPayment").toBool(),
+                 "the side menu stays shut while a payment is awaited");
+
+        QVERIFY(payOnProviderPage(paymentPage));
+
+        // A later status request finds it paid.
+        confirmPaid();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(InterfaceRoad::waitFor([] { return holdsPlan(AnnualPlanId); }, 20000));
+        QCOMPARE(m_browser.opened.size(), 1);
+    }
+
+    void noQmlWarnings()
+    {
+        QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestRoadStore)
+#include "test_road_store.moc"
