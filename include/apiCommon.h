@@ -31,6 +31,12 @@ template<typename T> std::vector<T> arrayFromJson(const QJsonArray &array)
 
 QStringList strArrayFromJson(const QJsonArray &array);
 
+// The "msg" of a reply envelope as every handler compares, shows and logs it: the success word as
+// it stands, anything else a short plain excerpt (NetworkError::excerpt), since a broken or hostile
+// backend can put megabytes, markup or control characters there. A near miss that the excerpt
+// would tidy into the success word (" success\n") reads as no message: still a failure.
+QString replyMessage(const QJsonObject &reply);
+
 // The conversions of the value kinds, shared by every record reader.
 namespace Read {
 QString text(const QJsonValue &value);
@@ -39,6 +45,8 @@ qint64 int64(const QJsonValue &value);
 double floating(const QJsonValue &value);
 bool flag(const QJsonValue &value);
 std::vector<int> intList(const QJsonValue &value);
+// A record's "msg" (see replyMessage).
+QString message(const QJsonValue &value);
 
 // Present only when the key exists and is not null; then converted by the kind's rule.
 std::optional<QString> optionalText(const QJsonObject &object, const QString &key);

@@ -75,6 +75,21 @@ for source in "${sources[@]}"; do
 done
 wait
 
+# The executable's resource: its manifest must reach the binary asking for administrator rights.
+windres=${BRINDLOW_MINGW_WINDRES:-x86_64-w64-mingw32-windres}
+if [ $# -eq 0 ]; then
+  manifest="$root/platform/windows/brindlow-vpn.manifest"
+  sed "s|@BRINDLOW_MANIFEST@|$manifest|" platform/windows/brindlow-vpn.rc.in >"$tmp/brindlow-vpn.rc"
+  if ! "$windres" -O coff -i "$tmp/brindlow-vpn.rc" -o "$tmp/brindlow-vpn.res.o" >"$tmp/resource.log" 2>&1; then
+    echo "platform/windows/brindlow-vpn.rc.in" >>"$tmp/failed"
+  elif command -v xmllint >/dev/null && ! xmllint --noout "$manifest" >"$tmp/resource.log" 2>&1; then
+    echo "platform/windows/brindlow-vpn.manifest" >>"$tmp/failed"
+  elif ! grep -aq 'level="requireAdministrator"' "$tmp/brindlow-vpn.res.o"; then
+    echo "manifest without requireAdministrator in the resource" >>"$tmp/resource.log"
+    echo "platform/windows/brindlow-vpn.manifest" >>"$tmp/failed"
+  fi
+fi
+
 for log in "$tmp"/*.log; do
   [ -s "$log" ] && cat "$log"
 done

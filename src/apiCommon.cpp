@@ -1,4 +1,5 @@
 #include "apiCommon.h"
+#include "networkError.h"
 
 #include <QVariant>
 
@@ -12,7 +13,21 @@ QStringList strArrayFromJson(const QJsonArray &array)
     return texts;
 }
 
+QString replyMessage(const QJsonObject &reply)
+{
+    return Read::message(reply.value(QLatin1String("msg")));
+}
+
 namespace Read {
+
+QString message(const QJsonValue &value)
+{
+    const QString raw = value.toString();
+    if (raw == SuccessMsg)
+        return raw;
+    const QString shown = NetworkError::excerpt(raw);
+    return shown == SuccessMsg ? QString() : shown;
+}
 
 QString text(const QJsonValue &value)
 {

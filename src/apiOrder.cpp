@@ -21,7 +21,7 @@ template<> PaymentMethod fromJson<PaymentMethod>(const QJsonObject &o)
 template<> PaymentMethodListResponse fromJson<PaymentMethodListResponse>(const QJsonObject &o)
 {
     PaymentMethodListResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     r.list = list<PaymentMethod>(o[QStringLiteral("data")].toObject()[QStringLiteral("list")]);
     return r;
 }
@@ -41,7 +41,7 @@ template<> PreOrderData fromJson<PreOrderData>(const QJsonObject &o)
 template<> PreOrderResponse fromJson<PreOrderResponse>(const QJsonObject &o)
 {
     PreOrderResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     r.data = fromJson<PreOrderData>(o[QStringLiteral("data")].toObject());
     return r;
 }
@@ -49,7 +49,7 @@ template<> PreOrderResponse fromJson<PreOrderResponse>(const QJsonObject &o)
 template<> PurchaseResponse fromJson<PurchaseResponse>(const QJsonObject &o)
 {
     PurchaseResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     r.order_no = text(o[QStringLiteral("data")].toObject()[QStringLiteral("order_no")]);
     return r;
 }
@@ -69,7 +69,7 @@ template<> CheckoutData fromJson<CheckoutData>(const QJsonObject &o)
 template<> CheckoutResponse fromJson<CheckoutResponse>(const QJsonObject &o)
 {
     CheckoutResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     r.data = fromJson<CheckoutData>(o[QStringLiteral("data")].toObject());
     return r;
 }
@@ -104,7 +104,7 @@ template<> OrderDetail fromJson<OrderDetail>(const QJsonObject &o)
 template<> OrderDetailResponse fromJson<OrderDetailResponse>(const QJsonObject &o)
 {
     OrderDetailResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     r.data = fromJson<OrderDetail>(o[QStringLiteral("data")].toObject());
     return r;
 }

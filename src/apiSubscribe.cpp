@@ -100,7 +100,7 @@ template<> Subscribe fromJson<Subscribe>(const QJsonObject &o)
 template<> PortalSubscribeListResponse fromJson<PortalSubscribeListResponse>(const QJsonObject &o)
 {
     PortalSubscribeListResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     r.list = list<Subscribe>(o[QStringLiteral("data")].toObject()[QStringLiteral("list")]);
     return r;
 }

@@ -33,7 +33,7 @@ template<> Ticket fromJson<Ticket>(const QJsonObject &o)
 template<> CreateFollowResponse fromJson<CreateFollowResponse>(const QJsonObject &o)
 {
     CreateFollowResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     r.data = fromJson<TicketFollow>(o[QStringLiteral("data")].toObject());
     return r;
 }
@@ -55,7 +55,7 @@ template<> Announcement fromJson<Announcement>(const QJsonObject &o)
 template<> AnnouncementListResponse fromJson<AnnouncementListResponse>(const QJsonObject &o)
 {
     AnnouncementListResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     const QJsonObject data = o[QStringLiteral("data")].toObject();
     r.total = int32(data[QStringLiteral("total")]);
     r.announcements = list<Announcement>(data[QStringLiteral("announcements")]);

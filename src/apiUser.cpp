@@ -58,7 +58,7 @@ template<> User fromJson<User>(const QJsonObject &o)
 template<> LoginResponse fromJson<LoginResponse>(const QJsonObject &o)
 {
     LoginResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     const QJsonObject data = o[QStringLiteral("data")].toObject();
     r.token = text(data[QStringLiteral("token")]);
     return r;
@@ -67,7 +67,7 @@ template<> LoginResponse fromJson<LoginResponse>(const QJsonObject &o)
 template<> SendCodeResponse fromJson<SendCodeResponse>(const QJsonObject &o)
 {
     SendCodeResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     const QJsonObject data = o[QStringLiteral("data")].toObject();
     r.status = flag(data[QStringLiteral("status")]);
     r.code = optionalText(data, QStringLiteral("code"));
@@ -77,7 +77,7 @@ template<> SendCodeResponse fromJson<SendCodeResponse>(const QJsonObject &o)
 template<> CheckCodeResponse fromJson<CheckCodeResponse>(const QJsonObject &o)
 {
     CheckCodeResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     r.status = flag(o[QStringLiteral("data")].toObject()[QStringLiteral("status")]);
     return r;
 }
@@ -85,7 +85,7 @@ template<> CheckCodeResponse fromJson<CheckCodeResponse>(const QJsonObject &o)
 template<> GlobalConfigResponse fromJson<GlobalConfigResponse>(const QJsonObject &o)
 {
     GlobalConfigResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     const QJsonObject auth = o[QStringLiteral("data")].toObject()[QStringLiteral("auth")].toObject();
     const QJsonObject mobile = auth[QStringLiteral("mobile")].toObject();
     r.data.mobile.enable = flag(mobile[QStringLiteral("enable")]);
@@ -118,7 +118,7 @@ template<> SiteConfig fromJson<SiteConfig>(const QJsonObject &o)
 template<> SiteConfigResponse fromJson<SiteConfigResponse>(const QJsonObject &o)
 {
     SiteConfigResponse r;
-    r.msg = text(o[QStringLiteral("msg")]);
+    r.msg = message(o[QStringLiteral("msg")]);
     r.data = fromJson<SiteConfig>(o[QStringLiteral("data")].toObject());
     return r;
 }

@@ -287,7 +287,7 @@ bool AuthHandler::validateCurrentToken(bool *tokenRefused)
         qDebug() << "[AuthHandler] validateToken: session changed while waiting; answer dropped";
         return false;
     }
-    if (object.value(QLatin1String("msg")).toString() == API::SuccessMsg) {
+    if (API::replyMessage(object) == API::SuccessMsg) {
         if (object.contains(QLatin1String("data")))
             applyUserInfo(API::fromJson<API::User>(object.value(QLatin1String("data")).toObject()));
         return true;

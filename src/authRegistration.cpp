@@ -232,7 +232,7 @@ void AuthHandler::resetPasswordWith(bool byTelephone, const QString &accountArgu
         const QJsonObject reply = byTelephone ? AuthRequests::post(ApiEndpoints::Auth::ResetTelephone, body,
                                                                    AuthRequests::clientHeaders(MobileLogin))
                                               : AuthRequests::post(ApiEndpoints::Auth::ResetPassword, body);
-        const QString msg = reply.value(QLatin1String("msg")).toString();
+        const QString msg = API::replyMessage(reply);
         succeeded = msg == API::SuccessMsg;
         if (!succeeded)
             error = msg.isEmpty() ? ERROR_PHRASE("Failed to reset password") : msg;

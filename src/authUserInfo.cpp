@@ -51,8 +51,7 @@ void AuthHandler::refreshUserInfoAsync()
                 if (token != m_token)
                     return; // the session changed meanwhile
                 const QJsonObject object = document.object();
-                if (object.contains(QLatin1String("msg"))
-                    && object.value(QLatin1String("msg")).toString() == API::SuccessMsg) {
+                if (API::replyMessage(object) == API::SuccessMsg) {
                     if (object.contains(QLatin1String("data")))
                         applyUserInfo(
                             API::fromJson<API::User>(object.value(QLatin1String("data")).toObject()));

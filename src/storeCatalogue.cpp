@@ -126,7 +126,7 @@ void StoreHandler::handleDataSetReply(const LoadPtr &load, DataSet set, const QS
         finishDataSet(load, QString());
         return;
     }
-    const QString msg = reply.value(QLatin1String("msg")).toString();
+    const QString msg = API::replyMessage(reply);
     if (set != DataSet::SiteConfig && looksLikeAuthFailureMessage(msg)
         && retryAfterAuthFailure(load, set, tokenSent, retryAllowed))
         return;
@@ -291,7 +291,7 @@ bool StoreHandler::fetchUserDataSet(DataSet set, bool force)
     QJsonObject reply;
     try {
         reply = dataSetRequest(false, plans, token).get().object();
-        const QString msg = reply.value(QLatin1String("msg")).toString();
+        const QString msg = API::replyMessage(reply);
         if (msg != API::SuccessMsg && looksLikeAuthFailureMessage(msg) && generation == m_userGeneration
             && auth->recoverFromAuthFailure(token)) {
             const QString renewed = auth->authToken();

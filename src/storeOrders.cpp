@@ -106,7 +106,7 @@ bool StoreHandler::resolveRenewalUserSubscribeId(int subscribeId, const QString 
         handleNetworkError(error);
         return false;
     }
-    const QString msg = reply.value(QLatin1String("msg")).toString();
+    const QString msg = API::replyMessage(reply);
     if (msg != API::SuccessMsg) {
         reportRefusal(msg, ERROR_PHRASE("Failed to fetch current subscriptions"));
         return false;

@@ -43,7 +43,7 @@ bool SubscribeHandler::claimFreeSubscription()
         return false;
     }
 
-    const QString msg = reply.value(QLatin1String("msg")).toString();
+    const QString msg = API::replyMessage(reply);
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     const bool success = data.value(QLatin1String("success")).toBool(false);
     const qint64 remainingSeconds = API::Read::int64(data.value(QLatin1String("remaining_time")));

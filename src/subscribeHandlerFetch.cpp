@@ -122,7 +122,7 @@ void SubscribeHandler::handleListReply(const CyclePtr &cycle, const QString &tok
     else if (msg.isEmpty())
         failCycle(cycle, ERROR_PHRASE("Failed to fetch subscriptions"));
     else
-        failCycle(cycle, NetworkError::excerpt(msg));
+        failCycle(cycle, msg);
 }
 
 void SubscribeHandler::handleListFailure(const CyclePtr &cycle, const NetworkError &error)

@@ -47,6 +47,22 @@ Subscription extractOutboundsAndTags(const QJsonObject &document)
     return subscription;
 }
 
+// The tags extractOutboundsAndTags() finds in the stored document built from these outbounds,
+// without reading it: one outbound per distinct tag, where the direct outbound takes the place of
+// a node tagged "direct" and the (unnamed) selector that of a node without a tag.
+QList<QString> nodeTagsOf(const OutboundTexts &outbounds)
+{
+    QList<QString> tags;
+    QSet<QString> seen;
+    for (const QString &tag : outbounds.tags) {
+        if (tag.isEmpty() || tag == QLatin1String("direct") || seen.contains(tag))
+            continue;
+        seen.insert(tag);
+        tags.append(tag);
+    }
+    return tags;
+}
+
 // The node-list body without its line breaks and blanks, when what remains is whole base64.
 std::optional<QByteArray> decodeNodeList(const QByteArray &body)
 {
@@ -105,7 +121,8 @@ void SubscriptionHandler::loadFromDatabase()
         const QJsonDocument document = QJsonDocument::fromJson(query.value(1).toString().toUtf8());
         if (!document.isObject())
             continue;
-        m_subscriptions.insert(name, extractOutboundsAndTags(document.object()));
+        const Subscription read = extractOutboundsAndTags(document.object());
+        m_subscriptions.insert(name, Entry { read.tags, QByteArray(), read.outbounds });
     }
     query.finish();
     setSubscriptionNames(m_subscriptions.keys());
@@ -133,18 +150,19 @@ bool SubscriptionHandler::addSubContent(const QUrl &url, const QByteArray &body)
         return false;
     }
     // Every link has a "://": counting them bounds the links before any is parsed.
-    if (QByteArrayView(*decoded).count("://") > MaxNodesPerSubscription) {
-        qWarning() << "[SubscriptionHandler] Node list has more than" << MaxNodesPerSubscription
+    if (QByteArrayView(*decoded).count("://") > m_maxNodesPerList) {
+        qWarning() << "[SubscriptionHandler] Node list has more than" << m_maxNodesPerList
                    << "links, not stored:" << redactSecrets(name);
         return false;
     }
 
-    QJsonArray outbounds;
-    QList<QString> tags;
+    // The stored document is only ever text here: the outbounds go from the links to the row
+    // without being read into objects and written again.
+    OutboundTexts outbounds;
     const QList<QByteArray> lines = decoded->split('\n');
     for (const QByteArray &line : lines) {
         if (!line.isEmpty())
-            parseShareLink(QString::fromUtf8(line), outbounds, tags);
+            parseShareLinkText(QString::fromUtf8(line), outbounds);
     }
     if (outbounds.isEmpty()) {
         qWarning() << "[SubscriptionHandler] Node list holds no usable share link, not stored:"
@@ -152,13 +170,25 @@ bool SubscriptionHandler::addSubContent(const QUrl &url, const QByteArray &body)
         return false;
     }
 
-    const QJsonObject document = buildConfig(outbounds, tags, QString(), QString(), QString(), false);
-    return addSubJson(name, document);
+    const QByteArray content
+        = buildConfigText(outbounds, outbounds.tags, QString(), QString(), QString(), false);
+    if (!storeRow(name, content))
+        return false;
+    updateEntry(name, Entry { nodeTagsOf(outbounds), content, QJsonArray() });
+    return true;
 }
 
 bool SubscriptionHandler::addSubJson(const QString &name, const QJsonObject &document)
 {
-    const QString content = QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact));
+    if (!storeRow(name, QJsonDocument(document).toJson(QJsonDocument::Compact)))
+        return false;
+    const Subscription read = extractOutboundsAndTags(document);
+    updateEntry(name, Entry { read.tags, QByteArray(), read.outbounds });
+    return true;
+}
+
+bool SubscriptionHandler::storeRow(const QString &name, const QByteArray &content)
+{
     DatabaseHandler *database = DatabaseHandler::getInstance();
     QSqlQuery &query = database->getQuery();
 
@@ -171,7 +201,7 @@ bool SubscriptionHandler::addSubJson(const QString &name, const QJsonObject &doc
                            "ON CONFLICT(name) DO UPDATE SET content = excluded.content"));
         query.bindValue(QStringLiteral(":id"), id);
         query.bindValue(QStringLiteral(":name"), name);
-        query.bindValue(QStringLiteral(":content"), content);
+        query.bindValue(QStringLiteral(":content"), QString::fromUtf8(content));
         stored = query.exec();
     }
     if (!stored) {
@@ -181,15 +211,34 @@ bool SubscriptionHandler::addSubJson(const QString &name, const QJsonObject &doc
     }
     query.finish();
     // A commit that fails is undone by the database handler: report it, the map stays as it was.
-    if (!database->commit())
-        return false;
-    loadFromDatabase();
-    return true;
+    return database->commit();
+}
+
+// Only the stored row changed: reading the whole table back after each store would make a refresh
+// of many subscriptions cost the square of their number.
+void SubscriptionHandler::updateEntry(const QString &name, Entry entry)
+{
+    const bool added = !m_subscriptions.contains(name);
+    m_subscriptions.insert(name, std::move(entry));
+    setSubscriptionNames(added ? m_subscriptions.keys() : m_subscriptionNames);
+}
+
+const QJsonArray &SubscriptionHandler::outboundsOf(const Entry &entry) const
+{
+    if (!entry.unreadText.isEmpty()) {
+        entry.outbounds
+            = extractOutboundsAndTags(QJsonDocument::fromJson(entry.unreadText).object()).outbounds;
+        entry.unreadText.clear();
+    }
+    return entry.outbounds;
 }
 
 Subscription SubscriptionHandler::getSubscription(const QString &name) const
 {
-    return m_subscriptions.value(name);
+    const auto found = m_subscriptions.constFind(name);
+    if (found == m_subscriptions.constEnd())
+        return {};
+    return { outboundsOf(*found), found->tags };
 }
 
 bool SubscriptionHandler::hasSubscription(const QString &name) const
@@ -199,7 +248,10 @@ bool SubscriptionHandler::hasSubscription(const QString &name) const
 
 QMap<QString, Subscription> SubscriptionHandler::getSubscriptions() const
 {
-    return m_subscriptions;
+    QMap<QString, Subscription> subscriptions;
+    for (auto it = m_subscriptions.constBegin(); it != m_subscriptions.constEnd(); ++it)
+        subscriptions.insert(it.key(), { outboundsOf(*it), it->tags });
+    return subscriptions;
 }
 
 Subscription SubscriptionHandler::extractFromConfig(const QJsonObject &document) const

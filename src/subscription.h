@@ -47,7 +47,12 @@ public:
     // that URL kept, when the body is not base64, holds no usable link or is over the limits.
     bool addSubContent(const QUrl &url, const QByteArray &body);
 
-    // Inserts or updates the row of `name` with the document, then reloads the map.
+    // The link limit of this handler's addSubContent (MaxNodesPerSubscription unless changed; the
+    // configuration benchmark stores longer lists to compare its sizes).
+    void setMaxNodesPerList(qsizetype limit) { m_maxNodesPerList = limit; }
+
+    // Inserts or updates the row of `name` with the document's compact text and updates that one
+    // entry of the map as loadFromDatabase() would read the row.
     bool addSubJson(const QString &name, const QJsonObject &document);
 
     Subscription getSubscription(const QString &name) const;
@@ -62,6 +67,23 @@ signals:
     void subscriptionNamesChanged();
 
 private:
+    // One subscription in memory. Its tags are wanted at once (routes, pickers); its outbounds only
+    // when it is connected, so a freshly stored list keeps its document text until then and is
+    // read from it on the first request.
+    struct Entry
+    {
+        QList<QString> tags;
+        mutable QByteArray unreadText;
+        mutable QJsonArray outbounds;
+    };
+
+    // Writes the row of `name` (a new name gets its id) in one transaction.
+    bool storeRow(const QString &name, const QByteArray &content);
+    // Puts the entry of a row that was just stored in the map; the names change only for a new one.
+    void updateEntry(const QString &name, Entry entry);
+    const QJsonArray &outboundsOf(const Entry &entry) const;
+
+    qsizetype m_maxNodesPerList = MaxNodesPerSubscription;
     QList<QString> m_subscriptionNames;
-    QMap<QString, Subscription> m_subscriptions;
+    QMap<QString, Entry> m_subscriptions;
 };

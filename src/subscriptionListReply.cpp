@@ -98,7 +98,7 @@ SubscriptionListReply malformed(const QString &problem)
 SubscriptionListReply readSubscriptionListReply(const QJsonObject &root)
 {
     SubscriptionListReply reply;
-    reply.msg = root.value(QLatin1String("msg")).toString();
+    reply.msg = API::replyMessage(root);
     if (reply.msg != API::SuccessMsg)
         return reply;
 

@@ -47,8 +47,7 @@ bool TicketHandler::fetchTicketDetail(int ticketId)
         return false;
 
     const QJsonObject root = reply.document.object();
-    if (!succeeded(root.value(QLatin1String("msg")).toString(),
-                   ERROR_PHRASE("Failed to fetch ticket detail")))
+    if (!succeeded(API::replyMessage(root), ERROR_PHRASE("Failed to fetch ticket detail")))
         return false;
     m_detailTicket = API::fromJson<API::Ticket>(root.value(QLatin1String("data")).toObject());
     setLoading(false);
@@ -69,7 +68,7 @@ bool TicketHandler::createTicket(const QString &title, const QString &descriptio
         return false;
 
     const QJsonObject root = reply.document.object();
-    if (!succeeded(root.value(QLatin1String("msg")).toString(), ERROR_PHRASE("Failed to create ticket")))
+    if (!succeeded(API::replyMessage(root), ERROR_PHRASE("Failed to create ticket")))
         return false;
     // Every cached page may now lack the ticket; the shown list stays until the page asks again.
     dropCachedPages();

@@ -39,7 +39,7 @@ bool TicketHandler::fetchTickets(int page, int size, int status)
         return false;
 
     if (reply.state == Reply::State::Answered) {
-        const QString msg = reply.document.object().value(QLatin1String("msg")).toString();
+        const QString msg = API::replyMessage(reply.document.object());
         if (msg != API::SuccessMsg && looksLikeAuthFailureMessage(msg)) {
             // The renewal may log in again in a nested event loop of its own.
             const QPointer<TicketHandler> self(this);
@@ -63,7 +63,7 @@ bool TicketHandler::fetchTickets(int page, int size, int status)
         return false;
 
     const QJsonObject root = reply.document.object();
-    const QString msg = root.value(QLatin1String("msg")).toString();
+    const QString msg = API::replyMessage(root);
     if (msg != API::SuccessMsg) {
         setLoading(false);
         if (looksLikeAuthFailureMessage(msg))

@@ -1,4 +1,6 @@
 #include "api.h"
+#include "networkError.h"
+#include "subscriptionListReply.h"
 #include "testEnvironment.h"
 
 #include <QApplication>
@@ -24,6 +26,8 @@ private slots:
         QTest::newRow("capital S") << QByteArray("{\"msg\":\"Success\"}") << false;
         QTest::newRow("trailing blank") << QByteArray("{\"msg\":\"success \"}") << false;
         QTest::newRow("leading blank") << QByteArray("{\"msg\":\" success\"}") << false;
+        QTest::newRow("line break after it") << QByteArray("{\"msg\":\"success\\n\"}") << false;
+        QTest::newRow("control character before it") << QByteArray("{\"msg\":\"\\u0007success\"}") << false;
         QTest::newRow("empty object") << QByteArray("{}") << false;
         QTest::newRow("not an object") << QByteArray("[\"success\"]") << false;
         QTest::newRow("number") << QByteArray("{\"msg\":1}") << false;
@@ -237,6 +241,46 @@ private slots:
         QVERIFY(preview.data.coupon.isEmpty());
         QCOMPARE(API::fromJson<API::PurchaseResponse>(parse("{\"data\":{\"order_no\":\"B2026\"}}")).order_no,
                  QStringLiteral("B2026"));
+    }
+    // A backend's "msg" is shown in the window and written to the log: whatever it holds, every
+    // reader (the records, and the handlers that read the envelope themselves) gives the same
+    // short line of plain text.
+    void messagesAreShortPlainExcerpts_data()
+    {
+        QTest::addColumn<QString>("msg");
+        QTest::addColumn<QString>("shown");
+
+        QString page = QStringLiteral("<!DOCTYPE html><html><head><title>503 Service Unavailable</title>"
+                                      "<script>var a = 1;</script></head><body>");
+        page += QString(5 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("</body></html>");
+        const QString huge(5 * 1024 * 1024, QLatin1Char('m'));
+        QTest::newRow("success word") << QStringLiteral("success") << QStringLiteral("success");
+        QTest::newRow("ordinary refusal") << QStringLiteral("Invalid code") << QStringLiteral("Invalid code");
+        QTest::newRow("5 MB of text") << huge << huge.left(NetworkError::MaxExcerptChars) + QChar(0x2026);
+        QTest::newRow("5 MB HTML page") << page
+                                        << QStringLiteral("503 Service Unavailable ")
+                + QString(NetworkError::MaxExcerptChars - 24, QLatin1Char('x')) + QChar(0x2026);
+        QTest::newRow("multi-line") << QStringLiteral("first line\r\nsecond line\n\n\tthird")
+                                    << QStringLiteral("first line second line third");
+        QTest::newRow("control characters")
+            << QString::fromUtf16(u"bell\x07 escape\x1b[2J nul\x00 c1\x9b end", 29)
+            << QStringLiteral("bell escape [2J nul c1 end");
+        QTest::newRow("token in it") << QStringLiteral("bad link /api/subscribe?token=abcdef0123456789")
+                                     << QStringLiteral("bad link /api/subscribe?token=<redacted>");
+        QTest::newRow("success tidied from a near miss") << QStringLiteral(" success\r\n") << QString();
+        QTest::newRow("missing") << QString() << QString();
+    }
+
+    void messagesAreShortPlainExcerpts()
+    {
+        QFETCH(QString, msg);
+        QFETCH(QString, shown);
+        const QJsonObject envelope { { QStringLiteral("msg"), msg } };
+        QCOMPARE(API::replyMessage(envelope), shown);
+        QCOMPARE(API::fromJson<API::LoginResponse>(envelope).msg, shown);
+        QCOMPARE(API::fromJson<API::AnnouncementListResponse>(envelope).msg, shown);
+        QCOMPARE(API::fromJson<API::PreOrderResponse>(envelope).msg, shown);
+        QCOMPARE(readSubscriptionListReply(envelope).msg, shown);
     }
 };
 

@@ -150,6 +150,34 @@ private slots:
         QCOMPARE(restarted.getSubscriptions().keys(), QList<QString> { name });
     }
 
+    // A list just stored is kept in memory without reading its row back: what the handler gives
+    // for it is exactly what a fresh read of the row finds.
+    void freshListReadsAsItsRow_data()
+    {
+        QTest::addColumn<QByteArray>("links");
+        QTest::newRow("names repeated") << QByteArray("vless://id@a.example:443#A\nhy2://pw@b.example:443#B\n"
+                                                      "vless://id@c.example:443#A\n");
+        QTest::newRow("a node named direct")
+            << QByteArray("vless://id@a.example:443#direct\nvless://id@b.example:443#B\n");
+        QTest::newRow("nodes without a name")
+            << QByteArray("vless://id@a.example:443\nhy2://pw@b.example:443\n");
+        QTest::newRow("names to escape")
+            << QByteArray("vless://id@a.example:443#%22quoted%22%5C%E6%97%A5%E6%9C%AC\n"
+                          "ss://YWVzLTEyOC1nY206YTpiOmM@d.example:1#tab%09name\n");
+    }
+
+    void freshListReadsAsItsRow()
+    {
+        QFETCH(QByteArray, links);
+        SubscriptionHandler *handler = SubscriptionHandler::getInstance();
+        QVERIFY(handler->addSubContent(kUrl, links.toBase64()));
+        const Subscription read = handler->extractFromConfig(rows().first().content);
+        QVERIFY(!read.tags.isEmpty());
+        QCOMPARE(handler->getSubscription(kUrl.toString()).tags, read.tags);
+        QCOMPARE(handler->getSubscription(kUrl.toString()).outbounds, read.outbounds);
+        QCOMPARE(handler->getSubscriptions().value(kUrl.toString()).tags, read.tags);
+    }
+
     void acceptsUsualEncodings_data()
     {
         QTest::addColumn<QByteArray>("body");
