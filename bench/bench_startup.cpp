@@ -10,7 +10,10 @@
 // home, warmed by a first start that is not counted (settings, database and caches exist, as on
 // every start but the very first).
 //
-// Usage: bench_startup --client PATH --bare PATH [--runs N] [--warmup N]
+// With --previous, an earlier build of the client is started in the same rounds, so a change is
+// measured against what it replaces under the same load (the machine may be shared).
+//
+// Usage: bench_startup --client PATH --bare PATH [--previous PATH] [--runs N] [--warmup N]
 // QT_QPA_PLATFORM is "offscreen" unless the environment sets it.
 
 #include <algorithm>
@@ -184,6 +187,7 @@ int main(int argc, char *argv[])
 {
     std::string client;
     std::string bare;
+    std::string previous;
     int runs = 20;
     int warmup = 2;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -192,13 +196,17 @@ int main(int argc, char *argv[])
             client = argv[i + 1];
         else if (option == "--bare")
             bare = argv[i + 1];
+        else if (option == "--previous")
+            previous = argv[i + 1];
         else if (option == "--runs")
             runs = std::max(1, std::atoi(argv[i + 1]));
         else if (option == "--warmup")
             warmup = std::max(0, std::atoi(argv[i + 1]));
     }
     if (client.empty() || bare.empty()) {
-        std::fprintf(stderr, "usage: %s --client PATH --bare PATH [--runs N] [--warmup N]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --client PATH --bare PATH [--previous PATH] [--runs N] [--warmup N]\n",
+                     argv[0]);
         return 2;
     }
 
@@ -216,6 +224,7 @@ int main(int argc, char *argv[])
 
     std::vector<Sample> clientRuns;
     std::vector<Sample> bareRuns;
+    std::vector<Sample> previousRuns;
     std::string size = "400x900";
     // The warm-up starts tell the client's window size, which the bare window then takes.
     for (int i = 0; i < warmup; ++i) {
@@ -224,6 +233,10 @@ int main(int argc, char *argv[])
             size = sample.size;
         backend.drain();
         startOnce(bare, { "--size", size }, &sample);
+        if (!previous.empty()) {
+            startOnce(previous, {}, &sample);
+            backend.drain();
+        }
     }
     for (int i = 0; i < runs; ++i) {
         // Turns alternate which program goes first, so neither always gets the warmer machine.
@@ -234,6 +247,10 @@ int main(int argc, char *argv[])
                 (clientTurn ? clientRuns : bareRuns).push_back(sample);
             backend.drain();
         }
+        Sample sample;
+        if (!previous.empty() && startOnce(previous, {}, &sample))
+            previousRuns.push_back(sample);
+        backend.drain();
     }
     removeTree(home);
     if (clientRuns.empty() || bareRuns.empty()) {
@@ -271,5 +288,13 @@ int main(int argc, char *argv[])
     const auto [bareLow, bareHigh] = range(column(bareRuns, &Sample::seconds));
     std::printf("%-22s %5.3f-%5.3f %5.3f-%5.3f\n", "time range (s)", clientLow, clientHigh, bareLow,
                 bareHigh);
+    if (!previousRuns.empty()) {
+        const double previousTime = median(column(previousRuns, &Sample::seconds));
+        const double previousPeak = median(column(previousRuns, &Sample::peakMiB));
+        std::printf("previous client (%zu runs): %.3f s (%.2fx the bare window, this build %.2fx of it), "
+                    "%.1f MiB (%.2fx, this build %.2fx of it)\n",
+                    previousRuns.size(), previousTime, previousTime / bareTime, clientTime / previousTime,
+                    previousPeak, previousPeak / barePeak, clientPeak / previousPeak);
+    }
     return 0;
 }

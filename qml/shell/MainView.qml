@@ -30,7 +30,7 @@ Rectangle {
     property string resetPasswordMode: "email"
     property bool showingMenu: false
     readonly property bool showingAuthPage: authPage !== ""
-    readonly property bool menuBlockedByPayment: currentSection === 1 && storePage.paymentOverlayOpen
+    readonly property bool menuBlockedByPayment: currentSection === 1 && storePaymentOverlayOpen()
     readonly property bool canShowStartupAnnouncement: !menuBlockedByPayment
 
     // Background refresh periods; writable so tests can shorten them.
@@ -104,20 +104,56 @@ Rectangle {
     function ensureCurrentSectionLoaded() {
         if (!auth.isLoggedIn || mainView.showingAuthPage)
             return;
+        // The shown section's page exists: it was made when it first showed.
+        const page = mainView.sectionPage(mainView.currentSection);
+        if (!page)
+            return;
         switch (mainView.currentSection) {
         case 0:
-            subscriptionsPage.ensureSubscriptionsLoaded();
+            page.ensureSubscriptionsLoaded();
             break;
         case 1:
-            storePage.ensureStoreDataLoaded();
+            page.ensureStoreDataLoaded();
             break;
         case 2:
-            ticketPage.ensureTicketsLoaded();
+            page.ensureTicketsLoaded();
             break;
         case 5:
-            announcementPage.ensureAnnouncementsLoaded();
+            page.ensureAnnouncementsLoaded();
             break;
         }
+    }
+
+    // The page of section 0 to 6, or null while it has not been shown yet.
+    function sectionPage(sectionIndex) {
+        const section = [subscriptionsSection, storeSection, ticketSection, rewardSection, languageSection,
+                         announcementSection, websiteSection][sectionIndex];
+        return section ? section.item : null;
+    }
+
+    // False while the store page has not been made: it has no overlay then.
+    function storePaymentOverlayOpen() {
+        const page = mainView.sectionPage(1);
+        return page !== null && page.paymentOverlayOpen === true;
+    }
+
+    // Whether the stack shows page `stackIndex` on a shown shell: what makes a page.
+    function stackShows(stackIndex) {
+        return mainView.visible && pageStack.currentIndex === stackIndex;
+    }
+
+    // A section page is in use while it is the current section, no sign-in view is over it and
+    // the menu is closed.
+    function sectionActive(sectionIndex) {
+        return !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === sectionIndex;
+    }
+
+    // The connection page swallows the next fetch failure while this is set; before the page
+    // exists there is nobody to show it.
+    function setSuppressNextFetchFailure(suppress) {
+        const page = subscriptionsSection.item;
+        if (page)
+            page.suppressNextFetchFailure = suppress;
     }
 
     // Several requests before the loop turns load once.
@@ -143,7 +179,7 @@ Rectangle {
     function refreshSubscriptionSnapshot() {
         if (!mainView.sessionReady || subscribeHandler.isLoading || internal.loggingOut)
             return;
-        subscriptionsPage.suppressNextFetchFailure = true;
+        mainView.setSuppressNextFetchFailure(true);
         subscribeHandler.fetchNodes();
     }
 
@@ -285,7 +321,7 @@ Rectangle {
             connectedSubscriptionExpiryTimer.stop();
             // A background fetch the session change cut short never reports its failure; its
             // suppression must not swallow the next user's first one.
-            subscriptionsPage.suppressNextFetchFailure = false;
+            mainView.setSuppressNextFetchFailure(false);
         }
 
         function onLoginSucceeded() {
@@ -370,6 +406,8 @@ Rectangle {
                 color: Theme.dividerColor
             }
 
+            // The ten pages in stack order. Each is made the first time it is shown (the connection
+            // section when the gate opens) and kept; see LazySection.
             StackLayout {
                 id: pageStack
                 objectName: "pageStack"
@@ -377,75 +415,105 @@ Rectangle {
                 Layout.fillHeight: true
                 currentIndex: Navigation.stackIndex(mainView.authPage, mainView.currentSection)
 
-                SubscriptionsPage {
-                    id: subscriptionsPage
-                    objectName: "subscriptionsPage"
-                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 0
-                    onShowMessage: function (title, text) {
-                        mainView.showMessage(title, text);
-                    }
-                    onLoginRequested: mainView.showLoginPage()
-                    onOpenStoreRequested: {
-                        mainView.currentSection = 1;
-                        mainView.clearAuthPage();
+                LazySection {
+                    id: subscriptionsSection
+                    shown: mainView.stackShows(0)
+                    pageActive: mainView.sectionActive(0)
+                    sourceComponent: Component {
+                        SubscriptionsPage {
+                            objectName: "subscriptionsPage"
+                        }
                     }
                 }
-                StorePage {
-                    id: storePage
-                    objectName: "storePage"
-                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 1
-                    menuOpen: mainView.showingMenu
-                }
-                TicketPage {
-                    id: ticketPage
-                    objectName: "ticketPage"
-                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 2
-                }
-                RewardPage {
-                    objectName: "rewardPage"
-                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 3
-                    onLoginRequested: mainView.showLoginPage()
-                    onOpenStoreRequested: {
-                        mainView.currentSection = 1;
-                        mainView.clearAuthPage();
+                LazySection {
+                    id: storeSection
+                    shown: mainView.stackShows(1)
+                    pageActive: mainView.sectionActive(1)
+                    sourceComponent: Component {
+                        StorePage {
+                            objectName: "storePage"
+                        }
                     }
                 }
-                LanguagePage {
-                    objectName: "languagePage"
-                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 4
-                }
-                AnnouncementPage {
-                    id: announcementPage
-                    objectName: "announcementPage"
-                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 5
-                    onAnnouncementSelected: function (item) {
-                        mainView.announcementSelected(item);
+                LazySection {
+                    id: ticketSection
+                    shown: mainView.stackShows(2)
+                    pageActive: mainView.sectionActive(2)
+                    sourceComponent: Component {
+                        TicketPage {
+                            objectName: "ticketPage"
+                        }
                     }
                 }
-                WebsitePage {
-                    objectName: "websitePage"
-                    active: !mainView.showingAuthPage && !mainView.showingMenu && mainView.currentSection === 6
-                }
-                LoginView {
-                    objectName: "loginView"
-                    onNavigateToRegister: mainView.showRegisterPage()
-                    onNavigateToResetPassword: function (mode) {
-                        mainView.showResetPasswordPage(mode);
+                LazySection {
+                    id: rewardSection
+                    shown: mainView.stackShows(3)
+                    pageActive: mainView.sectionActive(3)
+                    sourceComponent: Component {
+                        RewardPage {
+                            objectName: "rewardPage"
+                        }
                     }
                 }
-                RegisterView {
-                    objectName: "registerView"
-                    active: mainView.authPage === "register"
-                    onNavigateToLogin: mainView.showLoginPage()
-                }
-                ResetPasswordView {
-                    objectName: "resetPasswordView"
-                    active: mainView.authPage === "reset"
-                    resetMode: mainView.resetPasswordMode
-                    onResetModeChangeRequested: function (mode) {
-                        mainView.resetPasswordMode = Navigation.resetMode(mode);
+                LazySection {
+                    id: languageSection
+                    shown: mainView.stackShows(4)
+                    pageActive: mainView.sectionActive(4)
+                    sourceComponent: Component {
+                        LanguagePage {
+                            objectName: "languagePage"
+                        }
                     }
-                    onNavigateToLogin: mainView.showLoginPage()
+                }
+                LazySection {
+                    id: announcementSection
+                    shown: mainView.stackShows(5)
+                    pageActive: mainView.sectionActive(5)
+                    sourceComponent: Component {
+                        AnnouncementPage {
+                            objectName: "announcementPage"
+                        }
+                    }
+                }
+                LazySection {
+                    id: websiteSection
+                    shown: mainView.stackShows(6)
+                    pageActive: mainView.sectionActive(6)
+                    sourceComponent: Component {
+                        WebsitePage {
+                            objectName: "websitePage"
+                        }
+                    }
+                }
+                LazySection {
+                    id: loginSection
+                    shown: mainView.stackShows(7)
+                    hasActiveFlag: false
+                    sourceComponent: Component {
+                        LoginView {
+                            objectName: "loginView"
+                        }
+                    }
+                }
+                LazySection {
+                    id: registerSection
+                    shown: mainView.stackShows(8)
+                    pageActive: mainView.authPage === "register"
+                    sourceComponent: Component {
+                        RegisterView {
+                            objectName: "registerView"
+                        }
+                    }
+                }
+                LazySection {
+                    id: resetPasswordSection
+                    shown: mainView.stackShows(9)
+                    pageActive: mainView.authPage === "reset"
+                    sourceComponent: Component {
+                        ResetPasswordView {
+                            objectName: "resetPasswordView"
+                        }
+                    }
                 }
             }
         }
@@ -460,6 +528,93 @@ Rectangle {
             menuPage.isLoggedIn: auth.isLoggedIn
             menuPage.userEmail: auth.userEmail
             menuPage.currentSection: mainView.currentSection
+        }
+    }
+
+    // What the shell sets on the pages beside their `active` flags, and the requests it takes from
+    // them; each applies from the moment its page is made.
+    Binding {
+        target: storeSection.item
+        property: "menuOpen"
+        value: mainView.showingMenu
+        when: storeSection.item !== null
+    }
+
+    Binding {
+        target: resetPasswordSection.item
+        property: "resetMode"
+        value: mainView.resetPasswordMode
+        when: resetPasswordSection.item !== null
+    }
+
+    Connections {
+        target: subscriptionsSection.item
+        ignoreUnknownSignals: true
+
+        function onShowMessage(title, text) {
+            mainView.showMessage(title, text);
+        }
+        function onLoginRequested() {
+            mainView.showLoginPage();
+        }
+        function onOpenStoreRequested() {
+            mainView.currentSection = 1;
+            mainView.clearAuthPage();
+        }
+    }
+
+    Connections {
+        target: rewardSection.item
+        ignoreUnknownSignals: true
+
+        function onLoginRequested() {
+            mainView.showLoginPage();
+        }
+        function onOpenStoreRequested() {
+            mainView.currentSection = 1;
+            mainView.clearAuthPage();
+        }
+    }
+
+    Connections {
+        target: announcementSection.item
+        ignoreUnknownSignals: true
+
+        function onAnnouncementSelected(item) {
+            mainView.announcementSelected(item);
+        }
+    }
+
+    Connections {
+        target: loginSection.item
+        ignoreUnknownSignals: true
+
+        function onNavigateToRegister() {
+            mainView.showRegisterPage();
+        }
+        function onNavigateToResetPassword(mode) {
+            mainView.showResetPasswordPage(mode);
+        }
+    }
+
+    Connections {
+        target: registerSection.item
+        ignoreUnknownSignals: true
+
+        function onNavigateToLogin() {
+            mainView.showLoginPage();
+        }
+    }
+
+    Connections {
+        target: resetPasswordSection.item
+        ignoreUnknownSignals: true
+
+        function onResetModeChangeRequested(mode) {
+            mainView.resetPasswordMode = Navigation.resetMode(mode);
+        }
+        function onNavigateToLogin() {
+            mainView.showLoginPage();
         }
     }
 

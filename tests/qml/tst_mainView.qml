@@ -119,6 +119,32 @@ Item {
             verify(!overlay.visible);
         }
 
+        // Only the shown page exists at first; every other one is made the first time it shows, and
+        // kept with its state.
+        function test_pagesMadeWhenFirstShown() {
+            for (const name of ["storePage", "ticketPage", "rewardPage", "languagePage", "announcementPage",
+                                "websitePage", "loginView", "registerView", "resetPasswordView"])
+                compare(findChild(root.view, name), null, name + " is not made before it shows");
+            verify(child("subscriptionsPage").active);
+
+            logIn();
+            root.view.currentSection = 2;
+            const tickets = child("ticketPage");
+            verify(tickets.active);
+            verify(tickets.visible);
+            compare(findChild(root.view, "storePage"), null, "showing one section makes no other");
+            root.view.currentSection = 0;
+            verify(!tickets.active);
+            root.view.currentSection = 2;
+            verify(child("ticketPage") === tickets, "kept, not made again");
+            verify(tickets.active);
+
+            root.view.showResetPasswordPage("phone");
+            verify(child("resetPasswordView").active);
+            compare(child("resetPasswordView").resetMode, "phone");
+            compare(findChild(root.view, "loginView"), null);
+        }
+
         // Chosen from the side menu: the menu closes at once, the section follows a turn later.
         function test_sectionsNeedingLogIn_data() {
             return [
@@ -163,17 +189,29 @@ Item {
             verify(child("subscriptionsPage").active);
             root.view.showMenuPage();
             verify(!child("subscriptionsPage").active, "an open menu deactivates the section page");
-            verify(child("storePage").menuOpen);
             root.view.hideMenuPage();
             verify(child("subscriptionsPage").active);
 
+            // The store page follows the menu.
+            root.view.currentSection = 1;
+            verify(child("storePage").active);
+            verify(!child("subscriptionsPage").active);
+            root.view.showMenuPage();
+            verify(child("storePage").menuOpen);
+            verify(!child("storePage").active);
+            root.view.hideMenuPage();
+            verify(!child("storePage").menuOpen);
+            root.view.currentSection = 0;
+
+            root.view.showLoginPage();
             child("loginView").navigateToRegister();
             compare(root.view.authPage, "register");
             compare(child("pageStack").currentIndex, 8);
             verify(!child("subscriptionsPage").active);
             root.view.showMenuPage();
             verify(child("registerView").active, "the registration view stays active under the menu");
-            verify(!child("resetPasswordView").active);
+            const reset = findChild(root.view, "resetPasswordView");
+            verify(reset === null || !reset.active);
         }
 
         function test_pageRequests() {
@@ -218,6 +256,8 @@ Item {
             });
             child("subscriptionsPage").showMessage("No route", "Pick another plan.");
             compare(root.messages, ["No route | Pick another plan."]);
+            logIn();
+            root.view.currentSection = 5;
             child("announcementPage").announcementSelected({ id: 4, title: "Maintenance" });
             compare(selected.id, 4);
         }

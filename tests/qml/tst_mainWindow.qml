@@ -77,11 +77,13 @@ TestCase {
         verify(!child("mainContent").visible);
         verify(!child("mainContent").enabled);
         verify(root.window.startupOverlayActive);
+        compare(findChild(root.window.contentItem, "subscriptionsPage"), null, "no page behind a closed gate");
 
         openGate();
         compare(count(auth, "initializeSession()"), 1);
         verify(child("mainContent").visible);
         verify(child("mainContent").enabled);
+        verify(child("subscriptionsPage").visible, "the open gate shows the connection section");
         compare(blocker(), null);
 
         // Further notifications with the gate open ask for nothing more.
@@ -118,6 +120,7 @@ TestCase {
         compare(blockerText("versionBlockerDetails"), data.details);
         compare(findChild(blocker(), "versionBlockerDownloadButton").visible, data.download);
         verify(!child("mainContent").visible);
+        compare(findChild(root.window.contentItem, "subscriptionsPage"), null, "no page is made behind it");
         compare(count(auth, "initializeSession()"), 0, "a closed gate never restores the session");
     }
 
@@ -411,6 +414,8 @@ TestCase {
         createWindow();
         openGate();
         const view = child("mainContent");
+        auth.isLoggedIn = true;
+        view.currentSection = 5;
         findChild(view, "announcementPage").announcementSelected({
             id: 7, title: "", content: "<p>See <a href=\"https://brindlow.example\">here</a>"
                                         + "<img src=\"https://tracker.example/p.gif\"></p>"
