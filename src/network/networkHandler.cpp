@@ -3,6 +3,7 @@
 #include "dnsFlush.h"
 #include "networkRequest.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -60,6 +61,19 @@ NetworkHandler::~NetworkHandler()
 NetworkHandler *NetworkHandler::getDirectInstance()
 {
     static NetworkHandler instance;
+    static const bool releasedWithTheApplication = [] {
+        // The instance outlives the application object, but a manager's network thread must not:
+        // left running, it delivers its next event into an application that is gone. The
+        // managers go while the application is being destroyed.
+        qAddPostRoutine([] {
+            NetworkHandler *handler = &instance;
+            const auto managers = handler->findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly);
+            handler->m_manager = nullptr;
+            qDeleteAll(managers);
+        });
+        return true;
+    }();
+    Q_UNUSED(releasedWithTheApplication);
     return &instance;
 }
 
