@@ -45,6 +45,9 @@ Item {
     Accessible.name: root.accessibleName
     Accessible.onPressAction: root.clicked()
 
+    // A card can go mid-pulse (the plan list emptied); its last step must not run without it.
+    Component.onDestruction: pulseAnim.stop()
+
     QtObject {
         id: internal
 

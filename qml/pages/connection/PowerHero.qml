@@ -43,6 +43,12 @@ Item {
 
     implicitHeight: page.heroPanelHeight
 
+    // The card can go mid-sweep; the sweep's steps write to it and must not run without it.
+    Component.onDestruction: {
+        powerProgressAnim.stop();
+        reconnectFlashAnim.stop();
+    }
+
     Item {
         id: heroPanel
         width: parent.width

@@ -1,0 +1,231 @@
+#include "authHandler.h"
+#include "fakeBackend.h"
+#include "interfaceRoad.h"
+#include "service.h"
+#include "subscribeHandler.h"
+#include "testEnvironment.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QSettings>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(appclientPlugin)
+
+// The connection page over the real objects, against the fake backend and the proxy core
+// stand-in: a VIP user picks a country, connects, switches route and disconnects; a user with
+// only the free plan meets the locked routes and connects on the free route.
+//
+// With BRINDLOW_SCREENSHOT_DIR set, the road also saves pictures of the page on its way (dark
+// with BRINDLOW_SCREENSHOT_DARK=1) and ends with a look at the page in Chinese.
+class TestRoadConnection : public QObject
+{
+    Q_OBJECT
+
+private:
+    InterfaceRoad m_road;
+
+    static QUrl pageUrl() { return QUrl(QStringLiteral("qrc:/appclient/pages/connection/SubscriptionsPage.qml")); }
+
+    QString textOf(const QString &objectName) const
+    {
+        QQuickItem *item = m_road.find(objectName);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    bool statusReads(const QString &text, int timeoutMs = 10000) const
+    {
+        const bool reached
+            = InterfaceRoad::waitFor([&] { return textOf(QStringLiteral("powerStatusText")) == text; }, timeoutMs);
+        if (!reached)
+            qWarning() << "status reads" << textOf(QStringLiteral("powerStatusText")) << "not" << text;
+        return reached;
+    }
+
+    bool routeIs(const QString &tag) const
+    {
+        const bool reached = InterfaceRoad::waitFor([&] { return m_road.currentRoute() == tag; }, 10000);
+        if (!reached)
+            qWarning() << "core route" << m_road.currentRoute() << "not" << tag;
+        return reached;
+    }
+
+    static QString screenshotDir() { return qEnvironmentVariable("BRINDLOW_SCREENSHOT_DIR"); }
+
+    void snapshot(const QString &name) const
+    {
+        if (screenshotDir().isEmpty())
+            return;
+        QTest::qWait(250); // let the animations of the moment show
+        const QString mode = qEnvironmentVariableIntValue("BRINDLOW_SCREENSHOT_DARK") ? QStringLiteral("dark")
+                                                                                       : QStringLiteral("light");
+        QDir().mkpath(screenshotDir());
+        // The shell's window paints the content background; a page alone has none of its own.
+        m_road.window()->setColor(mode == QLatin1String("dark") ? QColor(0x18, 0x18, 0x18) : QColor(Qt::white));
+        m_road.window()->grabWindow().save(screenshotDir() + QLatin1Char('/') + name + QLatin1Char('-') + mode
+                                           + QStringLiteral(".png"));
+    }
+
+    bool pickerOpen() const { return m_road.rootObject()->property("nodePickerOpen").toBool(); }
+
+    // The page on its own, in front, as the shell shows it after a log-in.
+    void showPageLoggedIn(const std::function<bool()> &logIn)
+    {
+        QVERIFY(m_road.load(pageUrl()));
+        m_road.rootObject()->setProperty("active", true);
+        QVERIFY(logIn());
+        SubscribeHandler *plans = SubscribeHandler::getInstance();
+        QVERIFY(QMetaObject::invokeMethod(m_road.rootObject(), "ensureSubscriptionsLoaded"));
+        QVERIFY(InterfaceRoad::waitFor([plans] { return plans->hasFetchedNodes() && !plans->isLoading(); }, 20000));
+        QVERIFY(m_road.waitForItem(QStringLiteral("subscriptionCard")));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return !m_road.rootObject()->property("showingSubscriptionLoadingState").toBool(); }));
+    }
+
+    void disconnectByThePowerButton()
+    {
+        QVERIFY(m_road.click(QStringLiteral("powerMouseArea")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return !m_road.connection()->getIsConnected(); }));
+        QVERIFY(statusReads(QStringLiteral("Click Connect")));
+        QCOMPARE(m_road.currentRoute(), QString());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIntValue("BRINDLOW_SCREENSHOT_DARK"))
+            QSettings().setValue(QStringLiteral("Theme/darkMode"), true);
+        QVERIFY(m_road.start());
+    }
+
+    void vipUserConnectsSwitchesAndDisconnects()
+    {
+        if (!screenshotDir().isEmpty()) {
+            QVERIFY(m_road.load(pageUrl()));
+            m_road.rootObject()->setProperty("active", true);
+            QVERIFY(m_road.waitForItem(QStringLiteral("emptyPowerMouseArea")));
+            snapshot(QStringLiteral("empty-signed-out"));
+        }
+        showPageLoggedIn([this] { return m_road.logInDemo(); });
+
+        // Both plans listed; the card shows the most usable one, the VIP plan.
+        SubscribeHandler *plans = SubscribeHandler::getInstance();
+        QCOMPARE(plans->subscriptionCount(), 2);
+        QCOMPARE(plans->subscriptionTier(0), QStringLiteral("vip"));
+        QCOMPARE(plans->subscriptionTier(1), QStringLiteral("free"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionTierText")), QStringLiteral("VIP"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionUsageText")), QStringLiteral("40.5 GB / 200 GB"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionRemainingText")), QStringLiteral("79% remaining"));
+        QVERIFY(statusReads(QStringLiteral("Click Connect")));
+        snapshot(QStringLiteral("disconnected"));
+
+        // The picker lists the plan's countries, VIP first; a country is staged and connected.
+        QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
+        QVERIFY(pickerOpen());
+        QVERIFY(m_road.waitForItem(QStringLiteral("nodePickerRow_JP::vip")));
+        QVERIFY(m_road.find(QStringLiteral("nodePickerRow_JP::vip"))->property("routeEnabled").toBool());
+        snapshot(QStringLiteral("picker"));
+        QVERIFY(m_road.click(QStringLiteral("nodePickerRow_JP::vip")));
+        QVERIFY(!pickerOpen());
+        snapshot(QStringLiteral("connecting"));
+        QVERIFY(statusReads(QStringLiteral("Connected - VIP High-Speed Route")));
+        QVERIFY(m_road.connection()->getTunEnabled());
+        QVERIFY(routeIs(QStringLiteral("JP-VIP-1")));
+        QCOMPARE(textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Japan"));
+        QVERIFY(InterfaceRoad::waitFor([this] { return !m_road.find(QStringLiteral("powerProgressRing"))->isVisible(); }));
+        snapshot(QStringLiteral("connected"));
+
+        // A switch moves the running connection.
+        QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
+        QVERIFY(m_road.waitForItem(QStringLiteral("nodePickerRow_US::standard")));
+        QVERIFY(m_road.click(QStringLiteral("nodePickerRow_US::standard")));
+        QVERIFY(routeIs(QStringLiteral("US-1")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return !pickerOpen(); }));
+        QVERIFY(statusReads(QStringLiteral("Connected - VIP Standard Route")));
+        QCOMPARE(textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("United States"));
+
+        disconnectByThePowerButton();
+        QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
+    }
+
+    void freeUserMeetsLockedRoutesAndConnectsOnTheFreeRoute()
+    {
+        // A free plan's node list carries the paid routes too, which the picker shows locked.
+        QJsonObject lists = m_road.backend().data().value(QStringLiteral("node_lists")).toObject();
+        QJsonArray freeLinks = lists.value(QStringLiteral("free")).toArray();
+        for (const QJsonValue &link : lists.value(QStringLiteral("vip")).toArray())
+            freeLinks.append(link);
+        lists.insert(QStringLiteral("free"), freeLinks);
+        m_road.backend().replaceData(QStringLiteral("node_lists"), lists);
+
+        AuthHandler *auth = AuthHandler::getInstance();
+        auth->logout();
+        showPageLoggedIn([auth] {
+            return auth->loginWithPhonePassword(QString::fromLatin1(FakeBackend::DemoTelephone),
+                                                QString::fromLatin1(FakeBackend::DemoPassword));
+        });
+        QCOMPARE(SubscribeHandler::getInstance()->subscriptionCount(), 1);
+        QCOMPARE(textOf(QStringLiteral("subscriptionTierText")), QStringLiteral("Free"));
+        QCOMPARE(textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Free Route"));
+
+        // The picker lists the paid routes, every one locked; one opens the upgrade offer.
+        QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
+        QVERIFY(m_road.waitForItem(QStringLiteral("nodePickerRow_JP::vip")));
+        QVERIFY(!m_road.find(QStringLiteral("nodePickerRow_JP::vip"))->property("routeEnabled").toBool());
+        QVERIFY(!m_road.find(QStringLiteral("nodePickerRow_US::standard"))->property("routeEnabled").toBool());
+        QCOMPARE(textOf(QStringLiteral("autoRouteTitle")), QStringLiteral("Free Route"));
+        snapshot(QStringLiteral("picker-free"));
+        QVERIFY(m_road.click(QStringLiteral("nodePickerRow_JP::vip")));
+        QVERIFY(m_road.waitForItem(QStringLiteral("vipUpgradeStoreButton")));
+        snapshot(QStringLiteral("upgrade-dialog"));
+        QCOMPARE(textOf(QStringLiteral("vipUpgradeTitle")), QStringLiteral("Unlock VIP Premium Routes"));
+        QVERIFY(m_road.click(QStringLiteral("vipUpgradeCancelButton")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return !m_road.find(QStringLiteral("vipUpgradeStoreButton"))
+                                                       || !m_road.find(QStringLiteral("vipUpgradeStoreButton"))->isVisible(); }));
+        QVERIFY(pickerOpen());
+        QVERIFY(m_road.currentRoute().isEmpty());
+
+        // The Auto row draws among the free routes and connects.
+        QVERIFY(m_road.click(QStringLiteral("autoRouteMouseArea")));
+        QVERIFY(statusReads(QStringLiteral("Connected - Free Route")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return m_road.currentRoute().contains(QLatin1String("FREE")); }));
+
+        disconnectByThePowerButton();
+        QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
+    }
+
+    // Only for pictures: the connected page and the picker in Chinese.
+    void chineseLooks()
+    {
+        if (screenshotDir().isEmpty())
+            QSKIP("pictures only");
+        QQmlExpression lookup(qmlContext(m_road.rootObject()), m_road.rootObject(), QStringLiteral("Translations"));
+        QObject *translations = lookup.evaluate().value<QObject *>();
+        QVERIFY(translations);
+        QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference", Q_ARG(QVariant, QStringLiteral("zh"))));
+        AuthHandler::getInstance()->logout();
+        showPageLoggedIn([this] { return m_road.logInDemo(); });
+        QVERIFY(m_road.click(QStringLiteral("powerMouseArea")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return m_road.connection()->getIsConnected(); }));
+        QTest::qWait(2200);
+        snapshot(QStringLiteral("connected-zh"));
+        QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
+        QTest::qWait(300);
+        snapshot(QStringLiteral("picker-zh"));
+        QVERIFY(QMetaObject::invokeMethod(m_road.rootObject(), "closeNodePicker"));
+        m_road.connection()->ToggleConnection();
+        AuthHandler::getInstance()->logout();
+        QTest::qWait(300);
+        snapshot(QStringLiteral("empty-zh"));
+        QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference", Q_ARG(QVariant, QStringLiteral("en"))));
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestRoadConnection)
+#include "test_road_connection.moc"
