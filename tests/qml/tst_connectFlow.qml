@@ -266,6 +266,24 @@ TestCase {
         compare(serviceCalls(), [], "the sweep only shows: the service connects by itself");
     }
 
+    // Blue while not connected and during every sweep, green while the shown plan is connected.
+    function test_heroColourFamily() {
+        service.selectedSubscription = root.vipUrl;
+        service.isConnected = true;
+        makePage();
+        const card = item("subscriptionCard");
+        const corona = item("powerCorona");
+        compare(corona.color, root.page.successSoftColor);
+        root.page.flashReconnect(0);
+        compare(corona.color, root.page.accentSoftColor);
+        compare(card.statusText, "Connecting...");
+        tryCompare(card, "reconnectInProgress", false, 5000);
+        compare(corona.color, root.page.successSoftColor);
+        compare(card.statusText, "Connected - VIP Standard Route");
+        service.isConnected = false;
+        compare(corona.color, root.page.accentSoftColor);
+    }
+
     function test_progressRequestsByIndex() {
         makePage();
         const card = item("subscriptionCard");

@@ -169,6 +169,29 @@ TestCase {
         compare(subscribeHandler.calls, ["fetchNodes()"]);
     }
 
+    // The pull gesture is off while anything else holds the page.
+    function test_pullIsOff_data() {
+        return [
+            { tag: "in front, idle", active: true, loggedIn: true, picker: false, claim: false, loading: false, on: true },
+            { tag: "not in front", active: false, loggedIn: true, picker: false, claim: false, loading: false, on: false },
+            { tag: "logged out", active: true, loggedIn: false, picker: false, claim: false, loading: false, on: false },
+            { tag: "picker open", active: true, loggedIn: true, picker: true, claim: false, loading: false, on: false },
+            { tag: "claim running", active: true, loggedIn: true, picker: false, claim: true, loading: false, on: false },
+            { tag: "first load", active: true, loggedIn: true, picker: false, claim: false, loading: true, on: false }
+        ];
+    }
+
+    function test_pullIsOff(data) {
+        subscribeHandler.subscriptions = [vipPlan()];
+        auth.isLoggedIn = data.loggedIn;
+        makePage({ active: data.active });
+        if (data.picker)
+            root.page.openNodePicker(0, root.vipUrl);
+        root.page.claimFreeInProgress = data.claim;
+        root.page.pendingInitialSubscriptionLoad = data.loading;
+        compare(item("subscriptionsPullToRefresh").enabled, data.on);
+    }
+
     // --- Fetch failures --------------------------------------------------------------------------
 
     // flash: [title key, message key] of the flash, or null for the inline line.
