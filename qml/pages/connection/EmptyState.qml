@@ -6,6 +6,7 @@ import appclient
 
 // Script imports of files in subfolders of the module are not resolved by qmllint 6.4: the lines
 // that call into them are marked.
+import "../../js/connectionRules.js" as ConnectionRules
 import "../../js/planFigures.js" as PlanFigures
 
 // What the connection page shows without a plan: the free-plan claim, a plan card with
@@ -16,11 +17,54 @@ Flickable {
 
     required property var page
 
+    // Claims free plan time for the logged-in user; a logged-out user is sent to the log-in page.
+    function claimFreePlan() {
+        const page = root.page;
+        if (page.claimFreeInProgress)
+            return;
+        if (!auth.isLoggedIn) {
+            page.loginRequested();
+            return;
+        }
+        page.claimFreeInProgress = true;
+        // Waits for the backend in a nested event loop; the outcome handler runs inside it.
+        if (!subscribeHandler.claimFreeSubscription())
+            page.claimFreeInProgress = false;
+    }
+
     objectName: "emptyStateFlickable"
     clip: true
     boundsBehavior: Flickable.DragOverBounds
     contentWidth: width
     contentHeight: Math.max(height + 1, emptyStateContent.implicitHeight)
+
+    // The claim's outcome, shown in the page's flash.
+    Connections {
+        target: subscribeHandler
+
+        function onFreeSubscriptionClaimed() {
+            root.page.claimFreeInProgress = false;
+            root.page.showClaimFlash(true, Translations.t("free_plan_claimed_title"),
+                                     Translations.t("free_plan_claimed_message"));
+        }
+
+        function onFreeSubscriptionClaimUnavailable(remainingSeconds) {
+            root.page.claimFreeInProgress = false;
+            root.page.showClaimFlash(false, Translations.t("free_plan_claim_unavailable_title"),
+                                     remainingSeconds > 0 ? root.page.formatClaimRemaining(remainingSeconds)
+                                                          : Translations.t("free_plan_claim_unavailable"));
+        }
+
+        function onFreeSubscriptionClaimFailed(error) {
+            root.page.claimFreeInProgress = false;
+            const flash = ConnectionRules.flashForFailureKey(Translations.errorKey(error)); // qmllint disable type
+            if (flash)
+                root.page.showClaimFlash(false, Translations.t(flash.titleKey), Translations.t(flash.messageKey));
+            else
+                root.page.showClaimFlash(false, Translations.t("free_plan_claim_failed_title"),
+                                         Translations.translateError(error));
+        }
+    }
 
     ColumnLayout {
         id: emptyStateContent
@@ -50,7 +94,7 @@ Flickable {
             Accessible.name: freeTimeLabel.text
             Accessible.onPressAction: {
                 if (freeTimeButton.enabled)
-                    root.page.claimFreePlan();
+                    root.claimFreePlan();
             }
 
             Behavior on color {
@@ -75,7 +119,7 @@ Flickable {
                 objectName: "freeTimeButtonTap"
                 enabled: freeTimeButton.enabled
                 gesturePolicy: TapHandler.ReleaseWithinBounds
-                onTapped: root.page.claimFreePlan()
+                onTapped: root.claimFreePlan()
             }
 
             RowLayout {

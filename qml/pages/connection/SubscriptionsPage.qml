@@ -257,16 +257,7 @@ Item {
     // --- Empty state and the free plan -----------------------------------------------------------
 
     function claimFreePlan() {
-        if (root.claimFreeInProgress)
-            return;
-        if (!auth.isLoggedIn) {
-            root.loginRequested();
-            return;
-        }
-        root.claimFreeInProgress = true;
-        // Waits for the backend in a nested event loop; the outcome handler runs inside it.
-        if (!subscribeHandler.claimFreeSubscription())
-            root.claimFreeInProgress = false;
+        emptyState.claimFreePlan();
     }
 
     function formatClaimRemaining(seconds) {
@@ -380,29 +371,6 @@ Item {
                 root.subscriptionDataRevision += 1;
                 root.updateConnectedSubscriptionSnapshot();
                 root.refreshNodePickerModel();
-            }
-
-            function onFreeSubscriptionClaimed() {
-                root.claimFreeInProgress = false;
-                root.showClaimFlash(true, Translations.t("free_plan_claimed_title"),
-                                    Translations.t("free_plan_claimed_message"));
-            }
-
-            function onFreeSubscriptionClaimUnavailable(remainingSeconds) {
-                root.claimFreeInProgress = false;
-                root.showClaimFlash(false, Translations.t("free_plan_claim_unavailable_title"),
-                                    remainingSeconds > 0 ? root.formatClaimRemaining(remainingSeconds)
-                                                         : Translations.t("free_plan_claim_unavailable"));
-            }
-
-            function onFreeSubscriptionClaimFailed(error) {
-                root.claimFreeInProgress = false;
-                const flash = ConnectionRules.flashForFailureKey(Translations.errorKey(error)); // qmllint disable type
-                if (flash)
-                    root.showClaimFlash(false, Translations.t(flash.titleKey), Translations.t(flash.messageKey));
-                else
-                    root.showClaimFlash(false, Translations.t("free_plan_claim_failed_title"),
-                                        Translations.translateError(error));
             }
         }
 
