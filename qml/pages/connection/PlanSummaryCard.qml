@@ -20,7 +20,7 @@ Rectangle {
         bytes => PlanFigures.formatTrafficBytes(bytes, true)).join(" / ") // qmllint disable type
 
     objectName: "subscriptionSummaryCard"
-    implicitHeight: Math.max(summaryColumn.implicitHeight + 28, card.page.subscriptionSummaryCardMinimumHeight)
+    implicitHeight: Math.max(summaryColumn.implicitHeight + 28, (card.page ? card.page.subscriptionSummaryCardMinimumHeight : 0))
     color: Theme.hoverBackgroundColor
     border.width: 1
     border.color: Theme.hairlineColor

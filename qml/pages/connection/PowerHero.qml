@@ -14,8 +14,8 @@ Item {
     readonly property var page: card.page
     readonly property bool greenFamily: card.displayedConnected
     readonly property color strongColor: greenFamily ? Theme.successColor : Theme.accentColor
-    readonly property color softColor: greenFamily ? page.successSoftColor : page.accentSoftColor
-    readonly property color shadowColor: greenFamily ? page.successShadowColor : page.accentShadowColor
+    readonly property color softColor: !page ? "transparent" : greenFamily ? page.successSoftColor : page.accentSoftColor
+    readonly property color shadowColor: !page ? "transparent" : greenFamily ? page.successShadowColor : page.accentShadowColor
 
     signal powerClicked
 
@@ -41,7 +41,7 @@ Item {
         powerProgressRing.sweepDeg = 0;
     }
 
-    implicitHeight: page.heroPanelHeight
+    implicitHeight: page ? page.heroPanelHeight : 0
 
     // The card can go mid-sweep; the sweep's steps write to it and must not run without it.
     Component.onDestruction: {
@@ -52,7 +52,7 @@ Item {
     Item {
         id: heroPanel
         width: parent.width
-        height: hero.page.heroPanelHeight
+        height: hero.page ? hero.page.heroPanelHeight : 0
 
         HeroBackdrop {
             anchors.centerIn: parent

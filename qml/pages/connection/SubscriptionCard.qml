@@ -14,11 +14,15 @@ import "../../js/planFigures.js" as PlanFigures
 Rectangle {
     id: card
 
+    // A card the list lets go loses its page before it is deleted, and its bindings may run once
+    // more in between: they read the page only while it is there.
     required property var page
     property real listHeight: 0
 
     // The plan's index in the list; -1 while the card shows the connected plan's snapshot.
     readonly property int subscriptionIndex: {
+        if (!card.page)
+            return -1;
         void card.page.subscriptionDataRevision;
         void card.page.connectedSubscriptionSnapshot;
         void service.isConnected;
@@ -27,6 +31,8 @@ Rectangle {
     }
     // Re-read on every change that can change it: the map getter itself signals nothing.
     readonly property var subData: {
+        if (!card.page)
+            return {};
         void card.page.subscriptionDataRevision;
         void card.page.connectedSubscriptionSnapshot;
         void service.isConnected;
@@ -178,7 +184,7 @@ Rectangle {
             Layout.preferredHeight: implicitHeight
             Layout.maximumHeight: implicitHeight
             Layout.alignment: Qt.AlignTop
-            Layout.topMargin: Math.max(0, card.page.summaryToHeroSpacing - cardLayout.spacing)
+            Layout.topMargin: card.page ? Math.max(0, card.page.summaryToHeroSpacing - cardLayout.spacing) : 0
             card: card
             onPowerClicked: card.handlePowerClick()
         }
