@@ -18,11 +18,13 @@
 
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
-// The connection page over the real objects, against the fake backend and the proxy core
-// stand-in: a VIP user picks a country, connects, switches route and disconnects; a user with
-// only the free plan meets the locked routes and connects on the free route.
+// The connection page in the real window over the real objects, against the fake backend and
+// the proxy core stand-in, reached through the shell: a signed-out user's power button asks for
+// the log-in, the demo account logs in and lands on the page, a VIP user picks a country,
+// connects, switches route and disconnects; after a log-out from the side menu, a user with only
+// the free plan meets the locked routes and connects on the free route.
 //
-// With BRINDLOW_SCREENSHOT_DIR set, the road also saves pictures of the page on its way (dark
+// With BRINDLOW_SCREENSHOT_DIR set, the road also saves pictures of the window on its way (dark
 // with BRINDLOW_SCREENSHOT_DARK=1) and ends with a look at the page in Chinese.
 class TestRoadConnection : public QObject
 {
@@ -30,8 +32,6 @@ class TestRoadConnection : public QObject
 
 private:
     InterfaceRoad m_road;
-
-    static QUrl pageUrl() { return QUrl(QStringLiteral("qrc:/appclient/pages/connection/SubscriptionsPage.qml")); }
 
     QString textOf(const QString &objectName) const
     {
@@ -66,26 +66,57 @@ private:
         const QString mode = qEnvironmentVariableIntValue("BRINDLOW_SCREENSHOT_DARK") ? QStringLiteral("dark")
                                                                                        : QStringLiteral("light");
         QDir().mkpath(screenshotDir());
-        // The shell's window paints the content background; a page alone has none of its own.
-        m_road.window()->setColor(mode == QLatin1String("dark") ? QColor(0x18, 0x18, 0x18) : QColor(Qt::white));
         m_road.window()->grabWindow().save(screenshotDir() + QLatin1Char('/') + name + QLatin1Char('-') + mode
                                            + QStringLiteral(".png"));
     }
 
-    bool pickerOpen() const { return m_road.rootObject()->property("nodePickerOpen").toBool(); }
+    QObject *page() const { return m_road.find(QStringLiteral("subscriptionsPage")); }
+    QObject *shell() const { return m_road.find(QStringLiteral("mainContent")); }
+    QString title() const { return textOf(QStringLiteral("headerTitle")); }
+    bool pickerOpen() const { return page()->property("nodePickerOpen").toBool(); }
 
-    // The page on its own, in front, as the shell shows it after a log-in.
-    void showPageLoggedIn(const std::function<bool()> &logIn)
+    // The side menu's requests as its controls raise them (the menu's own page is built apart).
+    bool menuAsks(const char *signal, QGenericArgument argument = QGenericArgument())
     {
-        QVERIFY(m_road.load(pageUrl()));
-        m_road.rootObject()->setProperty("active", true);
+        if (!m_road.click(QStringLiteral("menuButton"))
+            || !InterfaceRoad::waitFor([this] { return shell()->property("showingMenu").toBool(); }))
+            return false;
+        return QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), signal, argument);
+    }
+
+    // The side menu slid out and no background fetch of the plans running (one rebuilds the
+    // picker's rows under the pointer).
+    bool settled() const
+    {
+        return InterfaceRoad::waitFor([this] {
+            QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
+            return overlay->x() == -overlay->width() && !SubscribeHandler::getInstance()->isLoading();
+        });
+    }
+
+    // The connection section in front after a log-in, its plans loaded by the page itself.
+    void pageShownLoggedIn(const std::function<bool()> &logIn)
+    {
         QVERIFY(logIn());
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
+        QVERIFY(page()->property("active").toBool());
         SubscribeHandler *plans = SubscribeHandler::getInstance();
-        QVERIFY(QMetaObject::invokeMethod(m_road.rootObject(), "ensureSubscriptionsLoaded"));
         QVERIFY(InterfaceRoad::waitFor([plans] { return plans->hasFetchedNodes() && !plans->isLoading(); }, 20000));
         QVERIFY(m_road.waitForItem(QStringLiteral("subscriptionCard")));
         QVERIFY(InterfaceRoad::waitFor(
-            [this] { return !m_road.rootObject()->property("showingSubscriptionLoadingState").toBool(); }));
+            [this] { return !page()->property("showingSubscriptionLoadingState").toBool(); }));
+    }
+
+    // The demo account's pinned announcement pops up once a run, after the first log-in.
+    void closeStartupAnnouncement()
+    {
+        const QString close = QStringLiteral("announcementDialogCloseButton");
+        QVERIFY(m_road.waitForItem(close, 20000));
+        QVERIFY(m_road.click(close));
+        QVERIFY(InterfaceRoad::waitFor([this, close] {
+            QQuickItem *button = m_road.find(close);
+            return !button || !button->isVisible();
+        }));
     }
 
     void disconnectByThePowerButton()
@@ -102,17 +133,26 @@ private slots:
         if (qEnvironmentVariableIntValue("BRINDLOW_SCREENSHOT_DARK"))
             QSettings().setValue(QStringLiteral("Theme/darkMode"), true);
         QVERIFY(m_road.start());
+        QVERIFY(m_road.load());
+    }
+
+    void signedOutPowerButtonAsksForTheLogIn()
+    {
+        QCOMPARE(title(), QStringLiteral("Connect"));
+        QVERIFY(m_road.waitForItem(QStringLiteral("emptyPowerMouseArea")));
+        QCOMPARE(textOf(QStringLiteral("emptyStatusText")), QStringLiteral("Not signed in"));
+        snapshot(QStringLiteral("empty-signed-out"));
+        QVERIFY(m_road.click(QStringLiteral("emptyPowerMouseArea")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Login"); }));
+        QVERIFY(m_road.find(QStringLiteral("loginView"))->isVisible());
     }
 
     void vipUserConnectsSwitchesAndDisconnects()
     {
-        if (!screenshotDir().isEmpty()) {
-            QVERIFY(m_road.load(pageUrl()));
-            m_road.rootObject()->setProperty("active", true);
-            QVERIFY(m_road.waitForItem(QStringLiteral("emptyPowerMouseArea")));
-            snapshot(QStringLiteral("empty-signed-out"));
-        }
-        showPageLoggedIn([this] { return m_road.logInDemo(); });
+        // The log-in view's own fields are built apart: the demo account logs in through the real
+        // account object, and the shell brings the connection section back.
+        pageShownLoggedIn([this] { return m_road.logInDemo(); });
+        closeStartupAnnouncement();
 
         // Both plans listed; the card shows the most usable one, the VIP plan.
         SubscribeHandler *plans = SubscribeHandler::getInstance();
@@ -141,14 +181,24 @@ private slots:
         QVERIFY(InterfaceRoad::waitFor([this] { return !m_road.find(QStringLiteral("powerProgressRing"))->isVisible(); }));
         snapshot(QStringLiteral("connected"));
 
+        // Away to another section and back through the side menu: the connection holds.
+        QVERIFY(menuAsks("sectionSelected", Q_ARG(int, 4)));
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Language"); }));
+        QVERIFY(!page()->property("active").toBool());
+        QVERIFY(menuAsks("sectionSelected", Q_ARG(int, 0)));
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
+        QVERIFY(InterfaceRoad::waitFor([this] { return page()->property("active").toBool(); }));
+        QVERIFY(statusReads(QStringLiteral("Connected - VIP High-Speed Route")));
+
         // A switch moves the running connection.
+        QVERIFY(settled());
         QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
-        QVERIFY(m_road.waitForItem(QStringLiteral("nodePickerRow_US::standard")));
-        QVERIFY(m_road.click(QStringLiteral("nodePickerRow_US::standard")));
-        QVERIFY(routeIs(QStringLiteral("US-1")));
+        QVERIFY(m_road.waitForItem(QStringLiteral("nodePickerRow_SG::vip")));
+        QVERIFY(m_road.click(QStringLiteral("nodePickerRow_SG::vip")));
+        QVERIFY(routeIs(QStringLiteral("SG-VIP-2")));
         QVERIFY(InterfaceRoad::waitFor([this] { return !pickerOpen(); }));
-        QVERIFY(statusReads(QStringLiteral("Connected - VIP Standard Route")));
-        QCOMPARE(textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("United States"));
+        QVERIFY(statusReads(QStringLiteral("Connected - VIP High-Speed Route")));
+        QCOMPARE(textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Singapore"));
 
         disconnectByThePowerButton();
         QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
@@ -165,8 +215,10 @@ private slots:
         m_road.backend().replaceData(QStringLiteral("node_lists"), lists);
 
         AuthHandler *auth = AuthHandler::getInstance();
-        auth->logout();
-        showPageLoggedIn([auth] {
+        QVERIFY(menuAsks("logoutRequested"));
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Login"); }));
+        QVERIFY(!auth->isLoggedIn());
+        pageShownLoggedIn([auth] {
             return auth->loginWithPhonePassword(QString::fromLatin1(FakeBackend::DemoTelephone),
                                                 QString::fromLatin1(FakeBackend::DemoPassword));
         });
@@ -200,7 +252,7 @@ private slots:
         QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
     }
 
-    // Only for pictures: the connected page and the picker in Chinese.
+    // Only for pictures: the connected page, the picker and the signed-out page in Chinese.
     void chineseLooks()
     {
         if (screenshotDir().isEmpty())
@@ -208,20 +260,20 @@ private slots:
         QQmlExpression lookup(qmlContext(m_road.rootObject()), m_road.rootObject(), QStringLiteral("Translations"));
         QObject *translations = lookup.evaluate().value<QObject *>();
         QVERIFY(translations);
+        QVERIFY(menuAsks("logoutRequested"));
+        pageShownLoggedIn([this] { return m_road.logInDemo(); });
         QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference", Q_ARG(QVariant, QStringLiteral("zh"))));
-        AuthHandler::getInstance()->logout();
-        showPageLoggedIn([this] { return m_road.logInDemo(); });
         QVERIFY(m_road.click(QStringLiteral("powerMouseArea")));
         QVERIFY(InterfaceRoad::waitFor([this] { return m_road.connection()->getIsConnected(); }));
-        QTest::qWait(2200);
+        QVERIFY(InterfaceRoad::waitFor([this] { return !m_road.find(QStringLiteral("powerProgressRing"))->isVisible(); }));
         snapshot(QStringLiteral("connected-zh"));
         QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
-        QTest::qWait(300);
         snapshot(QStringLiteral("picker-zh"));
-        QVERIFY(QMetaObject::invokeMethod(m_road.rootObject(), "closeNodePicker"));
-        m_road.connection()->ToggleConnection();
-        AuthHandler::getInstance()->logout();
-        QTest::qWait(300);
+        QVERIFY(QMetaObject::invokeMethod(page(), "closeNodePicker"));
+        QVERIFY(menuAsks("logoutRequested"));
+        QVERIFY(InterfaceRoad::waitFor([this] { return !m_road.connection()->getIsConnected(); }));
+        QVERIFY(menuAsks("sectionSelected", Q_ARG(int, 0)));
+        QVERIFY(m_road.waitForItem(QStringLiteral("emptyPowerMouseArea")));
         snapshot(QStringLiteral("empty-zh"));
         QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference", Q_ARG(QVariant, QStringLiteral("en"))));
     }
