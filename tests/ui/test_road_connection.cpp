@@ -20,7 +20,7 @@ Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
 // The connection page in the real window over the real objects, against the fake backend and
 // the proxy core stand-in, reached through the shell: a signed-out user's power button asks for
-// the log-in, the demo account logs in and lands on the page, a VIP user picks a country,
+// the log-in, the demo account logs in through the log-in view and lands on the page, a VIP user picks a country,
 // connects, switches route and disconnects; after a log-out from the side menu, a user with only
 // the free plan meets the locked routes and connects on the free route.
 //
@@ -94,6 +94,22 @@ private:
         });
     }
 
+    // Logs in through the log-in view's own fields: by e-mail, or by telephone (with the mode switch).
+    bool logInThroughTheView(bool byTelephone = false)
+    {
+        if (!m_road.waitForItem(QStringLiteral("loginView")))
+            return false;
+        if (byTelephone
+            && !(m_road.click(QStringLiteral("switchLoginMethodButton"))
+                 && m_road.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(FakeBackend::DemoTelephone))))
+            return false;
+        if (!byTelephone && !m_road.typeInto(QStringLiteral("emailField"), QString::fromLatin1(FakeBackend::DemoEmail)))
+            return false;
+        return m_road.typeInto(QStringLiteral("passwordField"), QString::fromLatin1(FakeBackend::DemoPassword))
+            && m_road.click(QStringLiteral("loginButton"))
+            && InterfaceRoad::waitFor([] { return AuthHandler::getInstance()->isLoggedIn(); });
+    }
+
     // The connection section in front after a log-in, its plans loaded by the page itself.
     void pageShownLoggedIn(const std::function<bool()> &logIn)
     {
@@ -149,9 +165,8 @@ private slots:
 
     void vipUserConnectsSwitchesAndDisconnects()
     {
-        // The log-in view's own fields are built apart: the demo account logs in through the real
-        // account object, and the shell brings the connection section back.
-        pageShownLoggedIn([this] { return m_road.logInDemo(); });
+        // The shell brings the connection section back after the log-in.
+        pageShownLoggedIn([this] { return logInThroughTheView(); });
         closeStartupAnnouncement();
 
         // Both plans listed; the card shows the most usable one, the VIP plan.
@@ -218,10 +233,7 @@ private slots:
         QVERIFY(menuAsks("logoutRequested"));
         QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Login"); }));
         QVERIFY(!auth->isLoggedIn());
-        pageShownLoggedIn([auth] {
-            return auth->loginWithPhonePassword(QString::fromLatin1(FakeBackend::DemoTelephone),
-                                                QString::fromLatin1(FakeBackend::DemoPassword));
-        });
+        pageShownLoggedIn([this] { return logInThroughTheView(true); });
         QCOMPARE(SubscribeHandler::getInstance()->subscriptionCount(), 1);
         QCOMPARE(textOf(QStringLiteral("subscriptionTierText")), QStringLiteral("Free"));
         QCOMPARE(textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Free Route"));
