@@ -93,7 +93,12 @@ private:
     {
         return menuAsks("logoutRequested") && !auth()->isLoggedIn()
             && InterfaceRoad::waitFor([this] { return authPage() == QLatin1String("login"); })
-            && m_road.waitForItem(QStringLiteral("loginView"));
+            && m_road.waitForItem(QStringLiteral("loginView"))
+            // The menu has slid out of the way of the view's controls.
+            && InterfaceRoad::waitFor([this] {
+                   QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
+                   return menu->x() == -menu->width();
+               });
     }
 
 private slots:
