@@ -78,7 +78,13 @@ private:
     // The side menu's requests as its controls raise them (the menu's own page is built apart).
     bool menuAsks(const char *signal, QGenericArgument argument = QGenericArgument())
     {
-        if (!m_road.click(QStringLiteral("menuButton"))
+        // The menu slid out from the last choice and no load covers the window.
+        const bool atRest = InterfaceRoad::waitFor([this] {
+            QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
+            QQuickItem *cover = m_road.find(QStringLiteral("overlayLayer"));
+            return menu->x() == -menu->width() && (!cover || !cover->isVisible());
+        });
+        if (!atRest || !m_road.click(QStringLiteral("menuButton"))
             || !InterfaceRoad::waitFor([this] { return shell()->property("showingMenu").toBool(); }))
             return false;
         return QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), signal, argument);
@@ -97,7 +103,12 @@ private:
     // Logs in through the log-in view's own fields: by e-mail, or by telephone (with the mode switch).
     bool logInThroughTheView(bool byTelephone = false)
     {
-        if (!m_road.waitForItem(QStringLiteral("loginView")))
+        // The view in front and the side menu slid out of the way of its controls.
+        const bool ready = m_road.waitForItem(QStringLiteral("loginView")) && InterfaceRoad::waitFor([this] {
+            QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
+            return menu->x() == -menu->width();
+        });
+        if (!ready)
             return false;
         if (byTelephone
             && !(m_road.click(QStringLiteral("switchLoginMethodButton"))
