@@ -10,9 +10,10 @@ cd "$(dirname "$0")/.."
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRINDLOW_BUILD_TESTS=OFF -DBRINDLOW_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target bench_config bench_startup --parallel 3
+cmake --build "$build" --target bench_config bench_startup bench_connect --parallel 3
 echo "Machine load before the runs: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 "$build/bench/bench_startup" --client "$build/src/brindlow-vpn" --bare "$build/bench/bareWindow/bench_bare_window" \
     --runs "${RUNS:-20}" ${PREVIOUS_CLIENT:+--previous "$PREVIOUS_CLIENT"}
 echo
 "$build/bench/bench_config" --benchmark_min_time=1 "$@"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/bench_connect" "$@"

@@ -364,6 +364,9 @@ Item {
         function test_refreshTimerFetches() {
             root.view.idleSubscriptionRefreshMs = 40;
             root.view.connectedSubscriptionRefreshMs = 20;
+            // The connection page's own first load, 280 ms after the log-in, is no fetch of the
+            // shell's timer: here it has ended.
+            subscribeHandler.hasFetchedNodes = true;
             logIn();
             tryVerify(function () { return root.fetches() >= 1; }, 5000, "the idle period fetches");
             subscribeHandler.clearCalls();
@@ -379,6 +382,9 @@ Item {
         }
 
         function test_openingTheMenuRefreshes() {
+            // The connection page's first load covers the window (menu button included) until it
+            // ends; here it has ended.
+            subscribeHandler.hasFetchedNodes = true;
             logIn();
             subscribeHandler.isLoading = true;
             root.view.showMenuPage();

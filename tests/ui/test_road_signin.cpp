@@ -1,6 +1,7 @@
 #include "authHandler.h"
 #include "fakeBackend.h"
 #include "interfaceRoad.h"
+#include "subscribeHandler.h"
 #include "log.h"
 #include "testEnvironment.h"
 
@@ -67,7 +68,14 @@ private:
     // The side menu's requests as its controls raise them (the menu page's controls are not ours).
     bool menuAsks(const char *signal)
     {
-        return m_road.click(QStringLiteral("menuButton")) && menuShown()
+        // After a log-in the connection page's first load covers the window until the plans are in.
+        const bool uncovered = InterfaceRoad::waitFor([this] {
+            const SubscribeHandler *plans = SubscribeHandler::getInstance();
+            QQuickItem *overlay = m_road.find(QStringLiteral("overlayLayer"));
+            return (!auth()->isLoggedIn() || (plans->hasFetchedNodes() && !plans->isLoading()))
+                && (!overlay || !overlay->isVisible());
+        });
+        return uncovered && m_road.click(QStringLiteral("menuButton")) && menuShown()
             && QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), signal);
     }
 
@@ -85,7 +93,12 @@ private:
     {
         return menuAsks("logoutRequested") && !auth()->isLoggedIn()
             && InterfaceRoad::waitFor([this] { return authPage() == QLatin1String("login"); })
-            && m_road.waitForItem(QStringLiteral("loginView"));
+            && m_road.waitForItem(QStringLiteral("loginView"))
+            // The menu has slid out of the way of the view's controls.
+            && InterfaceRoad::waitFor([this] {
+                   QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
+                   return menu->x() == -menu->width();
+               });
     }
 
 private slots:
@@ -139,6 +152,15 @@ private slots:
         QCOMPARE(auth()->userEmail(), DemoEmail);
         QVERIFY(!auth()->authToken().isEmpty());
         QVERIFY(landedOnConnect());
+        // The demo account's pop-up announcement comes up after the run's first log-in; closed, it
+        // makes way.
+        const auto popupShown = [this] {
+            QQuickItem *popupTitle = m_road.find(QStringLiteral("announcementDialogTitle"));
+            return popupTitle && popupTitle->isVisible();
+        };
+        QVERIFY(InterfaceRoad::waitFor(popupShown));
+        QVERIFY(m_road.click(QStringLiteral("announcementDialogCloseButton")));
+        QVERIFY(InterfaceRoad::waitFor([&] { return !popupShown(); }));
         const QList<FakeRequest> logIns = m_road.backend().requestsTo(QStringLiteral("/v1/auth/login"));
         QCOMPARE(logIns.size(), 1);
         QCOMPARE(logIns.first().bodyText(QStringLiteral("email")), DemoEmail);

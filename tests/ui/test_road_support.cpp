@@ -1,5 +1,6 @@
 #include "authHandler.h"
 #include "interfaceRoad.h"
+#include "subscribeHandler.h"
 #include "testEnvironment.h"
 #include "ticketHandler.h"
 
@@ -73,7 +74,14 @@ private:
     // asks the shell for the section (the menu's own rows raise this same request).
     bool openSection(int section, const QString &expectedTitle)
     {
-        if (!m_road.click(QStringLiteral("menuButton")))
+        // After a log-in the connection page's first load covers the window until the plans are in.
+        const bool uncovered = InterfaceRoad::waitFor([this] {
+            const SubscribeHandler *plans = SubscribeHandler::getInstance();
+            QQuickItem *overlay = m_road.find(QStringLiteral("overlayLayer"));
+            return (!AuthHandler::getInstance()->isLoggedIn() || (plans->hasFetchedNodes() && !plans->isLoading()))
+                && (!overlay || !overlay->isVisible());
+        });
+        if (!uncovered || !m_road.click(QStringLiteral("menuButton")))
             return false;
         QObject *shell = m_road.find(QStringLiteral("mainContent"));
         if (!InterfaceRoad::waitFor([shell] { return shell->property("showingMenu").toBool(); }))

@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Shapes
+
+import appclient
+
+// The hero of the plan card: the drifting decoration, the power cluster (corona, progress ring,
+// power button) and the status line. Blue while not connected and during every sweep, green while
+// connected. It writes the card's sweep flags at the moments of its two sweeps; every click on
+// the power button goes to the card.
+Item {
+    id: hero
+
+    required property var card
+    readonly property var page: card.page
+    readonly property bool greenFamily: card.displayedConnected
+    readonly property color strongColor: greenFamily ? Theme.successColor : Theme.accentColor
+    readonly property color softColor: !page ? "transparent" : greenFamily ? page.successSoftColor : page.accentSoftColor
+    readonly property color shadowColor: !page ? "transparent" : greenFamily ? page.successShadowColor : page.accentShadowColor
+
+    signal powerClicked
+
+    function playPulse() {
+        powerButton.pulse();
+    }
+
+    // A new sweep takes the ring over: the older one stops, so only one timeline writes it.
+    function startConnectSweep() {
+        reconnectFlashAnim.stop();
+        powerProgressAnim.restart();
+    }
+
+    function startReconnectSweep() {
+        powerProgressAnim.stop();
+        reconnectFlashAnim.restart();
+    }
+
+    function beginReconnectSweep() {
+        hero.card.connectInProgress = false;
+        hero.card.frozenConnectionState = false;
+        hero.card.reconnectInProgress = true;
+        powerProgressRing.sweepDeg = 0;
+    }
+
+    implicitHeight: page ? page.heroPanelHeight : 0
+
+    // The card can go mid-sweep; the sweep's steps write to it and must not run without it.
+    Component.onDestruction: {
+        powerProgressAnim.stop();
+        reconnectFlashAnim.stop();
+    }
+
+    Item {
+        id: heroPanel
+        width: parent.width
+        height: hero.page ? hero.page.heroPanelHeight : 0
+
+        HeroBackdrop {
+            anchors.centerIn: parent
+            strongColor: hero.strongColor
+            softColor: hero.softColor
+            shadowColor: hero.shadowColor
+            haloOpacity: hero.greenFamily ? 0.14 : 0.10
+            blobBOpacity: hero.greenFamily ? 0.18 : 0.16
+            blobCOpacity: hero.greenFamily ? 0.12 : 0.09
+        }
+
+        Item {
+            id: powerHeroContent
+            anchors.fill: parent
+            anchors.margins: 8
+
+            Item {
+                id: powerCluster
+                objectName: "powerCluster"
+                width: 214
+                height: 214
+                anchors.centerIn: parent
+
+                Rectangle {
+                    objectName: "powerCorona"
+                    width: 200
+                    height: 200
+                    radius: 100
+                    anchors.centerIn: parent
+                    color: hero.softColor
+                    opacity: 0.30
+                }
+
+                Shape {
+                    id: powerProgressRing
+                    objectName: "powerProgressRing"
+
+                    // 0 to 360: how far the arc has grown clockwise from twelve o'clock.
+                    property real sweepDeg: 0
+
+                    width: 214
+                    height: 214
+                    anchors.centerIn: parent
+                    visible: hero.card.connectInProgress || hero.card.reconnectInProgress || sweepDeg > 0
+                    antialiasing: true
+                    layer.enabled: true
+                    layer.samples: 4
+
+                    ShapePath {
+                        strokeColor: Theme.successColor
+                        strokeWidth: 4
+                        fillColor: "transparent"
+                        capStyle: ShapePath.RoundCap
+                        joinStyle: ShapePath.RoundJoin
+
+                        PathAngleArc {
+                            centerX: powerProgressRing.width / 2
+                            centerY: powerProgressRing.height / 2
+                            radiusX: 102
+                            radiusY: 102
+                            startAngle: -90
+                            sweepAngle: powerProgressRing.sweepDeg
+                        }
+                    }
+                }
+
+                PowerButton {
+                    id: powerButton
+                    anchors.centerIn: parent
+                    namePrefix: "power"
+                    softColor: hero.softColor
+                    accessibleName: hero.card.isActiveSubscription ? Translations.t("disconnect") : Translations.t("connect")
+                    onClicked: hero.powerClicked()
+                }
+            }
+
+            Text {
+                objectName: "powerStatusText"
+                anchors.top: powerCluster.bottom
+                anchors.topMargin: 18
+                width: parent.width
+                text: hero.card.statusText
+                textFormat: Text.PlainText
+                color: Theme.textColor
+                font.pixelSize: 18
+                font.weight: Theme.emphasisFontWeight
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    // The connect sweep: the ring closes in 1500 ms, the card then shows the live state, and the
+    // full ring stays 200 ms before it runs back.
+    SequentialAnimation {
+        id: powerProgressAnim
+
+        PropertyAction {
+            target: powerProgressRing
+            property: "sweepDeg"
+            value: 0
+        }
+        NumberAnimation {
+            target: powerProgressRing
+            property: "sweepDeg"
+            from: 0
+            to: 360
+            duration: 1500
+            easing.type: Easing.InOutCubic
+        }
+        PropertyAction {
+            target: hero.card
+            property: "connectInProgress"
+            value: false
+        }
+        PauseAnimation {
+            duration: 200
+        }
+        NumberAnimation {
+            target: powerProgressRing
+            property: "sweepDeg"
+            to: 0
+            duration: 220
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    // The sweep after a route switch: blue with the connecting text while the ring closes, then
+    // the live state while it runs back.
+    SequentialAnimation {
+        id: reconnectFlashAnim
+
+        ScriptAction {
+            script: hero.beginReconnectSweep()
+        }
+        NumberAnimation {
+            target: powerProgressRing
+            property: "sweepDeg"
+            from: 0
+            to: 360
+            duration: 1500
+            easing.type: Easing.InOutCubic
+        }
+        PropertyAction {
+            target: hero.card
+            property: "reconnectInProgress"
+            value: false
+        }
+        NumberAnimation {
+            target: powerProgressRing
+            property: "sweepDeg"
+            to: 0
+            duration: 180
+            easing.type: Easing.OutCubic
+        }
+    }
+}

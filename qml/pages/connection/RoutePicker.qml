@@ -1,0 +1,325 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+import appclient
+
+// The full-page route picker over the connection page: a back button, the title and the plan's
+// route clusters under an Auto row, the VIP routes first. It keeps the picker's plan by URL while
+// the list of plans changes, and applies a choice: a switch of the running connection, or a
+// staged route that it then connects.
+//
+// Every pointer event over the picker stops here: a press on its title, margins or an empty part of
+// the list never reaches the power button or the route selector beneath it.
+Item {
+    id: picker
+
+    required property var page
+
+    property bool open: false
+    // The plan whose routes are listed: its index in the list, its URL (the key that survives a
+    // change of the list), its tier and its route clusters.
+    property int subscriptionIndex: -1
+    property string subscriptionUrl: ""
+    property string subscriptionTier: ""
+    readonly property bool freeTier: subscriptionTier === "free"
+    property var nodes: []
+
+    function openFor(index, url) {
+        if (index < 0) {
+            // The card shows a connected plan that the list no longer holds.
+            picker.page.showMessage(Translations.t("subscription_verify_failed_title"),
+                                    Translations.t("subscription_verify_failed_message"));
+            return;
+        }
+        picker.subscriptionIndex = index;
+        picker.subscriptionUrl = url;
+        picker.subscriptionTier = subscribeHandler.subscriptionTier(index);
+        picker.nodes = subscribeHandler.getNodes(index);
+        picker.open = true;
+    }
+
+    // Follows the picker's plan by URL; only when that plan is gone does it fall to the plan at the
+    // same index, else to the first one.
+    function refreshModel() {
+        if (!picker.open)
+            return;
+        if (!auth.isLoggedIn || subscribeHandler.subscriptionCount <= 0) {
+            picker.subscriptionUrl = "";
+            picker.subscriptionTier = "";
+            picker.nodes = [];
+            return;
+        }
+        let index = picker.subscriptionIndex;
+        if (picker.subscriptionUrl !== "") {
+            const found = picker.page.subscriptionIndexForUrl(picker.subscriptionUrl);
+            if (found >= 0)
+                index = found;
+        }
+        if (index < 0 || index >= subscribeHandler.subscriptionCount)
+            index = 0;
+        picker.subscriptionIndex = index;
+        picker.subscriptionUrl = subscribeHandler.getSubscription(index).url || "";
+        picker.subscriptionTier = subscribeHandler.subscriptionTier(index);
+        picker.nodes = subscribeHandler.getNodes(index);
+    }
+
+    // Moves the running connection of the picker's plan to `tag`.
+    function switchConnectedRoute(tag, autoRoute) {
+        let switched = false;
+        const ran = picker.page.runConnectionCall(function () {
+            switched = autoRoute ? service.selectProxyAuto(tag) : service.selectProxy(tag);
+        });
+        if (!ran)
+            return; // another switch or connect is still waiting for the core
+        if (!switched) {
+            picker.page.showMessage(Translations.t("vpn_connection_failed_title"),
+                                    Translations.t("vpn_connection_failed_message"));
+            return;
+        }
+        picker.page.flashReconnect(picker.subscriptionIndex);
+        picker.page.closeNodePicker();
+    }
+
+    // Selects the picker's plan and the route while disconnected; the service remembers the route
+    // for the plan, and connecting applies it.
+    function stageSelection(tag, autoRoute) {
+        if (tag === "" || picker.subscriptionUrl === "")
+            return false;
+        if (!service.selectSubscription(picker.subscriptionUrl))
+            return false;
+        return autoRoute ? service.selectProxyAuto(tag) : service.selectProxy(tag);
+    }
+
+    function startSelection(tag, autoRoute) {
+        const page = picker.page;
+        if (page.connectionCallRunning)
+            return;
+        const url = picker.subscriptionUrl;
+        const index = picker.subscriptionIndex;
+        if (!picker.stageSelection(tag, autoRoute)) {
+            page.showNoAvailableRoute();
+            page.closeNodePicker();
+            return;
+        }
+        page.closeNodePicker();
+        page.showConnectProgress(index);
+        page.connectWithPrivilegeCheck(url, function () {
+            if (!service.selectSubscription(url)) {
+                page.showNoAvailableRoute();
+                return;
+            }
+            if (!service.isConnected)
+                service.ToggleConnection();
+        });
+    }
+
+    // True when the click met a refusal of its own (another plan connected, no traffic left).
+    function refuseSelection() {
+        if (service.isConnected && service.selectedSubscription !== picker.subscriptionUrl) {
+            picker.page.showMessage(Translations.t("different_subscription"),
+                                    Translations.t("different_subscription_msg"));
+            return true;
+        }
+        return false;
+    }
+
+    function applyDrawnTag(tag, autoRoute) {
+        if (subscribeHandler.getSubscription(picker.subscriptionIndex).has_remaining_traffic === false) {
+            picker.page.showNoRemainingTraffic();
+            picker.page.closeNodePicker();
+            return;
+        }
+        const drawn = tag();
+        if (drawn === "") {
+            picker.page.showNoAvailableRoute();
+            picker.page.closeNodePicker();
+            return;
+        }
+        if (service.isConnected)
+            picker.switchConnectedRoute(drawn, autoRoute);
+        else
+            picker.startSelection(drawn, autoRoute);
+    }
+
+    function autoRowClicked(isActive) {
+        if (picker.refuseSelection())
+            return;
+        if (isActive) {
+            picker.page.closeNodePicker();
+            return;
+        }
+        picker.applyDrawnTag(function () {
+            return subscribeHandler.randomTagForSubscription(picker.subscriptionIndex);
+        }, true);
+    }
+
+    function clusterRowClicked(name, routeEnabled, isActiveNode) {
+        if (!routeEnabled) {
+            picker.page.showVipUpgradePrompt();
+            return;
+        }
+        if (picker.refuseSelection())
+            return;
+        if (isActiveNode) {
+            picker.page.closeNodePicker();
+            return;
+        }
+        picker.applyDrawnTag(function () {
+            return subscribeHandler.randomTagForCluster(picker.subscriptionIndex, name);
+        }, false);
+    }
+
+    objectName: "nodePickerPage"
+    visible: open || opacity > 0
+    opacity: open ? 1 : 0
+
+    Behavior on opacity {
+        NumberAnimation {
+            duration: 180
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    transform: Translate {
+        x: picker.open ? 0 : picker.width * 0.08
+
+        Behavior on x {
+            NumberAnimation {
+                duration: 220
+                easing.type: Easing.OutCubic
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.contentBackgroundColor
+    }
+
+    // Takes every press, hover and wheel turn over the picker, also while it fades out.
+    MouseArea {
+        objectName: "nodePickerInputCatcher"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: function (wheel) {
+            wheel.accepted = true;
+        }
+    }
+
+    ColumnLayout {
+        objectName: "nodePickerContent"
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 16
+        enabled: picker.open
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            spacing: 12
+
+            Button {
+                id: backButton
+                objectName: "nodePickerBackButton"
+                Layout.preferredWidth: 46
+                Layout.preferredHeight: 46
+                flat: true
+                padding: 0
+                hoverEnabled: true
+                Accessible.name: Translations.t("close")
+                onClicked: picker.page.closeNodePicker()
+
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+
+                background: Rectangle {
+                    radius: Theme.menuItemRadius
+                    color: backButton.hovered || backButton.down ? Theme.hoverBackgroundColor : "transparent"
+                }
+                contentItem: Item {
+                    AppIcon {
+                        anchors.centerIn: parent
+                        implicitWidth: 22
+                        implicitHeight: 22
+                        source: "qrc:/icons/arrow-left.svg"
+                        tint: Theme.iconColor
+                    }
+                }
+            }
+
+            Text {
+                objectName: "nodePickerTitle"
+                Layout.fillWidth: true
+                text: Translations.t("choose_country")
+                textFormat: Text.PlainText
+                color: Theme.textColor
+                font.pixelSize: 28
+                font.weight: Theme.emphasisFontWeight
+                elide: Text.ElideRight
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.dividerColor
+        }
+
+        ListView {
+            id: nodePickerList
+            objectName: "nodePickerList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 4
+            model: picker.nodes
+            // The rows reach the picker through their view.
+            readonly property var picker: picker
+
+            header: Item {
+                id: autoRowHolder
+
+                readonly property var view: ListView.view
+
+                width: view.width
+                height: autoRow.height + view.spacing
+
+                RoutePickerAutoRow {
+                    id: autoRow
+                    width: parent.width
+                    picker: autoRowHolder.view.picker
+                }
+            }
+
+            // A section header above the first row and above each row whose section differs from
+            // the row before it.
+            delegate: Column {
+                id: entry
+
+                required property var modelData
+                required property int index
+                readonly property var view: ListView.view
+                readonly property bool startsSection: index === 0
+                                                      || view.model[index - 1].section !== modelData.section
+
+                width: view.width
+
+                RoutePickerSectionHeader {
+                    width: parent.width
+                    visible: entry.startsSection
+                    section: entry.modelData.section || ""
+                }
+
+                RoutePickerClusterRow {
+                    width: parent.width
+                    picker: entry.view.picker
+                    node: entry.modelData
+                }
+            }
+        }
+    }
+}

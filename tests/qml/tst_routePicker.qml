@@ -1,0 +1,410 @@
+import QtQuick
+import QtTest
+import appclient
+
+// The route selector and the route picker: what the selector shows, the picker following its plan
+// by URL, the sections, the marks and locks of the rows, what a row click does while connected and
+// while not, and that the picker keeps every click from what lies beneath it.
+TestCase {
+    id: root
+    name: "RoutePicker"
+    when: windowShown
+    visible: true
+    width: 400
+    height: 720
+
+    readonly property string vipUrl: "https://api.brindlow.example/api/subscribe?token=vip"
+    readonly property string freeUrl: "https://api.brindlow.example/api/subscribe?token=free"
+    readonly property string thirdUrl: "https://api.brindlow.example/api/subscribe?token=third"
+    readonly property var vipNodes: [
+        { name: "JP::vip", section: "vip", enabled: true },
+        { name: "US::vip", section: "vip", enabled: true },
+        { name: "US::standard", section: "standard", enabled: true },
+        { name: "Atlantis::standard", section: "standard", enabled: true }
+    ]
+
+    property var page: null
+    property int journalStart: 0
+
+    Component {
+        id: pageComponent
+        SubscriptionsPage {
+            anchors.fill: parent
+            active: true
+        }
+    }
+
+    Component {
+        id: narrowPageComponent
+        SubscriptionsPage {
+            width: 150
+            height: 720
+            active: true
+        }
+    }
+
+    SignalSpy {
+        id: messageSpy
+        signalName: "showMessage"
+    }
+
+    SignalSpy {
+        id: storeSpy
+        signalName: "openStoreRequested"
+    }
+
+    function plan(url, tier, extra) {
+        return Object.assign({ url: url, tier: tier, traffic: 0, download: 0, upload: 0, expire_time: 0,
+                               reset_time: 0, has_remaining_traffic: true }, extra || {});
+    }
+
+    function makePage() {
+        root.page = createTemporaryObject(pageComponent, root);
+        verify(root.page !== null);
+        messageSpy.target = root.page;
+        storeSpy.target = root.page;
+        messageSpy.clear();
+        storeSpy.clear();
+        root.journalStart = testSupport.allCalls.length;
+        return root.page;
+    }
+
+    function item(name) {
+        const found = findChild(root.page, name);
+        verify(found !== null, "no item " + name);
+        return found;
+    }
+
+    function serviceCalls() {
+        return testSupport.allCalls.slice(root.journalStart).filter(call => call.startsWith("service."))
+                .map(call => call.substring("service.".length));
+    }
+
+    function openPicker() {
+        mouseClick(item("nodeSelectorArea"));
+        verify(root.page.nodePickerOpen);
+        const list = item("nodePickerList");
+        tryVerify(() => list.contentItem.children.length > 0);
+        wait(0);
+        return list;
+    }
+
+    function init() {
+        testSupport.reset();
+        auth.isLoggedIn = true;
+        subscribeHandler.hasFetchedNodes = true;
+        subscribeHandler.subscriptions = [plan(root.vipUrl, "vip"), plan(root.freeUrl, "free")];
+        subscribeHandler.setResult("getNodes(0)", root.vipNodes);
+        subscribeHandler.setResult("getNodes(1)", root.vipNodes.map(node => Object.assign({}, node, { enabled: false })));
+        subscribeHandler.setResult("getNodes(2)", [{ name: "DE::standard", section: "standard", enabled: true }]);
+        subscribeHandler.setResult("clusterFlagIconPath(\"JP::vip\")", "qrc:/flags/jp.png");
+        subscribeHandler.setResult("clusterFlagIconPath(\"US::vip\")", "qrc:/flags/us.png");
+        subscribeHandler.setResult("clusterFlagIconPath(\"US::standard\")", "qrc:/flags/us.png");
+        subscribeHandler.setResult("clusterDisplayName(\"JP::vip\",\"en\")", "Japan");
+        subscribeHandler.setResult("clusterDisplayName(\"US::vip\",\"en\")", "United States");
+        subscribeHandler.setResult("clusterDisplayName(\"US::standard\",\"en\")", "United States");
+    }
+
+    // --- The selector ----------------------------------------------------------------------------
+
+    // remembered: [auto, cluster] of the plan's remembered route.
+    function test_selector_data() {
+        return [
+            { tag: "auto", remembered: [true, ""], glyph: "auto", label: "Auto" },
+            { tag: "a country with a flag", remembered: [false, "JP::vip"], glyph: "flag", label: "Japan" },
+            { tag: "a cluster without a flag", remembered: [false, "Atlantis::standard"], glyph: "globe",
+              label: "Atlantis::standard" },
+            { tag: "remembered route gone", remembered: [false, ""], glyph: "pin", label: "Auto" }
+        ];
+    }
+
+    function test_selector(data) {
+        subscribeHandler.setResult("rememberedAutoForSubscription", data.remembered[0]);
+        subscribeHandler.setResult("rememberedClusterForSubscription", data.remembered[1]);
+        makePage();
+        compare(item("nodeSelectorButton").glyph, data.glyph);
+        compare(item("nodeSelectorFlagImage").visible, data.glyph === "flag");
+        compare(item("nodeSelectorLabel").text, data.label);
+    }
+
+    function test_selectorFollowsARememberedChoiceAtOnce() {
+        makePage();
+        compare(item("nodeSelectorLabel").text, "Auto");
+        subscribeHandler.setResult("rememberedAutoForSubscription", false);
+        subscribeHandler.setResult("rememberedClusterForSubscription", "US::vip");
+        subscribeHandler.rememberedSelectionRevision = 1;
+        compare(item("nodeSelectorLabel").text, "United States");
+    }
+
+    function test_selectorOfAFreePlanSaysFreeRoute() {
+        subscribeHandler.subscriptions = [plan(root.freeUrl, "free")];
+        makePage();
+        compare(item("nodeSelectorLabel").text, "Free Route");
+    }
+
+    function test_selectorOnAnUnlistedConnectedPlanRefusesThePicker() {
+        makePage();
+        service.selectedSubscription = root.vipUrl;
+        service.isConnected = true;
+        subscribeHandler.subscriptions = [];
+        subscribeHandler.subscriptionsChanged();
+        compare(item("subscriptionCard").subscriptionIndex, -1);
+        mouseClick(item("nodeSelectorArea"));
+        verify(!root.page.nodePickerOpen);
+        compare(messageSpy.count, 1);
+        compare(messageSpy.signalArguments[0][0], "Could not verify subscription");
+    }
+
+    // --- The picker ------------------------------------------------------------------------------
+
+    function test_sectionsAndRows() {
+        makePage();
+        const list = openPicker();
+        compare(root.page.nodePickerSubscriptionIndex, 0);
+        compare(root.page.nodePickerSubscriptionUrl, root.vipUrl);
+        compare(root.page.nodePickerSubscriptionTier, "vip");
+        compare(item("autoRouteTitle").text, "Auto");
+        const shownSections = [];
+        for (const section of ["vip", "standard"]) {
+            const headers = [];
+            for (let i = 0; i < list.contentItem.children.length; ++i) {
+                const header = findChild(list.contentItem.children[i], "nodePickerSection_" + section);
+                if (header && header.visible)
+                    headers.push(header);
+            }
+            shownSections.push(headers.length);
+        }
+        compare(shownSections, [1, 1], "one header per run of a section");
+        compare(findChild(item("nodePickerRow_JP::vip"), "nodePickerFlagImage").visible, true);
+        compare(findChild(item("nodePickerRow_Atlantis::standard"), "nodePickerGlobe").visible, true);
+        compare(findChild(item("nodePickerRow_Atlantis::standard"), "nodePickerName").text, "Atlantis::standard");
+    }
+
+    function test_sectionsThatComeBackGetAHeaderAgain() {
+        subscribeHandler.setResult("getNodes(0)", [{ name: "JP::vip", section: "vip" },
+                                                   { name: "US::standard", section: "standard" },
+                                                   { name: "US::vip", section: "vip" }]);
+        makePage();
+        const list = openPicker();
+        let headers = 0;
+        for (let i = 0; i < list.contentItem.children.length; ++i) {
+            for (const section of ["vip", "standard"]) {
+                const header = findChild(list.contentItem.children[i], "nodePickerSection_" + section);
+                if (header && header.visible)
+                    ++headers;
+            }
+        }
+        compare(headers, 3);
+    }
+
+    function test_freePlanRowsAreLocked() {
+        subscribeHandler.subscriptions = [plan(root.freeUrl, "free")];
+        subscribeHandler.setResult("getNodes(0)", root.vipNodes.map(node => Object.assign({}, node, { enabled: false })));
+        makePage();
+        openPicker();
+        compare(item("autoRouteTitle").text, "Free Route");
+        const row = item("nodePickerRow_JP::vip");
+        verify(!row.routeEnabled);
+        compare(findChild(row, "nodePickerTrailingMark").source, "qrc:/icons/lock.svg");
+        compare(findChild(row, "nodePickerName").color, Theme.subtleTextColor);
+        mouseClick(row);
+        const dialog = findChild(root.page, "vipUpgradeDialog");
+        tryCompare(dialog, "opened", true);
+        verify(root.page.nodePickerOpen, "the picker stays beneath the dialog");
+        compare(serviceCalls(), []);
+        mouseClick(findChild(dialog.contentItem, "vipUpgradeStoreButton"));
+        tryCompare(dialog, "visible", false);
+        verify(!root.page.nodePickerOpen);
+        compare(storeSpy.count, 1);
+    }
+
+    function test_pickerFollowsItsPlanByUrl_data() {
+        return [
+            { tag: "moved from 2 to 0", opened: 2, list: ["third", "vip", "free"], index: 0, url: "third" },
+            { tag: "gone, two left: index 2 is out of range", opened: 2, list: ["vip", "free"], index: 0, url: "vip" },
+            { tag: "gone, three left: the plan now at 2", opened: 2, list: ["vip", "free", "other"], index: 2,
+              url: "other" },
+            { tag: "list emptied", opened: 2, list: [], index: 2, url: "" }
+        ];
+    }
+
+    function test_pickerFollowsItsPlanByUrl(data) {
+        const urls = { vip: root.vipUrl, free: root.freeUrl, third: root.thirdUrl,
+                       other: "https://api.brindlow.example/api/subscribe?token=other" };
+        subscribeHandler.subscriptions = [plan(root.vipUrl, "vip"), plan(root.freeUrl, "free"), plan(root.thirdUrl, "vip")];
+        makePage();
+        root.page.openNodePicker(2, root.thirdUrl);
+        compare(root.page.nodePickerNodes.length, 1);
+        subscribeHandler.subscriptions = data.list.map(name => plan(urls[name], name === "free" ? "free" : "vip"));
+        subscribeHandler.subscriptionsChanged();
+        verify(root.page.nodePickerOpen);
+        compare(root.page.nodePickerSubscriptionIndex, data.index);
+        compare(root.page.nodePickerSubscriptionUrl, data.url === "" ? "" : urls[data.url]);
+    }
+
+    // The picker covers the card; nothing of it lets a click through to the power button or the
+    // selector beneath, wherever the click lands. On a narrow page the picker's side margins lie
+    // over both; the list and the title cover them elsewhere.
+    function test_clicksOnThePickerStayThere_data() {
+        return [
+            { tag: "right margin over the power button", target: "powerMouseArea", x: 138 },
+            { tag: "left margin over the route selector", target: "nodeSelectorArea", x: 14 },
+            { tag: "right margin over the route selector", target: "nodeSelectorArea", x: 140 },
+            { tag: "empty list over the power button", target: "powerMouseArea", x: 75 },
+            { tag: "title over the plan summary", target: "subscriptionSummaryCard", x: 100 }
+        ];
+    }
+
+    function test_clicksOnThePickerStayThere(data) {
+        // Without traffic left, a click that got through would open the no-traffic dialog from the
+        // power button and from the selector alike.
+        subscribeHandler.subscriptions = [plan(root.vipUrl, "vip", { has_remaining_traffic: false })];
+        subscribeHandler.setResult("getNodes(0)", []);
+        root.page = createTemporaryObject(narrowPageComponent, root);
+        messageSpy.target = root.page;
+        messageSpy.clear();
+        root.journalStart = testSupport.allCalls.length;
+        root.page.openNodePicker(0, root.vipUrl);
+        tryCompare(item("nodePickerPage"), "opacity", 1);
+        const target = item(data.target);
+        const centre = target.mapToItem(root, target.width / 2, target.height / 2);
+        const y = data.target === "subscriptionSummaryCard" ? item("nodePickerTitle").mapToItem(root, 0, 20).y
+                                                            : centre.y;
+        const beneath = target.mapFromItem(root, data.x, y);
+        verify(target.contains(beneath), "the point lies over " + data.target);
+        mouseClick(root, data.x, y);
+        compare(serviceCalls(), []);
+        verify(root.page.nodePickerOpen);
+        verify(!findChild(root.page, "noRemainingTrafficDialog").opened);
+        compare(messageSpy.count, 0);
+    }
+
+    function test_backButtonClosesAndThePickerFades() {
+        makePage();
+        openPicker();
+        mouseClick(item("nodePickerBackButton"));
+        verify(!root.page.nodePickerOpen);
+        const overlay = item("nodePickerPage");
+        verify(!item("nodePickerContent").enabled, "its controls stop at once");
+        tryCompare(overlay, "visible", false);
+    }
+
+    // --- Rows while disconnected -----------------------------------------------------------------
+
+    function test_rowClickWhileDisconnected_data() {
+        const url = JSON.stringify(root.vipUrl);
+        return [
+            { tag: "a country", row: "nodePickerRow_US::standard", draw: ["randomTagForCluster", "US-1"],
+              expected: ["selectSubscription(" + url + ")", "selectProxy(\"US-1\")", "clearPendingConnection()",
+                         "setTunEnabled(true)", "selectSubscription(" + url + ")", "ToggleConnection()"] },
+            { tag: "auto", row: "autoRouteMouseArea", draw: ["randomTagForSubscription", "JP-VIP-2"],
+              expected: ["selectSubscription(" + url + ")", "selectProxyAuto(\"JP-VIP-2\")",
+                         "clearPendingConnection()", "setTunEnabled(true)", "selectSubscription(" + url + ")",
+                         "ToggleConnection()"] },
+            { tag: "nothing to draw", row: "nodePickerRow_US::standard", draw: ["randomTagForCluster", ""],
+              expected: [], message: "no_available_route_title" },
+            { tag: "staging refused", row: "autoRouteMouseArea", draw: ["randomTagForSubscription", "JP-VIP-2"],
+              refuseSelection: true, expected: ["selectSubscription(" + url + ")"],
+              message: "no_available_route_title" }
+        ];
+    }
+
+    function test_rowClickWhileDisconnected(data) {
+        subscribeHandler.setResult(data.draw[0], data.draw[1]);
+        if (data.refuseSelection)
+            service.setResult("selectSubscription", false);
+        makePage();
+        openPicker();
+        mouseClick(item(data.row));
+        compare(serviceCalls(), data.expected);
+        verify(!root.page.nodePickerOpen, "the picker closes either way");
+        compare(item("subscriptionCard").connectInProgress, data.message === undefined);
+        compare(messageSpy.count, data.message ? 1 : 0);
+    }
+
+    function test_rowOfAPlanWithoutTrafficOpensTheDialog() {
+        makePage();
+        openPicker();
+        subscribeHandler.subscriptions = [plan(root.vipUrl, "vip", { has_remaining_traffic: false })];
+        mouseClick(item("autoRouteMouseArea"));
+        tryCompare(findChild(root.page, "noRemainingTrafficDialog"), "opened", true);
+        verify(!root.page.nodePickerOpen);
+        compare(serviceCalls(), []);
+    }
+
+    // --- Rows while connected --------------------------------------------------------------------
+
+    function test_activeMarks_data() {
+        return [
+            { tag: "auto", autoRoute: true, proxy: "JP-VIP-1", cluster: "JP::vip", autoActive: true, activeRow: "" },
+            { tag: "a chosen country", autoRoute: false, proxy: "US-1", cluster: "US::standard", autoActive: false,
+              activeRow: "US::standard" },
+            { tag: "another plan connected", autoRoute: false, proxy: "US-1", cluster: "US::standard",
+              autoActive: false, activeRow: "", otherPlan: true }
+        ];
+    }
+
+    function test_activeMarks(data) {
+        subscribeHandler.setResult("clusterForTag(0," + JSON.stringify(data.proxy) + ")", data.cluster);
+        makePage();
+        openPicker();
+        service.selectedSubscription = data.otherPlan ? root.freeUrl : root.vipUrl;
+        service.autoRoute = data.autoRoute;
+        service.selectedProxy = data.proxy;
+        service.isConnected = true;
+        compare(item("autoRouteRow").isActive, data.autoActive);
+        compare(item("autoRouteCheck").visible, data.autoActive);
+        for (const node of root.vipNodes) {
+            const row = item("nodePickerRow_" + node.name);
+            compare(row.isActiveNode, node.name === data.activeRow, node.name);
+            compare(findChild(row, "nodePickerCheck").visible, node.name === data.activeRow, node.name);
+        }
+    }
+
+    function test_switchWhileConnected_data() {
+        return [
+            { tag: "switch accepted", accepted: true, open: false, message: 0, flash: true },
+            { tag: "switch refused", accepted: false, open: true, message: 1, flash: false }
+        ];
+    }
+
+    function test_switchWhileConnected(data) {
+        subscribeHandler.setResult("randomTagForCluster", "US-1");
+        service.setResult("selectProxy", data.accepted);
+        service.selectedSubscription = root.vipUrl;
+        service.isConnected = true;
+        makePage();
+        openPicker();
+        mouseClick(item("nodePickerRow_US::standard"));
+        compare(serviceCalls(), ["selectProxy(\"US-1\")"]);
+        compare(root.page.nodePickerOpen, data.open);
+        compare(messageSpy.count, data.message);
+        compare(item("subscriptionCard").reconnectInProgress, data.flash);
+    }
+
+    function test_rowsOfAnotherConnectedPlan() {
+        service.selectedSubscription = root.freeUrl;
+        service.isConnected = true;
+        makePage();
+        compare(item("subscriptionCard").subData.url, root.freeUrl, "the card shows the connected plan");
+        root.page.openNodePicker(0, root.vipUrl);
+        tryVerify(() => findChild(root.page, "autoRouteMouseArea") !== null);
+        mouseClick(item("autoRouteMouseArea"));
+        compare(messageSpy.count, 1);
+        compare(messageSpy.signalArguments[0][0], "Different Subscription");
+        verify(root.page.nodePickerOpen);
+        compare(serviceCalls(), []);
+    }
+
+    function test_activeRowOnlyCloses() {
+        subscribeHandler.setResult("clusterForTag(0,\"US-1\")", "US::standard");
+        service.selectedSubscription = root.vipUrl;
+        service.selectedProxy = "US-1";
+        service.isConnected = true;
+        makePage();
+        openPicker();
+        mouseClick(item("nodePickerRow_US::standard"));
+        verify(!root.page.nodePickerOpen);
+        compare(serviceCalls(), []);
+    }
+}

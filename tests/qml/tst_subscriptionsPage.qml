@@ -1,0 +1,496 @@
+import QtQuick
+import QtTest
+import appclient
+
+// The connection page's loading, the plan it shows, how it reports fetch failures, the free-plan
+// claim and the empty state, against the fakes of auth, service and subscribeHandler.
+TestCase {
+    id: root
+    name: "SubscriptionsPage"
+    when: windowShown
+    visible: true
+    width: 400
+    height: 720
+
+    readonly property string vipUrl: "https://api.brindlow.example/api/subscribe?token=vip"
+    readonly property string freeUrl: "https://api.brindlow.example/api/subscribe?token=free"
+    readonly property real gib: 1024 * 1024 * 1024
+
+    property var page: null
+
+    Component {
+        id: pageComponent
+        SubscriptionsPage {
+            anchors.fill: parent
+        }
+    }
+
+    SignalSpy {
+        id: loginSpy
+        signalName: "loginRequested"
+    }
+
+    SignalSpy {
+        id: storeSpy
+        signalName: "openStoreRequested"
+    }
+
+    function vipPlan(extra) {
+        return Object.assign({ url: root.vipUrl, tier: "vip", traffic: 100 * root.gib, download: 30 * root.gib,
+                               upload: 4 * root.gib, expire_time: 1700000000000, reset_time: 0,
+                               has_remaining_traffic: true, can_reset_traffic: true }, extra || {});
+    }
+
+    function freePlan(extra) {
+        return Object.assign({ url: root.freeUrl, tier: "free", traffic: 10 * root.gib, download: 0, upload: 0,
+                               expire_time: 0, reset_time: 0, has_remaining_traffic: true,
+                               can_reset_traffic: false }, extra || {});
+    }
+
+    function makePage(properties) {
+        root.page = createTemporaryObject(pageComponent, root, properties || {});
+        verify(root.page !== null);
+        loginSpy.target = root.page;
+        storeSpy.target = root.page;
+        loginSpy.clear();
+        storeSpy.clear();
+        return root.page;
+    }
+
+    function item(name) {
+        const found = findChild(root.page, name);
+        verify(found !== null, "no item " + name);
+        return found;
+    }
+
+    function init() {
+        testSupport.reset();
+        auth.isLoggedIn = true;
+        // Fetched already, so that a page made active starts no first load; the loading tests
+        // take this back.
+        subscribeHandler.hasFetchedNodes = true;
+    }
+
+    // --- Loading ---------------------------------------------------------------------------------
+
+    function test_firstLoadIsDeferredAndDebounced() {
+        subscribeHandler.hasFetchedNodes = false;
+        makePage({ active: false });
+        root.page.active = true; // becoming active arms the load
+        const timer = item("deferredSubscriptionRefreshTimer");
+        compare(timer.interval, 280);
+        verify(timer.running);
+        verify(root.page.pendingInitialSubscriptionLoad);
+        verify(root.page.showingSubscriptionLoadingState);
+        compare(subscribeHandler.calls, []);
+        wait(100);
+        root.page.ensureSubscriptionsLoaded(); // starts the 280 ms again
+        verify(timer.running);
+        tryCompare(subscribeHandler, "calls", ["fetchNodes()"]);
+        wait(400);
+        compare(subscribeHandler.calls, ["fetchNodes()"], "one request for the two calls");
+        verify(root.page.pendingInitialSubscriptionLoad, "pending until the fetch ends");
+        subscribeHandler.nodesFetched();
+        verify(!root.page.pendingInitialSubscriptionLoad);
+        verify(!root.page.showingSubscriptionLoadingState);
+    }
+
+    function test_leavingThePageCallsTheLoadOff() {
+        subscribeHandler.hasFetchedNodes = false;
+        makePage({ active: true });
+        root.page.ensureSubscriptionsLoaded();
+        root.page.active = false;
+        verify(!root.page.pendingInitialSubscriptionLoad);
+        verify(!item("deferredSubscriptionRefreshTimer").running);
+        wait(400);
+        compare(subscribeHandler.calls, []);
+    }
+
+    function test_nothingToLoad_data() {
+        return [
+            { tag: "already fetched", loggedIn: true, initializing: false, fetched: true },
+            { tag: "logged out", loggedIn: false, initializing: false, fetched: false },
+            { tag: "session restore running", loggedIn: true, initializing: true, fetched: false }
+        ];
+    }
+
+    function test_nothingToLoad(data) {
+        auth.isLoggedIn = data.loggedIn;
+        auth.isInitializing = data.initializing;
+        subscribeHandler.hasFetchedNodes = data.fetched;
+        makePage({ active: false });
+        root.page.active = true;
+        root.page.ensureSubscriptionsLoaded();
+        verify(!root.page.pendingInitialSubscriptionLoad);
+        verify(!item("deferredSubscriptionRefreshTimer").running);
+        wait(350);
+        compare(subscribeHandler.calls, []);
+    }
+
+    function test_loadingState_data() {
+        return [
+            { tag: "idle", loggedIn: true, initializing: false, loading: false, fetched: true, expected: false },
+            { tag: "restoring the session", loggedIn: true, initializing: true, loading: false, fetched: false, expected: true },
+            { tag: "first fetch", loggedIn: true, initializing: false, loading: true, fetched: false, expected: true },
+            { tag: "background refresh", loggedIn: true, initializing: false, loading: true, fetched: true, expected: false },
+            { tag: "logged out never loads", loggedIn: false, initializing: true, loading: true, fetched: false, expected: false }
+        ];
+    }
+
+    function test_loadingState(data) {
+        auth.isLoggedIn = data.loggedIn;
+        auth.isInitializing = data.initializing;
+        subscribeHandler.isLoading = data.loading;
+        subscribeHandler.hasFetchedNodes = data.fetched;
+        makePage();
+        compare(root.page.showingSubscriptionLoadingState, data.expected);
+        compare(item("subscriptionsLoadingOverlay").active, data.expected);
+    }
+
+    function test_pullDuringABackgroundRefreshShowsItsFailure() {
+        makePage({ active: true });
+        root.page.suppressNextFetchFailure = true; // the shell's background refresh
+        subscribeHandler.isLoading = true;
+        root.page.manualRefreshSubscriptions();
+        verify(root.page.manualRefreshInProgress);
+        verify(!root.page.suppressNextFetchFailure);
+        tryCompare(subscribeHandler, "calls", ["fetchNodes()"]);
+        subscribeHandler.isLoading = false;
+        subscribeHandler.fetchFailed("Failed to fetch subscriptions");
+        verify(!root.page.manualRefreshInProgress);
+        compare(root.page.fetchErrorMessage, Translations.t("error_fetch_failed"));
+    }
+
+    function test_pullWhileLoggedOutEnds() {
+        makePage({ active: true });
+        subscribeHandler.setResult("fetchNodes", false);
+        root.page.manualRefreshSubscriptions();
+        tryCompare(root.page, "manualRefreshInProgress", false);
+        compare(subscribeHandler.calls, ["fetchNodes()"]);
+    }
+
+    // The pull gesture is off while anything else holds the page.
+    function test_pullIsOff_data() {
+        return [
+            { tag: "in front, idle", active: true, loggedIn: true, picker: false, claim: false, loading: false, on: true },
+            { tag: "not in front", active: false, loggedIn: true, picker: false, claim: false, loading: false, on: false },
+            { tag: "logged out", active: true, loggedIn: false, picker: false, claim: false, loading: false, on: false },
+            { tag: "picker open", active: true, loggedIn: true, picker: true, claim: false, loading: false, on: false },
+            { tag: "claim running", active: true, loggedIn: true, picker: false, claim: true, loading: false, on: false },
+            { tag: "first load", active: true, loggedIn: true, picker: false, claim: false, loading: true, on: false }
+        ];
+    }
+
+    function test_pullIsOff(data) {
+        subscribeHandler.subscriptions = [vipPlan()];
+        auth.isLoggedIn = data.loggedIn;
+        makePage({ active: data.active });
+        if (data.picker)
+            root.page.openNodePicker(0, root.vipUrl);
+        root.page.claimFreeInProgress = data.claim;
+        root.page.pendingInitialSubscriptionLoad = data.loading;
+        compare(item("subscriptionsPullToRefresh").enabled, data.on);
+    }
+
+    // --- Fetch failures --------------------------------------------------------------------------
+
+    // flash: [title key, message key] of the flash, or null for the inline line.
+    function test_fetchFailure_data() {
+        return [
+            { tag: "fetch failed", error: "Failed to fetch subscriptions",
+              flash: null, useKeyText: "error_fetch_failed" },
+            { tag: "config failed", error: "Failed to fetch subscription config", flash: null,
+              useKeyText: "error_fetch_failed" },
+            { tag: "server text as it came, plain", error: "<b>quota</b> & co", flash: null,
+              inline: "<b>quota</b> & co" },
+            { tag: "session ran out", error: "Authentication expired, please log in again",
+              flash: ["error_auth_expired_title", "error_auth_expired"] },
+            { tag: "time-out", error: "Connection timed out",
+              flash: ["error_connection_restart_title", "error_connection_restart_message"] },
+            { tag: "unreachable", error: "Unable to connect to server",
+              flash: ["error_connection_restart_title", "error_connection_restart_message"] }
+        ];
+    }
+
+    function test_fetchFailure(data) {
+        makePage({ active: true });
+        root.page.fetchErrorMessage = "earlier";
+        subscribeHandler.fetchFailed(data.error);
+        const flash = item("claimFlash");
+        const errorText = item("fetchErrorText");
+        if (data.flash) {
+            compare(root.page.fetchErrorMessage, "");
+            verify(!errorText.visible);
+            compare(flash.success, false);
+            compare(flash.title, Translations.t(data.flash[0]));
+            compare(flash.message, Translations.t(data.flash[1]));
+            return;
+        }
+        const expected = data.useKeyText ? Translations.t(data.useKeyText) : data.inline;
+        compare(root.page.fetchErrorMessage, expected);
+        compare(errorText.text, expected);
+        compare(errorText.textFormat, Text.PlainText);
+        verify(errorText.visible);
+        compare(flash.title, "");
+    }
+
+    function test_backgroundFailureIsSwallowedOnceAndKeepsTheLine() {
+        makePage({ active: true });
+        subscribeHandler.fetchFailed("Failed to fetch subscriptions");
+        const shown = root.page.fetchErrorMessage;
+        root.page.suppressNextFetchFailure = true;
+        subscribeHandler.fetchFailed("Connection timed out");
+        verify(!root.page.suppressNextFetchFailure);
+        compare(root.page.fetchErrorMessage, shown);
+        compare(item("claimFlash").title, "");
+        subscribeHandler.nodesFetched();
+        compare(root.page.fetchErrorMessage, "");
+    }
+
+    // --- The plan on display ---------------------------------------------------------------------
+
+    function test_cardOrEmptyState() {
+        makePage({ active: true });
+        verify(item("emptyStateFlickable").visible);
+        verify(!item("subscriptionCardsList").visible);
+        subscribeHandler.subscriptions = [vipPlan(), freePlan()];
+        subscribeHandler.subscriptionsChanged();
+        verify(!item("emptyStateFlickable").visible);
+        verify(item("subscriptionCardsList").visible);
+        compare(item("subscriptionCardsList").count, 1, "one card however many plans");
+        compare(item("subscriptionCard").subData.url, root.vipUrl);
+    }
+
+    function test_connectedPlanIsShownFirstAndKeptFromItsSnapshot() {
+        subscribeHandler.subscriptions = [vipPlan(), freePlan()];
+        makePage({ active: true });
+        service.selectedSubscription = root.freeUrl;
+        service.isConnected = true;
+        const card = item("subscriptionCard");
+        compare(card.subscriptionIndex, 1);
+        compare(card.subData.url, root.freeUrl);
+        verify(card.isActiveSubscription);
+
+        // A refresh drops the connected plan: the card keeps its last figures.
+        subscribeHandler.subscriptions = [];
+        subscribeHandler.subscriptionsChanged();
+        verify(root.page.hasDisplaySubscription);
+        compare(card.subscriptionIndex, -1);
+        compare(card.subData.url, root.freeUrl);
+
+        // Disconnected, the empty list gives the empty state.
+        service.isConnected = false;
+        verify(!root.page.hasDisplaySubscription);
+        verify(item("emptyStateFlickable").visible);
+    }
+
+    function test_connectedPlanNeverListedGivesWayToTheFirst() {
+        service.selectedSubscription = "https://api.brindlow.example/api/subscribe?token=gone";
+        service.isConnected = true;
+        subscribeHandler.subscriptions = [vipPlan()];
+        makePage({ active: true });
+        const card = item("subscriptionCard");
+        compare(card.subscriptionIndex, 0);
+        compare(card.subData.url, root.vipUrl);
+        verify(!card.isActiveSubscription);
+    }
+
+    function test_logOutClearsThePage() {
+        subscribeHandler.subscriptions = [vipPlan()];
+        makePage({ active: true });
+        service.selectedSubscription = root.vipUrl;
+        service.isConnected = true;
+        root.page.fetchErrorMessage = "shown";
+        root.page.manualRefreshInProgress = true;
+        root.page.claimFreeInProgress = true;
+        auth.isLoggedIn = false;
+        compare(root.page.fetchErrorMessage, "");
+        verify(!root.page.manualRefreshInProgress);
+        verify(!root.page.claimFreeInProgress);
+        compare(root.page.connectedSubscriptionSnapshot, {});
+    }
+
+    // --- The plan summary ------------------------------------------------------------------------
+
+    function test_planSummary() {
+        subscribeHandler.subscriptions = [vipPlan({ reset_time: Date.now() + 3 * 86400000 - 1000 })];
+        makePage({ active: true });
+        compare(item("subscriptionTierText").text, "VIP");
+        verify(item("subscriptionTierCrown").visible);
+        compare(item("subscriptionExpiryText").text, "Expires 2023-11-15 06:13 UTC+8");
+        compare(item("subscriptionUsageText").text, "34.0 GB / 100 GB");
+        compare(item("subscriptionRemainingText").text, "66% remaining");
+        compare(item("subscriptionResetDaysText").text, "Days until reset 3d");
+        verify(item("summaryResetTrafficButton").visible);
+        compare(item("subscriptionTrafficFill").color, Theme.accentColor);
+    }
+
+    function test_planSummaryWithoutFigures_data() {
+        return [
+            { tag: "no traffic, no reset: header alone", plan: { traffic: 0, reset_time: 0 },
+              usage: false, footer: false, resetDays: false },
+            { tag: "reset only", plan: { traffic: 0, reset_time: Date.now() + 86400000 },
+              usage: false, footer: true, resetDays: true },
+            { tag: "traffic only", plan: { reset_time: 0 }, usage: true, footer: true, resetDays: false }
+        ];
+    }
+
+    function test_planSummaryWithoutFigures(data) {
+        subscribeHandler.subscriptions = [vipPlan(data.plan)];
+        makePage({ active: true });
+        compare(item("subscriptionUsageRow").visible, data.usage);
+        compare(item("subscriptionTrafficTrack").visible, data.usage);
+        compare(item("subscriptionFooterRow").visible, data.footer);
+        compare(item("subscriptionResetDaysText").visible, data.resetDays);
+        if (!data.usage && !data.footer)
+            compare(item("subscriptionSummaryCard").height, 140);
+    }
+
+    function test_resetTrafficButton_data() {
+        return [
+            { tag: "can reset", canReset: true, loggedIn: true, shown: true },
+            { tag: "cannot", canReset: false, loggedIn: true, shown: false },
+            { tag: "a text is not the boolean", canReset: "true", loggedIn: true, shown: false },
+            { tag: "missing", canReset: undefined, loggedIn: true, shown: false }
+        ];
+    }
+
+    function test_resetTrafficButton(data) {
+        subscribeHandler.subscriptions = [vipPlan({ can_reset_traffic: data.canReset })];
+        makePage({ active: true });
+        const button = item("summaryResetTrafficButton");
+        compare(button.visible, data.shown);
+        if (!data.shown)
+            return;
+        mouseClick(button);
+        compare(storeSpy.count, 1);
+    }
+
+    // --- Free plan and the empty state -----------------------------------------------------------
+
+    // outcome: the signal the fake raises inside claimFreeSubscription().
+    function test_claimOutcome_data() {
+        return [
+            { tag: "claimed", raise: "claimed", result: true, success: true,
+              title: "free_plan_claimed_title", message: "free_plan_claimed_message" },
+            { tag: "wait", raise: "unavailable", seconds: 3660, success: false,
+              title: "free_plan_claim_unavailable_title", text: "You can claim again in 1h 1m." },
+            { tag: "refused without a wait", raise: "unavailable", seconds: 0, success: false,
+              title: "free_plan_claim_unavailable_title", message: "free_plan_claim_unavailable" },
+            { tag: "time-out", raise: "failed", error: "Connection timed out", success: false,
+              title: "error_connection_restart_title", message: "error_connection_restart_message" },
+            { tag: "session ran out", raise: "failed", error: "Authentication expired, please log in again",
+              success: false, title: "error_auth_expired_title", message: "error_auth_expired" },
+            { tag: "known server text", raise: "failed", error: "feature not enabled", success: false,
+              title: "free_plan_claim_failed_title", message: "free_plan_claim_unavailable" },
+            { tag: "unknown text as it came", raise: "failed", error: "Failed to claim free plan", success: false,
+              title: "free_plan_claim_failed_title", text: "Failed to claim free plan" }
+        ];
+    }
+
+    function test_claimOutcome(data) {
+        makePage({ active: true });
+        subscribeHandler.setResult("claimFreeSubscription", data.result === true);
+        let busyDuringCall = false;
+        // The outcome arrives inside the call, as the real handler's nested event loop delivers it.
+        const raise = function () {
+            if (subscribeHandler.calls[subscribeHandler.calls.length - 1] !== "claimFreeSubscription()")
+                return;
+            busyDuringCall = root.page.claimFreeInProgress && item("freeTimeLabel").text === "Processing...";
+            if (data.raise === "claimed")
+                subscribeHandler.freeSubscriptionClaimed();
+            else if (data.raise === "unavailable")
+                subscribeHandler.freeSubscriptionClaimUnavailable(data.seconds);
+            else
+                subscribeHandler.freeSubscriptionClaimFailed(data.error);
+        };
+        subscribeHandler.callsChanged.connect(raise);
+        mouseClick(item("freeTimeButton"));
+        subscribeHandler.callsChanged.disconnect(raise);
+        verify(busyDuringCall, "busy while the claim runs");
+        verify(!root.page.claimFreeInProgress);
+        compare(subscribeHandler.calls, ["claimFreeSubscription()"]);
+        const flash = item("claimFlash");
+        compare(flash.success, data.success);
+        compare(flash.title, Translations.t(data.title));
+        compare(flash.message, data.text !== undefined ? data.text : Translations.t(data.message));
+    }
+
+    function test_claimWhileLoggedOutAsksForTheLogIn() {
+        auth.isLoggedIn = false;
+        makePage({ active: true });
+        mouseClick(item("freeTimeButton"));
+        compare(loginSpy.count, 1);
+        compare(subscribeHandler.calls, []);
+    }
+
+    function test_claimButtonIsOffWhileThePageIsNotInFront() {
+        makePage({ active: false });
+        const button = item("freeTimeButton");
+        verify(!button.enabled);
+        compare(button.opacity, 0.68);
+        mouseClick(button);
+        compare(subscribeHandler.calls, []);
+    }
+
+    function test_emptyState_data() {
+        return [
+            { tag: "signed out", loggedIn: false, status: "Not signed in", label: "Sign in", login: 1, store: 0 },
+            { tag: "signed in without a plan", loggedIn: true, status: "No active plan", label: "Purchase Plan",
+              login: 0, store: 1 }
+        ];
+    }
+
+    function test_emptyState(data) {
+        auth.isLoggedIn = data.loggedIn;
+        subscribeHandler.hasFetchedNodes = true;
+        makePage({ active: true });
+        compare(item("emptyStatusText").text, data.status);
+        compare(item("emptyNodeSelectorLabel").text, data.label);
+        for (const name of ["emptyPowerMouseArea", "emptyNodeSelectorArea", "noPlanSummaryCard"]) {
+            loginSpy.clear();
+            storeSpy.clear();
+            mouseClick(item(name));
+            compare(loginSpy.count, data.login, name);
+            compare(storeSpy.count, data.store, name);
+        }
+        verify(item("emptyPowerTapRing").opacity > 0 || item("emptyPowerButton").pulsing, "the power click pulses");
+    }
+
+    function test_emptyStateActionWaitsForTheLoad() {
+        subscribeHandler.hasFetchedNodes = false;
+        subscribeHandler.isLoading = true;
+        makePage({ active: true });
+        verify(root.page.showingSubscriptionLoadingState);
+        root.page.handleEmptyStateAction();
+        compare(loginSpy.count + storeSpy.count, 0);
+    }
+
+    // Outside texts (server messages, node names, e-mail) must never be read as markup: every text
+    // of the page, its picker rows and dialogs included, is plain text.
+    function test_everyTextIsPlain() {
+        subscribeHandler.subscriptions = [vipPlan()];
+        subscribeHandler.setResult("getNodes(0)", [{ name: "<b>JP</b>::vip", section: "vip", enabled: true }]);
+        makePage({ active: true });
+        root.page.openNodePicker(0, root.vipUrl);
+        wait(0);
+        const texts = [];
+        const walk = function (node) {
+            if (!node)
+                return;
+            if (node.textFormat !== undefined && node.text !== undefined && node.font !== undefined)
+                texts.push(node);
+            const kids = node.children || [];
+            for (let i = 0; i < kids.length; ++i)
+                walk(kids[i]);
+            if (node.contentItem && node.contentItem !== node)
+                walk(node.contentItem);
+        };
+        walk(root.page);
+        walk(findChild(root.page, "vipUpgradeDialog").contentItem);
+        walk(findChild(root.page, "noRemainingTrafficDialog").contentItem);
+        verify(texts.length > 20, "found " + texts.length + " texts");
+        for (const text of texts)
+            compare(text.textFormat, Text.PlainText, "\"" + text.text + "\" (" + text.objectName + ")");
+    }
+}
