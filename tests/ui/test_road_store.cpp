@@ -136,6 +136,12 @@ private:
         QVERIFY(m_road.click(QStringLiteral("noRefundUnderstandButton")));
         QVERIFY(InterfaceRoad::waitFor([page] { return page->property("hasOrderPreview").toBool(); }));
         QVERIFY(waitUntilOnScreen(QStringLiteral("checkoutSubmitButton")));
+        // Clicks and keys go to a sheet at rest, not to one still sliding in.
+        QObject *drawer = page->findChild<QObject *>(QStringLiteral("purchaseDrawer"));
+        QVERIFY(drawer);
+        QVERIFY(InterfaceRoad::waitFor([drawer] {
+            return drawer->property("opened").toBool() && drawer->property("position").toReal() == 1.0;
+        }));
         QCOMPARE(text(QStringLiteral("checkoutTitle")), label);
         QCOMPARE(text(QStringLiteral("checkoutSubtitle")), price);
     }
@@ -261,6 +267,8 @@ private slots:
 
         // A lapsed coupon is refused in the sheet, and the price stays.
         QVERIFY(m_road.typeInto(QStringLiteral("couponField"), QStringLiteral("SPRING2025")));
+        QCOMPARE(m_road.find(QStringLiteral("couponField"))->property("text").toString(),
+                 QStringLiteral("SPRING2025"));
         QVERIFY(m_road.click(QStringLiteral("applyCouponButton")));
         QVERIFY(InterfaceRoad::waitFor([this] {
             return text(QStringLiteral("checkoutErrorText")) == QLatin1String("Invalid coupon code");
