@@ -89,15 +89,17 @@ snapshot() {
 }
 
 # The start-up gate, the plans' first fetch and the log-in greeting take a moment; the picture
-# waits for the screen to stop changing.
+# waits for the screen to stop changing, or at most ten seconds (the connection page's hero moves
+# on its own while it waits for a click).
 settle() {
   local previous="" current
-  for _ in $(seq 40); do
+  for _ in $(seq 20); do
     sleep 0.5
     current=$(snapshot)
     [ "$current" = "$previous" ] && return 0
     previous=$current
   done
+  return 0
 }
 
 shoot() {
@@ -106,22 +108,15 @@ shoot() {
   echo "$out/$1.png"
 }
 
-# The log-in greets with the announcements' dialog, which may come after the screen first
-# settled. Escape closes it once the window has the keyboard (there is no window manager to give
-# it). The greeting is gone when an Escape changed the screen and the next one changes nothing.
+# The log-in greets with the announcements' dialog, which may come a moment after the window.
+# Escape closes it once the window has the keyboard (there is no window manager to give it); an
+# Escape with no dialog open changes nothing, so a few of them over some seconds are safe.
 dismiss_greeting() {
-  local before changed=0
-  for _ in $(seq 12); do
-    settle
-    before=$(snapshot)
+  settle
+  for _ in $(seq 6); do
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key Escape
-    settle
-    if [ "$(snapshot)" != "$before" ]; then
-      changed=1
-    elif [ "$changed" = 1 ]; then
-      return 0
-    fi
+    sleep 1
   done
 }
 
