@@ -1,4 +1,5 @@
 .pragma library
+.import "planFigures.js" as PlanFigures
 
 // The store's pure rules: numbers and prices as the store writes them, the terms a plan is sold
 // for with their titles, badges and per-day prices, the traffic and device summary of a plan,
@@ -174,19 +175,9 @@ function planSubLabel(quantity, rawUnitTime, price, symbol, chinese) {
 
 // ---- What a plan holds ----
 
-// 512 B, 50.0 GB, 100 GB; nothing (0 or less) is unlimited.
+// 512 B, 50.0 GB, 100 GB, as the plan cards write amounts; nothing (0 or less) is unlimited.
 function formatTrafficBytes(bytes, t) {
-    let value = Math.max(0, numberOf(bytes));
-    if (value === 0)
-        return t("traffic_unlimited");
-    const units = ["B", "KB", "MB", "GB", "TB"];
-    let unit = 0;
-    while (value >= 1024 && unit < units.length - 1) {
-        value /= 1024;
-        ++unit;
-    }
-    const decimals = value >= 100 || unit === 0 ? 0 : 1;
-    return value.toFixed(decimals) + " " + units[unit];
+    return numberOf(bytes) <= 0 ? t("traffic_unlimited") : PlanFigures.formatTrafficBytes(bytes);
 }
 
 function deviceLimitLabel(limit, t) {

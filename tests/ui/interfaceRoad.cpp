@@ -255,3 +255,13 @@ bool InterfaceRoad::logInDemo(const QString &email)
 {
     return AuthHandler::getInstance()->login(email, QString::fromLatin1(FakeBackend::DemoPassword));
 }
+
+bool InterfaceRoad::closeAnnouncementPopup()
+{
+    const auto popupShown = [this] {
+        QQuickItem *popupTitle = find(QStringLiteral("announcementDialogTitle"));
+        return popupTitle && popupTitle->isVisible();
+    };
+    return waitFor(popupShown) && click(QStringLiteral("announcementDialogCloseButton"))
+        && waitFor([&] { return !popupShown(); });
+}

@@ -54,6 +54,8 @@ public:
     bool typeInto(const QString &objectName, const QString &text, int timeoutMs = 10000);
     // Waits until a condition holds, processing events; false on time-out.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
+    // Waits for the pop-up announcement that greets a log-in and closes it with its own button.
+    bool closeAnnouncementPopup();
 
     FakeBackend &backend() { return *m_backend; }
     service *connection() const { return m_service; }

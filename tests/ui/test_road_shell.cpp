@@ -98,13 +98,7 @@ private slots:
         QVERIFY(m_road.logInDemo());
         QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
         // The demo account's pop-up announcement comes up after the log-in; closed, it makes way.
-        const auto popupShown = [this] {
-            QQuickItem *popupTitle = m_road.find(QStringLiteral("announcementDialogTitle"));
-            return popupTitle && popupTitle->isVisible();
-        };
-        QVERIFY(InterfaceRoad::waitFor(popupShown));
-        QVERIFY(m_road.click(QStringLiteral("announcementDialogCloseButton")));
-        QVERIFY(InterfaceRoad::waitFor([&] { return !popupShown(); }));
+        QVERIFY(m_road.closeAnnouncementPopup());
         QCOMPARE(shell()->property("authPage").toString(), QString());
         QVERIFY(m_road.find(QStringLiteral("subscriptionsPage"))->property("active").toBool());
 

@@ -1,8 +1,8 @@
 #include "authHandler.h"
 #include "fakeBackend.h"
 #include "interfaceRoad.h"
-#include "subscribeHandler.h"
 #include "log.h"
+#include "subscribeHandler.h"
 #include "testEnvironment.h"
 
 #include <QFile>
@@ -154,13 +154,7 @@ private slots:
         QVERIFY(landedOnConnect());
         // The demo account's pop-up announcement comes up after the run's first log-in; closed, it
         // makes way.
-        const auto popupShown = [this] {
-            QQuickItem *popupTitle = m_road.find(QStringLiteral("announcementDialogTitle"));
-            return popupTitle && popupTitle->isVisible();
-        };
-        QVERIFY(InterfaceRoad::waitFor(popupShown));
-        QVERIFY(m_road.click(QStringLiteral("announcementDialogCloseButton")));
-        QVERIFY(InterfaceRoad::waitFor([&] { return !popupShown(); }));
+        QVERIFY(m_road.closeAnnouncementPopup());
         const QList<FakeRequest> logIns = m_road.backend().requestsTo(QStringLiteral("/v1/auth/login"));
         QCOMPARE(logIns.size(), 1);
         QCOMPARE(logIns.first().bodyText(QStringLiteral("email")), DemoEmail);
