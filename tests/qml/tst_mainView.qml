@@ -422,15 +422,21 @@ Item {
         function test_expiryTimer(data) {
             logIn();
             const url = "https://sub.example/vip";
-            connectTo(url, data.offset === null ? 0 : Date.now() + data.offset);
+            // The interval is counted from the moment the timer is armed: on a slow machine that
+            // moment lies up to the time the arming took after the expiry was written.
+            const before = Date.now();
+            connectTo(url, data.offset === null ? 0 : before + data.offset);
             if (!data.listed) {
                 service.selectedSubscription = "https://sub.example/gone";
                 root.view.scheduleConnectedSubscriptionExpiryCheck();
             }
+            const armingTook = Date.now() - before;
             const timer = child("connectedSubscriptionExpiryTimer");
             compare(timer.running, data.interval > 0);
-            if (data.interval > 0)
-                verify(Math.abs(timer.interval - data.interval) <= 100, "interval " + timer.interval);
+            if (data.interval > 0) {
+                verify(timer.interval <= data.interval + 100, "interval " + timer.interval);
+                verify(timer.interval >= data.interval - armingTook - 100, "interval " + timer.interval);
+            }
             service.isConnected = false;
             verify(!timer.running, "a disconnect stops it");
         }
@@ -440,12 +446,13 @@ Item {
         function test_connectedPlanExpires() {
             logIn();
             const url = "https://sub.example/vip";
-            connectTo(url, Date.now() + 200);
+            // Far enough ahead that a slow machine still arms the timer before the plan runs out.
+            connectTo(url, Date.now() + 1500);
             const timer = child("connectedSubscriptionExpiryTimer");
             verify(timer.running);
             subscribeHandler.setResult("connectionUsabilityIssueForSubscription", "subscription_expired");
             subscribeHandler.clearCalls();
-            tryVerify(function () { return root.messages.length === 1; }, 5000);
+            tryVerify(function () { return root.messages.length === 1; }, 15000);
             compare(root.messages[0].split(" | ")[0], "Plan expired");
             compare(fetches(), 1, "the firing asks for a fresh list");
             verify(!timer.running, "an expired plan does not re-arm the timer");
