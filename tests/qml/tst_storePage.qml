@@ -201,7 +201,12 @@ Item {
 
         function test_leavingBeforeTheLoadStartsLoadsNothing() {
             store.hasStoreData = false;
-            root.createPage();
+            // Shown and left within one turn of the event loop: no frame in between, whose drawing
+            // could outlast the load's short delay on a busy machine.
+            root.page = Qt.createQmlObject("import appclient\nStorePage { anchors.fill: parent }", host);
+            store.clearCalls();
+            root.page.active = true;
+            verify(root.page.showingPageLoading, "the load was scheduled");
             root.page.active = false;
             compare(root.page.showingPageLoading, false);
             wait(400);
