@@ -349,9 +349,11 @@ TestCase {
     }
 
     function test_popupOncePerId() {
+        // The start-up delay runs from the window's creation, so it is judged from there: a slow
+        // first frame may use up most of it before the test goes on.
+        const created = Date.now();
         createWindow();
         openGate();
-        const created = Date.now();
         popupList([{ id: 7, title: " Maintenance ", content: "<p>Tonight</p>" }]);
         tryVerify(root.announcementOpened, 5000);
         verify(Date.now() - created >= 1000, "not before the start-up delay and the debounce");

@@ -237,8 +237,10 @@ Item {
             compare(pasteTarget.text, "BRND2026");
 
             wait(800);
-            mouseClick(button);
+            // Taken before the click: the click restarts the time, and a slow frame may pass
+            // before the click returns.
             const secondCopy = Date.now();
+            mouseClick(button);
             tryCompare(page, "inviteCopied", false, 5000);
             verify(Date.now() - secondCopy >= 1550, "the second copy restarted the time");
             compare(button.text, "Share Now");

@@ -127,8 +127,10 @@ private slots:
         QCOMPARE(handler.pageAnnouncementCount(), 0);
         restoreSession(telephoneUser, QStringLiteral("+86 13800138000"));
         QVERIFY(handler.ensurePageAnnouncements());
-        QCOMPARE(queriesTo(announcementPath).filter("popup").size(), 1); // the new session's pop-ups
-        QCOMPARE(queriesTo(announcementPath).size() - 1, 3);
+        // The new session's pop-ups go out on their own request, which may reach the backend
+        // after the page list's on a loaded machine.
+        QTRY_COMPARE(queriesTo(announcementPath).filter("popup").size(), 1);
+        QCOMPARE(queriesTo(announcementPath).size(), 4);
     }
 
     void failures_data()
