@@ -21,6 +21,7 @@ Item {
         when: windowShown
 
         readonly property real day: 86400000
+        readonly property real hour: 3600000
         readonly property real gib: 1024 * 1024 * 1024
 
         property var menu: null
@@ -113,15 +114,16 @@ Item {
                 compare(menu.formatDate(menu.currentSubscription.expire_time || 0), data.expiry);
         }
 
-        // Days to the next reset: a part day counts as one. (A second of slack either side of the
-        // day's edge keeps the clock of the test out of it.)
+        // Days to the next reset: a part day counts as one. The rows are made before the first one
+        // runs, so an hour of slack either side of the day's edge keeps a slow run out of it; the
+        // edges themselves are the figures' own table.
         function test_resetDays_data() {
             return [
-                { tag: "a moment ahead", offset: 1000, days: 1 },
-                { tag: "just under a day", offset: day - 1000, days: 1 },
-                { tag: "just over a day", offset: day + 1000, days: 2 },
-                { tag: "thirty days", offset: 30 * day - 1000, days: 30 },
-                { tag: "passed", offset: -1000, days: 0 },
+                { tag: "a moment ahead", offset: hour, days: 1 },
+                { tag: "just under a day", offset: day - hour, days: 1 },
+                { tag: "just over a day", offset: day + hour, days: 2 },
+                { tag: "thirty days", offset: 30 * day - hour, days: 30 },
+                { tag: "passed", offset: -hour, days: 0 },
             ];
         }
 
@@ -170,7 +172,7 @@ Item {
                   badge: "VIP Trial", crown: true, expiry: "Expires No expiration limit", usageRow: true,
                   usage: "0 GB / 1.0 GB", button: false, track: true, bar: false, remaining: "100% remaining", resetDays: false },
                 { tag: "VIP used up, with a reset", subs: [plan({ traffic: gib, download: gib, can_reset_traffic: true,
-                                                                  reset_time: Date.now() + 3 * day - 1000 })],
+                                                                  reset_time: Date.now() + 3 * day - hour })],
                   badge: "VIP", crown: true, expiry: "Expires No expiration limit", usageRow: true, usage: "1.0 GB / 1.0 GB",
                   button: true, track: true, bar: true, remaining: "0% remaining", resetDays: true },
                 { tag: "no traffic figure, reset offered: the button alone",

@@ -192,7 +192,11 @@ Item {
 
         function test_loadingWithoutData() {
             store.hasStoreData = false;
-            root.createPage();
+            // Judged before the first frame: its drawing could outlast the load's short delay on a
+            // busy machine.
+            root.page = Qt.createQmlObject("import appclient\nStorePage { anchors.fill: parent }", host);
+            store.clearCalls();
+            root.page.active = true;
             compare(root.page.showingPageLoading, true, "covered from the moment the load is scheduled");
             compare(store.calls, []);
             tryCompare(store, "calls", ["ensureStoreData()", "fetchOrderPreview(3,1,1)", "fetchOrderPreview(3,3,1)",

@@ -316,7 +316,7 @@ TestCase {
     // --- The plan summary ------------------------------------------------------------------------
 
     function test_planSummary() {
-        subscribeHandler.subscriptions = [vipPlan({ reset_time: Date.now() + 3 * 86400000 - 1000 })];
+        subscribeHandler.subscriptions = [vipPlan({ reset_time: Date.now() + 3 * 86400000 - 3600000 })];
         makePage({ active: true });
         compare(item("subscriptionTierText").text, "VIP");
         verify(item("subscriptionTierCrown").visible);
