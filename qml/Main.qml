@@ -49,6 +49,11 @@ Window {
     readonly property bool startupOverlayActive: versionChecker.isChecking
                                                  || (!versionChecker.checked && !versionChecker.updateRequired)
                                                  || auth.isInitializing || !startupLoadingDelayElapsed
+                                                 || !mainContentReady
+    // The shell is made in the background once the window is up, under the start-up cover, so the
+    // window shows without waiting for it; null until it is ready.
+    readonly property var mainContent: mainContentLoader.item
+    readonly property bool mainContentReady: mainContent !== null
 
     // Close behaviour: the option selected on the close-choice screen ("tray" or "exit").
     property string selectedCloseBehavior: "tray"
@@ -60,6 +65,7 @@ Window {
     property int lastPopupAnnouncementId: 0
     readonly property bool canShowStartupAnnouncement: startupLoadingDelayElapsed && versionChecker.canUseApp
                                                        && !auth.isInitializing
+                                                       && mainContentReady
                                                        && mainContent.canShowStartupAnnouncement
     // A build without the announcement object shows no announcements.
     readonly property var announcementSource: typeof announcement === "undefined" ? null : announcement
@@ -93,9 +99,10 @@ Window {
 
     // Start-up gate and size
 
-    // The session restore is asked for once, and only once the version gate allows use.
+    // The session restore is asked for once, and only once the version gate allows use and the
+    // shell, which follows the session's signals, is there.
     function initializeSessionWhenAllowed() {
-        if (mainWindow.sessionInitializationRequested || !versionChecker.canUseApp)
+        if (mainWindow.sessionInitializationRequested || !versionChecker.canUseApp || !mainWindow.mainContentReady)
             return;
         mainWindow.sessionInitializationRequested = true;
         auth.initializeSession();
@@ -321,17 +328,27 @@ Window {
         }
     }
 
-    MainView {
-        id: mainContent
-        objectName: "mainContent"
+    // Loaded by address, so that even its types are read in the background, not with this window.
+    Loader {
+        id: mainContentLoader
+        objectName: "mainContentLoader"
         anchors.fill: parent
         z: 0
+        asynchronous: true
         visible: versionChecker.canUseApp
         enabled: versionChecker.canUseApp
-        onShowMessage: function (title, text) {
+        source: "shell/MainView.qml"
+        onLoaded: mainWindow.initializeSessionWhenAllowed()
+    }
+
+    Connections {
+        target: mainWindow.mainContent
+        ignoreUnknownSignals: true
+
+        function onShowMessage(title, text) {
             mainWindow.showMessage(title, text);
         }
-        onAnnouncementSelected: function (item) {
+        function onAnnouncementSelected(item) {
             mainWindow.showAnnouncementDialog(item);
         }
     }

@@ -13,6 +13,7 @@ import "../js/subscriptionHealth.js" as Health
 // themselves: they ask by signal and the shell alone writes where the user is.
 Rectangle {
     id: mainView
+    objectName: "mainContent"
 
     // Both texts already translated; the window shows them in its message dialog.
     signal showMessage(string title, string text)

@@ -18,6 +18,8 @@ TestCase {
         root.window = component.createObject(null);
         verify(root.window !== null);
         waitForRendering(root.window.contentItem);
+        // The shell is made in the background after the first frame.
+        tryVerify(function () { return root.window.mainContentReady; }, 10000, "the shell is made");
         return root.window;
     }
 

@@ -159,13 +159,13 @@ bool InterfaceRoad::load(const QUrl &url)
 
     if (url != MainUrl)
         return true;
-    // The start-up gate: the version check answered, the session restore ended, the minimum
-    // cover time passed.
+    // The start-up gate: the version check answered, the shell made, the session restore ended,
+    // the minimum cover time passed.
     return waitFor(
         [this] {
-            const QVariant elapsed = m_root->property("startupLoadingDelayElapsed");
+            const QVariant covered = m_root->property("startupOverlayActive");
             return VersionChecker::getInstance()->canUseApp() && !AuthHandler::getInstance()->isInitializing()
-                && (!elapsed.isValid() || elapsed.toBool());
+                && covered.isValid() && !covered.toBool();
         },
         20000);
 }
