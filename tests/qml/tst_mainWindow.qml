@@ -150,12 +150,31 @@ TestCase {
         const overlay = child("loadingOverlay");
         compare(overlay.z, 100);
         openGate();
-        verify(overlay.active, "800 ms have not passed");
+        // Unless making the shell outlasted it on a busy machine, the minimum time still runs.
+        if (!root.window.startupLoadingDelayElapsed)
+            verify(overlay.active, "800 ms have not passed");
         auth.isInitializing = true;
         tryVerify(function () { return root.window.startupLoadingDelayElapsed; }, 5000);
         verify(overlay.active, "the restore still runs");
         auth.isInitializing = false;
         verify(!overlay.active);
+    }
+
+    // The shell is made after the window shows: until it is there the cover stays, and the session,
+    // whose signals the shell follows, is not restored even with the gate open.
+    function test_coverWaitsForTheShell() {
+        const component = Qt.createComponent("qrc:/appclient/Main.qml");
+        compare(component.status, Component.Ready, component.errorString());
+        root.window = component.createObject(null);
+        openGate();
+        verify(!root.window.mainContentReady);
+        verify(root.window.startupOverlayActive);
+        compare(count(auth, "initializeSession()"), 0);
+        tryVerify(function () { return root.window.mainContentReady; }, 10000, "the shell is made");
+        compare(count(auth, "initializeSession()"), 1);
+        tryVerify(function () { return root.window.startupLoadingDelayElapsed; }, 5000);
+        verify(!root.window.startupOverlayActive);
+        verify(child("subscriptionsPage").visible);
     }
 
     // Size
