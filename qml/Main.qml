@@ -123,15 +123,28 @@ Window {
 
     // Messages and announcements
 
+    // The hidden layers are read by address when first needed, so that neither they nor their types
+    // are loaded with the window.
+    function createLayer(file, name, properties) {
+        const component = Qt.createComponent(Qt.resolvedUrl(file));
+        if (component.status !== Component.Ready) {
+            console.warn("cannot make", file, component.errorString());
+            return null;
+        }
+        properties.objectName = name;
+        return component.createObject(mainWindow.contentItem, properties);
+    }
+
     function ensureMessageDialog() {
         if (!mainWindow.messageDialog)
-            mainWindow.messageDialog = messageDialogComponent.createObject(mainWindow.contentItem);
+            mainWindow.messageDialog = mainWindow.createLayer("dialogs/MessageDialog.qml", "messageDialog", {});
         return mainWindow.messageDialog;
     }
 
     function ensureAnnouncementDialog() {
         if (!mainWindow.announcementDialog)
-            mainWindow.announcementDialog = announcementDialogComponent.createObject(mainWindow.contentItem);
+            mainWindow.announcementDialog = mainWindow.createLayer("dialogs/AnnouncementDialog.qml",
+                                                                  "announcementDialog", {});
         return mainWindow.announcementDialog;
     }
 
@@ -145,7 +158,7 @@ Window {
 
     function ensureCloseChoiceOverlay() {
         if (!mainWindow.closeChoiceOverlay) {
-            const overlay = closeChoiceComponent.createObject(mainWindow.contentItem, {
+            const overlay = mainWindow.createLayer("dialogs/CloseChoiceDialog.qml", "closeChoiceOverlay", {
                 "selectedBehavior": Qt.binding(function () {
                     return mainWindow.selectedCloseBehavior;
                 })
@@ -368,31 +381,7 @@ Window {
         anchors.fill: parent
         z: 1000
         active: versionChecker.updateRequired
-        sourceComponent: Component {
-            VersionBlocker {
-                objectName: "versionBlocker"
-            }
-        }
-    }
-
-    Component {
-        id: messageDialogComponent
-        MessageDialog {
-            objectName: "messageDialog"
-        }
-    }
-
-    Component {
-        id: announcementDialogComponent
-        AnnouncementDialog {
-            objectName: "announcementDialog"
-        }
-    }
-
-    Component {
-        id: closeChoiceComponent
-        CloseChoiceDialog {
-            objectName: "closeChoiceOverlay"
-        }
+        source: "shell/VersionBlocker.qml"
+        onLoaded: item.objectName = "versionBlocker"
     }
 }
