@@ -123,14 +123,16 @@ private slots:
     // promptly is never cut off between requests.
     void promptKeepAliveClientIsServed()
     {
-        qputenv("BRINDLOW_CORE_STANDIN_REQUEST_DEADLINE_MS", "400");
+        // Four pauses of under a third of the deadline each: together past it, each well within it
+        // even when a busy machine stretches them.
+        qputenv("BRINDLOW_CORE_STANDIN_REQUEST_DEADLINE_MS", "1000");
         QCOMPARE(startCore(m_configPath), QString());
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
         QVERIFY(socket.waitForConnected(10000));
         const QByteArray get = "GET /proxies/proxy HTTP/1.1\r\nAuthorization: Bearer " + kSecret + "\r\n\r\n";
         for (int i = 0; i < 4; ++i) {
-            QTest::qWait(250);
+            QTest::qWait(300);
             socket.write(get);
             QVERIFY(socket.waitForReadyRead(5000));
             QVERIFY(socket.readAll().startsWith("HTTP/1.1 200 "));

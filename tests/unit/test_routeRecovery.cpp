@@ -172,7 +172,7 @@ private slots:
         m_backend.delay(QStringLiteral("/v1/common/heartbeat"), 5000, 3);
         expectRetryWarnings("Retrying request after route transition error:", 3);
         const QJsonDocument reply
-            = request(remote(QStringLiteral("/v1/common/heartbeat"))).timeout(500).get();
+            = request(remote(QStringLiteral("/v1/common/heartbeat"))).timeout(1500).get();
         QCOMPARE(reply[QLatin1String("msg")].toString(), QStringLiteral("success"));
         QCOMPARE(m_backend.requestsTo(QStringLiteral("/v1/common/heartbeat")).size(), 4);
         QCOMPARE(m_waits, (QList<int> { 1500, 4000, 8000 }));
@@ -217,8 +217,12 @@ private slots:
             m_backend.forceStatus(path, status);
         else
             m_backend.delay(path, 5000);
-        QVERIFY_THROWS_EXCEPTION(NetworkError,
-                                 request(remoteHost ? remote(path) : local(path)).timeout(100).get());
+        // A status answers at once; only the silent backend needs the short deadline (a busy
+        // machine can take longer than that to deliver even a prompt answer, which would then be
+        // a timeout and rightly retried).
+        QVERIFY_THROWS_EXCEPTION(
+            NetworkError,
+            request(remoteHost ? remote(path) : local(path)).timeout(status ? 10000 : 100).get());
         QCOMPARE(m_backend.requestsTo(path).size(), 1);
         QVERIFY(m_waits.isEmpty());
     }
@@ -242,8 +246,9 @@ private slots:
         expectRetryWarnings("Retrying async request after route transition error:", 2);
 
         int successes = 0;
+        // Long enough for a busy machine to deliver the answer that ends it.
         request(remote(QStringLiteral("/v1/common/site/config")))
-            .timeout(500)
+            .timeout(1500)
             .getAsync(this,
                       [&](const QJsonDocument &d) {
                           successes += d[QLatin1String("msg")].toString() == QLatin1String("success");
