@@ -125,26 +125,24 @@ Window {
 
     // The hidden layers are read by address when first needed, so that neither they nor their types
     // are loaded with the window.
-    function createLayer(file, name, properties) {
+    function createLayer(file, properties) {
         const component = Qt.createComponent(Qt.resolvedUrl(file));
         if (component.status !== Component.Ready) {
             console.warn("cannot make", file, component.errorString());
             return null;
         }
-        properties.objectName = name;
         return component.createObject(mainWindow.contentItem, properties);
     }
 
     function ensureMessageDialog() {
         if (!mainWindow.messageDialog)
-            mainWindow.messageDialog = mainWindow.createLayer("dialogs/MessageDialog.qml", "messageDialog", {});
+            mainWindow.messageDialog = mainWindow.createLayer("dialogs/MessageDialog.qml", {});
         return mainWindow.messageDialog;
     }
 
     function ensureAnnouncementDialog() {
         if (!mainWindow.announcementDialog)
-            mainWindow.announcementDialog = mainWindow.createLayer("dialogs/AnnouncementDialog.qml",
-                                                                  "announcementDialog", {});
+            mainWindow.announcementDialog = mainWindow.createLayer("dialogs/AnnouncementDialog.qml", {});
         return mainWindow.announcementDialog;
     }
 
@@ -158,7 +156,7 @@ Window {
 
     function ensureCloseChoiceOverlay() {
         if (!mainWindow.closeChoiceOverlay) {
-            const overlay = mainWindow.createLayer("dialogs/CloseChoiceDialog.qml", "closeChoiceOverlay", {
+            const overlay = mainWindow.createLayer("dialogs/CloseChoiceDialog.qml", {
                 "selectedBehavior": Qt.binding(function () {
                     return mainWindow.selectedCloseBehavior;
                 })
@@ -382,6 +380,5 @@ Window {
         z: 1000
         active: versionChecker.updateRequired
         source: "shell/VersionBlocker.qml"
-        onLoaded: item.objectName = "versionBlocker"
     }
 }

@@ -10,6 +10,7 @@ import "../js/announcementContent.js" as AnnouncementContent
 // taller than four fifths of the window.
 Popup {
     id: announcementDialog
+    objectName: "announcementDialog"
 
     // The announcement map (id, title, content, ...); an empty map shows the fallback title.
     property var shownAnnouncement: ({})

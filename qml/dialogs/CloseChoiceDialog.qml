@@ -9,6 +9,7 @@ import appclient
 // presses beside the card do nothing.
 Popup {
     id: closeChoiceOverlay
+    objectName: "closeChoiceOverlay"
 
     // "tray" or "exit": the option shown selected; the host keeps the choice.
     property string selectedBehavior: "tray"

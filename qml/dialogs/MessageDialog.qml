@@ -7,6 +7,7 @@ import appclient
 // The window's modal notice: a title, a text and OK. A new notice replaces the one on screen.
 Popup {
     id: messageDialog
+    objectName: "messageDialog"
 
     property string messageTitle: Translations.t("notice")
     property string messageText: ""

@@ -8,6 +8,7 @@ import appclient
 // could not be completed. Nothing beneath it takes input; its only ways out end the application.
 Rectangle {
     id: versionBlocker
+    objectName: "versionBlocker"
 
     // True when the check failed, false when this version is simply too old.
     readonly property bool checkFailed: versionChecker.errorMessage.length > 0
