@@ -1,7 +1,8 @@
 import QtQuick
 
 // The slow ambient motion behind a power button: a breathing halo and three translucent blobs
-// that drift on three loops of their own, for as long as the hero exists. Flat shapes, no blur.
+// that drift on three loops of their own while the hero is visible (a hidden one would still ask
+// the window for frames all day). Flat shapes, no blur.
 Item {
     id: root
 
@@ -22,6 +23,7 @@ Item {
 
     SequentialAnimation on driftA {
         loops: Animation.Infinite
+        running: root.visible
         NumberAnimation {
             from: 0
             to: 1
@@ -38,6 +40,7 @@ Item {
 
     SequentialAnimation on driftB {
         loops: Animation.Infinite
+        running: root.visible
         NumberAnimation {
             from: 0
             to: 1
@@ -54,6 +57,7 @@ Item {
 
     SequentialAnimation on breathe {
         loops: Animation.Infinite
+        running: root.visible
         NumberAnimation {
             from: 0
             to: 1
