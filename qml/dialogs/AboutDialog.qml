@@ -38,12 +38,7 @@ Dialog {
     anchors.centerIn: parent
     padding: 0
 
-    background: Rectangle {
-        radius: 14
-        color: Theme.elevatedSurfaceColor
-        border.width: 1
-        border.color: Theme.hairlineColor
-    }
+    background: DialogCard {}
 
     // The popup sizes its content item to this one child.
     Item {

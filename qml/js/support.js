@@ -1,4 +1,5 @@
 .pragma library
+.import "announcementContent.js" as AnnouncementContent
 
 // Pure rules of the support pages: which tickets a tab shows, how a ticket's status reads, the
 // conversation of a ticket and the sizes of its bubbles, and the title of an announcement row.
@@ -95,10 +96,5 @@ function imageBubbleSize(maxWidth) {
 // The text of an announcement row: its title trimmed, else `word` (the translated
 // "Announcement") and the row's 1-based position.
 function announcementTitle(item, index, word) {
-    if (item && item.title !== undefined && item.title !== null) {
-        const title = String(item.title).trim();
-        if (title !== "")
-            return title;
-    }
-    return word + " " + (index + 1);
+    return AnnouncementContent.title(item, word + " " + (index + 1));
 }

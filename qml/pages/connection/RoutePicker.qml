@@ -22,7 +22,6 @@ Item {
     property int subscriptionIndex: -1
     property string subscriptionUrl: ""
     property string subscriptionTier: ""
-    readonly property bool freeTier: subscriptionTier === "free"
     property var nodes: []
 
     function openFor(index, url) {

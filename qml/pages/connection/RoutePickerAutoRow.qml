@@ -3,6 +3,8 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/connectionRules.js" as ConnectionRules
+
 // The picker's first row: let the plan's automatic route set decide. Marked while the connection
 // of the picker's plan runs on an automatic choice.
 Rectangle {
@@ -11,7 +13,7 @@ Rectangle {
     required property var picker
     readonly property bool isActive: service.isConnected && service.autoRoute
                                      && service.selectedSubscription === picker.subscriptionUrl
-    readonly property string title: Translations.t(picker.freeTier ? "auto_free_route" : "auto_route")
+    readonly property string title: Translations.t(ConnectionRules.autoRouteKey(picker.subscriptionTier))
 
     objectName: "autoRouteRow"
     height: Theme.menuItemHeight

@@ -24,12 +24,7 @@ Dialog {
     padding: 0
     closePolicy: Popup.CloseOnEscape
 
-    background: Rectangle {
-        radius: Theme.menuItemRadius
-        color: Theme.elevatedSurfaceColor
-        border.width: 1
-        border.color: Theme.hairlineColor
-    }
+    background: DialogCard {}
 
     // A child rather than the contentItem: the dialog takes its height from it, and the ids in it
     // are not deferred.
