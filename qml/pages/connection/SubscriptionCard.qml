@@ -34,10 +34,9 @@ Rectangle {
         if (!card.page)
             return {};
         void card.page.subscriptionDataRevision;
-        void card.page.connectedSubscriptionSnapshot;
-        void service.isConnected;
-        void service.selectedSubscription;
-        return card.page.displaySubscriptionData();
+        if (card.subscriptionIndex >= 0)
+            return subscribeHandler.getSubscription(card.subscriptionIndex);
+        return card.page.hasConnectedSubscriptionSnapshot ? card.page.connectedSubscriptionSnapshot : ({});
     }
     readonly property string subscriptionUrl: card.subData.url || ""
     readonly property bool isActiveSubscription: service.isConnected && service.selectedSubscription !== ""

@@ -168,13 +168,6 @@ Item {
         return subscribeHandler.subscriptionCount > 0 ? 0 : -1;
     }
 
-    function displaySubscriptionData() {
-        const index = root.displaySubscriptionIndex();
-        if (index >= 0)
-            return subscribeHandler.getSubscription(index);
-        return root.hasConnectedSubscriptionSnapshot ? root.connectedSubscriptionSnapshot : ({});
-    }
-
     // --- Connecting ------------------------------------------------------------------------------
 
     // Runs `call` unless another one is still running; false when it was refused.
