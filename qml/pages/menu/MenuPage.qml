@@ -80,10 +80,6 @@ Item {
         return PlanFigures.formatExpiry(timestamp);
     }
 
-    function padDatePart(value) {
-        return PlanFigures.padDatePart(value);
-    }
-
     // Whole days to the next traffic reset; -1 without a reset date.
     function resetDaysRemaining() {
         return PlanFigures.resetDays(menuPage.currentSubscription, Date.now());
@@ -100,10 +96,6 @@ Item {
 
     function trafficUsedBytes() {
         return PlanFigures.trafficUsed(menuPage.currentSubscription);
-    }
-
-    function trafficRemainingBytes() {
-        return PlanFigures.trafficRemaining(menuPage.currentSubscription);
     }
 
     function hasTrafficUsageData() {

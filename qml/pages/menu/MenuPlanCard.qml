@@ -19,7 +19,6 @@ Rectangle {
     readonly property bool hasPlan: subscribeHandler.subscriptionCount > 0 && subscribeHandler.currentTier !== ""
     readonly property bool usageData: menu.hasTrafficUsageData()
     readonly property bool canResetTraffic: menu.currentSubscription.can_reset_traffic === true
-    readonly property bool pointerOver: noPlanSummaryHover.hovered
 
     // Section 1, the store: a traffic reset, or a plan for a user without one.
     signal storeRequested

@@ -101,14 +101,6 @@ Item {
         return StoreFormat.isChineseLanguageCode(language, Translations.currentLanguage);
     }
 
-    function planDurationLabel(rawUnitTime, language) {
-        return StoreFormat.planDurationLabel(rawUnitTime, rewardPage.isChineseLanguageCode(language));
-    }
-
-    function planQuantityLabel(quantity, rawUnitTime, language) {
-        return StoreFormat.planQuantityLabel(quantity, rawUnitTime, rewardPage.isChineseLanguageCode(language));
-    }
-
     function planOptionTitle(quantity, rawUnitTime, language) {
         return StoreFormat.planOptionTitle(quantity, rawUnitTime, rewardPage.isChineseLanguageCode(language),
                                            key => Translations.t(key));

@@ -65,7 +65,6 @@ ColumnLayout {
                 id: optionButton
 
                 required property var modelData
-                readonly property bool optionSelected: true
 
                 objectName: "optionButton"
                 width: optionList.width
@@ -94,7 +93,6 @@ ColumnLayout {
                             height: 10
                             radius: 5
                             color: Theme.accentColor
-                            visible: optionButton.optionSelected
                         }
                     }
 

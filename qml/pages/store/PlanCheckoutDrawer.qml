@@ -64,10 +64,6 @@ Drawer {
         couponField.text = "";
     }
 
-    function formatStoreNumber(value) {
-        return root.rules().formatStoreNumber(value);
-    }
-
     function pointsLabel(value) {
         return root.rules().formatStoreNumber(value) + " " + Translations.t("points_unit");
     }
@@ -92,10 +88,6 @@ Drawer {
 
     function paymentMethodAt(index) {
         return index >= 0 ? store.getPaymentMethod(index) : ({});
-    }
-
-    function paymentKey(paymentMethod) {
-        return root.rules().paymentKey(paymentMethod);
     }
 
     function paymentTitle(paymentMethod, index) {

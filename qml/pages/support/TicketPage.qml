@@ -22,15 +22,8 @@ Item {
     readonly property var visibleTickets: Support.visibleTickets(root.ticketMaps(ticket.ticketCount), root.statusFilter)
 
     readonly property TicketLook look: TicketLook {}
-    readonly property int rowRadius: look.rowRadius
-    readonly property int rowHeight: look.rowHeight
     readonly property int controlHeight: look.controlHeight
-    readonly property int titleFontSize: look.titleFontSize
     readonly property int bodyFontSize: look.bodyFontSize
-    readonly property int metaFontSize: look.metaFontSize
-    readonly property int heroFontSize: look.heroFontSize
-    readonly property color statusActiveColor: look.statusActiveColor
-    readonly property color statusClosedColor: look.statusClosedColor
     property real ticketHeaderHeight: controlHeight + 13
 
     // A method call carries no change signal: this is evaluated when the page is made and on every
@@ -52,18 +45,6 @@ Item {
         for (let i = 0; i < count; ++i)
             maps.push(ticket.getTicket(i));
         return maps;
-    }
-
-    function statusText(status) {
-        return look.statusText(status);
-    }
-
-    function statusColor(status) {
-        return look.statusColor(status);
-    }
-
-    function rowBackground(isActive, isHovered, isDown) {
-        return look.rowBackground(isActive, isHovered, isDown);
     }
 
     function backendTicketStatus() {
