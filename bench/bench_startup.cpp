@@ -2,7 +2,7 @@
 // started N times in turn, and every start is measured from just before the process is spawned
 // to the first frame its window swaps (both on the monotonic clock), with the peak resident
 // memory at that frame. Both programs print that mark and exit when BRINDLOW_EXIT_AFTER_FIRST_FRAME
-// is set (src/firstFrameProbe.cpp).
+// is set (src/app/firstFrameProbe.cpp).
 //
 // The client starts as a user's would, with one difference it can't see: its backend and version
 // document point at a local socket that accepts connections and never answers, so its requests are

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Syntax check of the Windows build, which is never compiled here otherwise: every product source
-# (src/ with main.cpp, src/network/, platform/ and platform/windows/) goes through the MinGW-w64
+# (src/ with main.cpp and every area folder, platform/ and platform/windows/) goes through the MinGW-w64
 # cross compiler in -fsyntax-only mode, so _WIN32 and Q_OS_WIN are set and the Windows headers are
 # the real ones, against Qt's headers and the headers that the Linux build generated.
 # An error fails the check; warnings in our own code are shown, those in Qt's and other system
@@ -45,15 +45,21 @@ while IFS= read -r dir; do
 done < <(find "$build" -name '*.h' -not -path '*_autogen*' -not -path '*/CMakeFiles/*' \
            -not -path '*/.rcc/*' -not -path "$build/tests/*" -printf '%h\n' | sort -u)
 
+# Each area folder of src/ is on the include path, as in the product library.
+area_includes=()
+for dir in "$root"/src/*/; do
+  area_includes+=(-I "${dir%/}")
+done
+
 flags=(-std=c++17 -fsyntax-only -Wall -Wextra -Wno-unused-parameter -DUNICODE -D_UNICODE
-       -I "$root/include" -I "$root/src" -I "$root/src/network" -I "$root/platform"
+       -I "$root/include" "${area_includes[@]}" -I "$root/platform"
        "${generated_includes[@]}" "${system_includes[@]}")
 
 cd "$root"
 if [ $# -gt 0 ]; then
   sources=("$@")
 else
-  mapfile -t sources < <(ls src/*.cpp src/network/*.cpp platform/*.cpp platform/windows/*.cpp)
+  mapfile -t sources < <(ls src/*.cpp src/*/*.cpp platform/*.cpp platform/windows/*.cpp)
 fi
 
 compile() {

@@ -3,7 +3,7 @@ import QtQuick
 import appclient
 
 // A monochrome icon of the interface ("qrc:/icons/<name>.svg") drawn in `tint`. The drawing is
-// recoloured by the "icon" image provider (src/tintedIconProvider.h), so it shows under every
+// recoloured by the "icon" image provider (src/app/tintedIconProvider.h), so it shows under every
 // scene-graph backend. A source that is not an icon of the interface draws nothing.
 Item {
     id: appIcon

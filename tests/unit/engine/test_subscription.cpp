@@ -51,7 +51,7 @@ QString rulesDir()
 
 QJsonObject golden()
 {
-    QFile file(QFINDTESTDATA("../data/stored-subscription.json"));
+    QFile file(QFINDTESTDATA("../../data/stored-subscription.json"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("golden document missing");
     QString text = QString::fromUtf8(file.readAll());
