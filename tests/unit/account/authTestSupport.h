@@ -3,10 +3,9 @@
 #include "apiEndpoints.h"
 #include "appSettings.h"
 #include "authHandler.h"
+#include "backendBench.h"
 #include "demoAccount.h"
-#include "fakeBackend.h"
 #include "memoryCredentialStore.h"
-#include "networkTestSupport.h"
 #include "programState.h"
 
 #include <QMutex>
@@ -127,18 +126,10 @@ private:
 };
 
 // A fake backend, the client pointed at it, and account handlers with an in-memory store.
-class AuthTestBench
+class AuthTestBench : public BackendBench
 {
 public:
-    bool start()
-    {
-        resetRouteState();
-        const QString base = backend.start();
-        if (base.isEmpty())
-            return false;
-        ApiEndpoints::setBaseUrl(base);
-        return true;
-    }
+    bool start() { return BackendBench::start(); }
 
     // A new handler, as a fresh process has it, over `store` (kept by the bench).
     std::unique_ptr<AuthHandler> makeHandler()
@@ -148,14 +139,6 @@ public:
         store = owned.get();
         handler->setCredentialStore(std::move(owned));
         return handler;
-    }
-
-    // Before each test: empty settings, no scripted answers, no recorded requests.
-    void reset()
-    {
-        ProgramState::clearSettings();
-        backend.clearScripts();
-        backend.clearRequests();
     }
 
     // The Auth group as a map, for whole-group comparisons.
@@ -177,6 +160,5 @@ public:
 
     void storePassword(const QString &password) { store->write(AuthHandler::passwordStoreKey(), password); }
 
-    FakeBackend backend;
     MemoryCredentialStore *store = nullptr;
 };

@@ -3,20 +3,15 @@
 #include "apiEndpoints.h"
 #include "appSettings.h"
 #include "authHandler.h"
+#include "backendBench.h"
 #include "demoAccount.h"
-#include "fakeBackend.h"
-#include "memoryCredentialStore.h"
 #include "networkHandler.h"
 #include "networkRequest.h"
-#include "networkTestSupport.h"
-#include "programState.h"
 #include "storeHandler.h"
 #include "testEnvironment.h"
 #include "versionChecker.h"
 
 #include <QSignalSpy>
-
-#include <memory>
 
 Q_DECLARE_METATYPE(FakeResponse)
 
@@ -45,15 +40,12 @@ inline constexpr int telephoneUser = 1002;
 
 // The store's signals in the order they came; a text follows its signal's name, and " loading"
 // marks a signal whose receivers saw isLoading set.
-class SignalLog : public QObject
+class SignalLog : public SignalRecorder
 {
 public:
-    explicit SignalLog(StoreHandler &store)
+    explicit SignalLog(StoreHandler &store) : SignalRecorder([&store] { return store.isLoading(); })
     {
-        const auto note = [this, &store](const QString &entry) {
-            entries.append(entry + (store.isLoading() ? QStringLiteral(" loading") : QString()));
-        };
-#define BRINDLOW_LOG(name) connect(&store, &StoreHandler::name, this, [=] { note(QStringLiteral(#name)); })
+#define BRINDLOW_LOG(name) record(&store, &StoreHandler::name, QStringLiteral(#name))
         BRINDLOW_LOG(isLoadingChanged);
         BRINDLOW_LOG(siteConfigChanged);
         BRINDLOW_LOG(subscriptionsChanged);
@@ -62,27 +54,25 @@ public:
         BRINDLOW_LOG(preOrderChanged);
         BRINDLOW_LOG(orderPreviewChanged);
 #undef BRINDLOW_LOG
-        connect(&store, &StoreHandler::orderCreated, this,
-                [=](const QString &orderNo) { note(QStringLiteral("orderCreated: ") + orderNo); });
-        connect(
-            &store, &StoreHandler::checkoutReady, this,
-            [=](const QString &checkoutUrl, const QString &type, const QString &payUrl, const QString &qrCode,
-                const QString &urlScheme) {
-                note(QStringLiteral("checkoutReady: ")
-                     + QStringList { checkoutUrl, type, payUrl, qrCode, urlScheme }.join(QLatin1Char('|')));
-            });
-        connect(&store, &StoreHandler::balanceCheckoutCompleted, this, [=](const QString &orderNo) {
-            note(QStringLiteral("balanceCheckoutCompleted: ") + orderNo);
+        recordWith(&store, &StoreHandler::orderCreated,
+                   [](const QString &orderNo) { return QStringLiteral("orderCreated: ") + orderNo; });
+        recordWith(&store, &StoreHandler::checkoutReady,
+                   [](const QString &checkoutUrl, const QString &type, const QString &payUrl, const QString &qrCode,
+                      const QString &urlScheme) {
+                       return QStringLiteral("checkoutReady: ")
+                           + QStringList { checkoutUrl, type, payUrl, qrCode, urlScheme }.join(QLatin1Char('|'));
+                   });
+        recordWith(&store, &StoreHandler::balanceCheckoutCompleted, [](const QString &orderNo) {
+            return QStringLiteral("balanceCheckoutCompleted: ") + orderNo;
         });
-        connect(&store, &StoreHandler::orderStatusUpdated, this, [=](const QString &orderNo, int status) {
-            note(QStringLiteral("orderStatusUpdated: %1 %2").arg(orderNo).arg(status));
+        recordWith(&store, &StoreHandler::orderStatusUpdated, [](const QString &orderNo, int status) {
+            return QStringLiteral("orderStatusUpdated: %1 %2").arg(orderNo).arg(status);
         });
-        connect(&store, &StoreHandler::orderStatusFailed, this,
-                [=](const QString &orderNo, const QString &error) {
-                    note(QStringLiteral("orderStatusFailed: %1 %2").arg(orderNo, error));
-                });
-        connect(&store, &StoreHandler::operationFailed, this,
-                [=](const QString &error) { note(QStringLiteral("operationFailed: ") + error); });
+        recordWith(&store, &StoreHandler::orderStatusFailed, [](const QString &orderNo, const QString &error) {
+            return QStringLiteral("orderStatusFailed: %1 %2").arg(orderNo, error);
+        });
+        recordWith(&store, &StoreHandler::operationFailed,
+                   [](const QString &error) { return QStringLiteral("operationFailed: ") + error; });
     }
 
     bool contains(const QString &entry) const
@@ -118,8 +108,6 @@ public:
     {
         entries.clear();
     }
-
-    QStringList entries;
 };
 
 } // namespace StoreTest
@@ -129,47 +117,37 @@ public:
 class StoreHandlerFixture : public QObject
 {
 protected:
-    FakeBackend m_backend;
-    QHash<QString, QJsonValue> m_fixtures;
+    BackendBench m_bench;
+    FakeBackend &m_backend = m_bench.backend;
+    const QHash<QString, QJsonValue> &m_fixtures = m_bench.keptData;
     AuthHandler *auth() const { return AuthHandler::getInstance(); }
 
     void startBackend()
     {
-        auth()->setCredentialStore(std::make_unique<MemoryCredentialStore>());
-        resetRouteState();
-        const QString base = m_backend.start();
-        QVERIFY(!base.isEmpty());
-        ApiEndpoints::setBaseUrl(base);
-        for (const char *name : { "accounts", "subscriptions", "plans", "store", "site_config" })
-            m_fixtures.insert(QLatin1String(name), m_backend.data().value(QLatin1String(name)));
+        BackendBench::useMemoryCredentials();
+        QVERIFY(m_bench.start({ QStringLiteral("accounts"), QStringLiteral("subscriptions"), QStringLiteral("plans"),
+                                QStringLiteral("store"), QStringLiteral("site_config") }));
     }
 
     void resetState()
     {
         auth()->logout();
-        ProgramState::clearSettings();
+        m_bench.reset();
         QSettings settings = AppSettings::create();
         settings.setValue(QStringLiteral("Language/language"), QStringLiteral("en"));
         settings.setValue(QStringLiteral("Language/languagePreferenceSaved"), true);
         settings.sync();
         VersionChecker::getInstance()->setUpdateUrl(StoreTest::updateUrl);
-        for (auto it = m_fixtures.cbegin(); it != m_fixtures.cend(); ++it)
-            m_backend.replaceData(it.key(), it.value());
         m_backend.replaceData(QStringLiteral("orders"), QJsonArray());
-        m_backend.clearScripts();
-        m_backend.clearRequests();
     }
 
     // A restored session of `userId`, as start-up restores one: no request goes out.
     QString restoreSession(int userId = StoreTest::demoUser)
     {
-        const QString token = m_backend.data().issueToken(userId);
         const auto account = m_backend.data().accountById(userId);
         const QString email = account->value(QLatin1String("email")).toString();
-        ProgramState::writeSession(
-            token, email.isEmpty() ? account->value(QLatin1String("telephone")).toString() : email);
-        auth()->initializeSession();
-        return token;
+        return m_bench.restoreSession(
+            userId, email.isEmpty() ? account->value(QLatin1String("telephone")).toString() : email);
     }
 
     // A log-in with the password, which the silent re-login of a session renewal needs.

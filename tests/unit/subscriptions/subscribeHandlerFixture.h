@@ -1,22 +1,16 @@
 #pragma once
 
 #include "apiEndpoints.h"
-#include "appSettings.h"
 #include "authHandler.h"
+#include "backendBench.h"
 #include "databaseHandler.h"
 #include "demoAccount.h"
-#include "fakeBackend.h"
-#include "memoryCredentialStore.h"
-#include "networkTestSupport.h"
-#include "programState.h"
 #include "subscribeHandler.h"
 #include "subscription.h"
 #include "testEnvironment.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
-
-#include <memory>
 
 Q_DECLARE_METATYPE(FakeResponse)
 
@@ -28,20 +22,16 @@ inline const QString claimPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::Su
 inline const QString loginPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::AuthLogin);
 
 // The fetch-cycle signals in the order they came, each with the isLoading seen by its receivers.
-class SignalLog : public QObject
+class SignalLog : public SignalRecorder
 {
 public:
-    explicit SignalLog(SubscribeHandler &handler)
+    explicit SignalLog(SubscribeHandler &handler) : SignalRecorder([&handler] { return handler.isLoading(); })
     {
-        const auto note = [this, &handler](const QString &name) {
-            entries.append(name + (handler.isLoading() ? QStringLiteral(" loading") : QString()));
-        };
-        connect(&handler, &SubscribeHandler::isLoadingChanged, this, [=] { note("isLoadingChanged"); });
-        connect(&handler, &SubscribeHandler::subscriptionsChanged, this,
-                [=] { note("subscriptionsChanged"); });
-        connect(&handler, &SubscribeHandler::nodesFetched, this, [=] { note("nodesFetched"); });
-        connect(&handler, &SubscribeHandler::fetchFailed, this,
-                [=](const QString &error) { note(QStringLiteral("fetchFailed: ") + error); });
+        record(&handler, &SubscribeHandler::isLoadingChanged, QStringLiteral("isLoadingChanged"));
+        record(&handler, &SubscribeHandler::subscriptionsChanged, QStringLiteral("subscriptionsChanged"));
+        record(&handler, &SubscribeHandler::nodesFetched, QStringLiteral("nodesFetched"));
+        recordWith(&handler, &SubscribeHandler::fetchFailed,
+                   [](const QString &error) { return QStringLiteral("fetchFailed: ") + error; });
     }
 
     bool finished() const
@@ -50,8 +40,6 @@ public:
             && (entries.last().startsWith(QLatin1String("nodesFetched"))
                 || entries.last().startsWith(QLatin1String("fetchFailed")));
     }
-
-    QStringList entries;
 };
 
 inline QList<QString> storedTags(const QString &url)
@@ -81,20 +69,15 @@ inline QJsonArray linksTagged(const QJsonValue &nodeLists, const QStringList &ta
 class SubscribeHandlerFixture : public QObject
 {
 protected:
-    FakeBackend m_backend;
+    BackendBench m_bench;
+    FakeBackend &m_backend = m_bench.backend;
     QJsonValue m_fixtureSubscriptions;
     QJsonValue m_fixtureNodeLists;
     QRandomGenerator m_random { 2026 };
     AuthHandler *auth() const { return AuthHandler::getInstance(); }
 
     // A restored session of `userId`, as start-up restores one: no request goes out.
-    QString logIn(int userId = Demo::UserId)
-    {
-        const QString token = m_backend.data().issueToken(userId);
-        ProgramState::writeSession(token, Demo::Email);
-        auth()->initializeSession();
-        return token;
-    }
+    QString logIn(int userId = Demo::UserId) { return m_bench.restoreSession(userId, Demo::Email); }
 
     // The demo user's subscriptions with tokens of their own, so that each test stores fresh
     // configurations; `change` edits each record.
@@ -125,24 +108,16 @@ protected:
 
     void startBackend()
     {
-        // The password that a log-in saves stays in this process, for the silent re-login.
-        auth()->setCredentialStore(std::make_unique<MemoryCredentialStore>());
-        resetRouteState();
-        const QString base = m_backend.start();
-        QVERIFY(!base.isEmpty());
-        ApiEndpoints::setBaseUrl(base);
+        BackendBench::useMemoryCredentials();
+        QVERIFY(m_bench.start({ QStringLiteral("subscriptions"), QStringLiteral("node_lists") }));
         QVERIFY(DatabaseHandler::getInstance()->initializeDatabase());
-        m_fixtureSubscriptions = m_backend.data().value(QStringLiteral("subscriptions"));
-        m_fixtureNodeLists = m_backend.data().value(QStringLiteral("node_lists"));
+        m_fixtureSubscriptions = m_bench.kept(QStringLiteral("subscriptions"));
+        m_fixtureNodeLists = m_bench.kept(QStringLiteral("node_lists"));
     }
 
     void resetState()
     {
         auth()->logout();
-        ProgramState::clearSettings();
-        m_backend.replaceData(QStringLiteral("subscriptions"), m_fixtureSubscriptions);
-        m_backend.replaceData(QStringLiteral("node_lists"), m_fixtureNodeLists);
-        m_backend.clearScripts();
-        m_backend.clearRequests();
+        m_bench.reset();
     }
 };

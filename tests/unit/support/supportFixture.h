@@ -2,20 +2,15 @@
 
 #include "announcementHandler.h"
 #include "apiEndpoints.h"
-#include "appSettings.h"
 #include "authHandler.h"
+#include "backendBench.h"
 #include "demoAccount.h"
-#include "fakeBackend.h"
-#include "memoryCredentialStore.h"
-#include "networkTestSupport.h"
-#include "programState.h"
 #include "testEnvironment.h"
 #include "ticketHandler.h"
 
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
 namespace SupportTest {
 
@@ -33,42 +28,33 @@ inline constexpr int closedTicket = 4087;
 
 // The signals of a handler in the order they came, each as its name (and text or number), with
 // " loading" when isLoading was set as receivers saw it.
-class SignalLog : public QObject
+class SignalLog : public SignalRecorder
 {
 public:
-    explicit SignalLog(TicketHandler &handler)
+    explicit SignalLog(TicketHandler &handler) : SignalRecorder([&handler] { return handler.isLoading(); })
     {
-        const auto note = [this, &handler](const QString &name) {
-            entries.append(name + (handler.isLoading() ? QStringLiteral(" loading") : QString()));
-        };
-        connect(&handler, &TicketHandler::isLoadingChanged, this, [=] { note("isLoadingChanged"); });
-        connect(&handler, &TicketHandler::ticketsChanged, this, [=] { note("ticketsChanged"); });
-        connect(&handler, &TicketHandler::ticketDetailFetched, this, [=] { note("ticketDetailFetched"); });
-        connect(&handler, &TicketHandler::ticketCreated, this,
-                [=](int id) { note(QStringLiteral("ticketCreated %1").arg(id)); });
-        connect(&handler, &TicketHandler::followCreated, this, [=] { note("followCreated"); });
-        connect(&handler, &TicketHandler::ticketClosed, this, [=] { note("ticketClosed"); });
-        connect(&handler, &TicketHandler::isUploadingImageChanged, this, [=, &handler] {
-            note(handler.isUploadingImage() ? QStringLiteral("uploading") : QStringLiteral("uploaded"));
+        record(&handler, &TicketHandler::isLoadingChanged, QStringLiteral("isLoadingChanged"));
+        record(&handler, &TicketHandler::ticketsChanged, QStringLiteral("ticketsChanged"));
+        record(&handler, &TicketHandler::ticketDetailFetched, QStringLiteral("ticketDetailFetched"));
+        recordWith(&handler, &TicketHandler::ticketCreated,
+                   [](int id) { return QStringLiteral("ticketCreated %1").arg(id); });
+        record(&handler, &TicketHandler::followCreated, QStringLiteral("followCreated"));
+        record(&handler, &TicketHandler::ticketClosed, QStringLiteral("ticketClosed"));
+        recordWith(&handler, &TicketHandler::isUploadingImageChanged, [&handler] {
+            return handler.isUploadingImage() ? QStringLiteral("uploading") : QStringLiteral("uploaded");
         });
-        connect(&handler, &TicketHandler::operationFailed, this,
-                [=](const QString &error) { note(QStringLiteral("failed: ") + error); });
+        recordWith(&handler, &TicketHandler::operationFailed,
+                   [](const QString &error) { return QStringLiteral("failed: ") + error; });
     }
 
-    explicit SignalLog(AnnouncementHandler &handler)
+    explicit SignalLog(AnnouncementHandler &handler) : SignalRecorder([&handler] { return handler.isLoading(); })
     {
-        const auto note = [this, &handler](const QString &name) {
-            entries.append(name + (handler.isLoading() ? QStringLiteral(" loading") : QString()));
-        };
-        connect(&handler, &AnnouncementHandler::isLoadingChanged, this, [=] { note("isLoadingChanged"); });
-        connect(&handler, &AnnouncementHandler::popupAnnouncementsChanged, this,
-                [=] { note("popupsChanged"); });
-        connect(&handler, &AnnouncementHandler::pageAnnouncementsChanged, this, [=] { note("pageChanged"); });
-        connect(&handler, &AnnouncementHandler::operationFailed, this,
-                [=](const QString &error) { note(QStringLiteral("failed: ") + error); });
+        record(&handler, &AnnouncementHandler::isLoadingChanged, QStringLiteral("isLoadingChanged"));
+        record(&handler, &AnnouncementHandler::popupAnnouncementsChanged, QStringLiteral("popupsChanged"));
+        record(&handler, &AnnouncementHandler::pageAnnouncementsChanged, QStringLiteral("pageChanged"));
+        recordWith(&handler, &AnnouncementHandler::operationFailed,
+                   [](const QString &error) { return QStringLiteral("failed: ") + error; });
     }
-
-    QStringList entries;
 };
 
 // Runs `action` once, from inside the nested event loop of the request that is waiting now.
@@ -84,7 +70,8 @@ inline void duringNextWait(QObject *context, std::function<void()> action, int a
 class SupportFixture : public QObject
 {
 protected:
-    FakeBackend m_backend;
+    BackendBench m_bench;
+    FakeBackend &m_backend = m_bench.backend;
     QJsonValue m_fixtureTickets;
     QJsonValue m_fixtureAnnouncements;
     QJsonObject m_ticketSettings;
@@ -92,26 +79,18 @@ protected:
 
     void startBackend()
     {
-        // The password that a log-in saves stays in this process, for the silent re-login.
-        auth()->setCredentialStore(std::make_unique<MemoryCredentialStore>());
-        resetRouteState();
-        const QString base = m_backend.start();
-        QVERIFY(!base.isEmpty());
-        ApiEndpoints::setBaseUrl(base);
-        m_fixtureTickets = m_backend.data().value(QStringLiteral("tickets"));
-        m_fixtureAnnouncements = m_backend.data().value(QStringLiteral("announcements"));
+        BackendBench::useMemoryCredentials();
+        QVERIFY(m_bench.start({ QStringLiteral("tickets"), QStringLiteral("announcements") }));
+        m_fixtureTickets = m_bench.kept(QStringLiteral("tickets"));
+        m_fixtureAnnouncements = m_bench.kept(QStringLiteral("announcements"));
         m_ticketSettings = m_backend.data().value(QStringLiteral("ticket_settings")).toObject();
     }
 
     void resetState()
     {
         auth()->logout();
-        ProgramState::clearSettings();
-        m_backend.replaceData(QStringLiteral("tickets"), m_fixtureTickets);
-        m_backend.replaceData(QStringLiteral("announcements"), m_fixtureAnnouncements);
+        m_bench.reset();
         setStaffReplyDelay(-1);
-        m_backend.clearScripts();
-        m_backend.clearRequests();
     }
 
     void setStaffReplyDelay(int ms)
@@ -124,10 +103,7 @@ protected:
     // A stored session of `userId` restored as start-up restores one: no request goes out.
     QString restoreSession(int userId = SupportTest::demoUser, const QString &email = Demo::Email)
     {
-        const QString token = m_backend.data().issueToken(userId);
-        ProgramState::writeSession(token, email);
-        auth()->initializeSession();
-        return token;
+        return m_bench.restoreSession(userId, email);
     }
 
     // The demo account's log-in by e-mail, which keeps the password for a silent re-login.
