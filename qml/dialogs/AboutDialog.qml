@@ -124,37 +124,16 @@ Dialog {
             }
         }
 
-        Button {
+        DialogCloseButton {
             id: closeXButton
             objectName: "closeXButton"
             x: 12
             y: 12
             width: 36
             height: 36
-            padding: 0
-            hoverEnabled: true
-            Accessible.name: Translations.t("close")
+            iconSize: 18
+            cornerRadius: 12
             onClicked: aboutDialog.close()
-
-            HoverHandler {
-                cursorShape: Qt.PointingHandCursor
-            }
-
-            background: Rectangle {
-                radius: 12
-                color: closeXButton.pressed ? Theme.activeBackgroundColor
-                                            : closeXButton.hovered ? Theme.hoverBackgroundColor : "transparent"
-            }
-
-            contentItem: Item {
-                AppIcon {
-                    anchors.centerIn: parent
-                    implicitWidth: 18
-                    implicitHeight: 18
-                    source: "qrc:/icons/close.svg"
-                    tint: Theme.iconColor
-                }
-            }
         }
     }
 }

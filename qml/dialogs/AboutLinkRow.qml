@@ -20,7 +20,8 @@ ItemDelegate {
 
     background: Rectangle {
         radius: 8
-        color: linkRow.hovered ? Theme.hoverBackgroundColor : "transparent"
+        // A pressed row has no colour of its own.
+        color: RowFill.color(false, linkRow.hovered, false)
     }
 
     contentItem: RowLayout {

@@ -139,7 +139,7 @@ Popup {
                     }
                 }
 
-                DialogPrimaryButton {
+                AccentButton {
                     objectName: "closeChoiceOkButton"
                     Layout.fillWidth: true
                     text: Translations.t("ok")

@@ -23,7 +23,7 @@ RadioButton {
 
     background: Rectangle {
         radius: Theme.menuItemRadius
-        color: option.hovered || option.down ? Theme.hoverBackgroundColor : "transparent"
+        color: RowFill.color(false, option.hovered, option.down)
 
         Behavior on color {
             ColorAnimation {

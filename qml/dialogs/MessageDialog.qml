@@ -75,7 +75,7 @@ Popup {
             wrapMode: Text.Wrap
         }
 
-        DialogPrimaryButton {
+        AccentButton {
             objectName: "messageDialogOkButton"
             Layout.fillWidth: true
             Layout.leftMargin: 20

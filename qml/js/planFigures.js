@@ -111,11 +111,15 @@ function formatExpiry(timestamp) {
 }
 
 // "1.5 GB", "512 MB", "0 B": binary steps up to TB, one decimal below 100 (none for bytes), a half
-// rounded up. `zeroAsGb` (exactly true) writes nothing at all as "0 GB".
-function formatTrafficBytes(bytes, zeroAsGb) {
+// rounded up. How nothing at all (0 or less) reads is `zeroRule`'s: exactly true writes it "0 GB",
+// as the plan cards do; a function gives the text for it, as the store's "Unlimited traffic";
+// anything else leaves it "0 B".
+function formatTrafficBytes(bytes, zeroRule) {
     let value = Math.max(0, numberOf(bytes));
-    if (value === 0 && zeroAsGb === true)
+    if (value === 0 && zeroRule === true)
         return "0 GB";
+    if (value === 0 && typeof zeroRule === "function")
+        return zeroRule();
     const units = ["B", "KB", "MB", "GB", "TB"];
     let unit = 0;
     while (value >= 1024 && unit < units.length - 1) {

@@ -175,11 +175,6 @@ function planSubLabel(quantity, rawUnitTime, price, symbol, chinese) {
 
 // ---- What a plan holds ----
 
-// 512 B, 50.0 GB, 100 GB, as the plan cards write amounts; nothing (0 or less) is unlimited.
-function formatTrafficBytes(bytes, t) {
-    return numberOf(bytes) <= 0 ? t("traffic_unlimited") : PlanFigures.formatTrafficBytes(bytes);
-}
-
 function deviceLimitLabel(limit, t) {
     const count = numberOf(limit);
     return count <= 0 ? t("device_limit_unlimited_summary") : t("device_limit_summary").arg(count);
@@ -188,7 +183,8 @@ function deviceLimitLabel(limit, t) {
 // "Monthly 200 GB traffic"; the period follows the plan's reset cycle.
 function trafficAllowanceLabel(plan, t) {
     const subscription = plan || {};
-    const label = formatTrafficBytes(subscription.traffic, t);
+    // Amounts as the plan cards write them; a plan without a traffic figure has no limit.
+    const label = PlanFigures.formatTrafficBytes(subscription.traffic, () => t("traffic_unlimited"));
     if (numberOf(subscription.traffic) <= 0)
         return label;
     const cycle = numberOf(subscription.reset_cycle);

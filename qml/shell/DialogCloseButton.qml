@@ -8,6 +8,7 @@ Button {
     id: closeButton
 
     property int iconSize: 22
+    property int cornerRadius: Theme.menuItemRadius
     // The close-choice screen fades its fills; the dialogs switch them.
     property bool animated: false
 
@@ -20,9 +21,8 @@ Button {
     Accessible.name: Translations.t("close")
 
     background: Rectangle {
-        radius: Theme.menuItemRadius
-        color: closeButton.down ? Theme.activeBackgroundColor
-                                : closeButton.hovered ? Theme.hoverBackgroundColor : "transparent"
+        radius: closeButton.cornerRadius
+        color: RowFill.color(closeButton.down, closeButton.hovered, false)
 
         Behavior on color {
             enabled: closeButton.animated

@@ -30,7 +30,7 @@ RowLayout {
 
         background: Rectangle {
             radius: Theme.menuItemRadius
-            color: menuButton.down || menuButton.hovered ? Theme.hoverBackgroundColor : "transparent"
+            color: RowFill.color(false, menuButton.hovered, menuButton.down)
         }
         contentItem: Item {
             AppIcon {

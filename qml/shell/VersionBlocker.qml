@@ -135,7 +135,7 @@ Rectangle {
 
                 onClicked: Qt.openUrlExternally(versionBlocker.downloadUrl)
             }
-            DialogPrimaryButton {
+            AccentButton {
                 objectName: "versionBlockerOkButton"
                 Layout.fillWidth: true
                 text: Translations.t("ok")

@@ -21,30 +21,40 @@ TestCase {
 
     function test_formatTrafficBytes_data() {
         return [
-            { tag: "nothing as GB", bytes: 0, zeroAsGb: true, expected: "0 GB" },
-            { tag: "nothing as bytes", bytes: 0, zeroAsGb: false, expected: "0 B" },
-            { tag: "only the boolean true means GB", bytes: 0, zeroAsGb: "true", expected: "0 B" },
-            { tag: "missing amount", bytes: undefined, zeroAsGb: true, expected: "0 GB" },
-            { tag: "negative amount", bytes: -5, zeroAsGb: true, expected: "0 GB" },
-            { tag: "not a number", bytes: "lots", zeroAsGb: false, expected: "0 B" },
-            { tag: "bytes have no decimals", bytes: 1023, zeroAsGb: true, expected: "1023 B" },
-            { tag: "one KB", bytes: 1024, zeroAsGb: true, expected: "1.0 KB" },
-            { tag: "a half rounds up", bytes: 1280, zeroAsGb: true, expected: "1.3 KB" },
-            { tag: "one and a half KB", bytes: 1536, zeroAsGb: true, expected: "1.5 KB" },
-            { tag: "100 and over: no decimal", bytes: 153600, zeroAsGb: true, expected: "150 KB" },
-            { tag: "decimals fixed before rounding", bytes: 102349, zeroAsGb: true, expected: "100.0 KB" },
-            { tag: "100.5 rounds up", bytes: 102912, zeroAsGb: true, expected: "101 KB" },
-            { tag: "unit changes only from 1024", bytes: 1048575, zeroAsGb: true, expected: "1024 KB" },
-            { tag: "one MB", bytes: mib, zeroAsGb: true, expected: "1.0 MB" },
-            { tag: "512 MB", bytes: 512 * mib, zeroAsGb: true, expected: "512 MB" },
-            { tag: "one and a half GB", bytes: 1.5 * gib, zeroAsGb: true, expected: "1.5 GB" },
-            { tag: "TB is the last unit", bytes: 1024 * tib, zeroAsGb: true, expected: "1024 TB" },
-            { tag: "far past TB", bytes: 5 * 1024 * tib, zeroAsGb: true, expected: "5120 TB" }
+            { tag: "nothing as GB", bytes: 0, zeroRule: true, expected: "0 GB" },
+            { tag: "nothing as bytes", bytes: 0, zeroRule: false, expected: "0 B" },
+            { tag: "only the boolean true means GB", bytes: 0, zeroRule: "true", expected: "0 B" },
+            { tag: "missing amount", bytes: undefined, zeroRule: true, expected: "0 GB" },
+            { tag: "negative amount", bytes: -5, zeroRule: true, expected: "0 GB" },
+            { tag: "not a number", bytes: "lots", zeroRule: false, expected: "0 B" },
+            { tag: "bytes have no decimals", bytes: 1023, zeroRule: true, expected: "1023 B" },
+            { tag: "one KB", bytes: 1024, zeroRule: true, expected: "1.0 KB" },
+            { tag: "a half rounds up", bytes: 1280, zeroRule: true, expected: "1.3 KB" },
+            { tag: "one and a half KB", bytes: 1536, zeroRule: true, expected: "1.5 KB" },
+            { tag: "100 and over: no decimal", bytes: 153600, zeroRule: true, expected: "150 KB" },
+            { tag: "decimals fixed before rounding", bytes: 102349, zeroRule: true, expected: "100.0 KB" },
+            { tag: "100.5 rounds up", bytes: 102912, zeroRule: true, expected: "101 KB" },
+            { tag: "unit changes only from 1024", bytes: 1048575, zeroRule: true, expected: "1024 KB" },
+            { tag: "one MB", bytes: mib, zeroRule: true, expected: "1.0 MB" },
+            { tag: "512 MB", bytes: 512 * mib, zeroRule: true, expected: "512 MB" },
+            { tag: "one and a half GB", bytes: 1.5 * gib, zeroRule: true, expected: "1.5 GB" },
+            { tag: "TB is the last unit", bytes: 1024 * tib, zeroRule: true, expected: "1024 TB" },
+            { tag: "far past TB", bytes: 5 * 1024 * tib, zeroRule: true, expected: "5120 TB" },
+            { tag: "large amounts round to whole", bytes: 200.4 * gib, zeroRule: true, expected: "200 GB" },
+            { tag: "50 GB keeps its decimal", bytes: 50 * gib, zeroRule: false, expected: "50.0 GB" },
+            { tag: "100 GB has none", bytes: 100 * gib, zeroRule: false, expected: "100 GB" },
+            // The store's rule: a plan without a traffic figure has no limit.
+            { tag: "a rule gives the text for nothing", bytes: 0, zeroRule: () => "<traffic_unlimited>",
+              expected: "<traffic_unlimited>" },
+            { tag: "below zero is nothing", bytes: -5, zeroRule: () => "<traffic_unlimited>",
+              expected: "<traffic_unlimited>" },
+            { tag: "a rule leaves amounts alone", bytes: 1536, zeroRule: () => "<traffic_unlimited>",
+              expected: "1.5 KB" }
         ];
     }
 
     function test_formatTrafficBytes(data) {
-        compare(PlanFigures.formatTrafficBytes(data.bytes, data.zeroAsGb), data.expected);
+        compare(PlanFigures.formatTrafficBytes(data.bytes, data.zeroRule), data.expected);
     }
 
     // plan: the map's traffic keys; ratio and percent as the cards show them.

@@ -161,23 +161,6 @@ TestCase {
         compare(StoreFormat.planSubLabel(data.quantity, data.unit, data.price, "¥", data.chinese), data.expected);
     }
 
-    function test_traffic_data() {
-        const GiB = 1024 * 1024 * 1024;
-        return [
-            { tag: "nothing is unlimited", bytes: 0, expected: "<traffic_unlimited>" },
-            { tag: "below zero is unlimited", bytes: -5, expected: "<traffic_unlimited>" },
-            { tag: "bytes", bytes: 512, expected: "512 B" },
-            { tag: "one decimal below 100", bytes: 1536, expected: "1.5 KB" },
-            { tag: "50 GiB", bytes: 50 * GiB, expected: "50.0 GB" },
-            { tag: "100 GiB", bytes: 100 * GiB, expected: "100 GB" },
-            { tag: "beyond the TB range stays in TB", bytes: 2048 * 1024 * GiB, expected: "2048 TB" }
-        ];
-    }
-
-    function test_traffic(data) {
-        compare(StoreFormat.formatTrafficBytes(data.bytes, root.keyText), data.expected);
-    }
-
     function test_capacity_data() {
         const GiB = 1024 * 1024 * 1024;
         return [

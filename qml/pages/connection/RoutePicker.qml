@@ -237,7 +237,7 @@ Item {
 
                 background: Rectangle {
                     radius: Theme.menuItemRadius
-                    color: backButton.hovered || backButton.down ? Theme.hoverBackgroundColor : "transparent"
+                    color: RowFill.color(false, backButton.hovered, backButton.down)
                 }
                 contentItem: Item {
                     AppIcon {

@@ -18,8 +18,8 @@ Rectangle {
     objectName: "autoRouteRow"
     height: Theme.menuItemHeight
     radius: Theme.menuItemRadius
-    color: isActive ? Theme.activeBackgroundColor : (autoRouteMouseArea.containsMouse ? Theme.hoverBackgroundColor
-                                                                                       : "transparent")
+    // No pressed look.
+    color: RowFill.color(isActive, autoRouteMouseArea.containsMouse, false)
 
     Accessible.role: Accessible.Button
     Accessible.name: row.title

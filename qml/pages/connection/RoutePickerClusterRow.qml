@@ -29,8 +29,8 @@ Rectangle {
     objectName: "nodePickerRow_" + routeKey
     height: Theme.menuItemHeight
     radius: Theme.menuItemRadius
-    color: isActiveNode ? Theme.activeBackgroundColor : (nodePickerMouseArea.containsMouse ? Theme.hoverBackgroundColor
-                                                                                           : "transparent")
+    // No pressed look.
+    color: RowFill.color(isActiveNode, nodePickerMouseArea.containsMouse, false)
 
     Accessible.role: Accessible.Button
     Accessible.name: row.displayName

@@ -79,7 +79,7 @@ Dialog {
 
                 background: Rectangle {
                     radius: Theme.menuItemRadius
-                    color: cancelButton.hovered || cancelButton.down ? Theme.hoverBackgroundColor : Theme.surfaceColor
+                    color: RowFill.color(false, cancelButton.hovered, cancelButton.down, Theme.surfaceColor)
                     border.width: 1
                     border.color: Theme.hairlineColor
                 }
@@ -95,32 +95,19 @@ Dialog {
                 }
             }
 
-            Button {
+            AccentButton {
                 id: storeButton
                 objectName: root.namePrefix + "StoreButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 44
-                hoverEnabled: true
                 text: Translations.t("go_to_store")
-                Accessible.name: text
+                // White in both themes; the fills switch at once and the arrow stays.
+                labelColor: "white"
+                colorDuration: 0
+                handCursor: false
                 onClicked: {
                     root.close();
                     root.storeChosen();
-                }
-
-                background: Rectangle {
-                    radius: Theme.menuItemRadius
-                    color: storeButton.hovered || storeButton.down ? Theme.accentStrongColor : Theme.accentColor
-                }
-                contentItem: Text {
-                    text: storeButton.text
-                    textFormat: Text.PlainText
-                    color: "white"
-                    font.pixelSize: Theme.bodyFontSize
-                    font.weight: Theme.emphasisFontWeight
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
                 }
             }
         }

@@ -46,7 +46,6 @@ Rectangle {
     readonly property real trafficTotalBytes: card.figures.total
     readonly property real trafficUsedBytes: card.figures.used
     readonly property real trafficUsageRatio: card.figures.ratio
-    readonly property real trafficRemainingBytes: card.figures.remaining
     readonly property bool hasTrafficUsageData: card.figures.hasUsageData
     readonly property int trafficRemainingPercent: card.figures.remainingPercent
     readonly property int resetDays: card.figures.resetDays

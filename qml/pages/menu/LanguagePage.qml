@@ -21,11 +21,7 @@ Item {
     readonly property int metaSize: Theme.metaFontSize
 
     function rowBackground(isActive, isHovered, isDown) {
-        if (isActive)
-            return Theme.activeBackgroundColor;
-        if (isDown || isHovered)
-            return Theme.hoverBackgroundColor;
-        return "transparent";
+        return RowFill.color(isActive, isHovered, isDown);
     }
 
     // A click on the current language still stores it while it only followed the system locale,

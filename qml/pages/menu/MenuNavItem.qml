@@ -28,7 +28,7 @@ Button {
     rightPadding: 14
     topPadding: 0
     bottomPadding: 0
-    implicitHeight: menu.menuItemHeight
+    implicitHeight: Theme.menuItemHeight
     Accessible.name: menuItem.text
     Accessible.checkable: showsSwitch
     Accessible.checked: showsSwitch && switchOn
@@ -64,7 +64,7 @@ Button {
             textFormat: Text.PlainText
             color: menuItem.enabled ? menuItem.menu.menuItemTitleColor(menuItem.isActive)
                                     : menuItem.menu.disabledMenuItemTitleColor()
-            font.pixelSize: menuItem.menu.sectionFontSize
+            font.pixelSize: Theme.sectionFontSize
             // Section items mark the current one in the emphasis weight; the others set none.
             font.weight: menuItem.section < 0 ? Font.Normal
                        : menuItem.isActive ? Theme.emphasisFontWeight : Theme.bodyFontWeight
@@ -89,7 +89,7 @@ Button {
             implicitHeight: 26
             visible: menuItem.showsSwitch
             radius: 13
-            color: menuItem.switchOn ? menuItem.menu.accentColor : "#dce4ef"
+            color: menuItem.switchOn ? Theme.accentColor : "#dce4ef"
 
             Rectangle {
                 objectName: "themeSwitchKnob"

@@ -20,16 +20,7 @@ Item {
     // The first subscription the subscription service shows; the menu keeps it current itself.
     property var currentSubscription: ({})
 
-    readonly property bool isDarkMode: Theme.darkMode
-    readonly property int metaFontSize: Theme.metaFontSize
-    readonly property int bodyFontSize: Theme.bodyFontSize
-    readonly property int emphasisFontSize: Theme.emphasisFontSize
-    readonly property int sectionFontSize: Theme.sectionFontSize
-    readonly property int menuItemHeight: Theme.menuItemHeight
     readonly property int avatarSize: 56
-    readonly property color accentColor: Theme.accentColor
-    readonly property color activeBackgroundColor: Theme.activeBackgroundColor
-    readonly property color hoverBackgroundColor: Theme.hoverBackgroundColor
 
     // 0 to 6
     signal sectionSelected(int index)
@@ -42,11 +33,7 @@ Item {
     // ---- Item colours: the current state wins over hover and press ----
 
     function menuItemBackground(isActive, isHovered, isDown) {
-        if (isActive)
-            return menuPage.activeBackgroundColor;
-        if (isDown || isHovered)
-            return menuPage.hoverBackgroundColor;
-        return "transparent";
+        return RowFill.color(isActive, isHovered, isDown);
     }
 
     function menuItemTitleColor(isActive) {
@@ -198,7 +185,7 @@ Item {
                         fillMode: Image.PreserveAspectFit
                         smooth: true
                         mipmap: true
-                        opacity: menuPage.isDarkMode ? 0.96 : 0.9
+                        opacity: Theme.darkMode ? 0.96 : 0.9
                         Accessible.ignored: true
                     }
                 }
@@ -217,8 +204,6 @@ Item {
                 isLoggedIn: menuPage.isLoggedIn
                 userEmail: menuPage.userEmail
                 avatarSize: menuPage.avatarSize
-                bodyFontSize: menuPage.bodyFontSize
-                emphasisFontSize: menuPage.emphasisFontSize
                 onClicked: {
                     menuPage.loginRequested();
                     menuPage.closeRequested();

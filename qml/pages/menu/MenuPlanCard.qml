@@ -145,7 +145,7 @@ Rectangle {
                 text: Translations.t("traffic_usage")
                 textFormat: Text.PlainText
                 color: Theme.textColor
-                font.pixelSize: trafficSummaryCard.menu.metaFontSize
+                font.pixelSize: Theme.metaFontSize
                 font.weight: Theme.emphasisFontWeight
                 elide: Text.ElideRight
             }
@@ -163,7 +163,7 @@ Rectangle {
                       : "— / —"
                 textFormat: Text.PlainText
                 color: Theme.accentColor
-                font.pixelSize: trafficSummaryCard.menu.bodyFontSize
+                font.pixelSize: Theme.bodyFontSize
                 font.weight: Theme.emphasisFontWeight
                 elide: Text.ElideRight
             }
@@ -177,7 +177,6 @@ Rectangle {
                 objectName: "resetTrafficButton"
                 Layout.alignment: Qt.AlignVCenter
                 visible: trafficSummaryCard.menu.isLoggedIn && trafficSummaryCard.canResetTraffic
-                metaFontSize: trafficSummaryCard.menu.metaFontSize
                 onClicked: trafficSummaryCard.storeRequested()
             }
         }
@@ -224,7 +223,7 @@ Rectangle {
                           .arg(trafficSummaryCard.usageData ? trafficSummaryCard.menu.trafficRemainingPercentText() : "—")
                 textFormat: Text.PlainText
                 color: Theme.mutedTextColor
-                font.pixelSize: trafficSummaryCard.menu.metaFontSize
+                font.pixelSize: Theme.metaFontSize
                 font.weight: Theme.emphasisFontWeight
                 elide: Text.ElideRight
             }
@@ -241,7 +240,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
                 color: Theme.mutedTextColor
-                font.pixelSize: trafficSummaryCard.menu.metaFontSize
+                font.pixelSize: Theme.metaFontSize
                 font.weight: Theme.emphasisFontWeight
                 elide: Text.ElideRight
             }

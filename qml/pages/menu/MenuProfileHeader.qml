@@ -11,8 +11,6 @@ Rectangle {
     property bool isLoggedIn: false
     property string userEmail: ""
     property int avatarSize: 56
-    property int bodyFontSize: Theme.bodyFontSize
-    property int emphasisFontSize: Theme.emphasisFontSize
 
     readonly property bool hovered: profileLoginArea.containsMouse
     readonly property bool pressed: profileLoginArea.pressed
@@ -20,9 +18,9 @@ Rectangle {
     signal clicked
 
     radius: Theme.menuItemRadius
-    color: profileHeader.isLoggedIn ? "transparent"
-         : profileHeader.pressed ? Theme.activeBackgroundColor
-         : profileHeader.hovered ? Theme.hoverBackgroundColor : "transparent"
+    // Logged in the header takes no input and shows no feedback.
+    color: RowFill.color(!profileHeader.isLoggedIn && profileHeader.pressed,
+                         !profileHeader.isLoggedIn && profileHeader.hovered, false)
 
     Accessible.role: profileHeader.isLoggedIn ? Accessible.StaticText : Accessible.Button
     Accessible.name: profileHeader.isLoggedIn ? profileHeader.userEmail : Translations.t("please_login")
@@ -77,8 +75,8 @@ Rectangle {
                     // The account name is the backend's: plain text, never markup.
                     text: profileHeader.isLoggedIn ? profileHeader.userEmail : Translations.t("please_login")
                     textFormat: Text.PlainText
-                    font.pixelSize: profileHeader.isLoggedIn ? profileHeader.emphasisFontSize
-                                                             : profileHeader.bodyFontSize
+                    font.pixelSize: profileHeader.isLoggedIn ? Theme.emphasisFontSize
+                                                             : Theme.bodyFontSize
                     font.weight: Theme.emphasisFontWeight
                     color: !profileHeader.isLoggedIn && profileHeader.hovered ? Theme.accentColor : Theme.textColor
                     maximumLineCount: 1
@@ -98,7 +96,7 @@ Rectangle {
                     visible: !profileHeader.isLoggedIn
                     text: Translations.t("click_to_login")
                     textFormat: Text.PlainText
-                    font.pixelSize: profileHeader.bodyFontSize - 1
+                    font.pixelSize: Theme.bodyFontSize - 1
                     color: Theme.mutedTextColor
                     wrapMode: Text.WordWrap
                 }

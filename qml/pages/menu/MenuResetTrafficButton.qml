@@ -9,8 +9,6 @@ import appclient
 Button {
     id: resetTrafficButton
 
-    property int metaFontSize: Theme.metaFontSize
-
     leftPadding: 10
     rightPadding: 10
     topPadding: 0
@@ -29,7 +27,7 @@ Button {
     TextMetrics {
         id: labelMetrics
         text: resetTrafficButton.text
-        font.pixelSize: resetTrafficButton.metaFontSize
+        font.pixelSize: Theme.metaFontSize
         font.weight: Theme.emphasisFontWeight
     }
 
@@ -83,7 +81,7 @@ Button {
                 text: resetTrafficButton.text
                 textFormat: Text.PlainText
                 color: Theme.textColor
-                font.pixelSize: resetTrafficButton.metaFontSize
+                font.pixelSize: Theme.metaFontSize
                 font.weight: Theme.emphasisFontWeight
                 verticalAlignment: Text.AlignVCenter
             }

@@ -8,11 +8,6 @@ import appclient
 ColumnLayout {
     id: helpSection
 
-    property int rowRadius: Theme.menuItemRadius
-    property int sectionTitleSize: Theme.emphasisFontSize
-    property int bodySize: Theme.bodyFontSize
-    property int metaSize: Theme.metaFontSize
-
     spacing: 10
 
     component ExampleColumn: Column {
@@ -21,7 +16,6 @@ ColumnLayout {
         property string caption
         property string figure
         property color figureColor: Theme.textColor
-        property int captionSize: Theme.metaFontSize
 
         width: 96
         spacing: 2
@@ -31,7 +25,7 @@ ColumnLayout {
             text: exampleColumn.caption
             textFormat: Text.PlainText
             color: Theme.mutedTextColor
-            font.pixelSize: exampleColumn.captionSize
+            font.pixelSize: Theme.metaFontSize
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
         }
@@ -57,7 +51,7 @@ ColumnLayout {
         text: Translations.t("invite_rewards_title")
         textFormat: Text.PlainText
         color: Theme.textColor
-        font.pixelSize: helpSection.sectionTitleSize
+        font.pixelSize: Theme.emphasisFontSize
         font.weight: Theme.emphasisFontWeight
         wrapMode: Text.WordWrap
     }
@@ -70,7 +64,7 @@ ColumnLayout {
         text: Translations.t("invite_rewards_body")
         textFormat: Text.PlainText
         color: Theme.mutedTextColor
-        font.pixelSize: helpSection.bodySize
+        font.pixelSize: Theme.bodyFontSize
         lineHeight: 1.4
         wrapMode: Text.WordWrap
     }
@@ -80,7 +74,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 6
         Layout.preferredHeight: 76
-        radius: helpSection.rowRadius
+        radius: Theme.menuItemRadius
         color: Theme.hoverBackgroundColor
 
         Row {
@@ -90,7 +84,6 @@ ColumnLayout {
             ExampleColumn {
                 objectName: "exampleFriend"
                 anchors.verticalCenter: parent.verticalCenter
-                captionSize: helpSection.metaSize
                 caption: Translations.t("invite_rewards_example_friend")
                 figure: "100"
             }
@@ -106,7 +99,6 @@ ColumnLayout {
             ExampleColumn {
                 objectName: "exampleYou"
                 anchors.verticalCenter: parent.verticalCenter
-                captionSize: helpSection.metaSize
                 caption: Translations.t("invite_rewards_example_you")
                 figure: "15"
                 figureColor: Theme.accentColor

@@ -11,11 +11,7 @@ ColumnLayout {
     property bool loggedIn: false
     property string inviteCode: ""
     property bool copied: false
-    property int rowRadius: Theme.menuItemRadius
     property int controlHeight: 48
-    property int sectionTitleSize: Theme.emphasisFontSize
-    property int bodySize: Theme.bodyFontSize
-    property int metaSize: Theme.metaFontSize
 
     signal copyRequested
     signal loginRequested
@@ -29,7 +25,7 @@ ColumnLayout {
         text: inviteSection.loggedIn ? Translations.t("my_invite_code") : Translations.t("please_login")
         textFormat: Text.PlainText
         color: Theme.textColor
-        font.pixelSize: inviteSection.sectionTitleSize
+        font.pixelSize: Theme.emphasisFontSize
         font.weight: Theme.emphasisFontWeight
         elide: Text.ElideRight
     }
@@ -38,7 +34,7 @@ ColumnLayout {
         objectName: "inviteCodePanel"
         Layout.fillWidth: true
         Layout.preferredHeight: 88
-        radius: inviteSection.rowRadius
+        radius: Theme.menuItemRadius
         color: Theme.hoverBackgroundColor
 
         Text {
@@ -51,7 +47,7 @@ ColumnLayout {
             text: hasCode ? inviteSection.inviteCode : Translations.t("invite_code_missing")
             textFormat: Text.PlainText
             color: hasCode ? Theme.textColor : Theme.mutedTextColor
-            font.pixelSize: hasCode ? 26 : inviteSection.bodySize
+            font.pixelSize: hasCode ? 26 : Theme.bodyFontSize
             font.weight: hasCode ? Theme.strongFontWeight : Theme.bodyFontWeight
             maximumLineCount: 1
             elide: Text.ElideRight
@@ -65,13 +61,13 @@ ColumnLayout {
             text: Translations.t("reward_login_hint")
             textFormat: Text.PlainText
             color: Theme.mutedTextColor
-            font.pixelSize: inviteSection.metaSize
+            font.pixelSize: Theme.metaFontSize
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
     }
 
-    RewardActionButton {
+    AccentButton {
         id: inviteActionButton
         objectName: "inviteActionButton"
         Layout.fillWidth: true
@@ -79,6 +75,7 @@ ColumnLayout {
         enabled: !inviteSection.loggedIn || inviteSection.inviteCode.length > 0
         transientActive: inviteSection.copied
         transientColor: Theme.successColor
+        padding: 0
         text: inviteSection.copied ? Translations.t("copied")
             : inviteSection.loggedIn ? Translations.t("share_invite_now") : Translations.t("login_now")
         onClicked: {

@@ -42,12 +42,8 @@ Item {
         }]
 
     readonly property int sectionSpacing: 16
-    readonly property int rowRadius: Theme.menuItemRadius
     readonly property int rowHeight: 56
     readonly property int controlHeight: 48
-    readonly property int sectionTitleSize: Theme.emphasisFontSize
-    readonly property int bodySize: Theme.bodyFontSize
-    readonly property int metaSize: Theme.metaFontSize
 
     signal loginRequested
     // The shell switches to the store on it.
@@ -347,11 +343,7 @@ Item {
                     loggedIn: auth.isLoggedIn
                     inviteCode: rewardPage.inviteCode
                     copied: rewardPage.inviteCopied
-                    rowRadius: rewardPage.rowRadius
                     controlHeight: rewardPage.controlHeight
-                    sectionTitleSize: rewardPage.sectionTitleSize
-                    bodySize: rewardPage.bodySize
-                    metaSize: rewardPage.metaSize
                     onCopyRequested: rewardPage.copyInviteCode()
                     onLoginRequested: rewardPage.loginRequested()
                 }
@@ -373,11 +365,8 @@ Item {
                     redeemText: rewardPage.redeemBalanceUnavailable ? Translations.t("balance_payment_unavailable")
                               : rewardPage.redeemBalanceInsufficient ? Translations.t("balance_insufficient")
                               : Translations.t("redeem")
-                    rowRadius: rewardPage.rowRadius
                     rowHeight: rewardPage.rowHeight
                     controlHeight: rewardPage.controlHeight
-                    sectionTitleSize: rewardPage.sectionTitleSize
-                    bodySize: rewardPage.bodySize
                     onRedeemClicked: rewardPage.redeemSelectedPlan()
                 }
 
@@ -390,10 +379,6 @@ Item {
                 RewardHelpSection {
                     objectName: "helpSection"
                     width: rewardContent.width
-                    rowRadius: rewardPage.rowRadius
-                    sectionTitleSize: rewardPage.sectionTitleSize
-                    bodySize: rewardPage.bodySize
-                    metaSize: rewardPage.metaSize
                 }
 
                 Item {

@@ -17,11 +17,8 @@ ColumnLayout {
     property bool redeemEnabled: true
     property bool refused: false
     property string redeemText: ""
-    property int rowRadius: Theme.menuItemRadius
     property int rowHeight: 56
     property int controlHeight: 48
-    property int sectionTitleSize: Theme.emphasisFontSize
-    property int bodySize: Theme.bodyFontSize
 
     signal redeemClicked
 
@@ -34,7 +31,7 @@ ColumnLayout {
         text: Translations.t("reward_points")
         textFormat: Text.PlainText
         color: Theme.textColor
-        font.pixelSize: pointsSection.sectionTitleSize
+        font.pixelSize: Theme.emphasisFontSize
         font.weight: Theme.emphasisFontWeight
         elide: Text.ElideRight
     }
@@ -45,7 +42,7 @@ ColumnLayout {
         text: pointsSection.loggedIn ? Number(pointsSection.balance).toFixed(2) : Translations.t("reward_points_login_hint")
         textFormat: Text.PlainText
         color: pointsSection.loggedIn ? Theme.textColor : Theme.mutedTextColor
-        font.pixelSize: pointsSection.loggedIn ? 26 : pointsSection.bodySize
+        font.pixelSize: pointsSection.loggedIn ? 26 : Theme.bodyFontSize
         font.weight: pointsSection.loggedIn ? Theme.strongFontWeight : Theme.bodyFontWeight
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
@@ -69,7 +66,7 @@ ColumnLayout {
                 objectName: "optionButton"
                 width: optionList.width
                 height: pointsSection.rowHeight
-                radius: pointsSection.rowRadius
+                radius: Theme.menuItemRadius
                 color: Theme.activeBackgroundColor
 
                 RowLayout {
@@ -103,7 +100,7 @@ ColumnLayout {
                         text: optionButton.modelData.label
                         textFormat: Text.PlainText
                         color: Theme.accentColor
-                        font.pixelSize: pointsSection.bodySize
+                        font.pixelSize: Theme.bodyFontSize
                         font.weight: Theme.emphasisFontWeight
                         elide: Text.ElideRight
                     }
@@ -114,14 +111,14 @@ ColumnLayout {
                         text: optionButton.modelData.cost
                         textFormat: Text.PlainText
                         color: Theme.accentColor
-                        font.pixelSize: pointsSection.bodySize
+                        font.pixelSize: Theme.bodyFontSize
                     }
                 }
             }
         }
     }
 
-    RewardActionButton {
+    AccentButton {
         id: redeemButton
         objectName: "redeemButton"
         Layout.fillWidth: true
@@ -130,6 +127,7 @@ ColumnLayout {
         enabled: pointsSection.redeemEnabled
         transientActive: pointsSection.refused
         transientColor: Theme.dangerColor
+        padding: 0
         text: pointsSection.redeemText
         onClicked: pointsSection.redeemClicked()
     }

@@ -25,7 +25,7 @@ Button {
 
     background: Rectangle {
         radius: 14
-        color: button.enabled && (button.down || button.hovered) ? Theme.hoverBackgroundColor : "transparent"
+        color: RowFill.color(false, button.enabled && button.hovered, button.enabled && button.down)
     }
 
     contentItem: Text {

@@ -77,34 +77,15 @@ Dialog {
             }
         }
 
-        Button {
+        AccentButton {
             id: understandButton
             objectName: "noRefundUnderstandButton"
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(44, understandButton.implicitContentHeight + 18)
             text: Translations.t("no_refund_understand")
-            hoverEnabled: true
+            colorDuration: 0
+            wrapLabel: true
             onClicked: root.acknowledged()
-
-            HoverHandler {
-                cursorShape: Qt.PointingHandCursor
-            }
-
-            contentItem: Text {
-                text: understandButton.text
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.WordWrap
-                color: Theme.darkMode ? "#0b1322" : "white"
-                font.pixelSize: Theme.bodyFontSize
-                font.weight: Theme.emphasisFontWeight
-            }
-
-            background: Rectangle {
-                radius: Theme.menuItemRadius
-                color: understandButton.down || understandButton.hovered ? Theme.accentStrongColor : Theme.accentColor
-            }
         }
     }
 }

@@ -30,8 +30,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: root.radius
-        color: root.selected ? Theme.activeBackgroundColor
-                             : (root.down || root.hovered ? Theme.hoverBackgroundColor : "transparent")
+        color: RowFill.color(root.selected, root.hovered, root.down)
     }
 
     Row {

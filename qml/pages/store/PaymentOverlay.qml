@@ -160,37 +160,22 @@ Item {
 
                 background: Rectangle {
                     radius: Theme.menuItemRadius
-                    color: returnButton.down ? Theme.activeBackgroundColor
-                         : returnButton.hovered ? Theme.hoverBackgroundColor : "transparent"
+                    color: RowFill.color(returnButton.down, returnButton.hovered, false)
                     border.width: 1
                     border.color: Theme.hairlineColor
                 }
             }
 
-            Button {
+            AccentButton {
                 id: okButton
                 objectName: "paymentOkButton"
                 width: parent.width
                 height: 46
                 visible: root.terminal
-                hoverEnabled: true
+                colorDuration: 0
+                handCursor: false
                 text: Translations.t("ok")
                 onClicked: root.okRequested()
-
-                contentItem: Text {
-                    text: okButton.text
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    color: Theme.darkMode ? "#0b1322" : "white"
-                    font.pixelSize: Theme.bodyFontSize
-                    font.weight: Theme.emphasisFontWeight
-                }
-
-                background: Rectangle {
-                    radius: Theme.menuItemRadius
-                    color: okButton.down || okButton.hovered ? Theme.accentStrongColor : Theme.accentColor
-                }
             }
         }
     }

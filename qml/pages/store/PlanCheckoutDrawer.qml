@@ -73,9 +73,7 @@ Drawer {
     }
 
     function rowBackground(isActive, isHovered, isDown) {
-        if (isActive)
-            return Theme.activeBackgroundColor;
-        return isDown || isHovered ? Theme.hoverBackgroundColor : "transparent";
+        return RowFill.color(isActive, isHovered, isDown);
     }
 
     // Each entry carries the sheet: qmllint 6.4 does not let a delegate reach the ids around it.
@@ -424,41 +422,16 @@ Drawer {
                     }
                 }
 
-                Button {
+                AccentButton {
                     id: submitButton
                     objectName: "checkoutSubmitButton"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
                     Layout.topMargin: 4
                     enabled: root.submitEnabled
-                    hoverEnabled: enabled
+                    font.pixelSize: root.sectionTitleSize
                     text: root.actionInProgress ? root.processingText : root.actionText
                     onClicked: root.submitRequested()
-
-                    HoverHandler {
-                        cursorShape: submitButton.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                    }
-
-                    contentItem: Text {
-                        text: submitButton.text
-                        textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: root.sectionTitleSize
-                        font.weight: Theme.emphasisFontWeight
-                        color: submitButton.enabled ? (Theme.darkMode ? "#0b1322" : "white") : Theme.subtleTextColor
-                    }
-
-                    background: Rectangle {
-                        radius: root.rowRadius
-                        color: !submitButton.enabled ? Theme.hoverBackgroundColor
-                             : (submitButton.down || submitButton.hovered ? Theme.accentStrongColor : Theme.accentColor)
-                        Behavior on color {
-                            ColorAnimation {
-                                duration: 120
-                            }
-                        }
-                    }
                 }
             }
         }

@@ -21,8 +21,7 @@ AbstractButton {
     property bool lastRow: false
     property int cornerRadius: 14
 
-    readonly property color fill: root.selected ? Theme.activeBackgroundColor
-                                                : (root.down || root.hovered ? Theme.hoverBackgroundColor : "transparent")
+    readonly property color fill: RowFill.color(root.selected, root.hovered, root.down)
 
     hoverEnabled: true
     leftPadding: 16

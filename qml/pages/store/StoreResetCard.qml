@@ -34,7 +34,7 @@ AbstractButton {
         Rectangle {
             anchors.fill: parent
             radius: root.cornerRadius
-            color: root.down || root.hovered ? Theme.hoverBackgroundColor : "transparent"
+            color: RowFill.color(false, root.hovered, root.down)
         }
 
         Rectangle {

@@ -18,7 +18,7 @@ Item {
 
     readonly property bool isFirst: index === 0
     readonly property bool isLast: index === count - 1
-    readonly property color fill: rowArea.containsMouse || rowArea.pressed ? Theme.hoverBackgroundColor : "transparent"
+    readonly property color fill: RowFill.color(false, rowArea.containsMouse, rowArea.pressed)
 
     Accessible.role: Accessible.Button
     Accessible.name: root.title

@@ -173,9 +173,8 @@ Dialog {
                 }
             }
 
-            TicketAccentButton {
+            AccentButton {
                 objectName: "okButton"
-                look: root.look
                 text: Translations.t("submit")
                 implicitWidth: 96
                 implicitHeight: 40

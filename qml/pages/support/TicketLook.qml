@@ -16,8 +16,6 @@ QtObject {
     readonly property int heroFontSize: 19
     readonly property color statusActiveColor: Theme.accentColor
     readonly property color statusClosedColor: Theme.subtleTextColor
-    // Text and icons drawn on an accent fill.
-    readonly property color onAccentColor: Theme.darkMode ? "#0b1322" : "white"
 
     function statusText(status) {
         return Translations.t(Support.statusKey(status));
@@ -29,10 +27,6 @@ QtObject {
     }
 
     function rowBackground(isActive, isHovered, isDown) {
-        if (isActive)
-            return Theme.activeBackgroundColor;
-        if (isDown || isHovered)
-            return Theme.hoverBackgroundColor;
-        return Theme.hoverBackgroundTransparentColor;
+        return RowFill.color(isActive, isHovered, isDown, Theme.hoverBackgroundTransparentColor);
     }
 }

@@ -84,10 +84,9 @@ RowLayout {
         }
     }
 
-    TicketAccentButton {
+    AccentButton {
         id: replyButton
         objectName: "replyButton"
-        look: root.look
         Layout.preferredWidth: 96
         Layout.preferredHeight: root.look.controlHeight
         text: Translations.t("reply")

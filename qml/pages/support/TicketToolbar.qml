@@ -65,10 +65,9 @@ Item {
             }
         }
 
-        TicketAccentButton {
+        AccentButton {
             id: createTicketButton
             objectName: "createTicketButton"
-            look: root.look
             colorDuration: 140
             height: root.look.controlHeight
             leftPadding: 14

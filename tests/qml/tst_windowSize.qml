@@ -2,11 +2,10 @@ import QtQuick
 import QtTest
 
 import "qrc:/appclient/js/windowSize.js" as WindowSize
-import "qrc:/appclient/js/format.js" as Format
 
-// The main window's sizing rules and the pages' display helpers.
+// The main window's sizing rules.
 TestCase {
-    name: "WindowAndFormat"
+    name: "WindowSize"
 
     function test_fittedWindowSize_data() {
         return [
@@ -68,42 +67,5 @@ TestCase {
 
     function test_maximumWindowSize(data) {
         compare(WindowSize.maximumWindowSize(data.available, 560, 900), data.expected);
-    }
-
-    function test_bytes_data() {
-        return [
-            { tag: "zero", value: 0, expected: "0 B" },
-            { tag: "negative", value: -5, expected: "0 B" },
-            { tag: "not a number", value: "x", expected: "0 B" },
-            { tag: "bytes", value: 512, expected: "512 B" },
-            { tag: "kilobytes", value: 1536, expected: "1.5 KB" },
-            { tag: "gigabytes", value: 10 * 1024 * 1024 * 1024, expected: "10 GB" },
-            { tag: "large rounds to whole", value: 200.4 * 1024 * 1024 * 1024, expected: "200 GB" },
-            { tag: "beyond the last unit", value: Math.pow(1024, 6) * 2, expected: "2048 PB" }
-        ];
-    }
-
-    function test_bytes(data) {
-        compare(Format.bytes(data.value), data.expected);
-    }
-
-    function test_date() {
-        compare(Format.date(0), "");
-        compare(Format.date(-1), "");
-        const ms = new Date(2027, 0, 5, 12, 0, 0).getTime();
-        compare(Format.date(ms), "2027-01-05");
-    }
-
-    function test_usedShare_data() {
-        return [
-            { tag: "half", used: 50, total: 100, expected: 0.5 },
-            { tag: "over the limit", used: 150, total: 100, expected: 1 },
-            { tag: "no limit", used: 50, total: 0, expected: 0 },
-            { tag: "negative use", used: -5, total: 100, expected: 0 }
-        ];
-    }
-
-    function test_usedShare(data) {
-        compare(Format.usedShare(data.used, data.total), data.expected);
     }
 }
