@@ -26,9 +26,9 @@ Item {
     property bool suppressNextFetchFailure: false
 
     // A deferred first load was armed and its fetch has not ended.
-    property bool pendingInitialSubscriptionLoad: false
+    property alias pendingInitialSubscriptionLoad: pageLoad.pending
     // A pull-to-refresh load was asked for and its fetch has not ended.
-    property bool manualRefreshInProgress: false
+    property alias manualRefreshInProgress: pageLoad.manualRefreshInProgress
     property bool claimFreeInProgress: false
     // The inline error line above the card or the empty state.
     property string fetchErrorMessage: ""
@@ -91,12 +91,10 @@ Item {
     // Calls within 280 ms of each other send one request.
     function ensureSubscriptionsLoaded() {
         if (!auth.isLoggedIn || auth.isInitializing || subscribeHandler.hasFetchedNodes) {
-            root.pendingInitialSubscriptionLoad = false;
-            deferredSubscriptionRefreshTimer.stop();
+            pageLoad.cancel();
             return;
         }
-        root.pendingInitialSubscriptionLoad = true;
-        deferredSubscriptionRefreshTimer.restart();
+        pageLoad.schedule();
     }
 
     function performSubscriptionRefresh() {
@@ -109,14 +107,11 @@ Item {
     }
 
     function manualRefreshSubscriptions() {
-        if (!auth.isLoggedIn || root.manualRefreshInProgress)
+        if (!auth.isLoggedIn || !pageLoad.requestReload())
             return;
-        root.manualRefreshInProgress = true;
         // A pull is the user asking: its failure shows even if a background refresh armed the
         // suppression.
         root.suppressNextFetchFailure = false;
-        root.pendingInitialSubscriptionLoad = false;
-        manualRefreshTimer.restart();
     }
 
     function showFetchFailure(error) {
@@ -279,8 +274,7 @@ Item {
                 root.ensureSubscriptionsLoaded();
             return;
         }
-        deferredSubscriptionRefreshTimer.stop();
-        root.pendingInitialSubscriptionLoad = false;
+        pageLoad.cancel();
     }
 
     Connections {
@@ -433,27 +427,15 @@ Item {
         onRefreshRequested: root.manualRefreshSubscriptions()
     }
 
-    Timer {
-        id: deferredSubscriptionRefreshTimer
-        objectName: "deferredSubscriptionRefreshTimer"
-        interval: 280
-        repeat: false
-        onTriggered: {
-            if (root.active)
-                root.performSubscriptionRefresh();
-            else
-                root.pendingInitialSubscriptionLoad = false;
-        }
-    }
-
-    // The pull's fetch starts on the next turn of the event loop, after the gesture has settled.
-    Timer {
-        id: manualRefreshTimer
-        interval: 0
-        repeat: false
-        onTriggered: {
-            if (!root.manualRefreshInProgress)
-                return;
+    // The first load's pending flag lasts until its fetch ends (the handlers above clear it).
+    PageLoad {
+        id: pageLoad
+        deferralTimerName: "deferredSubscriptionRefreshTimer"
+        active: root.active
+        pendingUntilLoadEnds: true
+        onLoadDue: root.performSubscriptionRefresh()
+        // After the gesture has settled.
+        onReloadDue: {
             if (!subscribeHandler.fetchNodes())
                 root.manualRefreshInProgress = false;
         }

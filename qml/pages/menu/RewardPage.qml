@@ -22,7 +22,7 @@ Item {
     property bool redeemBalanceInsufficient: false
     property bool redeemBalanceUnavailable: false
     property bool redeemCheckoutInProgress: false
-    property bool manualRefreshInProgress: false
+    property alias manualRefreshInProgress: pageLoad.manualRefreshInProgress
     property bool userInfoRequested: false
     property string redeemDrawerErrorMessage: ""
 
@@ -71,11 +71,9 @@ Item {
     }
 
     function manualRefreshRewards() {
-        if (!auth.isLoggedIn || rewardPage.manualRefreshInProgress)
+        if (!auth.isLoggedIn || !pageLoad.requestReload())
             return;
-        rewardPage.manualRefreshInProgress = true;
         rewardPage.userInfoRequested = true;
-        manualRefreshTurn.restart();
     }
 
     // ---- Invitation code ----
@@ -223,14 +221,13 @@ Item {
             rewardPage.ensureRewardDataLoaded();
     }
 
-    // The rest of a manual refresh, on the next turn of the event loop; an end event that came in
-    // between cancels it.
-    Timer {
-        id: manualRefreshTurn
-        interval: 0
-        onTriggered: {
-            if (!rewardPage.manualRefreshInProgress)
-                return;
+    // The page holds nothing it would wait for: only a manual refresh covers the window. A log-in,
+    // a log-out or a store end signal between the pull and its turn calls the reload off.
+    PageLoad {
+        id: pageLoad
+        active: rewardPage.active
+        hasData: true
+        onReloadDue: {
             auth.refreshUserInfo();
             rewardPage.refreshRewardStorePlan(true);
         }
@@ -401,7 +398,7 @@ Item {
 
     PageLoadingOverlay {
         objectName: "rewardLoadingOverlay"
-        active: rewardPage.manualRefreshInProgress
+        active: pageLoad.covering
     }
 
     FlashMessage {

@@ -50,8 +50,8 @@ Item {
     property bool purchaseInProgress: false
     property bool couponApplyInProgress: false
     property bool menuOpen: false
-    property bool pendingPageRefresh: false
-    property bool manualRefreshInProgress: false
+    property alias pendingPageRefresh: pageLoad.pending
+    property alias manualRefreshInProgress: pageLoad.manualRefreshInProgress
     property bool paymentOverlayOpen: false
     property int paymentPollAttempts: 0
     property string paymentOrderNo: ""
@@ -77,9 +77,7 @@ Item {
     readonly property string displayCurrencySymbol: root.rules().displayCurrencySymbol(store.currencySymbol)
     readonly property bool showingPageLoading: !root.paymentOverlayOpen && !flow.drawer.visible && !root.previewLoading
                                                && !root.purchaseInProgress && !root.couponApplyInProgress
-                                               && (root.manualRefreshInProgress
-                                                   || (root.pendingPageRefresh && !store.hasStoreData)
-                                                   || (store.isLoading && !store.hasStoreData))
+                                               && pageLoad.covering
     // The checkout sheet is up (the page's own error line then stands aside).
     readonly property bool checkoutSheetVisible: flow.drawer.visible
     readonly property int sectionSpacing: 14
@@ -283,16 +281,12 @@ Item {
             root.ensureOrderPreviewsLoaded();
             return;
         }
-        root.pendingPageRefresh = true;
-        deferredStoreRefreshTimer.restart();
+        pageLoad.schedule();
     }
 
     function manualRefreshStoreData() {
-        if (!auth.isLoggedIn || root.manualRefreshInProgress)
-            return;
-        root.manualRefreshInProgress = true;
-        root.pendingPageRefresh = false;
-        manualRefreshTimer.restart();
+        if (auth.isLoggedIn)
+            pageLoad.requestReload();
     }
 
     function clearSelectedPlan() {
@@ -339,8 +333,7 @@ Item {
             root.ensureStoreDataLoaded();
             return;
         }
-        deferredStoreRefreshTimer.stop();
-        root.pendingPageRefresh = false;
+        pageLoad.cancel();
         root.manualRefreshInProgress = false;
         root.pendingCheckoutMode = "";
         flow.dialog.close();
@@ -451,28 +444,16 @@ Item {
         onRefreshRequested: root.manualRefreshStoreData()
     }
 
-    Timer {
-        id: deferredStoreRefreshTimer
-        objectName: "deferredStoreRefreshTimer"
-        interval: 280
-        repeat: false
-        onTriggered: {
-            if (root.active && !root.menuOpen && !root.paymentOverlayOpen)
-                root.refreshStoreData();
-            else
-                root.pendingPageRefresh = false;
-        }
-    }
-
-    // The turn of the event loop between the pull and the reload, after which a deactivation or
-    // a log-out in between has cancelled it.
-    Timer {
-        id: manualRefreshTimer
-        interval: 0
-        repeat: false
-        onTriggered: {
-            if (!root.manualRefreshInProgress)
-                return;
+    PageLoad {
+        id: pageLoad
+        deferralTimerName: "deferredStoreRefreshTimer"
+        active: root.active
+        canLoad: !root.menuOpen && !root.paymentOverlayOpen
+        hasData: store.hasStoreData
+        loading: store.isLoading
+        onLoadDue: root.refreshStoreData()
+        // A deactivation or a log-out since the pull has cancelled it.
+        onReloadDue: {
             if (!store.refreshStoreData())
                 root.manualRefreshInProgress = false;
             root.ensureOrderPreviewsLoaded();

@@ -17,8 +17,8 @@ Item {
 
     // Written by the shell: the page is the section shown.
     property bool active: false
-    property bool pendingPageRefresh: false
-    property bool manualRefreshInProgress: false
+    property alias pendingPageRefresh: pageLoad.pending
+    property alias manualRefreshInProgress: pageLoad.manualRefreshInProgress
     property string errorMessage: ""
 
     readonly property int sectionSpacing: 14
@@ -26,10 +26,7 @@ Item {
     readonly property int rowHeight: 58
     readonly property int bodySize: Theme.bodyFontSize
     readonly property int metaSize: Theme.metaFontSize
-    readonly property bool showingPageLoading: manualRefreshInProgress
-                                               || (pendingPageRefresh && !announcement.hasFetchedPageAnnouncements)
-                                               || (announcement.isLoading && !announcement.hasFetchedPageAnnouncements
-                                                   && !manualRefreshInProgress)
+    readonly property bool showingPageLoading: pageLoad.covering
 
     signal announcementSelected(var item)
 
@@ -56,17 +53,13 @@ Item {
             announcement.ensurePageAnnouncements();
             return;
         }
-        root.pendingPageRefresh = true;
-        deferredLoadTimer.restart();
+        pageLoad.schedule();
     }
 
     function manualRefreshAnnouncements() {
-        if (!auth.isLoggedIn || root.manualRefreshInProgress)
+        if (!auth.isLoggedIn || !pageLoad.requestReload())
             return;
-        root.manualRefreshInProgress = true;
-        root.pendingPageRefresh = false;
         root.errorMessage = "";
-        manualRefreshTurn.restart();
     }
 
     function showAnnouncementFailure(error) {
@@ -89,8 +82,7 @@ Item {
             root.ensureAnnouncementsLoaded();
             return;
         }
-        deferredLoadTimer.stop();
-        root.pendingPageRefresh = false;
+        pageLoad.cancel();
         root.manualRefreshInProgress = false;
     }
 
@@ -104,31 +96,20 @@ Item {
         property int revision: 0
     }
 
-    Timer {
-        id: deferredLoadTimer
-        objectName: "deferredAnnouncementsTimer"
-        interval: 280
-        onTriggered: {
-            if (!root.active) {
-                root.pendingPageRefresh = false;
-                return;
-            }
-            if (announcement.isLoading && !announcement.hasFetchedPageAnnouncements) {
-                deferredLoadTimer.restart();
-                return;
-            }
-            announcement.ensurePageAnnouncements();
-            root.pendingPageRefresh = false;
+    PageLoad {
+        id: pageLoad
+        deferralTimerName: "deferredAnnouncementsTimer"
+        active: root.active
+        hasData: announcement.hasFetchedPageAnnouncements
+        loading: announcement.isLoading
+        // A busy handler without the account's list is asked again 280 ms later.
+        onLoadDue: {
+            if (announcement.isLoading && !announcement.hasFetchedPageAnnouncements)
+                pageLoad.loadLater();
+            else
+                announcement.ensurePageAnnouncements();
         }
-    }
-
-    // The pull's fetch, one turn of the event loop after the release.
-    Timer {
-        id: manualRefreshTurn
-        interval: 0
-        onTriggered: {
-            if (!root.manualRefreshInProgress)
-                return;
+        onReloadDue: {
             if (!announcement.fetchPageAnnouncements())
                 root.manualRefreshInProgress = false;
         }

@@ -15,8 +15,8 @@ Item {
 
     // Written by the shell: the page is the section shown.
     property bool active: false
-    property bool pendingPageRefresh: false
-    property bool manualRefreshInProgress: false
+    property alias pendingPageRefresh: pageLoad.pending
+    property alias manualRefreshInProgress: pageLoad.manualRefreshInProgress
     // -2 the tab of the tickets that are not closed, 4 the closed ones.
     property int statusFilter: -2
     readonly property var visibleTickets: Support.visibleTickets(root.ticketMaps(ticket.ticketCount), root.statusFilter)
@@ -29,10 +29,7 @@ Item {
     // A method call carries no change signal: this is evaluated when the page is made and on every
     // tab change, not when a list arrives.
     readonly property bool currentTicketFilterFetched: ticket.hasFetchedTickets(root.backendTicketStatus(), 1, 50)
-    readonly property bool showingPageLoading: manualRefreshInProgress
-                                               || (pendingPageRefresh && !currentTicketFilterFetched)
-                                               || (ticket.isLoading && !currentTicketFilterFetched
-                                                   && !manualRefreshInProgress && !detailDrawer.visible)
+    readonly property bool showingPageLoading: pageLoad.covering
 
     readonly property bool showingEmptyState: visibleTickets.length === 0 && !ticket.isLoading
 
@@ -69,17 +66,14 @@ Item {
             ticket.ensureTickets(1, 50, status);
             return;
         }
-        root.pendingPageRefresh = true;
-        deferredTicketsRefreshTimer.restart();
+        pageLoad.schedule();
     }
 
     function manualRefreshTickets() {
         if (!auth.isLoggedIn || root.manualRefreshInProgress)
             return;
-        root.manualRefreshInProgress = true;
-        root.pendingPageRefresh = false;
         internal.manualFetchSent = false;
-        manualRefreshTurn.restart();
+        pageLoad.requestReload();
     }
 
     function showTicketFailure(error) {
@@ -121,8 +115,7 @@ Item {
             root.ensureTicketsLoaded();
             return;
         }
-        deferredTicketsRefreshTimer.stop();
-        root.pendingPageRefresh = false;
+        pageLoad.cancel();
         root.manualRefreshInProgress = false;
         detailDrawer.forget();
     }
@@ -144,32 +137,22 @@ Item {
         property bool manualFetchSent: false
     }
 
-    Timer {
-        id: deferredTicketsRefreshTimer
-        objectName: "deferredTicketsRefreshTimer"
-        interval: 280
-        onTriggered: {
-            if (!root.active) {
-                root.pendingPageRefresh = false;
-                return;
-            }
+    PageLoad {
+        id: pageLoad
+        deferralTimerName: "deferredTicketsRefreshTimer"
+        active: root.active
+        hasData: root.currentTicketFilterFetched
+        // The sheet's own requests (its detail, replies) keep the overlay down.
+        loading: ticket.isLoading && !detailDrawer.visible
+        // A busy handler without a list for the tab is asked again 280 ms later.
+        onLoadDue: {
             const status = root.backendTicketStatus();
-            if (ticket.isLoading && !ticket.hasFetchedTickets(status, 1, 50)) {
-                deferredTicketsRefreshTimer.restart();
-                return;
-            }
-            ticket.ensureTickets(1, 50, status);
-            root.pendingPageRefresh = false;
+            if (ticket.isLoading && !ticket.hasFetchedTickets(status, 1, 50))
+                pageLoad.loadLater();
+            else
+                ticket.ensureTickets(1, 50, status);
         }
-    }
-
-    // The pull's fetch, one turn of the event loop after the release.
-    Timer {
-        id: manualRefreshTurn
-        interval: 0
-        onTriggered: {
-            if (!root.manualRefreshInProgress)
-                return;
+        onReloadDue: {
             internal.manualFetchSent = true;
             if (!ticket.fetchTickets(1, 50, root.backendTicketStatus()))
                 root.manualRefreshInProgress = false;
