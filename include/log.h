@@ -87,6 +87,8 @@ bool ensurePrivateDirectory(const QString &path);
 // Narrows an existing file to its owner (0600). False when that fails.
 bool restrictToOwner(const QString &path);
 
-// Masks secrets before a line reaches a file or the debug output: the value of every `token`
-// query item and of every Authorization header.
+// Masks secrets in a text that a log line or the window shows: the value after every `token=`,
+// of every Authorization header, and every JWT-shaped string (a session token on its own).
+// The one masking rule of the program: error excerpts from peers (NetworkError::excerpt) and
+// every log stream go through it.
 QString redactSecrets(const QString &text);

@@ -142,16 +142,28 @@ bool restrictToOwner(const QString &path)
 
 QString redactSecrets(const QString &text)
 {
-    static const QRegularExpression tokenItem(QStringLiteral("([?&;]token=)[^&#\\s\"']*"),
+    // Any `token=`, in a query, a cookie, a form body or free text ("access_token=" too).
+    static const QRegularExpression tokenItem(QStringLiteral("(token=)[^&#;\\s\"'<>]*"),
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression authHeader(
         QStringLiteral("(\"?Authorization\"?\\s*[:=,]\\s*\"?(?:Bearer\\s+)?)[^\\s\"',)]+"),
         QRegularExpression::CaseInsensitiveOption);
-    if (!text.contains(QLatin1String("token="), Qt::CaseInsensitive)
-        && !text.contains(QLatin1String("authorization"), Qt::CaseInsensitive))
+    // A session token standing on its own: a JWT, three base64url parts of which the first two
+    // are JSON objects ("{" followed by a quote or white space encodes as "ey" or "ew") of more
+    // than a few characters. The signature may be empty.
+    static const QRegularExpression jwt(QStringLiteral(
+        "(?<![A-Za-z0-9_-])e[wy][A-Za-z0-9_-]{8,}\\.e[wy][A-Za-z0-9_-]{8,}\\.[A-Za-z0-9_-]*"));
+    const bool hasToken = text.contains(QLatin1String("token="), Qt::CaseInsensitive);
+    const bool hasHeader = text.contains(QLatin1String("authorization"), Qt::CaseInsensitive);
+    const bool mayHoldJwt = text.contains(QLatin1Char('.'));
+    if (!hasToken && !hasHeader && !mayHoldJwt)
         return text;
     QString result = text;
-    result.replace(tokenItem, QStringLiteral("\\1<redacted>"));
-    result.replace(authHeader, QStringLiteral("\\1<redacted>"));
+    if (hasToken)
+        result.replace(tokenItem, QStringLiteral("\\1<redacted>"));
+    if (hasHeader)
+        result.replace(authHeader, QStringLiteral("\\1<redacted>"));
+    if (mayHoldJwt)
+        result.replace(jwt, QStringLiteral("<redacted>"));
     return result;
 }

@@ -74,6 +74,14 @@ private slots:
                                 << "s3cr3t-clash";
         QTest::newRow("json header") << R"({"Authorization":"tok-in-json"})"
                                      << "tok-in-json";
+        const QString jwt = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJVc2VySWQiOjQyfQ.c2lnbmF0dXJlX2J5dGVz");
+        QTest::newRow("token= in free text") << "refused: token=" + jwt + " is not valid" << jwt;
+        QTest::newRow("access_token= item") << "cookie access_token=abcSECRETdef; path=/" << "abcSECRETdef";
+        QTest::newRow("bare JWT") << "session " + jwt + " was refused" << jwt.section('.', 1, 1);
+        QTest::newRow("JWT without signature")
+            << "got eyJhbGciOiJub25lIn0.eyJVc2VySWQiOjQyLCJleHAiOjF9. back" << "eyJVc2VySWQiOjQyLCJleHAiOjF9";
+        QTest::newRow("JWT in JSON") << QStringLiteral("{\"msg\":\"bad\",\"data\":\"%1\"}").arg(jwt)
+                                     << jwt.section('.', 0, 0);
     }
 
     void secretsAreRedacted()
@@ -88,9 +96,17 @@ private slots:
         QVERIFY(!redactSecrets(text).contains(secret));
     }
 
+    void harmlessTextUnchanged_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the word token") << "tokens are fine; https://h.example/?page=1&sort=token";
+        QTest::newRow("host names and versions") << "GET https://www.brindlow.example/api 1.3.4 done";
+        QTest::newRow("short dotted words") << "eye.eyebrow.eyelid";
+    }
+
     void harmlessTextUnchanged()
     {
-        const QString text = "tokens are fine; https://h.example/?page=1&sort=token";
+        QFETCH(QString, text);
         QCOMPARE(redactSecrets(text), text);
     }
 

@@ -1,3 +1,4 @@
+#include "apiCommon.h"
 #include "fakeBackend.h"
 #include "networkHandler.h"
 #include "networkRequest.h"
@@ -5,6 +6,8 @@
 #include "testEnvironment.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 class TestNetworkError : public QObject
 {
@@ -133,6 +136,35 @@ private slots:
         QCOMPARE(error.httpStatusCode(), status);
         QTEST(error.message(), "message");
         QTEST(error.userMessage(), "userMessage");
+    }
+
+    // What a page shows of a failure is the message: a session token in it, spelled as a token=
+    // item or standing alone, never reaches the window (nor the log, which takes the same text).
+    void sessionTokenNeverShown_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("secret");
+        const QByteArray jwt = "eyJhbGciOiJIUzI1NiJ9.eyJVc2VySWQiOjQyfQ.c2lnbmF0dXJlX2J5dGVz";
+        QTest::newRow("token= in msg") << QByteArray("{\"msg\":\"invalid token=" + jwt + "\"}")
+                                       << QString::fromLatin1(jwt);
+        QTest::newRow("bare JWT in msg") << QByteArray("{\"msg\":\"session " + jwt + " refused\"}")
+                                         << QString::fromLatin1(jwt.split('.').at(1));
+        QTest::newRow("JWT in an HTML page") << QByteArray("<html><body>Token " + jwt + "</body></html>")
+                                             << QString::fromLatin1(jwt.split('.').at(1));
+    }
+
+    void sessionTokenNeverShown()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, secret);
+        m_backend.respond(QStringLiteral("/fail"), FakeResponse::text(body, 400, "application/json"));
+        const NetworkError error = failureOf(m_base + QStringLiteral("/fail"));
+        QVERIFY2(!error.userMessage().contains(secret), qPrintable(error.userMessage()));
+        QVERIFY(error.userMessage().contains(QStringLiteral("<redacted>")));
+        // A reply that did not fail at the HTTP level shows its msg the same way.
+        const QJsonObject reply = QJsonDocument::fromJson(body).object();
+        if (!reply.isEmpty())
+            QVERIFY(!API::replyMessage(reply).contains(secret));
     }
 
     void emptyBodyGivesTransportText()
