@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPainter>
 #include <QStandardPaths>
 
@@ -15,6 +16,25 @@
 namespace {
 constexpr int ModuleSize = 12;
 constexpr int QuietZone = 48;
+
+// The save dialog with ".png" as its default suffix: the dialog adds it to a bare name before
+// its own check for an existing file, so the question "replace it?" is about the file written.
+QString askForFile(const QString &caption, const QString &proposed, const QString &filter)
+{
+    QFileDialog dialog(nullptr, caption, QFileInfo(proposed).absolutePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.selectFile(QFileInfo(proposed).fileName());
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+bool hasPngSuffix(const QString &path)
+{
+    return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+}
 } // namespace
 
 QrCodeHandler *QrCodeHandler::getInstance()
@@ -101,11 +121,16 @@ bool QrCodeHandler::saveQrCode()
         = folder + QLatin1Char('/') + QLatin1String(AppIdentity::ProductTitle) + QStringLiteral(".png");
     const QString caption = QStringLiteral("QR Code");
     const QString filter = QStringLiteral("PNG Images (*.png)");
-    QString path = m_chooser ? m_chooser(caption, proposed, filter)
-                             : QFileDialog::getSaveFileName(nullptr, caption, proposed, filter);
+    const SaveFileChooser choose = m_chooser ? m_chooser : SaveFileChooser(askForFile);
+    QString path = choose(caption, proposed, filter);
+    // A dialog that leaves the suffix to us checked for an existing file under another name
+    // than the one written: when the name with ".png" is taken, the dialog asks again with it,
+    // and its own overwrite question covers what will be replaced.
+    while (!path.isEmpty() && !hasPngSuffix(path) && QFileInfo::exists(path + QStringLiteral(".png")))
+        path = choose(caption, path + QStringLiteral(".png"), filter);
     if (path.isEmpty())
         return false;
-    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+    if (!hasPngSuffix(path))
         path += QStringLiteral(".png");
 
     if (!m_image.save(path, "PNG")) {

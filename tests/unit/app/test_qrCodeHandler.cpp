@@ -2,6 +2,7 @@
 #include "testEnvironment.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -131,6 +132,42 @@ private slots:
         QImage image;
         QVERIFY(image.load(dir.filePath(written), "PNG"));
         QCOMPARE(image.size(), qr->image().size());
+    }
+
+    // A bare name whose .png file exists: the file is not replaced on the word of a dialog that
+    // checked another name; the dialog is asked again with the name that would be written.
+    void bareNameOfAnExistingFile_data()
+    {
+        QTest::addColumn<QString>("secondAnswer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("cancelled the second time") << "" << false;
+        QTest::newRow("confirmed with the full name") << "site.png" << true;
+    }
+
+    void bareNameOfAnExistingFile()
+    {
+        QFETCH(QString, secondAnswer);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        QFile existing(dir.filePath("site.png"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("the user's own picture");
+        existing.close();
+        qr->setText("https://www.brindlow.example/");
+        QStringList proposals;
+        qr->setSaveFileChooser([&](const QString &, const QString &path, const QString &) {
+            proposals << path;
+            if (proposals.size() == 1)
+                return dir.filePath("site");
+            return secondAnswer.isEmpty() ? QString() : dir.filePath(secondAnswer);
+        });
+        QSignalSpy saved(qr, &QrCodeHandler::qrCodeSaved);
+        QCOMPARE(qr->saveQrCode(), replaced);
+        QCOMPARE(proposals.size(), 2);
+        QCOMPARE(proposals.at(1), dir.filePath("site.png"));
+        QCOMPARE(saved.size(), replaced ? 1 : 0);
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll() == "the user's own picture", !replaced);
     }
 
     void saveCancelled()
