@@ -208,7 +208,7 @@ QString paymentIconUrl(const QString &icon, const QString &publicBase, const QSt
 QString safeCheckoutAddress(const QString &address, const QString &backendBase)
 {
     const QString text = address.trimmed();
-    if (text.isEmpty())
+    if (text.isEmpty() || text.size() > MaxCheckoutAddressChars)
         return QString();
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())

@@ -50,9 +50,14 @@ QString normalizedPublicBaseUrl(const QString &updateUrl);
 // drawn: anything else gives "".
 QString paymentIconUrl(const QString &icon, const QString &publicBase, const QString &apiHost);
 
+// Far longer than any payment address or QR text (a QR code holds at most about 3 KB); a longer
+// one is no address the system could open.
+inline constexpr qsizetype MaxCheckoutAddressChars = 8 * 1024;
+
 // `address` (trimmed) when the system may be asked to open it: https with a host, http only on
-// the backend's own origin (`backendBase`, the demo), or a payment app's scheme. Anything else
-// (file:, javascript:, data:, a local path, plain text) gives "".
+// the backend's own origin (`backendBase`, the demo), or a payment app's scheme, and no longer
+// than MaxCheckoutAddressChars. Anything else (file:, javascript:, data:, a local path, plain
+// text, megabytes) gives "".
 QString safeCheckoutAddress(const QString &address, const QString &backendBase);
 
 // The user subscription an order for plan `subscribeId` renews: the first one of that plan, in

@@ -80,6 +80,11 @@ private slots:
         QTest::newRow("refused address, usable pay_url")
             << checkoutData("url", { { "checkout_url", "file:///tmp/x" }, { "pay_url", other } })
             << "checkoutReady: |url|" + other + "||";
+        // Megabytes of https: nothing the browser could be handed, so the page says so instead of
+        // waiting for a payment that never opened.
+        QTest::newRow("6 MB https address")
+            << checkoutData("url", { { "checkout_url", "https://pay.example/c?" + QString(6 << 20, 'a') } })
+            << missing;
         QTest::newRow("balance with a refused address")
             << checkoutData("balance", { { "checkout_url", "javascript:alert(1)" } }) << missing;
     }

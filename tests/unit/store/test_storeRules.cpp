@@ -181,6 +181,10 @@ private slots:
         QTest::newRow("QR text, not an address") << "wxp://f2f0abcdef" << live << "";
         QTest::newRow("plain text") << "pay at the counter" << live << "";
         QTest::newRow("empty") << "" << live << "";
+        const QString base = QStringLiteral("https://pay.example/c?x=");
+        const QString longest = base + QString(MaxCheckoutAddressChars - base.size(), QLatin1Char('a'));
+        QTest::newRow("https at the length cap") << longest << live << longest;
+        QTest::newRow("https past the length cap") << longest + "a" << live << "";
     }
 
     void checkoutAddress()
