@@ -265,6 +265,8 @@ void AuthHandler::resetSessionState()
     m_userBalance = 0;
     m_userGiftAmount = 0;
     m_userReferCode.clear();
+    m_refusalRenewedToken.clear();
+    m_refusalRenewedAt = 0;
     ++m_sessionSerial;
 }
 

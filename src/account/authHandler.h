@@ -61,6 +61,11 @@ public:
     };
     Q_ENUM(PasswordResetState)
 
+    // A token that a silent re-login obtained after a refusal and that the backend refuses again
+    // within this time is not renewed again: the session ends as expired. A backend that accepts
+    // the log-in and refuses everything after it would otherwise have the client log in forever.
+    static constexpr qint64 RefusalWindowMs = 5 * 60 * 1000;
+
     explicit AuthHandler(QObject *parent = nullptr);
     ~AuthHandler() override;
     static AuthHandler *getInstance();
@@ -171,6 +176,12 @@ private:
     // The signals of a session that has gone: logged out, no e-mail, no balance or code.
     void announceSessionEnd();
 
+    // The silent re-login after the backend refused the current token: one per refusal window.
+    // When the token was itself renewed after a refusal within RefusalWindowMs, the session
+    // ends as expired instead (sessionExpired) and false is returned; `rejected` as in
+    // reauthenticateWithSavedPassword.
+    bool renewRefusedSession(bool *rejected = nullptr);
+
     void refreshUserInfoAsync();
     void handleAsyncUserInfoAuthFailure(const QString &token);
     void applyUserInfo(const API::User &user);
@@ -244,4 +255,7 @@ private:
     quint64 m_passwordResetSerial = 0;
     int m_loadingDepth = 0;
     std::shared_ptr<ReauthAttempt> m_reauthAttempt;
+    // The token of the last renewal after a refusal, and when it came (ms since the epoch).
+    QString m_refusalRenewedToken;
+    qint64 m_refusalRenewedAt = 0;
 };

@@ -4,6 +4,7 @@
 #include "networkHandler.h"
 #include "networkRequest.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QJsonDocument>
 
@@ -84,9 +85,9 @@ void AuthHandler::handleAsyncUserInfoAuthFailure(const QString &token)
     }
     const quint64 serial = m_sessionSerial;
     bool rejected = false;
-    const bool renewed = reauthenticateWithSavedPassword(&rejected);
+    const bool renewed = renewRefusedSession(&rejected);
     if (serial != m_sessionSerial)
-        return;
+        return; // ended as expired, or replaced, while renewing
     if (renewed) {
         refreshUserInfoAsync();
         return;
@@ -94,6 +95,24 @@ void AuthHandler::handleAsyncUserInfoAuthFailure(const QString &token)
     if (!rejected && !m_password.isEmpty())
         return;
     endSession();
+}
+
+bool AuthHandler::renewRefusedSession(bool *rejected)
+{
+    if (rejected)
+        *rejected = false;
+    if (!m_token.isEmpty() && m_token == m_refusalRenewedToken
+        && QDateTime::currentMSecsSinceEpoch() - m_refusalRenewedAt < RefusalWindowMs) {
+        qDebug() << "[AuthHandler] Renewed token refused again; the session has expired";
+        endSession();
+        return false;
+    }
+    const bool renewed = reauthenticateWithSavedPassword(rejected);
+    if (renewed) {
+        m_refusalRenewedToken = m_token;
+        m_refusalRenewedAt = QDateTime::currentMSecsSinceEpoch();
+    }
+    return renewed;
 }
 
 void AuthHandler::applyUserInfo(const API::User &user)
@@ -124,6 +143,6 @@ bool AuthHandler::recoverFromAuthFailure(const QString &failedToken)
         return false;
     qDebug() << "[AuthHandler] Recovering from auth failure with saved credentials";
     // Callers that fail while a re-login runs share it (see reauthenticateWithSavedPassword), so
-    // handlers refused together log in once.
-    return reauthenticateWithSavedPassword();
+    // handlers refused together log in once; a renewed token refused again ends the session.
+    return renewRefusedSession();
 }
