@@ -29,6 +29,26 @@ template<typename T> std::vector<T> arrayFromJson(const QJsonArray &array)
     return records;
 }
 
+// Which records of a list that may be longer than what is shown are read (see contentBounds.h).
+enum class Keep
+{
+    First,
+    Last
+};
+
+// At most `maxCount` records of `array`, the first or the last ones in their order; the others
+// are not read at all.
+template<typename T> std::vector<T> arrayFromJson(const QJsonArray &array, qsizetype maxCount, Keep keep)
+{
+    const qsizetype count = qMin(array.size(), qMax<qsizetype>(maxCount, 0));
+    const qsizetype first = keep == Keep::Last ? array.size() - count : 0;
+    std::vector<T> records;
+    records.reserve(size_t(count));
+    for (qsizetype i = first; i < first + count; ++i)
+        records.push_back(fromJson<T>(array.at(i).toObject()));
+    return records;
+}
+
 QStringList strArrayFromJson(const QJsonArray &array);
 
 // The "msg" of a reply envelope as every handler compares, shows and logs it: the success word as
@@ -57,6 +77,11 @@ std::optional<double> optionalFloating(const QJsonObject &object, const QString 
 template<typename T> std::vector<T> list(const QJsonValue &value)
 {
     return arrayFromJson<T>(value.toArray());
+}
+
+template<typename T> std::vector<T> list(const QJsonValue &value, qsizetype maxCount, Keep keep = Keep::First)
+{
+    return arrayFromJson<T>(value.toArray(), maxCount, keep);
 }
 
 inline QStringList textList(const QJsonValue &value)

@@ -1,5 +1,7 @@
 #include "apiOrder.h"
 
+#include "contentBounds.h"
+
 namespace API {
 
 using namespace Read;
@@ -22,7 +24,8 @@ template<> PaymentMethodListResponse fromJson<PaymentMethodListResponse>(const Q
 {
     PaymentMethodListResponse r;
     r.msg = message(o[QStringLiteral("msg")]);
-    r.list = list<PaymentMethod>(o[QStringLiteral("data")].toObject()[QStringLiteral("list")]);
+    r.list = list<PaymentMethod>(o[QStringLiteral("data")].toObject()[QStringLiteral("list")],
+                                ContentBounds::MaxPaymentMethods);
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "apiSubscribe.h"
 
+#include "contentBounds.h"
+
 namespace API {
 
 using namespace Read;
@@ -75,7 +77,7 @@ template<> Subscribe fromJson<Subscribe>(const QJsonObject &o)
     r.description = text(o[QStringLiteral("description")]);
     r.unit_price = floating(o[QStringLiteral("unit_price")]);
     r.unit_time = text(o[QStringLiteral("unit_time")]);
-    r.discount = list<SubscribeDiscount>(o[QStringLiteral("discount")]);
+    r.discount = list<SubscribeDiscount>(o[QStringLiteral("discount")], ContentBounds::MaxPlanTerms);
     r.replacement = int32(o[QStringLiteral("replacement")]);
     r.inventory = int32(o[QStringLiteral("inventory")]);
     r.traffic = int64(o[QStringLiteral("traffic")]);
@@ -101,7 +103,8 @@ template<> PortalSubscribeListResponse fromJson<PortalSubscribeListResponse>(con
 {
     PortalSubscribeListResponse r;
     r.msg = message(o[QStringLiteral("msg")]);
-    r.list = list<Subscribe>(o[QStringLiteral("data")].toObject()[QStringLiteral("list")]);
+    r.list = list<Subscribe>(o[QStringLiteral("data")].toObject()[QStringLiteral("list")],
+                            ContentBounds::MaxCataloguePlans);
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "apiTicket.h"
 
+#include "contentBounds.h"
+
 namespace API {
 
 using namespace Read;
@@ -24,7 +26,7 @@ template<> Ticket fromJson<Ticket>(const QJsonObject &o)
     r.title = text(o[QStringLiteral("title")]);
     r.description = text(o[QStringLiteral("description")]);
     r.status = int32(o[QStringLiteral("status")]);
-    r.follow = list<TicketFollow>(o[QStringLiteral("follow")]);
+    r.follow = list<TicketFollow>(o[QStringLiteral("follow")], ContentBounds::MaxThreadMessages, Keep::Last);
     r.created_at = int64(o[QStringLiteral("created_at")]);
     r.updated_at = int64(o[QStringLiteral("updated_at")]);
     return r;
@@ -58,7 +60,7 @@ template<> AnnouncementListResponse fromJson<AnnouncementListResponse>(const QJs
     r.msg = message(o[QStringLiteral("msg")]);
     const QJsonObject data = o[QStringLiteral("data")].toObject();
     r.total = int32(data[QStringLiteral("total")]);
-    r.announcements = list<Announcement>(data[QStringLiteral("announcements")]);
+    r.announcements = list<Announcement>(data[QStringLiteral("announcements")], ContentBounds::MaxAnnouncements);
     return r;
 }
 

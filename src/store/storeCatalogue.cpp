@@ -11,6 +11,7 @@
 #include "apiEndpoints.h"
 #include "apiUser.h"
 #include "authHandler.h"
+#include "contentBounds.h"
 #include "errorPhrase.h"
 #include "networkError.h"
 #include "networkHandler.h"
@@ -195,6 +196,12 @@ bool StoreHandler::applyDataSetReply(DataSet set, const QJsonObject &reply, QStr
         if (response.msg != API::SuccessMsg) {
             *failure = response.msg.isEmpty() ? ERROR_PHRASE("Failed to fetch subscriptions") : response.msg;
             return false;
+        }
+        // The reader kept at most ContentBounds::MaxCataloguePlans plans of at most
+        // MaxPlanTerms terms; their texts are cut here.
+        for (API::Subscribe &plan : response.list) {
+            plan.name = ContentBounds::elided(plan.name, ContentBounds::MaxTitleChars);
+            plan.description = ContentBounds::elided(plan.description, ContentBounds::MaxMessageChars);
         }
         m_subscriptions = std::move(response.list);
         m_subscriptionsFetchedAt = nowMs();

@@ -1,5 +1,7 @@
 #include "storeRules.h"
 
+#include "contentBounds.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -171,18 +173,20 @@ QString paymentMethodDisplayName(const QString &name, const QString &displayLang
     const QString preferred
         = displayLanguage.startsWith(QLatin1String("zh")) ? QStringLiteral("zh-CN") : QStringLiteral("en-US");
     const QJsonDocument document = QJsonDocument::fromJson(name.toUtf8());
-    if (!document.isObject())
-        return name;
-    const QJsonObject names = document.object();
-    if (names.contains(preferred))
-        return names.value(preferred).toString();
-    if (names.contains(QLatin1String("en-US")))
-        return names.value(QLatin1String("en-US")).toString();
-    if (names.isEmpty())
-        return name;
-    QStringList keys = names.keys();
-    std::sort(keys.begin(), keys.end());
-    return names.value(keys.first()).toString();
+    QString shown = name;
+    if (document.isObject()) {
+        const QJsonObject names = document.object();
+        if (names.contains(preferred)) {
+            shown = names.value(preferred).toString();
+        } else if (names.contains(QLatin1String("en-US"))) {
+            shown = names.value(QLatin1String("en-US")).toString();
+        } else if (!names.isEmpty()) {
+            QStringList keys = names.keys();
+            std::sort(keys.begin(), keys.end());
+            shown = names.value(keys.first()).toString();
+        }
+    }
+    return ContentBounds::elided(shown, ContentBounds::MaxTitleChars);
 }
 
 QString normalizedPublicBaseUrl(const QString &updateUrl)

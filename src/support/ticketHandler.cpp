@@ -1,5 +1,8 @@
 #include "ticketHandler.h"
 
+#include "contentBounds.h"
+#include "inlineImage.h"
+
 #include "authHandler.h"
 #include "errorPhrase.h"
 #include "networkRequest.h"
@@ -163,6 +166,28 @@ bool TicketHandler::ensureTickets(int page, int size, int status)
     if (applyCachedTickets(ticketCacheKey(auth->userEmail(), page, size, status)))
         return true;
     return fetchTickets(page, size, status);
+}
+
+API::Ticket TicketHandler::bounded(API::Ticket ticket, bool withReplies)
+{
+    ticket.title = ContentBounds::elided(ticket.title, ContentBounds::MaxTitleChars);
+    ticket.description = ContentBounds::elided(ticket.description, ContentBounds::MaxMessageChars);
+    if (!withReplies)
+        return ticket;
+    for (API::TicketFollow &follow : ticket.follow) {
+        if (follow.type != ImageReplyType) {
+            follow.content = ContentBounds::elided(follow.content, ContentBounds::MaxMessageChars);
+            continue;
+        }
+        // The header is read from the first bytes; a picture whose header could not tell its
+        // size is left to the decoder, which reads it at display size.
+        const auto image = InlineImage::read(follow.content, ContentBounds::MaxImageReplyChars, 256 * 1024);
+        if (!image
+            || (image->size.isValid() && qint64(image->size.width()) * image->size.height()
+                    > ContentBounds::MaxImageReplyPixels))
+            follow.content.clear();
+    }
+    return ticket;
 }
 
 QVariantMap TicketHandler::ticketToMap(const API::Ticket &ticket)

@@ -47,6 +47,10 @@ public:
         qint64 fetchedAt = 0;
     };
 
+    // A reply's `type`: text, or an image as a data URL.
+    static constexpr int TextReplyType = 1;
+    static constexpr int ImageReplyType = 2;
+
     // The program uses getInstance(); tests make their own.
     explicit TicketHandler(QObject *parent = nullptr);
     ~TicketHandler() override;
@@ -127,6 +131,10 @@ private:
     bool succeeded(const QString &msg, const QString &fallback);
 
     static QVariantMap ticketToMap(const API::Ticket &ticket);
+    // The ticket as the window may lay it out (see contentBounds.h): title and texts cut, and
+    // (`withReplies`) image replies that are no picture, or a larger one than a thread decodes,
+    // left empty. The replies of a listed ticket are never shown.
+    static API::Ticket bounded(API::Ticket ticket, bool withReplies);
 
     bool m_isLoading = false;
     bool m_isUploadingImage = false;

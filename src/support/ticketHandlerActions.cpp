@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int TextReply = 1;
-constexpr int ImageReply = 2;
+constexpr int TextReply = TicketHandler::TextReplyType;
+constexpr int ImageReply = TicketHandler::ImageReplyType;
 // An image reply carries up to a mebibyte.
 constexpr int ImageReplyTimeoutMs = 120000;
 
@@ -49,7 +49,7 @@ bool TicketHandler::fetchTicketDetail(int ticketId)
     const QJsonObject root = reply.document.object();
     if (!succeeded(API::replyMessage(root), ERROR_PHRASE("Failed to fetch ticket detail")))
         return false;
-    m_detailTicket = API::fromJson<API::Ticket>(root.value(QLatin1String("data")).toObject());
+    m_detailTicket = bounded(API::fromJson<API::Ticket>(root.value(QLatin1String("data")).toObject()), true);
     setLoading(false);
     emit ticketDetailFetched();
     return true;

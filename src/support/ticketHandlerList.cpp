@@ -6,6 +6,7 @@
 
 #include "apiEndpoints.h"
 #include "authHandler.h"
+#include "contentBounds.h"
 #include "errorPhrase.h"
 #include "networkRequest.h"
 #include "subscriptionRules.h"
@@ -77,7 +78,9 @@ bool TicketHandler::fetchTickets(int page, int size, int status)
 
     const QJsonObject data = root.value(QLatin1String("data")).toObject();
     // Page and size as the backend answered; the cache key is what was asked for.
-    m_ticketList = API::Read::list<API::Ticket>(data.value(QLatin1String("list")));
+    m_ticketList = API::Read::list<API::Ticket>(data.value(QLatin1String("list")), ContentBounds::MaxTickets);
+    for (API::Ticket &listed : m_ticketList)
+        listed = bounded(std::move(listed), false);
     m_currentPage = API::Read::int32(data.value(QLatin1String("page")));
     m_pageSize = API::Read::int32(data.value(QLatin1String("size")));
     m_totalTickets = API::Read::int64(data.value(QLatin1String("total")));

@@ -1,4 +1,5 @@
 #include "api.h"
+#include "contentBounds.h"
 #include "networkError.h"
 #include "subscriptionListReply.h"
 #include "testEnvironment.h"
@@ -281,6 +282,43 @@ private slots:
         QCOMPARE(API::fromJson<API::AnnouncementListResponse>(envelope).msg, shown);
         QCOMPARE(API::fromJson<API::PreOrderResponse>(envelope).msg, shown);
         QCOMPARE(readSubscriptionListReply(envelope).msg, shown);
+    }
+
+    // Lists past what the window shows are read only as far as it shows them: the first records,
+    // or for a ticket's thread the latest ones.
+    void listsAreReadToTheirBound()
+    {
+        QJsonArray records;
+        for (int i = 1; i <= 1000; ++i)
+            records.append(QJsonObject { { "id", i } });
+        const auto first = API::arrayFromJson<API::Ticket>(records, 3, API::Keep::First);
+        QCOMPARE(first.size(), size_t(3));
+        QCOMPARE(first.back().id, 3);
+        const auto last = API::arrayFromJson<API::Ticket>(records, 3, API::Keep::Last);
+        QCOMPARE(last.front().id, 998);
+        QCOMPARE(API::arrayFromJson<API::Ticket>(records, 5000, API::Keep::Last).size(), size_t(1000));
+
+        const QJsonObject thread { { "id", 1 }, { "follow", records } };
+        const auto ticket = API::fromJson<API::Ticket>(thread);
+        QCOMPARE(ticket.follow.size(), size_t(ContentBounds::MaxThreadMessages));
+        QCOMPARE(ticket.follow.back().id, 1000);
+    }
+
+    void textsAreElidedWithinTheirBound_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short") << "abc" << "abc";
+        QTest::newRow("at the bound") << "abcde" << "abcde";
+        QTest::newRow("past the bound") << "abcdef" << "abcd\u2026";
+        QTest::newRow("a surrogate pair is not split") << QString("abc") + QString::fromUtf8("\xF0\x9F\x98\x80") + "z"
+                                                       << "abc\u2026";
+    }
+
+    void textsAreElidedWithinTheirBound()
+    {
+        QFETCH(QString, text);
+        QTEST(ContentBounds::elided(text, 5), "expected");
     }
 };
 

@@ -1,3 +1,4 @@
+#include "contentBounds.h"
 #include "storeHandlerFixture.h"
 
 #include <QApplication>
@@ -358,6 +359,65 @@ private slots:
         QCOMPARE(store.paymentMethodNames(), listed);
         QCOMPARE(store.balancePaymentId(), balanceId);
         QCOMPARE(store.hasBalancePaymentMethod(), balanceId != 0);
+    }
+
+    // A catalogue far beyond any real one: the store page receives what it can lay out, the
+    // first plans with their first terms and names cut, not tens of thousands of rows.
+    void oversizedCatalogueIsBounded_data()
+    {
+        QTest::addColumn<int>("plans");
+        QTest::addColumn<bool>("tiny");
+        QTest::newRow("10,000 plans") << 10000 << false;
+        QTest::newRow("921,600 tiny records") << 921600 << true;
+        QTest::newRow("one plan past the bound") << ContentBounds::MaxCataloguePlans + 1 << false;
+    }
+
+    void oversizedCatalogueIsBounded()
+    {
+        QFETCH(int, plans);
+        QFETCH(bool, tiny);
+        QJsonArray discounts;
+        for (int i = 1; i <= ContentBounds::MaxPlanTerms + 5; ++i)
+            discounts.append(QJsonObject { { "quantity", i }, { "discount", 90 } });
+        QJsonArray list;
+        const QString longName = QString(ContentBounds::MaxTitleChars * 10, QLatin1Char('N'));
+        for (int i = 0; i < plans; ++i) {
+            if (tiny)
+                list.append(QJsonObject {});
+            else
+                list.append(QJsonObject { { "id", i + 1 }, { "name", i == 0 ? longName : QStringLiteral("p%1").arg(i) },
+                                          { "unit_price", 100 }, { "unit_time", "Month" },
+                                          { "discount", discounts } });
+        }
+        m_backend.respond(plansPath, FakeResponse::envelope(QJsonObject { { "list", list } }));
+        restoreSession();
+
+        StoreHandler store;
+        QVERIFY(store.fetchSubscriptions());
+        QCOMPARE(store.subscriptionNames().size(), ContentBounds::MaxCataloguePlans);
+        if (tiny)
+            return;
+        const QString name = store.subscriptionNames().first();
+        QCOMPARE(name.size(), ContentBounds::MaxTitleChars);
+        QVERIFY(name.endsWith(QChar(0x2026)));
+        QCOMPARE(store.subscriptionNames().last(), QStringLiteral("p%1").arg(ContentBounds::MaxCataloguePlans - 1));
+        QCOMPARE(store.getSubscription(0).value("discount").toList().size(), ContentBounds::MaxPlanTerms);
+    }
+
+    void paymentMethodsAreBounded()
+    {
+        QJsonArray methods;
+        for (int i = 0; i < ContentBounds::MaxPaymentMethods * 5; ++i)
+            methods.append(QJsonObject { { "id", i + 1 },
+                                         { "name", i == 0 ? QString(5000, QLatin1Char('M')) : QStringLiteral("m%1").arg(i) },
+                                         { "platform", "stripe" } });
+        m_backend.replaceData("store", QJsonObject { { "payment_methods", methods } });
+        restoreSession();
+
+        StoreHandler store;
+        QVERIFY(store.fetchPaymentMethods());
+        QCOMPARE(store.paymentMethodNames().size(), ContentBounds::MaxPaymentMethods);
+        QCOMPARE(store.paymentMethodNames().first().size(), ContentBounds::MaxTitleChars);
     }
 };
 

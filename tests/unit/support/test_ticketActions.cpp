@@ -1,3 +1,4 @@
+#include "contentBounds.h"
 #include "supportFixture.h"
 
 #include <QApplication>
@@ -275,6 +276,55 @@ private slots:
         QCOMPARE(log.entries,
                  QStringList({ "isLoadingChanged loading", "isLoadingChanged", "followCreated",
                                "ticketDetailFetched" }));
+    }
+
+    // A thread far beyond a real one: the drawer receives the latest messages, each text cut
+    // to what a bubble shows, and image replies that are no picture, or far larger ones than a
+    // thread decodes, left empty.
+    void oversizedThreadIsBounded()
+    {
+        restoreSession();
+        const int replies = ContentBounds::MaxThreadMessages + 50;
+        QJsonArray follow;
+        for (int i = 0; i < replies; ++i)
+            follow.append(QJsonObject { { "id", i + 1 }, { "from", "Support" }, { "type", 1 },
+                                        { "content", QStringLiteral("r%1").arg(i + 1) } });
+        const QString pixel = QStringLiteral(
+            "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+        // A small PNG whose header claims 20,000 x 20,000 pixels.
+        const QString huge = QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAATiAAAE4gAQAAAADLC3uUAAAADElEQVR4"
+                                            "nGNgoD0AAABkAAGGZDw1AAAAAElFTkSuQmCC");
+        const QList<QPair<int, QString>> tail {
+            { 1, QString(1024 * 1024, QLatin1Char('x')) },
+            { 2, pixel },
+            { 2, huge },
+            { 2, QStringLiteral("data:image/png;base64,aGVsbG8gd29ybGQ=") },
+            { 2, QStringLiteral("https://tracker.example/p.png") },
+        };
+        for (const auto &[type, content] : tail)
+            follow.append(QJsonObject { { "id", follow.size() + 1 }, { "from", "Support" }, { "type", type },
+                                        { "content", content } });
+        m_backend.respond(ticketDetailPath,
+                          FakeResponse::envelope(QJsonObject { { "id", 7 },
+                                                               { "title", QString(100000, QLatin1Char('T')) },
+                                                               { "description", QString(100000, QLatin1Char('D')) },
+                                                               { "follow", follow } }));
+        TicketHandler handler;
+        QVERIFY(handler.fetchTicketDetail(7));
+        const QVariantList follows = handler.getFollows();
+        QCOMPARE(follows.size(), ContentBounds::MaxThreadMessages);
+        QCOMPARE(follows.last().toMap().value("id").toInt(), replies + tail.size());
+        const auto content = [&follows](int fromEnd) {
+            return follows.at(follows.size() - fromEnd).toMap().value("content").toString();
+        };
+        QCOMPARE(content(5).size(), ContentBounds::MaxMessageChars);
+        QCOMPARE(content(4), pixel);
+        QCOMPARE(content(3), QString());
+        QCOMPARE(content(2), QString());
+        QCOMPARE(content(1), QString());
+        const QVariantMap detail = handler.getDetailTicket();
+        QCOMPARE(detail.value("subject").toString().size(), ContentBounds::MaxTitleChars);
+        QCOMPARE(detail.value("content").toString().size(), ContentBounds::MaxMessageChars);
     }
 };
 

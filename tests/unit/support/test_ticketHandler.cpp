@@ -1,3 +1,4 @@
+#include "contentBounds.h"
 #include "supportFixture.h"
 
 #include <QApplication>
@@ -329,6 +330,23 @@ private slots:
         duringNextWait(this, [handler] { delete handler; });
         // Under the sanitizers a touch of the freed object would end the test here.
         QVERIFY(!handler->fetchTickets(1, 50, -1));
+    }
+
+    // A list page far longer than asked for: the page receives the first tickets, titles cut.
+    void oversizedListIsBounded()
+    {
+        restoreSession();
+        QJsonArray list;
+        for (int i = 0; i < 5000; ++i)
+            list.append(QJsonObject { { "id", i + 1 },
+                                      { "title", i == 0 ? QString(100000, QLatin1Char('T')) : QStringLiteral("t") },
+                                      { "status", 1 } });
+        m_backend.respond(ticketListPath, FakeResponse::envelope(QJsonObject {
+                                              { "list", list }, { "page", 1 }, { "size", 50 }, { "total", 5000 } }));
+        TicketHandler handler;
+        QVERIFY(handler.fetchTickets(1, 50, -1));
+        QCOMPARE(handler.ticketCount(), ContentBounds::MaxTickets);
+        QCOMPARE(handler.getTicket(0).value("subject").toString().size(), ContentBounds::MaxTitleChars);
     }
 };
 

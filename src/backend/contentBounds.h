@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// How much of what the backend sends the window lays out. The request layer bounds replies in
+// bytes; these bound what a reply within those bytes may still ask the window to show: far above
+// what the service's real content holds, far below what freezes the window. Records past a count
+// are not read (they are simply not shown); texts past a length are cut with "…".
+namespace ContentBounds {
+
+// Plans of the store's catalogue, and terms (discount entries) of one plan. The catalogue offers
+// a handful of plans with at most five terms shown each.
+inline constexpr int MaxCataloguePlans = 50;
+inline constexpr int MaxPlanTerms = 12;
+// Payment methods offered in the checkout sheet.
+inline constexpr int MaxPaymentMethods = 20;
+// Announcements of one list (the page asks for 50, the pop-up list for 10).
+inline constexpr int MaxAnnouncements = 100;
+// Tickets of one list page (the page asks for 50).
+inline constexpr int MaxTickets = 100;
+// Messages of one ticket's thread: the latest ones.
+inline constexpr int MaxThreadMessages = 200;
+// Characters of one title (announcement, ticket, plan, payment method) and of one message
+// (ticket text, plan description).
+inline constexpr int MaxTitleChars = 200;
+inline constexpr int MaxMessageChars = 10000;
+// An image reply: the characters of its data: address (the client sends at most 1 MiB), and the
+// pixels its header may announce; the thread decodes it at display size.
+inline constexpr qsizetype MaxImageReplyChars = 4 * 1024 * 1024;
+inline constexpr qint64 MaxImageReplyPixels = qint64(4096) * 4096;
+
+// `text` when it has at most `maxChars` characters, else its first ones (a surrogate pair kept
+// whole) followed by "…".
+QString elided(const QString &text, int maxChars);
+
+} // namespace ContentBounds
