@@ -2,6 +2,7 @@
 
 #include "imageProviders.h"
 #include "qmlContextNames.h"
+#include "qmlNetworkAccess.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -39,4 +40,5 @@ void prepareQmlEngine(QQmlEngine *engine)
 {
     engine->addImportPath(QStringLiteral("qrc:/"));
     registerImageProviders(engine);
+    engine->setNetworkAccessManagerFactory(QmlNetworkAccess::instance());
 }

@@ -3,6 +3,7 @@
 #include "apiEndpoints.h"
 #include "authHandler.h"
 #include "errorPhrase.h"
+#include "interfaceFetches.h"
 #include "networkError.h"
 #include "platform.h"
 #include "storeRequests.h"
@@ -149,12 +150,16 @@ QVariantMap StoreHandler::getPaymentMethod(int index) const
     const QString publicBase
         = StoreRules::normalizedPublicBaseUrl(VersionChecker::getInstance()->updateUrl());
     const QString apiHost = QUrl(ApiEndpoints::BaseURL).host(QUrl::FullyDecoded);
+    const QString iconUrl = StoreRules::paymentIconUrl(method.icon, publicBase, apiHost);
+    // The checkout sheet draws the icon from this address: the one remote picture the window
+    // fetches by itself.
+    InterfaceFetches::allow(QUrl(iconUrl));
     return QVariantMap {
         { QStringLiteral("id"), method.id },
         { QStringLiteral("name"), method.name },
         { QStringLiteral("platform"), method.platform },
         { QStringLiteral("icon"), method.icon },
-        { QStringLiteral("icon_url"), StoreRules::paymentIconUrl(method.icon, publicBase, apiHost) },
+        { QStringLiteral("icon_url"), iconUrl },
         { QStringLiteral("fee_percent"), method.fee_percent },
         { QStringLiteral("fee_amount"), method.fee_amount },
     };

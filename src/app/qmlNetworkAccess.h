@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QQmlNetworkAccessManagerFactory>
+
+// The network access of the QML engine: what the interface's pages, texts and images may fetch by
+// themselves. Inline data (data: addresses) needs no network and passes; an address the product
+// fetches on purpose (InterfaceFetches) is fetched, without the system proxy as every request of
+// the program; every other request (an image or a style address in markup from the backend, a
+// tracking pixel) is refused at once, before anything leaves the machine.
+class QmlNetworkAccess : public QQmlNetworkAccessManagerFactory
+{
+public:
+    QNetworkAccessManager *create(QObject *parent) override;
+
+    // Requests refused since the start of the process (all engines, all threads).
+    static int refusedRequests();
+
+    // The one factory of the process; engines do not own their factory.
+    static QmlNetworkAccess *instance();
+};
