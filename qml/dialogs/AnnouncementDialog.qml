@@ -95,10 +95,12 @@ Popup {
                     x: 20
                     y: 18
                     width: contentArea.width - 40
-                    // Rich text takes its link colour from a style sheet, not from linkColor.
+                    // The content as the announcement handler cleaned it (only markup of its own
+                    // making, images inline). Rich text takes its link colour from a style sheet,
+                    // not from linkColor.
                     text: "<style>a { color: " + Theme.accentColor + "; }</style>"
-                          + AnnouncementContent.sanitizedHtml(announcementDialog.shownAnnouncement
-                                                              ? announcementDialog.shownAnnouncement.content : "")
+                          + (announcementDialog.shownAnnouncement && announcementDialog.shownAnnouncement.content
+                             ? String(announcementDialog.shownAnnouncement.content) : "")
                     textFormat: Text.RichText
                     wrapMode: Text.Wrap
                     color: Theme.mutedTextColor
@@ -107,6 +109,14 @@ Popup {
                     onLinkActivated: function (link) {
                         if (AnnouncementContent.isOpenableLink(link))
                             Qt.openUrlExternally(link);
+                    }
+
+                    // Rich text asks the item it belongs to for every resource it names (images,
+                    // style sheets, @import) before it would read a file or go to the network
+                    // itself. An inline picture needs neither and is left to it; everything else
+                    // is nothing.
+                    function loadResource(type: int, name: url): var {
+                        return AnnouncementContent.isInlineImage(name) ? null : "";
                     }
 
                     HoverHandler {

@@ -104,7 +104,7 @@ QVariantMap AnnouncementHandler::announcementToMap(const API::Announcement &anno
     return QVariantMap {
         { QStringLiteral("id"), announcement.id },
         { QStringLiteral("title"), announcement.title },
-        // May hold markup; the window decides how it is shown.
+        // Rich text as the sanitiser wrote it (see fillVisibleAnnouncements).
         { QStringLiteral("content"), announcement.content },
         { QStringLiteral("show"), announcement.show },
         { QStringLiteral("pinned"), announcement.pinned },

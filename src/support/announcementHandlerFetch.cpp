@@ -5,9 +5,11 @@
 
 #include "apiEndpoints.h"
 #include "authHandler.h"
+#include "contentBounds.h"
 #include "errorPhrase.h"
 #include "networkError.h"
 #include "networkRequest.h"
+#include "richTextSanitizer.h"
 #include "supportRequests.h"
 
 #include <QDebug>
@@ -27,7 +29,11 @@ QUrl announcementListUrl(int page, int size, bool popup)
     return SupportRequests::pagedUrl(ApiEndpoints::Announcement::List, page, size, extra);
 }
 
-// Only announcements meant to be shown, and for the pop-up list only those marked for it.
+// A page of announcements with their pictures inline: far more than any real one.
+constexpr qint64 MaxListReplyBytes = 16 * 1024 * 1024;
+
+// Only announcements meant to be shown, and for the pop-up list only those marked for it; each
+// as the window may show it: the title cut, the content cleaned once, here, for every view.
 bool fillVisibleAnnouncements(const API::AnnouncementListResponse &response, bool popupOnly,
                               std::vector<API::Announcement> &target)
 {
@@ -35,15 +41,20 @@ bool fillVisibleAnnouncements(const API::AnnouncementListResponse &response, boo
         return false;
     target.clear();
     for (const API::Announcement &announcement : response.announcements) {
-        if (announcement.show && (!popupOnly || announcement.popup))
-            target.push_back(announcement);
+        if (!announcement.show || (popupOnly && !announcement.popup))
+            continue;
+        API::Announcement shown = announcement;
+        shown.title = ContentBounds::elided(shown.title, ContentBounds::MaxTitleChars);
+        shown.content = RichTextSanitizer::sanitizedHtml(shown.content);
+        target.push_back(std::move(shown));
     }
     return true;
 }
 
 NetworkRequest listRequest(int page, int size, bool popupOnly, const QString &token)
 {
-    return SupportRequests::authorized(announcementListUrl(page, size, popupOnly), token);
+    return SupportRequests::authorized(announcementListUrl(page, size, popupOnly), token)
+        .maxReplyBytes(MaxListReplyBytes);
 }
 
 } // namespace

@@ -432,7 +432,9 @@ TestCase {
         verify(!announcementOpened());
     }
 
-    // Picked on the announcement page: no gate and no once-per-id rule; links and images are safe.
+    // Picked on the announcement page: no gate and no once-per-id rule. The content comes cleaned
+    // by the announcement handler; the dialog's text still answers every resource it names
+    // itself, with nothing but inline pictures (what Qt then loads: test_announcementRendering).
     function test_chosenAnnouncement() {
         createWindow();
         openGate();
@@ -447,7 +449,9 @@ TestCase {
         const content = findChild(root.window.announcementDialog.contentItem, "announcementDialogContent");
         compare(findChild(root.window.announcementDialog.contentItem, "announcementDialogTitle").text, "Notice");
         verify(content.text.indexOf("href=\"https://brindlow.example\"") >= 0);
-        compare(content.text.indexOf("tracker.example"), -1);
+        compare(content.loadResource(2, "https://tracker.example/p.gif"), "");
+        compare(content.loadResource(3, "file:///dev/zero"), "");
+        compare(content.loadResource(2, "data:image/png;base64,iVBORw0KGgo="), null);
         compare(root.window.lastPopupAnnouncementId, 0, "a chosen announcement is no pop-up");
     }
 

@@ -122,35 +122,19 @@ TestCase {
         compare(AnnouncementContent.isOpenableLink(data.link), data.expected);
     }
 
-    function test_sanitizedHtml_data() {
-        const pixel = "data:image/png;base64,iVBORw0KGgo=";
+    function test_inlineImage_data() {
         return [
-            { tag: "markup and links kept", html: "<p>New <b>nodes</b> <a href=\"https://x.example\">here</a></p>",
-              expected: "<p>New <b>nodes</b> <a href=\"https://x.example\">here</a></p>" },
-            { tag: "remote image dropped", html: "<p>a<img src=\"https://tracker.example/p.gif\">b</p>",
-              expected: "<p>ab</p>" },
-            { tag: "unquoted, upper case, spaced", html: "< IMG SRC=http://tracker.example/p.gif >x",
-              expected: "x" },
-            { tag: "embedded image kept", html: "<img src=\"" + pixel + "\">", expected: "<img src=\"" + pixel + "\">" },
-            { tag: "data-src decoy", html: "<img src=\"http://t.example/p\" data-src=\"" + pixel + "\">",
-              expected: "" },
-            { tag: "decoy inside another attribute", html: "<img alt=\" src=" + pixel + "\" src=\"http://t.example/p\">",
-              expected: "" },
-            { tag: "second source", html: "<img src=\"" + pixel + "\" src=\"http://t.example/p\">", expected: "" },
-            { tag: "local file image", html: "<img src=\"file:///home/user/secret.png\">", expected: "" },
-            { tag: "linked style sheet", html: "<link rel=\"stylesheet\" href=\"https://t.example/s.css\">x",
-              expected: "x" },
-            { tag: "background attribute", html: "<table background=\"https://t.example/b.png\"><tr><td>x</td></tr></table>",
-              expected: "<table ><tr><td>x</td></tr></table>" },
-            { tag: "style address", html: "<p style=\"background-image: url('https://t.example/b.png')\">x</p>",
-              expected: "<p style=\"background-image: none('https://t.example/b.png')\">x</p>" },
-            { tag: "encoded style address", html: "<p style=\"background-image:url&#40;https://t.example/b.png)\">x</p>",
-              expected: "<p style=\"background-image:none(https://t.example/b.png)\">x</p>" },
-            { tag: "missing", html: undefined, expected: "" }
+            { tag: "png data", address: "data:image/png;base64,iVBORw0KGgo=", expected: true },
+            { tag: "upper case", address: "DATA:IMAGE/GIF;base64,R0lG", expected: true },
+            { tag: "style sheet data", address: "data:text/css,p{}", expected: false },
+            { tag: "file", address: "file:///dev/zero", expected: false },
+            { tag: "web", address: "https://tracker.example/p.gif", expected: false },
+            { tag: "relative", address: "data/image.png", expected: false },
+            { tag: "missing", address: undefined, expected: false }
         ];
     }
 
-    function test_sanitizedHtml(data) {
-        compare(AnnouncementContent.sanitizedHtml(data.html), data.expected);
+    function test_inlineImage(data) {
+        compare(AnnouncementContent.isInlineImage(data.address), data.expected);
     }
 }

@@ -1,3 +1,5 @@
+#include "contentBounds.h"
+#include "richTextSanitizer.h"
 #include "supportFixture.h"
 
 #include <QApplication>
@@ -341,6 +343,43 @@ private slots:
         duringNextWait(this, [handler] { delete handler; });
         QVERIFY(!handler->fetchPageAnnouncements());
         QTest::qWait(400);
+    }
+
+    // Ten thousand announcements in one reply: the page's card and the pop-up list hold the
+    // first ones, each title cut to what a row shows; the content comes cleaned.
+    void oversizedListIsBounded()
+    {
+        QJsonArray many;
+        for (int i = 1; i <= 10000; ++i)
+            many.append(item(i, true, false, true));
+        QJsonObject first = many.at(0).toObject();
+        first["title"] = QString(5 * 1024 * 1024, QLatin1Char('T'));
+        first["content"] = QStringLiteral("<p style=\"color:red\">a</p><script>x</script>");
+        many.replace(0, first);
+        m_backend.respond(announcementPath, listOf(many));
+        restoreSession();
+        AnnouncementHandler handler;
+        QVERIFY(handler.fetchPageAnnouncements());
+        QCOMPARE(handler.pageAnnouncementCount(), ContentBounds::MaxAnnouncements);
+        const QVariantMap shown = handler.getPageAnnouncement(0);
+        QCOMPARE(shown.value("title").toString().size(), ContentBounds::MaxTitleChars);
+        QCOMPARE(shown.value("content").toString(), QStringLiteral("<p>a</p>"));
+        QVERIFY(handler.fetchPopupAnnouncements());
+        QCOMPARE(handler.popupAnnouncementCount(), ContentBounds::MaxAnnouncements);
+    }
+
+    // A pop-up of one 5 MB word comes as a body the dialog lays out at once: plain text, cut.
+    void oversizedContentIsCut()
+    {
+        QJsonObject word = item(9, true, false, true);
+        word["content"] = QString(5 * 1024 * 1024, QLatin1Char('W'));
+        m_backend.respond(announcementPath, listOf(QJsonArray { word }));
+        restoreSession();
+        AnnouncementHandler handler;
+        QVERIFY(handler.fetchPopupAnnouncements());
+        const QString content = handler.getPopupAnnouncement(0).value("content").toString();
+        QVERIFY(content.size() <= RichTextSanitizer::MaxTextChars + 16);
+        QVERIFY(content.endsWith(QStringLiteral("\u2026</p>")));
     }
 };
 

@@ -1,0 +1,346 @@
+#include "imageProviders.h"
+#include "interfaceFetches.h"
+#include "qmlContext.h"
+#include "qmlNetworkAccess.h"
+#include "richTextSanitizer.h"
+#include "supportFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_IMPORT_QML_PLUGIN(appclientPlugin)
+
+using namespace SupportTest;
+
+namespace {
+
+// Watches a FIFO from the other end while the window renders: a FIFO opened for reading blocks
+// its reader until a writer comes, so anybody reading it is seen (and let go with an empty file).
+class FifoWatch
+{
+public:
+    explicit FifoWatch(const QString &path) : m_path(QFile::encodeName(path))
+    {
+        if (::mkfifo(m_path.constData(), 0600) != 0)
+            qFatal("cannot make a FIFO");
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_read = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~FifoWatch() { stop(); }
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool wasRead() const { return m_read; }
+
+private:
+    QByteArray m_path;
+    std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_read { false };
+    std::thread m_thread;
+};
+
+// Ends the process when it grows by more than `limitMb` while alive: reading /dev/zero into memory
+// would otherwise take the machine's memory before anything could fail.
+class GrowthWatch
+{
+public:
+    explicit GrowthWatch(qint64 limitMb) : m_start(residentMb())
+    {
+        m_thread = std::thread([this, limitMb] {
+            while (!m_stop) {
+                if (residentMb() - m_start > limitMb) {
+                    std::fprintf(stderr, "FAIL: the window read without bound (+%lld MB)\n",
+                                 static_cast<long long>(residentMb() - m_start));
+                    std::abort();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~GrowthWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    static qint64 residentMb()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+        }
+        return 0;
+    }
+
+private:
+    qint64 m_start;
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
+
+// A picture the fake backend serves where the window is meant to fetch one.
+FakeResponse picture()
+{
+    return FakeResponse::text(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQD"
+                                                     "wAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
+                              200, "image/png");
+}
+
+QJsonObject announcement(int id, const QString &content)
+{
+    return QJsonObject { { "id", id },     { "title", QStringLiteral("Notice %1").arg(id) },
+                         { "content", content }, { "show", true },
+                         { "pinned", false }, { "popup", true },
+                         { "created_at", 1 },  { "updated_at", 1 } };
+}
+
+} // namespace
+
+// What Qt loads while the real announcement dialog shows hostile content: nothing from the
+// network, no file, and never a layout deep enough to overflow the stack. The content goes the
+// program's way (the fake backend, the announcement handler, the dialog), or straight into the
+// dialog to try the dialog's own guard; hits on the fake backend show what was fetched.
+class TestAnnouncementRendering : public SupportFixture
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    // A window with the real announcement dialog, in an engine that has only the module: no
+    // refusing network access, so whatever the content makes Qt fetch is fetched.
+    static void bareEngine(QQmlEngine &engine)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        registerImageProviders(&engine);
+    }
+
+    std::unique_ptr<QObject> window(QQmlEngine &engine)
+    {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport appclient\n"
+                          "ApplicationWindow {\n"
+                          "    width: 420; height: 700; visible: true\n"
+                          "    property alias dialog: dialog\n"
+                          "    property string probe: \"\"\n"
+                          "    AnnouncementDialog { id: dialog }\n"
+                          "    Text { objectName: \"probe\"; width: 300; textFormat: Text.RichText; text: probe }\n"
+                          "}",
+                          QUrl(QStringLiteral("qrc:/appclient/RenderingProbe.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        if (!root)
+            qWarning().noquote() << component.errorString();
+        return root;
+    }
+
+    // Shows `item` in the dialog and waits until it has been laid out and drawn.
+    static void show(QObject *root, const QVariantMap &item)
+    {
+        QObject *dialog = root->property("dialog").value<QObject *>();
+        dialog->setProperty("shownAnnouncement", item);
+        QMetaObject::invokeMethod(dialog, "open");
+        auto *window = qobject_cast<QQuickWindow *>(root);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *content = dialog->findChild<QQuickItem *>(QStringLiteral("announcementDialogContent"));
+        QVERIFY(content);
+        QTRY_VERIFY(content->height() > 0);
+        window->grabWindow();
+    }
+
+    // Fetches of the fake backend's addresses that Qt made: a sentinel image in a plain rich text
+    // of the same engine is fetched last, so that whatever the content asked for came first.
+    void settle(QObject *root)
+    {
+        m_backend.respond(QStringLiteral("/sentinel.png"), picture());
+        root->setProperty("probe", QStringLiteral("<img src=\"%1/sentinel.png\">").arg(m_backend.baseUrl()));
+        QTRY_VERIFY(!m_backend.requestsTo(QStringLiteral("/sentinel.png")).isEmpty());
+    }
+
+    int beaconHits() const
+    {
+        int hits = 0;
+        for (const FakeRequest &request : m_backend.requests())
+            hits += request.path.startsWith(QLatin1String("/beacon")) ? 1 : 0;
+        return hits;
+    }
+
+    // The announcement as the program gets it: served by the backend, read by the handler.
+    QVariantMap throughHandler(const QString &content)
+    {
+        m_backend.respond(announcementPath,
+                          FakeResponse::envelope(QJsonObject {
+                              { "total", 1 }, { "announcements", QJsonArray { announcement(7, content) } } }));
+        AnnouncementHandler handler;
+        if (!handler.fetchPageAnnouncements() || handler.pageAnnouncementCount() != 1)
+            return {};
+        return handler.getPageAnnouncement(0);
+    }
+
+    // `content` as the program's way brings it, or as an item handed straight to the dialog.
+    QVariantMap itemFor(const QString &content, bool throughHandler)
+    {
+        return throughHandler ? this->throughHandler(content)
+                              : QVariantMap { { "id", 7 }, { "title", "x" }, { "content", content } };
+    }
+
+    // Shows `content` in the dialog of a bare engine, and returns once Qt has fetched what it was
+    // going to.
+    void renderInBareEngine(const QString &content, bool throughHandler)
+    {
+        const QVariantMap item = itemFor(content, throughHandler);
+        QVERIFY(!item.isEmpty());
+        QQmlEngine engine;
+        bareEngine(engine);
+        const auto root = window(engine);
+        QVERIFY(root);
+        show(root.get(), item);
+        settle(root.get());
+    }
+
+    QString beacon(const QString &name) const { return m_backend.baseUrl() + QStringLiteral("/beacon/") + name; }
+
+private slots:
+    void initTestCase()
+    {
+        startBackend();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void cleanup() { m_backend.clearScripts(); }
+
+    void init()
+    {
+        resetState();
+        restoreSession();
+    }
+
+    // Style addresses spelled so that a rewrite of "url(" misses them, images, backgrounds and
+    // style sheets: Qt fetches none of them.
+    void remoteAddressesNeverFetched_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("throughHandler");
+        const QString markup = QStringLiteral(
+            "<p style=\"background-image: \\75rl(%1)\">escaped</p>"
+            "<p style=\"background-image: u&#114;l(%2)\">referenced</p>"
+            "<p style=\"background-image: &#117;rl(%3)\">referenced first letter</p>"
+            "<img src=\"%4\"><table background=\"%5\"><tr><td>cell</td></tr></table>"
+            "<style>@import \"%6\"; p { background-image: url(%7) }</style>"
+            "<link rel=\"stylesheet\" href=\"%8\">");
+        const QString content = markup.arg(beacon("a"), beacon("b"), beacon("c"), beacon("d"), beacon("e"),
+                                           beacon("f"), beacon("g"), beacon("h"));
+        QTest::newRow("the program's way") << content << true;
+        QTest::newRow("straight into the dialog") << content << false;
+    }
+
+    void remoteAddressesNeverFetched()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, throughHandler);
+        renderInBareEngine(content, throughHandler);
+        QCOMPARE(beaconHits(), 0);
+    }
+
+    // The engine's own network access, beneath the dialog: markup that names remote addresses in
+    // any rich text of the window fetches nothing; an address the product fetches on purpose
+    // (a payment icon) still comes.
+    void engineRefusesUnintendedFetches()
+    {
+        QQmlEngine engine;
+        prepareQmlEngine(&engine);
+        const auto root = window(engine);
+        QVERIFY(root);
+        const int refusedBefore = QmlNetworkAccess::refusedRequests();
+        root->setProperty("probe", QStringLiteral("<p style=\"background-image: \\75rl(%1)\">x</p><img src=\"%2\">")
+                                       .arg(beacon("style"), beacon("image")));
+        QTRY_COMPARE(QmlNetworkAccess::refusedRequests(), refusedBefore + 2);
+        const QString icon = m_backend.baseUrl() + QStringLiteral("/icons/alipay.png");
+        m_backend.respond(QStringLiteral("/icons/alipay.png"), picture());
+        InterfaceFetches::allow(QUrl(icon));
+        root->setProperty("probe", QStringLiteral("<img src=\"%1\">").arg(icon));
+        QTRY_VERIFY(!m_backend.requestsTo(QStringLiteral("/icons/alipay.png")).isEmpty());
+        QCOMPARE(beaconHits(), 0);
+    }
+
+    // Style sheets and images that name local files: a FIFO that would block the window until
+    // someone writes, and /dev/zero that would fill the memory. Neither is opened.
+    void localFilesNeverRead_data()
+    {
+        QTest::addColumn<bool>("throughHandler");
+        QTest::newRow("the program's way") << true;
+        QTest::newRow("straight into the dialog") << false;
+    }
+
+    void localFilesNeverRead()
+    {
+        QFETCH(bool, throughHandler);
+        const QString fifo = m_dir.filePath(QStringLiteral("announcement-%1.css").arg(throughHandler));
+        FifoWatch watch(fifo);
+        GrowthWatch growth(512);
+        const QString fifoUrl = QUrl::fromLocalFile(fifo).toString();
+        const QString content = QStringLiteral("<style>@import \"%1\"; @import \"file:///dev/zero\";</style>"
+                                               "<p style=\"background-image: url(file:///dev/zero)\">x</p>"
+                                               "<img src=\"%1\"><img src=\"file:///dev/zero\">")
+                                    .arg(fifoUrl);
+        renderInBareEngine(content, throughHandler);
+        watch.stop();
+        QVERIFY(!watch.wasRead());
+    }
+
+    // Nesting that overflows the stack of Qt's text layout, and sizes that take it minutes:
+    // through the program's way each is laid out at once (a crash or a hang fails the test).
+    void hostileShapesLaidOut_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("3,000 nested tables") << QStringLiteral("<table><tr><td>").repeated(3000) + "deep"
+                + QStringLiteral("</td></tr></table>").repeated(3000);
+        QTest::newRow("20,000 nested lists")
+            << QStringLiteral("<ul><li>").repeated(20000) + "deep" + QStringLiteral("</li></ul>").repeated(20000);
+        QTest::newRow("one 5 MB word") << QString(5 * 1024 * 1024, QLatin1Char('W'));
+    }
+
+    void hostileShapesLaidOut()
+    {
+        QFETCH(QString, content);
+        const QVariantMap item = throughHandler(content);
+        QVERIFY(!item.isEmpty());
+        QVERIFY(item.value("content").toString().size() < RichTextSanitizer::MaxTextChars * 2);
+        QQmlEngine engine;
+        prepareQmlEngine(&engine);
+        const auto root = window(engine);
+        QVERIFY(root);
+        show(root.get(), item);
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestAnnouncementRendering)
+#include "test_announcementRendering.moc"
