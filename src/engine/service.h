@@ -33,6 +33,9 @@ class service : public QObject
     Q_PROPERTY(QString elevationExplanation READ getElevationExplanation CONSTANT)
     Q_PROPERTY(bool usesNativeVpnApi READ getUsesNativeVpnApi CONSTANT)
     Q_PROPERTY(bool requiresPasswordInput READ getRequiresPasswordInput CONSTANT)
+    // The subscription of the pending connection this run resumed, "" when none was: a page made
+    // after the resume began learns of it here.
+    Q_PROPERTY(QString resumedSubscription READ resumedSubscription NOTIFY pendingConnectionResumeStarted)
 
 public:
     explicit service(QObject *parent = nullptr);
@@ -57,6 +60,7 @@ public:
     QString getElevationExplanation() const;
     bool getUsesNativeVpnApi() const;
     bool getRequiresPasswordInput() const;
+    QString resumedSubscription() const { return m_resumedSubscription; }
 
     QString configFile() const { return m_configFile; }
     QString clashApiAddress() const { return m_clashApiAddress; }
@@ -129,6 +133,7 @@ private:
     QString m_clashSecret;
     QString m_selectorTag;
     QString m_selectedProxy;
+    QString m_resumedSubscription;
 
     // Counts connected and disconnected states, so an answer of the control API that arrives
     // after the connection it was sent for has gone (the request waits in a nested event loop)

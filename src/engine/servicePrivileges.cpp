@@ -133,6 +133,7 @@ bool service::resumePendingConnection()
         qWarning() << prefix << "Failed to restore subscription";
         return false;
     }
+    m_resumedSubscription = url;
     emit pendingConnectionResumeStarted(url);
     if (m_isConnected)
         return true;

@@ -266,6 +266,35 @@ TestCase {
         compare(serviceCalls(), [], "the sweep only shows: the service connects by itself");
     }
 
+    // The elevated copy resumes the connection as soon as its version gate opens, before the page
+    // is made: the page learns of it from the service and sweeps once its plan is listed.
+    function test_resumeThatBeganBeforeThePage_data() {
+        return [
+            { tag: "plan listed when the page is made", listedFirst: true },
+            { tag: "plan listed by a later fetch", listedFirst: false }
+        ];
+    }
+
+    function test_resumeThatBeganBeforeThePage(data) {
+        service.selectedSubscription = root.vipUrl;
+        service.isConnected = true;
+        service.resumedSubscription = root.vipUrl;
+        subscribeHandler.subscriptions = data.listedFirst ? [plan()] : [];
+        makePage();
+        if (!data.listedFirst) {
+            tryCompare(root.page, "pendingResumeProgressSubscriptionUrl", root.vipUrl);
+            subscribeHandler.subscriptions = [plan()];
+            subscribeHandler.subscriptionsChanged();
+            subscribeHandler.nodesFetched();
+        }
+        tryVerify(() => {
+            const card = findChild(root.page, "subscriptionCard");
+            return card !== null && card.connectInProgress;
+        });
+        compare(root.page.pendingResumeProgressSubscriptionUrl, "");
+        compare(serviceCalls(), [], "the sweep only shows: the service connects by itself");
+    }
+
     // Blue while not connected and during every sweep, green while the shown plan is connected.
     function test_heroColourFamily() {
         service.selectedSubscription = root.vipUrl;

@@ -268,6 +268,14 @@ Item {
             root.loginRequested();
     }
 
+    // The resume of the elevated re-launch starts as soon as the version gate opens, which is often
+    // before this page is made: it then plays its sweep from here, once the list holds the plan.
+    // Deferred a turn, so that a card the list already holds is there to hear it.
+    Component.onCompleted: {
+        if (service.resumedSubscription)
+            Qt.callLater(root.showConnectProgressForSubscriptionUrl, service.resumedSubscription);
+    }
+
     onActiveChanged: {
         if (root.active) {
             if (auth.isLoggedIn && !auth.isInitializing)

@@ -12,6 +12,7 @@ class FakeService : public FakeObject
     // Connection
     Q_PROPERTY(bool isConnected MEMBER m_isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(QString selectedSubscription MEMBER m_selectedSubscription NOTIFY selectedSubscriptionChanged)
+    Q_PROPERTY(QString resumedSubscription MEMBER m_resumedSubscription NOTIFY pendingConnectionResumeStarted)
     // Routes
     Q_PROPERTY(QStringList proxyTags MEMBER m_proxyTags NOTIFY proxyTagsChanged)
     Q_PROPERTY(QString selectedProxy MEMBER m_selectedProxy NOTIFY selectedProxyChanged)
@@ -81,6 +82,7 @@ signals:
 private:
     bool m_isConnected = false;
     QString m_selectedSubscription;
+    QString m_resumedSubscription;
     QStringList m_proxyTags;
     QString m_selectedProxy;
     bool m_autoRoute = false;

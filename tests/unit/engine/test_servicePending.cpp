@@ -94,9 +94,12 @@ private slots:
         m_service->preparePendingConnection(kUrl);
         QCOMPARE(pending(), kUrl);
         QSignalSpy started(m_service.get(), &service::pendingConnectionResumeStarted);
+        QCOMPARE(m_service->resumedSubscription(), QString());
         QVERIFY(m_service->resumePendingConnection());
         QCOMPARE(started.count(), 1);
         QCOMPARE(started.at(0).at(0).toString(), kUrl);
+        // A page made later learns of the resume here.
+        QCOMPARE(m_service->resumedSubscription(), kUrl);
         QVERIFY(m_service->getIsConnected());
         QCOMPARE(m_service->getSelectedProxy(), kVip);
         QCOMPARE(selectorNow(), kVip);
@@ -140,6 +143,7 @@ private slots:
         QSignalSpy started(m_service.get(), &service::pendingConnectionResumeStarted);
         QVERIFY(!m_service->resumePendingConnection());
         QCOMPARE(started.count(), 0);
+        QCOMPARE(m_service->resumedSubscription(), QString());
         QVERIFY(!m_service->getIsConnected());
         QVERIFY(!pendingStored());
     }
