@@ -264,9 +264,10 @@ Item {
             root.openCheckout(0);
             root.part("couponField").text = "WELCOME10";
             mouseClick(root.part("applyCouponButton"));
-            // Another method asks for no new price; the order goes with it and the applied coupon.
+            // Another method is priced again with the applied coupon; the order goes with both.
             mouseClick(root.part("paymentRow1"));
-            compare(store.calls.slice(-1), ["preCreateOrder(3,1,1,\"WELCOME10\")"]);
+            tryCompare(root.part("checkoutSubmitButton"), "enabled", true);
+            compare(store.calls.slice(-1), ["preCreateOrder(3,1,3,\"WELCOME10\")"]);
             root.orderAnswers("A1", ["https://pay.example/A1", "url", "", "", ""]);
             store.clearCalls();
             root.submit();
@@ -496,6 +497,51 @@ Item {
             mouseClick(root.part("applyCouponButton"));
             compare(store.calls.filter(call => call.startsWith("createOrder")), []);
             compare(root.page.paymentOverlayOpen, false);
+        }
+
+        // Each method has its fee: a new choice is priced again once the choices settle, and the
+        // order waits for that price. A method the backend will not price leaves the sheet on the
+        // one it did.
+        function test_methodChoicePricesAgain() {
+            root.createPage();
+            const totals = { 1: 12.99, 3: 13.31 };
+            root.reactions.preCreateOrder = function (args) {
+                store.calculatedAmount = totals[args[2]];
+                store.calculatedPrice = 12.99;
+                store.couponDiscount = 0;
+                store.preOrderChanged();
+            };
+            root.openCheckout(0);
+            const total = () => findChild(root.part("totalLine"), "amountValue").text;
+            compare(total(), "¥12.99");
+            store.clearCalls();
+
+            // Quick choices make one request, for the last one; no order meanwhile.
+            mouseClick(root.part("paymentRow1"));
+            mouseClick(root.part("paymentRow0"));
+            mouseClick(root.part("paymentRow1"));
+            compare(root.part("checkoutSubmitButton").enabled, false);
+            verify(root.part("totalLine").busy);
+            root.part("purchaseDrawer").submitRequested();
+            compare(store.calls, []);
+            tryCompare(root.part("checkoutSubmitButton"), "enabled", true);
+            compare(store.calls, ["preCreateOrder(3,1,3,\"\")"]);
+            compare(total(), "¥13.31");
+            compare(root.part("checkoutSubtitle").text, "¥13.31");
+
+            // The backend will not price the other method: the choice goes back to the card.
+            store.clearCalls();
+            root.reactions.preCreateOrder = () => store.operationFailed("Payment method is not available");
+            store.setResult("preCreateOrder", false);
+            mouseClick(root.part("paymentRow0"));
+            tryCompare(root.page, "selectedPaymentIndex", 1);
+            compare(store.calls, ["preCreateOrder(3,1,1,\"\")"]);
+            compare(root.part("checkoutErrorText").text, "Payment method is not available");
+            compare(total(), "¥13.31");
+            verify(root.part("checkoutSubmitButton").enabled);
+            root.orderAnswers("A9", ["https://pay.example/A9", "url", "", "", ""]);
+            root.submit();
+            compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,3,\"\")"]);
         }
 
         function test_trafficReset() {

@@ -6,6 +6,7 @@
 
 #include <QDesktopServices>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -54,6 +55,8 @@ private:
     static constexpr int FamilyPlanId = 5;
     static constexpr int AnnualPlanId = 6;
     static constexpr int AlipayRow = 0;
+    static constexpr int WeChatRow = 1;
+    static constexpr int CardRow = 2;
     // A method the backend settles from the account balance inside the checkout, listed after the
     // demo's three (the store sets the plain balance method aside for redemptions).
     static constexpr int WalletRow = 3;
@@ -342,6 +345,49 @@ private slots:
             return;
         QVERIFY(InterfaceRoad::waitFor([] { return holdsPlan(AnnualPlanId); }, 20000));
         QCOMPARE(m_browser.opened.size(), 1);
+    }
+
+    // The sheet's total is what the chosen method will charge: each choice is priced again by the
+    // backend (the card carries a 2.5 % fee), and the order waits for that price.
+    void checkoutTotalFollowsThePaymentMethod_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("card, 2.5 % fee") << CardRow << QStringLiteral("¥25.61");
+        QTest::newRow("WeChat Pay, no fee") << WeChatRow << QStringLiteral("¥24.99");
+        QTest::newRow("card again") << CardRow << QStringLiteral("¥25.61");
+        QTest::newRow("Alipay, no fee") << AlipayRow << QStringLiteral("¥24.99");
+    }
+
+    void checkoutTotalFollowsThePaymentMethod()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, total);
+        QObject *page = storePage();
+        if (!page->property("checkoutSheetVisible").toBool()) {
+            openCheckoutFor(FamilyPlanId, QStringLiteral("¥24.99"));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const int methodId = StoreHandler::getInstance()->getPaymentMethod(row).value(QStringLiteral("id")).toInt();
+        const auto previewsFor = [this, methodId] {
+            int count = 0;
+            for (const FakeRequest &request : m_road.backend().requestsTo(QStringLiteral("/v1/public/order/pre")))
+                count += QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
+                    == methodId;
+            return count;
+        };
+        const int previewsBefore = previewsFor();
+        QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(row)));
+        QCOMPARE(page->property("selectedPaymentIndex").toInt(), row);
+        QVERIFY2(!m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled(),
+                 "no order while the chosen method's price is being worked out");
+        QVERIFY(InterfaceRoad::waitFor([&] {
+            return amount(QStringLiteral("totalLine")) == total
+                && m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled();
+        }));
+        QCOMPARE(text(QStringLiteral("checkoutSubtitle")), total);
+        QVERIFY(previewsFor() > previewsBefore);
     }
 
     void noQmlWarnings()

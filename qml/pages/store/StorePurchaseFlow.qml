@@ -28,6 +28,14 @@ Item {
             noRefundDialog.parent = flow.windowContent;
     }
 
+    QtObject {
+        id: internal
+        // The method the sheet's breakdown was last priced with, and whether the preview in
+        // flight has answered.
+        property int pricedPaymentIndex: -1
+        property bool previewAnswered: false
+    }
+
     // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
     // in a subfolder imports, and would flag every call made on it directly.
     function rules() {
@@ -75,6 +83,29 @@ Item {
         page.setErrorLine("");
         purchaseDrawer.resetCoupon();
         flow.requestNoRefundConfirmation("reset");
+    }
+
+    // Each method carries its own fee, so a new choice is priced again: once the choices have
+    // settled, with the applied coupon, through the same preview as the coupon's. Until it answers
+    // the sheet's total belongs to the earlier method and the order waits.
+    function schedulePaymentPreview() {
+        if (flow.page.resetTrafficMode || flow.page.selectedSubIndex < 0)
+            return;
+        paymentPreviewTimer.restart();
+    }
+
+    function previewChosenPaymentMethod() {
+        const page = flow.page;
+        if (!purchaseDrawer.visible || page.purchaseInProgress)
+            return;
+        const chosen = page.selectedPaymentIndex;
+        internal.previewAnswered = false;
+        page.refreshOrderPreview();
+        // A method the backend would not price keeps the sheet on the one it did price, so the
+        // order never charges another total than the one shown; the error says why.
+        if (!internal.previewAnswered && page.hasOrderPreview && internal.pricedPaymentIndex >= 0
+                && page.selectedPaymentIndex === chosen && purchaseDrawer.visible)
+            page.selectedPaymentIndex = internal.pricedPaymentIndex;
     }
 
     // An empty code previews without a coupon, which removes an applied one.
@@ -191,7 +222,7 @@ Item {
     function submitPurchase() {
         const page = flow.page;
         // A click that reached the sheet while its preview or an order was still running.
-        if (page.previewLoading || page.purchaseInProgress)
+        if (page.previewLoading || paymentPreviewTimer.running || page.purchaseInProgress)
             return;
         page.purchaseInProgress = true;
         flow.showPaymentOverlay("preparing", "");
@@ -223,6 +254,8 @@ Item {
                 page.couponApplyInProgress = false;
             }
             page.hasOrderPreview = true;
+            internal.pricedPaymentIndex = page.selectedPaymentIndex;
+            internal.previewAnswered = true;
         }
 
         function onOrderCreated(orderNo) {
@@ -338,6 +371,13 @@ Item {
     }
 
     Timer {
+        id: paymentPreviewTimer
+        objectName: "paymentPreviewTimer"
+        interval: 250
+        onTriggered: flow.previewChosenPaymentMethod()
+    }
+
+    Timer {
         id: paymentPollTimer
         objectName: "paymentPollTimer"
         interval: flow.page ? flow.page.paymentPollInterval : 3000
@@ -377,7 +417,7 @@ Item {
                                                                    : Translations.t("purchase"))
         planSubtitle: flow.page.priceText(flow.page.selectedPlanPrice)
         selectedPaymentIndex: flow.page.selectedPaymentIndex
-        previewLoading: flow.page.previewLoading
+        previewLoading: flow.page.previewLoading || paymentPreviewTimer.running
         actionInProgress: flow.page.purchaseInProgress
         errorMessage: flow.page.drawerErrorMessage
         currencySymbol: flow.page.displayCurrencySymbol
@@ -400,6 +440,7 @@ Item {
                 return;
             flow.page.selectedPaymentIndex = index;
             flow.page.drawerErrorMessage = "";
+            flow.schedulePaymentPreview();
         }
         onCouponApplyRequested: coupon => flow.applyCoupon(coupon)
         onErrorClearRequested: flow.page.drawerErrorMessage = ""
