@@ -132,13 +132,10 @@ bool StoreHandler::fetchOrderStatus(const QString &orderNo)
             [this, orderNo, isCurrent](const NetworkError &error) {
                 if (!isCurrent())
                     return;
-                // One slow or lost answer while the user pays in the browser does not end the
-                // wait: it is reported without the connection wording that would, and the page
-                // asks again on its next tick, up to its attempt limit.
-                const bool transient
-                    = !error.isAuthError() && (error.isTimeoutError() || error.isConnectionError());
-                emit orderStatusFailed(
-                    orderNo, transient ? ERROR_PHRASE("Failed to fetch order status") : error.userMessage());
+                // The page keeps asking after a slow or lost answer while the user pays in the
+                // browser, and shows this text (the phrase table's, so in the user's language)
+                // until the next answer.
+                emit orderStatusFailed(orderNo, error.userMessage());
             });
     return true;
 }

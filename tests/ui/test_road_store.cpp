@@ -11,6 +11,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QUrlQuery>
@@ -178,6 +180,14 @@ private:
         return ok;
     }
 
+    void setLanguage(const QString &language)
+    {
+        QQmlExpression lookup(qmlContext(m_road.rootObject()), m_road.rootObject(), QStringLiteral("Translations"));
+        QObject *translations = lookup.evaluate().value<QObject *>();
+        QVERIFY(translations);
+        QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference", Q_ARG(QVariant, language)));
+    }
+
     // The paid screen, its OK, and the store again.
     void confirmPaid()
     {
@@ -324,6 +334,9 @@ private slots:
         QVERIFY2(m_road.find(QStringLiteral("couponField"))->property("text").toString().isEmpty(),
                  "a new plan starts without the last coupon");
         QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(AlipayRow)));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled(); }));
+        storePage()->setProperty("paymentPollInterval", 400);
         QVERIFY(m_road.click(QStringLiteral("checkoutSubmitButton")));
 
         // The payment page went to the browser, and only it; the page waits for the payment.
@@ -336,6 +349,18 @@ private slots:
         QVERIFY(m_road.waitForItem(QStringLiteral("paymentReturnButton")));
         QVERIFY2(m_road.find(QStringLiteral("mainContent"))->property("menuBlockedByPayment").toBool(),
                  "the side menu stays shut while a payment is awaited");
+
+        // A status request that finds no server while the buyer pays: the screen says so in the
+        // interface's language and keeps asking.
+        setLanguage(QStringLiteral("zh-Hant"));
+        const QString detailPath = QStringLiteral("/v1/public/order/detail");
+        m_road.backend().dropConnection(detailPath, 2);
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return text(QStringLiteral("paymentMessage")) == QStringLiteral("無法連線伺服器"); }));
+        QCOMPARE(storePage()->property("paymentState").toString(), QStringLiteral("waiting"));
+        const qsizetype asked = m_road.backend().requestsTo(detailPath).size();
+        QVERIFY(InterfaceRoad::waitFor([&] { return m_road.backend().requestsTo(detailPath).size() > asked; }));
+        setLanguage(QStringLiteral("en"));
 
         QVERIFY(payOnProviderPage(paymentPage));
 

@@ -208,9 +208,9 @@ private slots:
         QTest::newRow("server error")
             << FakeResponse::failure(503, "busy") << 0
             << "orderStatusFailed: " + orderNo + " Server error, please try again later";
-        // A lost answer is not reported in the words that end the wait.
+        // A lost answer is reported in the phrase table's words, which the page translates.
         QTest::newRow("connection lost")
-            << FakeResponse() << 2 << "orderStatusFailed: " + orderNo + " Failed to fetch order status";
+            << FakeResponse() << 2 << "orderStatusFailed: " + orderNo + " Unable to connect to server";
     }
 
     void orderStatus()
@@ -250,8 +250,7 @@ private slots:
         store.setOrderStatusTimeoutForTesting(300);
         SignalLog log(store);
         QVERIFY(store.fetchOrderStatus(orderNo));
-        QTRY_COMPARE(log.entries,
-                     QStringList({ "orderStatusFailed: " + orderNo + " Failed to fetch order status" }));
+        QTRY_COMPARE(log.entries, QStringList({ "orderStatusFailed: " + orderNo + " Connection timed out" }));
         QVERIFY(store.fetchOrderStatus(orderNo));
         QTRY_COMPARE(log.entries.size(), 2);
         QCOMPARE(log.entries.last(), "orderStatusUpdated: " + orderNo + " 2");
