@@ -232,6 +232,55 @@ Item {
             compare(inDrawer("replyInput").text, "");
         }
 
+        // The sheet lies in the page under its flash: a failure of the thread's own requests is
+        // told while the thread stays open.
+        function test_failuresShowOverTheOpenThread_data() {
+            return [
+                { tag: "refresh", error: "Failed to fetch ticket detail", message: "Failed to load data. Please try again." },
+                { tag: "text reply", error: "Failed to create reply", message: "Request failed. Please try again." },
+                { tag: "image reply", error: "Unsupported ticket image format", message: "This image format is not supported." }
+            ];
+        }
+
+        function test_failuresShowOverTheOpenThread(data) {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            ticket.operationFailed(data.error);
+            const flash = findChild(testCase.page, "ticketFlash");
+            verify(flash.active);
+            compare([flash.title, flash.message], ["Request failed", data.message]);
+            verify(drawer().opened);
+            compare(flash.parent, drawer().parent);
+            verify(flash.z > drawer().z, "the flash lies over the sheet");
+        }
+
+        function test_escapeCloses() {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            inDrawer("replyInput").forceActiveFocus();
+            keyClick(Qt.Key_Escape);
+            tryCompare(drawer(), "visible", false);
+            compare(findChild(testCase.page, "ticketList").visible, true);
+        }
+
+        function test_pullToTheRight_data() {
+            return [
+                { tag: "past half way: closes", distance: 0.7, closes: true },
+                { tag: "a short pull slides back", distance: 0.2, closes: false }
+            ];
+        }
+
+        function test_pullToTheRight(data) {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            const sheet = findChild(drawer(), "detailSheet");
+            const title = inDrawer("drawerTitle");
+            mouseDrag(title, 10, title.height / 2, sheet.width * data.distance, 0);
+            if (data.closes) {
+                tryCompare(drawer(), "visible", false);
+            } else {
+                tryCompare(drawer(), "opened", true);
+                compare(sheet.x, 0);
+            }
+        }
+
         function test_backendTextsArePlain() {
             const markup = "<img src=\"http://127.0.0.1:9/track.png\"><b>Hi</b>";
             openThread({ id: 7, subject: markup, content: markup, status: 1 }, []);

@@ -36,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 void collectItems(QQuickItem *item, const QString &objectName, QList<QQuickItem *> *found)
@@ -47,6 +49,32 @@ void collectItems(QQuickItem *item, const QString &objectName, QList<QQuickItem 
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
         collectItems(child, objectName, found);
+}
+
+// The children in the order they are painted: by z, and in stacking order within one z.
+QList<QQuickItem *> paintOrder(const QQuickItem *item)
+{
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    return children;
+}
+
+QQuickItem *topDrawingItemAt(QQuickItem *item, const QPointF &scenePoint)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0.0)
+        return nullptr;
+    const bool inside = item->contains(item->mapFromScene(scenePoint));
+    // A clipping item shows nothing of itself or its children outside its bounds.
+    if (item->clip() && !inside)
+        return nullptr;
+    const QList<QQuickItem *> children = paintOrder(item);
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (QQuickItem *found = topDrawingItemAt(*child, scenePoint))
+            return found;
+    }
+    const bool draws = item->flags().testFlag(QQuickItem::ItemHasContents);
+    return draws && inside ? item : nullptr;
 }
 
 bool usable(const QQuickItem *item)
@@ -181,6 +209,19 @@ QQuickItem *InterfaceRoad::find(const QString &objectName) const
             return item;
     }
     return found.isEmpty() ? nullptr : found.first();
+}
+
+QQuickItem *InterfaceRoad::topItemAt(const QPointF &scenePoint) const
+{
+    return m_window ? topDrawingItemAt(m_window->contentItem(), scenePoint) : nullptr;
+}
+
+bool InterfaceRoad::isSeen(const QQuickItem *item) const
+{
+    if (!item || !item->isVisible())
+        return false;
+    const QQuickItem *top = topItemAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+    return top && (top == item || item->isAncestorOf(top));
 }
 
 bool InterfaceRoad::waitFor(const std::function<bool()> &condition, int timeoutMs)

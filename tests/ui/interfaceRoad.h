@@ -46,6 +46,11 @@ public:
     // The first visible item with this objectName (else the first one at all), searched through
     // the whole window, popups included.
     QQuickItem *find(const QString &objectName) const;
+    // What the user sees at this point of the window: the last-painted visible item there that
+    // draws something of its own, popups and overlays included; null when nothing does.
+    QQuickItem *topItemAt(const QPointF &scenePoint) const;
+    // Whether `item` (or something inside it) is what the user sees at its own centre.
+    bool isSeen(const QQuickItem *item) const;
     // Waits until the item exists, is visible and enabled, and has a size.
     bool waitForItem(const QString &objectName, int timeoutMs = 10000);
     // A left click at the item's centre, after waitForItem.

@@ -323,6 +323,41 @@ private slots:
         QVERIFY(closeSheet());
     }
 
+    // The open thread stays inside the page, under the shell's header and its menu button, and a
+    // failed reply is told over it while the typed text waits for another try.
+    void failuresShowOverTheOpenThread()
+    {
+        QQuickItem *row = ticketRowOf(QStringLiteral("Japan routes slow in the evening"));
+        QVERIFY(row);
+        QVERIFY(openTicket(row));
+        QObject *sheet = ticketPage()->findChild<QObject *>(QStringLiteral("detailDrawer"));
+        QVERIFY(sheet);
+        auto *sheetContent = sheet->property("contentItem").value<QQuickItem *>();
+        QVERIFY(sheetContent);
+        const QRectF pageBox = ticketPage()->mapRectToScene(QRectF(0, 0, ticketPage()->width(), ticketPage()->height()));
+        const QRectF sheetBox
+            = sheetContent->mapRectToScene(QRectF(0, 0, sheetContent->width(), sheetContent->height()));
+        QVERIFY2(pageBox.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sheetBox), "the sheet stays within the page");
+        QVERIFY2(m_road.isSeen(m_road.find(QStringLiteral("menuButton"))), "the menu button stays in sight");
+        QVERIFY(m_road.isSeen(m_road.find(QStringLiteral("headerTitle"))));
+
+        m_road.backend().forceStatus(QStringLiteral("/v1/public/ticket/follow"), 500, 1);
+        QVERIFY(m_road.typeInto(QStringLiteral("replyInput"), QStringLiteral("Are you there?")));
+        QVERIFY(m_road.click(QStringLiteral("replyButton")));
+        QQuickItem *flash = m_road.find(QStringLiteral("ticketFlash"));
+        QVERIFY(InterfaceRoad::waitFor([flash] { return flash->property("active").toBool(); }));
+        QCOMPARE(flash->property("title").toString(), QStringLiteral("Request failed"));
+        QCOMPARE(flash->property("message").toString(), QStringLiteral("Server error, please try again later"));
+        QVERIFY(InterfaceRoad::waitFor([&] { return m_road.isSeen(flash); }));
+        QVERIFY(sheet->property("visible").toBool());
+        QCOMPARE(m_road.find(QStringLiteral("replyInput"))->property("text").toString(),
+                 QStringLiteral("Are you there?"));
+
+        // The menu button works over the open thread: the page is left and the sheet closes.
+        QVERIFY(openSection(2, QStringLiteral("Support")));
+        QVERIFY(InterfaceRoad::waitFor([sheet] { return !sheet->property("visible").toBool(); }));
+    }
+
     void newTicketIsAnsweredAndCloses()
     {
         const QString subject = QStringLiteral("Routes drop every evening");

@@ -12,7 +12,13 @@ import "../../js/support.js" as Support
 // One ticket's conversation in a sheet over the page: number, title and status, the thread of the
 // user's and the staff's messages, and, while the ticket is open, the reply row. While it is shown
 // for an open ticket it fetches the ticket again every 5 s.
-Drawer {
+//
+// The sheet is an item of the page, not a window pop-up: it slides in from the right over the
+// page alone, so the shell's header and menu button stay in sight and in reach, and the page's own
+// flash message shows above it. Like a modal drawer it dims what it covers, takes every press and
+// the wheel while it is there, closes on Escape and on a press beside it, and can be pulled back
+// to the right while it is fully open.
+FocusScope {
     id: root
 
     required property TicketLook look
@@ -23,12 +29,37 @@ Drawer {
     readonly property bool hasDetail: !!detail && detail.id !== undefined && detail.id > 0
     readonly property bool isClosed: hasDetail && Number(detail.status) === Support.closedStatus
 
+    // How far the sheet has slid in: 0 out of sight, 1 covering the page.
+    property real position: 0
+    // Fully in and not on its way out.
+    readonly property bool opened: internal.shown && root.position === 1
+    // Pulled back with the pointer: only while the page is shown and the sheet is fully in.
+    readonly property bool interactive: root.pageActive && root.opened
+    // The sheet's own column (what a Drawer calls its content item).
+    readonly property Item contentItem: sheetContent
+
     // The user asked to send an image; the page picks the file and calls sendImage().
     signal imageRequested
 
+    function open() {
+        internal.shown = true;
+        root.position = 1;
+        // Escape reaches the sheet, and Tab starts in it.
+        root.forceActiveFocus();
+    }
+
+    function close() {
+        internal.shown = false;
+        root.position = 0;
+        root.focus = false;
+    }
+
     // Shows `ticketId`; what the sheet showed before stays only when it is that same ticket, so
-    // a failed fetch never leaves another ticket (or another account's) under this number.
+    // a failed fetch never leaves another ticket (or another account's) under this number, and a
+    // reply typed for one ticket is never sent to another.
     function showTicket(ticketId) {
+        if (ticketId !== root.currentTicketId)
+            root.clearReply();
         root.currentTicketId = ticketId;
         if (!root.hasDetail || root.detail.id !== ticketId) {
             root.detail = ({});
@@ -85,25 +116,30 @@ Drawer {
         ticket.createImageFollow(root.currentTicketId, fileUrl);
     }
 
-    edge: Qt.RightEdge
-    modal: true
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
-    interactive: root.pageActive && root.opened
-    dragMargin: 0
+    visible: root.position > 0
+    Keys.onEscapePressed: root.close()
     // The newest message shows on every opening: the same ticket opened again keeps its thread
     // (and where it was scrolled), and a thread that came in during the slide was placed before
     // the sheet had its final size.
-    onOpened: scrollToEnd.restart()
+    onOpenedChanged: {
+        if (root.opened)
+            scrollToEnd.restart();
+    }
 
-    background: Rectangle {
-        color: Theme.surfaceColor
+    // The slide of the toolkit's drawer; a pull with the pointer moves the sheet directly.
+    Behavior on position {
+        enabled: !pull.active
+        SmoothedAnimation {
+            velocity: 5
+        }
     }
 
     QtObject {
         id: internal
         property var messages: []
         property bool replyInFlight: false
+        // Asked to be open (the slide may still run).
+        property bool shown: false
     }
 
     ListModel {
@@ -131,114 +167,167 @@ Drawer {
         onTriggered: followsList.positionViewAtEnd()
     }
 
-    ColumnLayout {
+    // The part of the page not yet covered during the slide: dimmed, and a press there closes the
+    // sheet. It also keeps presses and the wheel from the page beneath.
+    Rectangle {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        color: Qt.rgba(0, 0, 0, 0.5 * root.position)
 
-        RowLayout {
-            Layout.fillWidth: true
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onPressed: root.close()
+            onWheel: wheel => wheel.accepted = true
+        }
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "detailSheet"
+        x: root.width * (1 - root.position)
+        width: root.width
+        height: root.height
+        color: Theme.surfaceColor
+
+        // Presses and the wheel between the sheet's controls stay on the sheet.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+        }
+
+        // Pulled to the right it follows the pointer; let go past half way it closes, else it
+        // slides back.
+        DragHandler {
+            id: pull
+            target: null
+            enabled: root.interactive || active
+            xAxis.enabled: true
+            yAxis.enabled: false
+            onTranslationChanged: {
+                if (active && root.width > 0)
+                    root.position = Math.max(0, Math.min(1, 1 - translation.x / root.width));
+            }
+            onActiveChanged: {
+                if (active)
+                    return;
+                if (root.position < 0.5)
+                    root.close();
+                else
+                    root.position = 1;
+            }
+        }
+
+        ColumnLayout {
+            id: sheetContent
+            anchors.fill: parent
+            anchors.margins: 16
             spacing: 12
 
-            TicketQuietButton {
-                id: drawerBackButton
-                objectName: "drawerBackButton"
-                look: root.look
-                Layout.preferredWidth: 40
-                Layout.preferredHeight: 40
-                Accessible.name: Translations.t("close")
-                onClicked: root.close()
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
 
-                contentItem: Item {
-                    AppIcon {
-                        anchors.centerIn: parent
-                        source: "qrc:/icons/arrow-left.svg"
+                TicketQuietButton {
+                    id: drawerBackButton
+                    objectName: "drawerBackButton"
+                    look: root.look
+                    Layout.preferredWidth: 40
+                    Layout.preferredHeight: 40
+                    Accessible.name: Translations.t("close")
+                    onClicked: root.close()
+
+                    contentItem: Item {
+                        AppIcon {
+                            anchors.centerIn: parent
+                            source: "qrc:/icons/arrow-left.svg"
+                        }
                     }
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                }
+
+                TicketStatusLabel {
+                    objectName: "drawerStatus"
+                    Layout.alignment: Qt.AlignVCenter
+                    look: root.look
+                    status: root.detail ? root.detail.status : undefined
                 }
             }
 
-            Item {
+            Column {
                 Layout.fillWidth: true
+                Layout.leftMargin: 4
+                Layout.rightMargin: 4
+                spacing: 4
+
+                Text {
+                    objectName: "drawerTicketNumber"
+                    width: parent.width
+                    text: root.hasDetail ? "#" + root.detail.id : ""
+                    textFormat: Text.PlainText
+                    color: Theme.mutedTextColor
+                    font.pixelSize: root.look.metaFontSize
+                }
+
+                Text {
+                    objectName: "drawerTitle"
+                    width: parent.width
+                    text: root.hasDetail && root.detail.subject ? String(root.detail.subject) : Translations.t("loading")
+                    textFormat: Text.PlainText
+                    color: Theme.textColor
+                    font.pixelSize: root.look.heroFontSize
+                    font.weight: Theme.emphasisFontWeight
+                    wrapMode: Text.Wrap
+                }
             }
 
-            TicketStatusLabel {
-                objectName: "drawerStatus"
-                Layout.alignment: Qt.AlignVCenter
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: Theme.dividerColor
+            }
+
+            ListView {
+                id: followsList
+                objectName: "followsList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                spacing: 12
+                model: threadModel
+                onCountChanged: scrollToEnd.restart()
+
+                delegate: TicketMessage {
+                    objectName: "ticketMessage"
+                    look: root.look
+                    maxBubbleWidth: Support.maxBubbleWidth(followsList.width)
+                }
+            }
+
+            TicketReplyBar {
+                id: replyBar
+                objectName: "replyBar"
+                Layout.fillWidth: true
+                visible: !root.isClosed
                 look: root.look
-                status: root.detail ? root.detail.status : undefined
+                replyInFlight: internal.replyInFlight
+                onReplyRequested: root.sendReply()
+                onImageRequested: root.imageRequested()
             }
-        }
-
-        Column {
-            Layout.fillWidth: true
-            Layout.leftMargin: 4
-            Layout.rightMargin: 4
-            spacing: 4
 
             Text {
-                objectName: "drawerTicketNumber"
-                width: parent.width
-                text: root.hasDetail ? "#" + root.detail.id : ""
+                objectName: "closedNote"
+                Layout.fillWidth: true
+                visible: root.isClosed
+                text: Translations.t("status_closed")
                 textFormat: Text.PlainText
-                color: Theme.mutedTextColor
-                font.pixelSize: root.look.metaFontSize
+                color: root.look.statusClosedColor
+                font.pixelSize: root.look.bodyFontSize
+                horizontalAlignment: Text.AlignHCenter
             }
-
-            Text {
-                objectName: "drawerTitle"
-                width: parent.width
-                text: root.hasDetail && root.detail.subject ? String(root.detail.subject) : Translations.t("loading")
-                textFormat: Text.PlainText
-                color: Theme.textColor
-                font.pixelSize: root.look.heroFontSize
-                font.weight: Theme.emphasisFontWeight
-                wrapMode: Text.Wrap
-            }
-        }
-
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: Theme.dividerColor
-        }
-
-        ListView {
-            id: followsList
-            objectName: "followsList"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            spacing: 12
-            model: threadModel
-            onCountChanged: scrollToEnd.restart()
-
-            delegate: TicketMessage {
-                objectName: "ticketMessage"
-                look: root.look
-                maxBubbleWidth: Support.maxBubbleWidth(followsList.width)
-            }
-        }
-
-        TicketReplyBar {
-            id: replyBar
-            objectName: "replyBar"
-            Layout.fillWidth: true
-            visible: !root.isClosed
-            look: root.look
-            replyInFlight: internal.replyInFlight
-            onReplyRequested: root.sendReply()
-            onImageRequested: root.imageRequested()
-        }
-
-        Text {
-            objectName: "closedNote"
-            Layout.fillWidth: true
-            visible: root.isClosed
-            text: Translations.t("status_closed")
-            textFormat: Text.PlainText
-            color: root.look.statusClosedColor
-            font.pixelSize: root.look.bodyFontSize
-            horizontalAlignment: Text.AlignHCenter
         }
     }
 }

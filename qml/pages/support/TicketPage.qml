@@ -172,6 +172,8 @@ Item {
         id: ticketList
         objectName: "ticketList"
         anchors.fill: parent
+        // Out of sight, and out of the keyboard's way, while the thread covers it.
+        visible: !detailDrawer.opened
         clip: true
         spacing: 4
         boundsBehavior: Flickable.DragOverBounds
@@ -250,9 +252,13 @@ Item {
         onRejected: createTicketDialog.clearFields()
     }
 
+    // Over the list and its pull indicator, under the flash, so that a failure inside the open
+    // thread is seen.
     TicketDetailDrawer {
         id: detailDrawer
         objectName: "detailDrawer"
+        anchors.fill: parent
+        z: 75
         look: root.look
         pageActive: root.active
         onImageRequested: root.imageChooser.open()
