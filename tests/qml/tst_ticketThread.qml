@@ -151,6 +151,33 @@ Item {
             compare(ticket.calls, data.calls);
         }
 
+        // The thread refreshes while the file dialog is open: a file chosen during a request waits
+        // for it, shown as an upload, and goes out once the handler is free; leaving the thread
+        // meanwhile drops it.
+        function test_imageChosenDuringARequest_data() {
+            return [
+                { tag: "sent once the request ends", leave: false, calls: ["createImageFollow(7,\"file:///tmp/shot.png\")"] },
+                { tag: "thread left meanwhile", leave: true, calls: [] }
+            ];
+        }
+
+        function test_imageChosenDuringARequest(data) {
+            openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
+            ticket.isLoading = true;
+            testCase.page.imageFileChosen("file:///tmp/shot.png");
+            compare(ticket.calls, [], "the handler would refuse it now");
+            verify(inDrawer("uploadBusyIndicator").visible);
+            compare(inDrawer("uploadImageButton").enabled, false);
+            if (data.leave)
+                drawer().close();
+            ticket.isLoading = false;
+            wait(0);
+            tryCompare(ticket, "calls", data.calls);
+            wait(50);
+            compare(ticket.calls, data.calls, "sent once at most");
+            compare(inDrawer("uploadBusyIndicator").visible, false);
+        }
+
         function test_uploadingState() {
             openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
             inDrawer("replyInput").text = "Hi";

@@ -50,6 +50,7 @@ FocusScope {
 
     function close() {
         internal.shown = false;
+        internal.waitingImage = "";
         root.position = 0;
         root.focus = false;
     }
@@ -110,10 +111,26 @@ FocusScope {
             replyBar.input.clear();
     }
 
+    // The file dialog stays open for as long as the user likes while the thread refreshes; a file
+    // chosen while a request of the handler runs (which refuses an image meanwhile) waits for it
+    // and goes out once the handler is free, unless the thread was left in between.
     function sendImage(fileUrl) {
         if (!root.visible || root.isClosed || root.currentTicketId <= 0)
             return;
-        ticket.createImageFollow(root.currentTicketId, fileUrl);
+        internal.waitingImage = fileUrl;
+        internal.waitingImageTicketId = root.currentTicketId;
+        root.sendWaitingImage();
+    }
+
+    function sendWaitingImage() {
+        if (internal.waitingImage === "" || ticket.isLoading || ticket.isUploadingImage)
+            return;
+        const fileUrl = internal.waitingImage;
+        const ticketId = internal.waitingImageTicketId;
+        internal.waitingImage = "";
+        if (!root.visible || root.isClosed || ticketId !== root.currentTicketId)
+            return;
+        ticket.createImageFollow(ticketId, fileUrl);
     }
 
     visible: root.position > 0
@@ -140,6 +157,25 @@ FocusScope {
         property bool replyInFlight: false
         // Asked to be open (the slide may still run).
         property bool shown: false
+        // An image chosen while the handler was busy, and the ticket it was chosen for.
+        property string waitingImage: ""
+        property int waitingImageTicketId: 0
+    }
+
+    // The handler's running request ended: a waiting image goes out on the next turn, outside
+    // the signal of the request that just ended.
+    Connections {
+        target: ticket
+
+        function onIsLoadingChanged() {
+            if (internal.waitingImage !== "" && !ticket.isLoading)
+                Qt.callLater(root.sendWaitingImage);
+        }
+
+        function onIsUploadingImageChanged() {
+            if (internal.waitingImage !== "" && !ticket.isUploadingImage)
+                Qt.callLater(root.sendWaitingImage);
+        }
     }
 
     ListModel {
@@ -314,6 +350,7 @@ FocusScope {
                 visible: !root.isClosed
                 look: root.look
                 replyInFlight: internal.replyInFlight
+            imageWaiting: internal.waitingImage !== ""
                 onReplyRequested: root.sendReply()
                 onImageRequested: root.imageRequested()
             }

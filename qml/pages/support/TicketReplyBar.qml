@@ -12,6 +12,9 @@ RowLayout {
 
     required property TicketLook look
     property bool replyInFlight: false
+    // A chosen image waits for the handler to be free; it shows as an upload under way.
+    property bool imageWaiting: false
+    readonly property bool imageBusy: ticket.isUploadingImage || root.imageWaiting
     readonly property alias input: replyInput
     readonly property bool canReply: replyInput.text.trim() !== "" && !ticket.isUploadingImage && !root.replyInFlight
 
@@ -26,7 +29,7 @@ RowLayout {
         look: root.look
         Layout.preferredWidth: root.look.controlHeight
         Layout.preferredHeight: root.look.controlHeight
-        enabled: !ticket.isUploadingImage && !ticket.isLoading
+        enabled: !root.imageBusy && !ticket.isLoading
         Accessible.name: Translations.t("ticket_upload_image")
         ToolTip.visible: hovered
         ToolTip.delay: 500
@@ -36,7 +39,7 @@ RowLayout {
         contentItem: Item {
             AppIcon {
                 anchors.centerIn: parent
-                visible: !ticket.isUploadingImage
+                visible: !root.imageBusy
                 source: "qrc:/icons/image-up.svg"
             }
 
@@ -46,8 +49,8 @@ RowLayout {
                 width: 22
                 height: 22
                 padding: 0
-                visible: ticket.isUploadingImage
-                running: ticket.isUploadingImage
+                visible: root.imageBusy
+                running: root.imageBusy
             }
         }
     }
