@@ -57,6 +57,33 @@ Item {
             compare(card.y, (data.height - data.card) / 2);
         }
 
+        // A form taller than its card makes the card as tall as the form, and the view scrolls;
+        // a form that fits does not scroll.
+        function test_lowViewScrolls_data() {
+            return [
+                { tag: "password step, low view", height: 480, scrolls: true },
+                { tag: "password step, tall view", height: 900, scrolls: false }
+            ];
+        }
+
+        function test_lowViewScrolls(data) {
+            auth.registrationState = 4;
+            const view = makeView(registerComponent, { height: data.height });
+            const card = control(view, "signInCard");
+            const scroller = control(view, "signInScroll");
+            const column = card.children[0];
+            tryVerify(() => column.implicitHeight > 0);
+            compare(scroller.interactive, data.scrolls);
+            if (data.scrolls) {
+                compare(card.height, column.implicitHeight + 48);
+                compare(scroller.contentHeight, card.height + 64);
+                compare(card.y, 32);
+            } else {
+                compare(card.height, 620);
+                compare(scroller.contentY, 0);
+            }
+        }
+
         // A hidden banner leaves no gap; a long message wraps and the banner grows with it.
         function test_bannerTakesRoomOnlyWhileShown() {
             const view = makeView(loginComponent);

@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlExtensionPlugin>
+#include <QElapsedTimer>
+#include <QWheelEvent>
 #include <QQuickItem>
 #include <QTimer>
 #include <QtTest>
@@ -101,12 +103,43 @@ private:
                });
     }
 
+    bool insideWindow(const QString &objectName) const
+    {
+        QQuickItem *item = m_road.find(objectName);
+        if (!item || !item->isVisible())
+            return false;
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return QRectF(QPointF(0, 0), m_road.window()->size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box);
+    }
+
+    // Turns the mouse wheel over an item, `notches` notches towards the end of the page.
+    void wheelOver(const QString &objectName, int notches)
+    {
+        QQuickItem *item = m_road.find(objectName);
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        // One notch at a time, some time apart, as a hand turns it (the view's speed follows the
+        // time between notches).
+        static QElapsedTimer clock;
+        if (!clock.isValid())
+            clock.start();
+        for (int notch = 0; notch < notches; ++notch) {
+            QWheelEvent wheel(at, m_road.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            wheel.setTimestamp(quint64(clock.elapsed()) + 1);
+            QCoreApplication::sendEvent(m_road.window(), &wheel);
+            QTest::qWait(20);
+        }
+    }
+
 private slots:
     void initTestCase()
     {
         s_previousHandler = qInstallMessageHandler(keepMessage);
         QVERIFY(m_road.start());
+        // As start-up does: the service's registration methods (telephone sign-up is on).
+        auth()->ensureRegistrationMethodsLoaded();
         QVERIFY(m_road.load());
+        QVERIFY(InterfaceRoad::waitFor([this] { return auth()->phoneRegistrationEnabled(); }));
         QCOMPARE(authPage(), QString());
         QVERIFY(!auth()->isLoggedIn());
     }
@@ -219,6 +252,64 @@ private slots:
         QVERIFY(m_road.click(QStringLiteral("loginButton")));
         QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
         QVERIFY(logOut());
+    }
+
+    // Registration by telephone in the lowest window the shell allows: the password step with the
+    // mismatch message is taller than the window, so the view scrolls, and the keyboard's focus
+    // is kept in sight. The account is made with the typed number, password and invite code.
+    void registerByPhoneInALowWindow()
+    {
+        const QString telephone = QStringLiteral("13912345678");
+        const QString password = QStringLiteral("Low-window-7");
+        m_road.window()->resize(400, 560);
+        QVERIFY(InterfaceRoad::waitFor([this] { return m_road.window()->height() == 560; }));
+
+        QVERIFY(m_road.click(QStringLiteral("registerLinkButton")));
+        QCOMPARE(authPage(), QStringLiteral("register"));
+        QVERIFY(m_road.click(QStringLiteral("switchRegisterMethodButton")));
+        QVERIFY(m_road.typeInto(QStringLiteral("phoneField"), telephone));
+        QVERIFY(m_road.click(QStringLiteral("sendCodeButton")));
+        QVERIFY(m_road.typeInto(QStringLiteral("codeField"), Code));
+        QVERIFY(m_road.click(QStringLiteral("verifyButton")));
+        QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), password));
+        QVERIFY(m_road.typeInto(QStringLiteral("confirmPasswordField"), password + QLatin1Char('x')));
+        QVERIFY(m_road.waitForItem(QStringLiteral("passwordMatchError")));
+        QVERIFY(!insideWindow(QStringLiteral("loginLinkButton")));
+
+        // The wheel brings the footer into the window.
+        wheelOver(QStringLiteral("confirmPasswordField"), 10);
+        QVERIFY2(InterfaceRoad::waitFor([this] { return insideWindow(QStringLiteral("loginLinkButton")); }),
+                 "the footer cannot be reached");
+
+        // Corrected, then on by the keyboard alone: the invite code, then the create button,
+        // each brought into sight as it takes the focus.
+        QVERIFY(m_road.typeInto(QStringLiteral("confirmPasswordField"), password));
+        QTest::keyClick(m_road.window(), Qt::Key_Tab);
+        QVERIFY(InterfaceRoad::waitFor([this] { return m_road.find(QStringLiteral("inviteCodeField"))->hasActiveFocus(); }));
+        for (const QChar c : QStringLiteral("FRIEND1"))
+            QTest::keyClick(m_road.window(), c.toLatin1());
+        QTest::keyClick(m_road.window(), Qt::Key_Tab);
+        QQuickItem *create = m_road.find(QStringLiteral("createButton"));
+        QVERIFY(InterfaceRoad::waitFor([create] { return create->hasActiveFocus(); }));
+        QVERIFY2(InterfaceRoad::waitFor([this] { return insideWindow(QStringLiteral("createButton")); }),
+                 "the focused button stays out of sight");
+        QTest::keyClick(m_road.window(), Qt::Key_Space);
+
+        QVERIFY(InterfaceRoad::waitFor([this] { return auth()->isLoggedIn(); }));
+        QCOMPARE(auth()->userEmail(), QStringLiteral("+86 ") + telephone);
+        const QList<FakeRequest> checks
+            = m_road.backend().requestsTo(QStringLiteral("/v1/common/check_verification_code"));
+        QVERIFY(!checks.isEmpty());
+        QCOMPARE(checks.last().bodyText(QStringLiteral("account")), QStringLiteral("86") + telephone);
+        QCOMPARE(checks.last().bodyText(QStringLiteral("code")), Code);
+        const QList<FakeRequest> made = m_road.backend().requestsTo(QStringLiteral("/v1/auth/register/telephone"));
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.first().bodyText(QStringLiteral("telephone")), telephone);
+        QCOMPARE(made.first().bodyText(QStringLiteral("password")), password);
+        QCOMPARE(made.first().bodyText(QStringLiteral("invite")), QStringLiteral("FRIEND1"));
+        QVERIFY(landedOnConnect());
+        QVERIFY(logOut());
+        m_road.window()->resize(400, 900);
     }
 
     void resetPasswordByEmail()

@@ -89,7 +89,6 @@ SignInView {
 
     SignInCard {
         id: shell
-        objectName: "signInCard"
         view: loginView
         heightLimit: 560
 

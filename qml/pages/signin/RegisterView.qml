@@ -185,7 +185,6 @@ SignInView {
 
     SignInCard {
         id: shell
-        objectName: "signInCard"
         view: registerView
         heightLimit: 620
 

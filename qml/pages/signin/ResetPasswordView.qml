@@ -184,7 +184,6 @@ SignInView {
 
     SignInCard {
         id: shell
-        objectName: "signInCard"
         view: resetView
         heightLimit: 560
 
