@@ -97,6 +97,14 @@ TestCase {
             { tag: "checkout hant", language: "zh-Hant", key: "error_checkout_url_missing", text: "暫時無法取得支付連結，請重試" },
             { tag: "connected hant", language: "zh-Hant", key: "connected_status_with_route", text: "已連接 - %1" },
             { tag: "connection error hant", language: "zh-Hant", key: "error_connection", text: "無法連線伺服器" },
+            { tag: "plans heading zh", language: "zh", key: "available_plans", text: "可用套餐" },
+            { tag: "plans heading hant", language: "zh-Hant", key: "available_plans", text: "可用套餐" },
+            { tag: "year pass zh", language: "zh", key: "plan_year_card", text: "一年卡" },
+            { tag: "year pass hant", language: "zh-Hant", key: "plan_year_card", text: "一年卡" },
+            { tag: "reset subtitle zh", language: "zh", key: "reset_traffic_subtitle", text: "恢复本套餐的本期流量额度" },
+            { tag: "reset subtitle hant", language: "zh-Hant", key: "reset_traffic_subtitle", text: "恢復本套餐的本期流量額度" },
+            { tag: "unlimited devices zh", language: "zh", key: "device_limit_unlimited_summary", text: "允许无限设备" },
+            { tag: "unlimited devices hant", language: "zh-Hant", key: "device_limit_unlimited_summary", text: "允許無限設備" },
             { tag: "privilege hant", language: "zh-Hant", key: "privilege_explanation",
               text: "此應用需要管理員權限來建立 VPN 隧道。請輸入密碼以繼續。" }
         ];
