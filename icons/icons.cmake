@@ -9,9 +9,9 @@ set(BRINDLOW_LUCIDE_DIR "/usr/local/share/brindlow/lucide-static-${BRINDLOW_LUCI
 
 # <our name>[=<Lucide name>] where the two differ.
 set(BRINDLOW_ICONS
-    announcement=megaphone arrow-left check chevron-right close=x connect=power crown external-link
-    eye eye-off globe image-up language=languages lock logout=log-out menu moon pin plus refresh-cw
-    reward=gift shuffle store sun ticket user)
+    announcement=newspaper arrow-left check chevron-right close=x connect=power crown external-link
+    eye eye-off globe image-up language=globe lock logout=log-out menu moon pin plus refresh-cw
+    reward=gift shuffle store=shopping-bag sun ticket=headset user)
 
 function(brindlow_add_icon_resources target)
     set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/icon_resources)

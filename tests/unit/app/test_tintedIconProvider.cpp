@@ -2,6 +2,7 @@
 #include "tintedIconProvider.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 
 namespace {
@@ -36,6 +37,31 @@ private slots:
             const QImage image = request(name + "?color=ff000000", QSize(24, 24));
             QVERIFY2(!image.isNull(), qPrintable(name));
         }
+    }
+
+    // The side menu's items carry the drawings their sections are known by.
+    void menuGlyphs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("drawing");
+        QTest::newRow("store: a shopping bag") << "store"
+                                               << "shopping-bag";
+        QTest::newRow("support: a headset") << "ticket"
+                                            << "headset";
+        QTest::newRow("language: a globe") << "language"
+                                           << "globe";
+        QTest::newRow("announcements: a framed notice with lines of text") << "announcement"
+                                                                           << "newspaper";
+    }
+
+    void menuGlyphs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, drawing);
+        QFile file(QStringLiteral(":/icons/%1.svg").arg(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().contains(QStringLiteral("class=\"lucide lucide-%1\"").arg(drawing).toUtf8()),
+                 qPrintable(name));
     }
 
     // Every drawn pixel carries the tint; only the alpha varies, up to the tint's own.
