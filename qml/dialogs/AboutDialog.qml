@@ -8,12 +8,13 @@ import "../js/siteLinks.js" as SiteLinks
 
 // The About box: logo, product name, version, the links to the terms of service and the privacy
 // policy, and the © line. Modal, 360 wide, centred in the shell, which opens it with open(). The
-// legal pages live at fixed paths under the official website's origin; the address the version
-// document gives may carry a download path or a query, which the links never keep.
+// legal pages live at fixed paths under the official website, the address the version document
+// gives without its trailing "/": a site served under a path keeps it, while credentials, a query
+// or a fragment in that address never reach the links.
 Dialog {
     id: aboutDialog
 
-    readonly property string legalBaseUrl: SiteLinks.originOf(normalizedBaseUrl(versionChecker.updateUrl))
+    readonly property string legalBaseUrl: SiteLinks.siteBase(normalizedBaseUrl(versionChecker.updateUrl))
     readonly property string termsUrl: SiteLinks.sitePage(legalBaseUrl, "/en/docs/terms-of-service")
     readonly property string privacyUrl: SiteLinks.sitePage(legalBaseUrl, "/en/docs/privacy-policy")
 

@@ -2,8 +2,8 @@
 
 // The official website address as the pages show and open it. The address comes from the version
 // document on a web host, so it is outside input: only http and https addresses are ever handed to
-// the browser, and links under the site are built from its origin alone, never from a path or
-// query the document may carry.
+// the browser, and links under the site are built from its origin and path (a site served under a
+// path keeps it), never from credentials, a query or a fragment the document may carry.
 
 function textOf(value) {
     return value === undefined || value === null ? "" : String(value);
@@ -67,11 +67,21 @@ function originOf(url) {
     return parts.scheme + "://" + parts.host + (parts.port !== "" ? ":" + parts.port : "");
 }
 
-// A page of the site: the origin of `baseUrl` followed by `path` (which starts with "/"), or ""
+// The site an http or https address stands for: its origin and its path, without the query, the
+// fragment and every trailing "/"; "" for anything else.
+function siteBase(url) {
+    const origin = originOf(url);
+    if (origin === "")
+        return "";
+    const match = /^[A-Za-z][A-Za-z0-9+.-]*:\/\/[^\/?#\\]*([^?#]*)/.exec(textOf(url));
+    return origin + normalizedBaseUrl(match ? match[1] : "");
+}
+
+// A page of the site: the site of `baseUrl` followed by `path` (which starts with "/"), or ""
 // when the base is not a web address.
 function sitePage(baseUrl, path) {
-    const origin = originOf(baseUrl);
-    return origin === "" ? "" : origin + path;
+    const base = siteBase(baseUrl);
+    return base === "" ? "" : base + path;
 }
 
 // The address as a line of text: one leading "http://" or "https://" (in lower case) removed, then

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import appclient
 
-// The About dialog: its texts, the legal links under the website's origin, what a click opens,
+// The About dialog: its texts, the legal links under the website, what a click opens,
 // and closing.
 Item {
     id: root
@@ -52,32 +52,36 @@ Item {
             compare(dialog.termsUrl, "https://brindlow.example/en/docs/terms-of-service");
         }
 
-        // The version document may name a download page with a query: the legal pages still lie
-        // at the site's root, and nothing of that path or query is carried into them.
+        // The legal pages lie under the website the version document names, without its trailing
+        // "/": a site served under a path keeps it; credentials, a query and a fragment are never
+        // carried into the links, and only web addresses give any.
         function test_legalLinks_data() {
             return [
-                { tag: "plain", url: "https://brindlow.example", origin: "https://brindlow.example" },
-                { tag: "trailing slashes", url: "https://brindlow.example///", origin: "https://brindlow.example" },
+                { tag: "plain", url: "https://brindlow.example", base: "https://brindlow.example" },
+                { tag: "trailing slashes", url: "https://brindlow.example///", base: "https://brindlow.example" },
+                { tag: "site under a path", url: "https://brindlow.example/vpn/", base: "https://brindlow.example/vpn" },
                 { tag: "path and query", url: "https://brindlow.example/download/latest?channel=beta&ref=app",
-                  origin: "https://brindlow.example" },
+                  base: "https://brindlow.example/download/latest" },
                 { tag: "port, path, query and fragment", url: "http://127.0.0.1:18080/dl/?x=1#top",
-                  origin: "http://127.0.0.1:18080" },
-                { tag: "slashes only", url: "///", origin: "" },
-                { tag: "empty", url: "", origin: "" },
-                { tag: "not a web address", url: "file:///tmp/terms", origin: "" },
+                  base: "http://127.0.0.1:18080/dl" },
+                { tag: "credentials", url: "https://user:pw@brindlow.example/site", base: "https://brindlow.example/site" },
+                { tag: "slashes only", url: "///", base: "" },
+                { tag: "empty", url: "", base: "" },
+                { tag: "not a web address", url: "file:///tmp/terms", base: "" },
+                { tag: "script", url: "javascript://brindlow.example/%0aalert(1)", base: "" },
             ];
         }
 
         function test_legalLinks(data) {
             versionChecker.updateUrl = data.url;
-            compare(dialog.legalBaseUrl, data.origin);
-            compare(dialog.termsUrl, data.origin === "" ? "" : data.origin + "/en/docs/terms-of-service");
-            compare(dialog.privacyUrl, data.origin === "" ? "" : data.origin + "/en/docs/privacy-policy");
+            compare(dialog.legalBaseUrl, data.base);
+            compare(dialog.termsUrl, data.base === "" ? "" : data.base + "/en/docs/terms-of-service");
+            compare(dialog.privacyUrl, data.base === "" ? "" : data.base + "/en/docs/privacy-policy");
 
             mouseClick(child("termsRow"));
             mouseClick(child("privacyRow"));
-            compare(urlRecorder.urls, data.origin === "" ? []
-                                                          : [dialog.termsUrl, dialog.privacyUrl]);
+            compare(urlRecorder.urls, data.base === "" ? []
+                                                        : [dialog.termsUrl, dialog.privacyUrl]);
             verify(dialog.opened, "a link leaves the dialog open");
         }
 

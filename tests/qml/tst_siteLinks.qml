@@ -42,8 +42,8 @@ TestCase {
         compare(SiteLinks.normalizedBaseUrl(data.url), data.expected);
     }
 
-    // Only the origin of the address leads to the site's own pages, and only http and https
-    // addresses count at all.
+    // The origin of an address, and whether it counts as a web address at all: only http and https
+    // do.
     function test_originAndSitePage_data() {
         return [
             { tag: "plain", url: "https://brindlow.example", origin: "https://brindlow.example" },
@@ -74,7 +74,33 @@ TestCase {
     function test_originAndSitePage(data) {
         compare(SiteLinks.originOf(data.url), data.origin);
         compare(SiteLinks.isWebAddress(data.url), data.origin !== "");
+    }
+
+    // The site's pages lie under its origin and path: the query, the fragment, credentials and
+    // every trailing "/" stay out.
+    function test_siteBaseAndSitePage_data() {
+        return [
+            { tag: "plain", url: "https://brindlow.example", base: "https://brindlow.example" },
+            { tag: "trailing slashes", url: "https://brindlow.example//", base: "https://brindlow.example" },
+            { tag: "path kept", url: "https://brindlow.example/vpn/site/", base: "https://brindlow.example/vpn/site" },
+            { tag: "query and fragment dropped", url: "https://brindlow.example/dl/win?ref=app&x=1#f",
+              base: "https://brindlow.example/dl/win" },
+            { tag: "query without path", url: "http://brindlow.example?next=//evil.example", base: "http://brindlow.example" },
+            { tag: "port kept", url: "https://brindlow.example:8443/dl", base: "https://brindlow.example:8443/dl" },
+            { tag: "credentials dropped", url: "https://user:pw@brindlow.example/a", base: "https://brindlow.example/a" },
+            { tag: "the host is after the last @", url: "https://brindlow.example@evil.example/a", base: "https://evil.example/a" },
+            { tag: "IPv6 with port", url: "http://[::1]:8080/x/", base: "http://[::1]:8080/x" },
+            { tag: "file scheme", url: "file:///etc/passwd", base: "" },
+            { tag: "javascript", url: "javascript://brindlow.example/%0aalert(1)", base: "" },
+            { tag: "no host", url: "https:///x", base: "" },
+            { tag: "empty", url: "", base: "" },
+            { tag: "undefined", url: undefined, base: "" },
+        ];
+    }
+
+    function test_siteBaseAndSitePage(data) {
+        compare(SiteLinks.siteBase(data.url), data.base);
         compare(SiteLinks.sitePage(data.url, "/en/docs/privacy-policy"),
-                data.origin === "" ? "" : data.origin + "/en/docs/privacy-policy");
+                data.base === "" ? "" : data.base + "/en/docs/privacy-policy");
     }
 }
