@@ -316,13 +316,13 @@ private slots:
             return about && about->isVisible();
         }));
         QCOMPARE(textOf("aboutVersion"), QStringLiteral("Version 1.3.4"));
-        // The site's address carries a path; the legal pages sit under its origin alone.
+        // The site's address carries a path; the legal pages sit under it.
         m_openedUrls.clear();
         QVERIFY(press(QStringLiteral("termsRow")));
         QVERIFY(press(QStringLiteral("privacyRow")));
         QCOMPARE(m_openedUrls,
-                 (QStringList { QStringLiteral("https://brindlow.example/en/docs/terms-of-service"),
-                                QStringLiteral("https://brindlow.example/en/docs/privacy-policy") }));
+                 (QStringList { QStringLiteral("https://brindlow.example/download/en/docs/terms-of-service"),
+                                QStringLiteral("https://brindlow.example/download/en/docs/privacy-policy") }));
         QVERIFY(press(QStringLiteral("closeXButton")));
         QVERIFY(InterfaceRoad::waitFor([this] {
             QQuickItem *about = m_road.find(QStringLiteral("aboutName"));
