@@ -78,6 +78,7 @@ QtObject {
         if (root.hasLanguagePreference)
             root.persistLanguagePreference(root.currentLanguage);
         internal.languageInitialized = true;
+        root.applyLanguageFonts();
     }
 
     function persistLanguagePreference(code) {
@@ -110,9 +111,17 @@ QtObject {
         return key !== "" ? root.t(key) : raw;
     }
 
+    // Traditional Chinese is drawn in its own face; the program registers it when first needed.
+    function applyLanguageFonts() {
+        if (typeof languageFonts !== "undefined" && languageFonts)
+            languageFonts.useLanguage(root.currentLanguage);
+    }
+
     onCurrentLanguageChanged: {
         if (internal.languageInitialized && root.hasLanguagePreference)
             root.persistLanguagePreference(root.currentLanguage);
+        if (internal.languageInitialized)
+            root.applyLanguageFonts();
     }
 
     Component.onCompleted: root.initializeLanguage()

@@ -6,6 +6,7 @@
 #include "elevatedInstanceHook.h"
 #include "firstFrameProbe.h"
 #include "fontStack.h"
+#include "languageFonts.h"
 #include "qmlContext.h"
 #include "qrCodeHandler.h"
 #include "service.h"
@@ -49,7 +50,7 @@ int main(int argc, char *argv[])
     }
 
     AppSettings::restrictFilePermissions();
-    FontStack::registerBundledFonts();
+    LanguageFonts languageFonts(FontStack::registerBundledFonts());
 
     const QIcon icon(QStringLiteral(":/branding/logo.svg"));
     QApplication::setWindowIcon(icon);
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
     published.versionChecker = VersionChecker::getInstance();
     published.qrCode = QrCodeHandler::getInstance();
     published.trayHandler = &trayHandler;
+    published.languageFonts = &languageFonts;
     published.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
     publishQmlContext(engine.rootContext(), published);
     qDebug() << "[Main] Context properties set";

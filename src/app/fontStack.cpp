@@ -49,7 +49,7 @@ static int registerFont(const QFileInfo &file)
     return QFontDatabase::addApplicationFont(file.absoluteFilePath());
 }
 
-QStringList registerBundledFonts(const QString &directory)
+QStringList registerFontsIn(const QString &directory)
 {
     const QDir dir(directory);
     if (!dir.exists())
@@ -71,6 +71,12 @@ QStringList registerBundledFonts(const QString &directory)
                 families.append(family);
         }
     }
+    return families;
+}
+
+QStringList registerBundledFonts(const QString &directory)
+{
+    const QStringList families = registerFontsIn(directory);
     if (families.isEmpty())
         return {};
 

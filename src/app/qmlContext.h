@@ -21,6 +21,7 @@ struct QmlContextObjects
     QObject *versionChecker = nullptr;
     QObject *qrCode = nullptr;
     QObject *trayHandler = nullptr;
+    QObject *languageFonts = nullptr;
     QVariantMap appInfo;
 };
 

@@ -1,6 +1,7 @@
 #include "appIdentity.h"
 #include "appSettings.h"
 #include "fakeApplicationObjects.h"
+#include "languageFonts.h"
 #include "qmlContext.h"
 #include "qmlTestSupport.h"
 #include "testEnvironment.h"
@@ -10,6 +11,8 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QtQuickTest>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
@@ -28,6 +31,11 @@ public slots:
         prepareQmlEngine(engine);
         QmlContextObjects objects = m_fakes.contextObjects();
         objects.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
+        // The real one: it only orders fonts. The Traditional face comes from where the build put it.
+        if (!m_languageFonts)
+            m_languageFonts = std::make_unique<LanguageFonts>(QStringList(),
+                                                              QStringLiteral(BRINDLOW_TRADITIONAL_FONT_DIR));
+        objects.languageFonts = m_languageFonts.get();
         publishQmlContext(engine->rootContext(), objects);
 
         m_support.attach(engine, &m_fakes);
@@ -41,6 +49,7 @@ private:
     FakeApplicationObjects m_fakes;
     QmlTestSupport m_support { QStringLiteral(BRINDLOW_MARKED_PHRASES_FILE) };
     UrlRecorder m_urls;
+    std::unique_ptr<LanguageFonts> m_languageFonts;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(qml, QmlTestSetup)

@@ -7,6 +7,7 @@
 #include "authHandler.h"
 #include "coreLibrary.h"
 #include "databaseHandler.h"
+#include "languageFonts.h"
 #include "memoryCredentialStore.h"
 #include "networkHandler.h"
 #include "networkTestSupport.h"
@@ -122,6 +123,9 @@ bool InterfaceRoad::start()
     SubscriptionHandler::getInstance()->loadFromDatabase();
 
     m_tray = std::make_unique<TrayHandler>(QIcon(QStringLiteral(":/branding/logo.svg")));
+    // The program's bundled fonts are not in the tests; the Traditional face is taken from where
+    // the build put it.
+    m_languageFonts = std::make_unique<LanguageFonts>(QStringList(), QStringLiteral(BRINDLOW_TRADITIONAL_FONT_DIR));
     m_service = new service(QCoreApplication::instance());
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -145,6 +149,7 @@ bool InterfaceRoad::start()
     published.versionChecker = VersionChecker::getInstance();
     published.qrCode = QrCodeHandler::getInstance();
     published.trayHandler = m_tray.get();
+    published.languageFonts = m_languageFonts.get();
     published.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
     publishQmlContext(m_engine->rootContext(), published);
     return true;

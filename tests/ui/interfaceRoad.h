@@ -13,6 +13,7 @@
 #include <memory>
 
 class QQuickItem;
+class LanguageFonts;
 class TrayHandler;
 
 // The real interface over the real application objects, in the test's own process: the fake
@@ -81,6 +82,7 @@ public:
 private:
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<TrayHandler> m_tray;
+    std::unique_ptr<LanguageFonts> m_languageFonts;
     QPointer<service> m_service;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
