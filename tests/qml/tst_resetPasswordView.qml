@@ -88,6 +88,44 @@ Item {
             compare(auth.calls.slice(-1), ["resetPasswordResetState()"]);
         }
 
+        // The resend link waits out the cooldown, then sends to the contact the code went to, not
+        // to what the field holds now; a message on screen stays until the outcome replaces it.
+        function test_resend_data() {
+            return [
+                { tag: "e-mail", mode: "email", field: "emailField", contact: "user@example.com", other: "other@example.com",
+                  call: 'sendPasswordResetCode("user@example.com")' },
+                { tag: "phone", mode: "phone", field: "phoneField", contact: "13800138000", other: "13900139000",
+                  call: 'sendPhonePasswordResetCode("13800138000")' }
+            ];
+        }
+
+        function test_resend(data) {
+            const view = openedView(data.mode);
+            typeInto(control(view, data.field), data.contact);
+            clickOn(control(view, "sendCodeButton"));
+            const resendLink = control(view, "resendLink");
+            compare(resendLink.text, "Resend in 60s");
+            mouseClick(resendLink, resendLink.width - 4, resendLink.height / 2);
+            compare(auth.calls, [data.call], "nothing during the cooldown");
+            for (let tick = 0; tick < 60; ++tick)
+                control(view, "resendTimer").triggered();
+            compare(resendLink.text, "Resend Code");
+
+            typeInto(control(view, "codeField"), "12");
+            control(view, data.field).text = data.other;
+            control(view, "errorText").text = "Earlier message";
+            auth.playsRequests = false;
+            // On the text, at the row's right end: the rest of the row takes no click.
+            mouseClick(resendLink, resendLink.width - 4, resendLink.height / 2);
+            compare(auth.calls, [data.call, data.call]);
+            compare(control(view, "errorText").text, "Earlier message", "a resend clears nothing by itself");
+            auth.passwordResetState = view.stateCodeSent;
+            auth.passwordResetCodeSent();
+            compare(control(view, "errorText").text, "");
+            compare(resendLink.text, "Resend in 60s");
+            compare(control(view, "codeField").text, "12");
+        }
+
         function test_failuresGoBackOneStepWithTheInputKept_data() {
             return [
                 { tag: "send", at: 0, error: "Failed to send code", key: "error_send_code_failed",

@@ -1,9 +1,11 @@
 #include "authHandler.h"
+#include "browserStandIn.h"
 #include "interfaceRoad.h"
 #include "subscribeHandler.h"
 #include "testEnvironment.h"
 #include "versionChecker.h"
 
+#include <QJsonObject>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -56,6 +58,22 @@ private slots:
         QVERIFY(InterfaceRoad::waitFor([plans] { return plans->hasFetchedNodes() && !plans->isLoading(); },
                                        20000));
         QCOMPARE(plans->subscriptionCount(), 2);
+    }
+
+    // A version the service no longer accepts: the update screen covers the window, and its
+    // download button hands the update address to the browser.
+    void updateScreenOpensTheDownload()
+    {
+        BrowserStandIn browser;
+        const QString download = QStringLiteral("https://brindlow.example/download/latest");
+        m_road.backend().replaceData(QStringLiteral("version"),
+                                     QJsonObject { { QStringLiteral("min_version"), QStringLiteral("99.0.0") },
+                                                   { QStringLiteral("update_url"), download } });
+        VersionChecker::getInstance()->checkMinimumSupportedVersion();
+        QVERIFY(InterfaceRoad::waitFor([] { return VersionChecker::getInstance()->updateRequired(); }));
+        QVERIFY(m_road.click(QStringLiteral("versionBlockerDownloadButton")));
+        QCOMPARE(browser.opened, QList<QUrl> { QUrl(download) });
+        QVERIFY(m_road.isSeen(m_road.find(QStringLiteral("versionBlockerDownloadButton"))));
     }
 
     void noQmlWarnings()

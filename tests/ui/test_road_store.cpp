@@ -1,10 +1,10 @@
 #include "authHandler.h"
+#include "browserStandIn.h"
 #include "interfaceRoad.h"
 #include "storeHandler.h"
 #include "subscribeHandler.h"
 #include "testEnvironment.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,29 +19,6 @@
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
-
-// Catches what the interface hands to the system's browser, in place of a real one.
-class BrowserStandIn : public QObject
-{
-    Q_OBJECT
-
-public:
-    BrowserStandIn()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-    }
-    ~BrowserStandIn() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
-
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // The store's road through the real window: the demo user logs in, opens the store from the
 // shell's side menu and buys two plans they don't hold through the page's own controls. The first

@@ -1,4 +1,5 @@
 #include "authHandler.h"
+#include "browserStandIn.h"
 #include "interfaceRoad.h"
 #include "subscribeHandler.h"
 #include "testEnvironment.h"
@@ -48,6 +49,7 @@ class TestRoadSupport : public QObject
 private:
     InterfaceRoad m_road;
     QTemporaryDir m_files;
+    BrowserStandIn m_browser;
 
     QList<QQuickItem *> visibleItems(const QString &objectName) const
     {
@@ -227,6 +229,21 @@ private:
         });
     }
 
+    // Every link the shown text holds, with a point of the text where it lies.
+    QMap<QString, QPointF> linksIn(QQuickItem *text) const
+    {
+        QMap<QString, QPointF> links;
+        for (qreal y = 1; y < text->height(); y += 3) {
+            for (qreal x = 1; x < text->width(); x += 3) {
+                QString link;
+                QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x), Q_ARG(qreal, y));
+                if (!link.isEmpty() && !links.contains(link))
+                    links.insert(link, text->mapToScene(QPointF(x + 1, y + 1)));
+            }
+        }
+        return links;
+    }
+
     bool closeAnnouncementDialog()
     {
         return m_road.click(QStringLiteral("announcementDialogCloseButton"))
@@ -240,6 +257,19 @@ private slots:
         // The staff answer a new ticket half a second later.
         qputenv("BRINDLOW_FAKE_STAFF_REPLY_MS", "500");
         QVERIFY(m_road.start());
+        // The pop-up announcement also carries links that must never open.
+        QJsonArray announcements = m_road.backend().data().value(QStringLiteral("announcements")).toArray();
+        for (qsizetype i = 0; i < announcements.size(); ++i) {
+            QJsonObject item = announcements[i].toObject();
+            if (!item.value(QStringLiteral("popup")).toBool() || !item.value(QStringLiteral("show")).toBool())
+                continue;
+            item.insert(QStringLiteral("content"),
+                        item.value(QStringLiteral("content")).toString()
+                            + QStringLiteral("<p><a href=\"javascript:alert(1)\">Run it</a> or "
+                                             "<a href=\"file:///etc/passwd\">read it</a>.</p>"));
+            announcements[i] = item;
+        }
+        m_road.backend().replaceData(QStringLiteral("announcements"), announcements);
         QVERIFY(m_road.load());
     }
 
@@ -260,6 +290,16 @@ private slots:
         QVERIFY(AuthHandler::getInstance()->isLoggedIn());
 
         QVERIFY(announcementDialogShows(demo.popup));
+
+        // Its links: a web one opens in the browser, one that would run or read something here
+        // does not, whether the text still holds it or not.
+        QQuickItem *content = m_road.find(QStringLiteral("announcementDialogContent"));
+        const QMap<QString, QPointF> links = linksIn(content);
+        QVERIFY2(links.contains(QStringLiteral("https://brindlow.example/offers")), qPrintable(links.keys().join(' ')));
+        for (auto link = links.cbegin(); link != links.cend(); ++link)
+            QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, link.value().toPoint());
+        QCOMPARE(m_browser.opened, QList<QUrl> { QUrl(QStringLiteral("https://brindlow.example/offers")) });
+        QVERIFY(announcementDialogOpen());
         QVERIFY(closeAnnouncementDialog());
     }
 
