@@ -229,12 +229,15 @@ public:
         case Kind::Link:
             break;
         }
-        if (m_depth >= MaxDepth) {
+        if (m_depth >= MaxDepth || tooDeeplyIndented(token.name)) {
             // Not shown, but still known as open, so that what it would close or what closes
             // it works out as it would have; past MaxTracked nothing is remembered.
             m_cut = true;
             if (m_open.size() < MaxTracked)
                 m_open.append({ token.name, false });
+            // A block that is not shown still starts a line of its own.
+            if (allowed.value() == Kind::Block)
+                lineBreak();
             return;
         }
         if (allowed.value() == Kind::Link) {
@@ -277,6 +280,30 @@ public:
     bool cut() const { return m_cut; }
 
 private:
+    static bool indents(const QString &name)
+    {
+        return name == QLatin1String("ul") || name == QLatin1String("ol") || name == QLatin1String("blockquote");
+    }
+
+    // A list or quote inside MaxIndentDepth others, or an item of a list that is not shown: its
+    // text would stand right of the card.
+    bool tooDeeplyIndented(const QString &name) const
+    {
+        if (name == QLatin1String("li")) {
+            for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
+                if (m_open.at(i).name == QLatin1String("ul") || m_open.at(i).name == QLatin1String("ol"))
+                    return !m_open.at(i).shown;
+            }
+            return false;
+        }
+        if (!indents(name))
+            return false;
+        int shownIndents = 0;
+        for (const OpenElement &open : m_open)
+            shownIndents += open.shown && indents(open.name) ? 1 : 0;
+        return shownIndents >= MaxIndentDepth;
+    }
+
     void emitVoid(const QString &tag)
     {
         m_out += tag;

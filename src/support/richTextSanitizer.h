@@ -12,7 +12,8 @@
 //   and alternative text; no style sheet, no style attribute, no other address of any kind.
 // - unknown elements lose their tags and keep their text; the content of script, style, head,
 //   templates, embedded documents and the like is dropped.
-// - nesting stops at MaxDepth (deeper tags are dropped, their text kept).
+// - nesting stops at MaxDepth, and at MaxIndentDepth for lists and quotes (deeper tags are
+//   dropped, their text kept).
 // - a body longer than the bounds (markup, elements or text) is shown as plain text instead,
 //   cut to MaxTextChars and ended with "…".
 //
@@ -21,6 +22,9 @@ namespace RichTextSanitizer {
 
 // Open elements at once. Qt lays nested blocks out recursively; thousands overflow its stack.
 inline constexpr int MaxDepth = 32;
+// Lists and quotes inside one another: each indents by some 40 pixels, and the card's text is
+// about 320 wide.
+inline constexpr int MaxIndentDepth = 4;
 // Elements kept. Far beyond any announcement; past it the body is plain text.
 inline constexpr int MaxElements = 2000;
 // Characters of text in the rich form, and of the plain form. An announcement is a few

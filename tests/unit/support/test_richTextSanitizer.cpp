@@ -143,14 +143,30 @@ private slots:
     void nestingStopsAtMaxDepth()
     {
         const int levels = MaxDepth + 10;
-        QString html;
-        for (int i = 0; i < levels; ++i)
-            html += QStringLiteral("<ul><li>") + QString::number(i);
+        const QString html = QStringLiteral("<b>").repeated(levels) + QStringLiteral("deep");
         const Result result = sanitize(html);
         QVERIFY(!result.plain);
-        QCOMPARE(result.html.count(QStringLiteral("<ul>")) + result.html.count(QStringLiteral("<li>")), MaxDepth);
+        QCOMPARE(result.html.count(QStringLiteral("<b>")), MaxDepth);
+        QCOMPARE(result.html.count(QStringLiteral("</b>")), MaxDepth);
         // The text of the deeper levels stays.
-        QVERIFY(result.html.contains(QString::number(levels - 1)));
+        QVERIFY(result.html.contains(QLatin1String("deep")));
+    }
+
+    // Every list and quote indents the text: beyond a few levels it would stand right of the
+    // card, so deeper ones (and their items) lose their tags and keep their text.
+    void indentingStopsAtMaxIndentDepth()
+    {
+        const int levels = MaxIndentDepth + 3;
+        QString html;
+        for (int i = 0; i < levels; ++i)
+            html += (i % 2 ? QStringLiteral("<blockquote>") : QStringLiteral("<ul><li>")) + QString::number(i);
+        const QString output = sanitizedHtml(html);
+        QCOMPARE(output.count(QStringLiteral("<ul>")) + output.count(QStringLiteral("<blockquote>")), MaxIndentDepth);
+        QCOMPARE(output.count(QStringLiteral("<li>")), (MaxIndentDepth + 1) / 2);
+        QVERIFY(output.contains(QString::number(levels - 1)));
+        // Siblings are no nesting.
+        const QString siblings = QStringLiteral("<ul><li>a</li></ul>").repeated(MaxIndentDepth * 3);
+        QCOMPARE(sanitizedHtml(siblings), siblings);
     }
 
     void deepNestingOfAnyKind_data()
