@@ -20,6 +20,10 @@ inline constexpr int MaxAnnouncements = 100;
 inline constexpr int MaxTickets = 100;
 // Messages of one ticket's thread: the latest ones.
 inline constexpr int MaxThreadMessages = 200;
+// Bytes of one ticket's thread. The open thread is fetched again every five seconds and read on
+// the window's thread: some twenty pictures of the largest the client sends, far more of those
+// it usually sends, and a read of well under a second.
+inline constexpr qint64 MaxThreadReplyBytes = 24 * 1024 * 1024;
 // Characters of one title (announcement, ticket, plan, payment method) and of one message
 // (ticket text, plan description).
 inline constexpr int MaxTitleChars = 200;

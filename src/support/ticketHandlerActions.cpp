@@ -5,6 +5,7 @@
 
 #include "apiEndpoints.h"
 #include "authHandler.h"
+#include "contentBounds.h"
 #include "errorPhrase.h"
 #include "networkRequest.h"
 #include "ticketImage.h"
@@ -42,7 +43,7 @@ bool TicketHandler::fetchTicketDetail(int ticketId)
     setLoading(true);
     QUrl url(ApiEndpoints::Ticket::Detail);
     url.setQuery(QUrlQuery { { QStringLiteral("id"), QString::number(ticketId) } });
-    const Reply reply = send(request(url), "GET");
+    const Reply reply = send(request(url).maxReplyBytes(ContentBounds::MaxThreadReplyBytes), "GET");
     if (reply.handlerGone() || !answered(reply))
         return false;
 

@@ -326,6 +326,22 @@ private slots:
         QCOMPARE(detail.value("subject").toString().size(), ContentBounds::MaxTitleChars);
         QCOMPARE(detail.value("content").toString().size(), ContentBounds::MaxMessageChars);
     }
+
+    // The open thread is fetched every five seconds and read on the window's thread: a thread
+    // past its byte bound is refused before it is read, and the drawer keeps what it showed.
+    void oversizedThreadReplyIsRefused()
+    {
+        restoreSession();
+        const QJsonObject follow { { "id", 1 }, { "from", "Support" }, { "type", 1 },
+                                   { "content", QString(int(ContentBounds::MaxThreadReplyBytes), QLatin1Char('x')) } };
+        m_backend.respond(ticketDetailPath, FakeResponse::envelope(QJsonObject {
+                                                { "id", 7 }, { "title", "t" }, { "follow", QJsonArray { follow } } }));
+        TicketHandler handler;
+        SignalLog log(handler);
+        QVERIFY(!handler.fetchTicketDetail(7));
+        QCOMPARE(log.entries.last(), QStringLiteral("failed: Server error, please try again later"));
+        QVERIFY(handler.getDetailTicket().isEmpty());
+    }
 };
 
 BRINDLOW_TEST_MAIN(TestTicketActions)
