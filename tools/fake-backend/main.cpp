@@ -1,4 +1,5 @@
 #include "fakeBackend.h"
+#include "hostileCases.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,6 +20,12 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Port to listen on (0: any free one)."),
                                         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
+    const QCommandLineOption hostileOption(
+        QStringLiteral("hostile"),
+        QStringLiteral("Send hostile or oversized content of one case, to see what the window does: %1.")
+            .arg(HostileCases::names().join(QStringLiteral(", "))),
+        QStringLiteral("case"));
+    parser.addOption(hostileOption);
     parser.process(app);
 
     bool ok = false;
@@ -34,6 +41,20 @@ int main(int argc, char *argv[])
     if (base.isEmpty()) {
         err << "cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;
+    }
+
+    if (parser.isSet(hostileOption)) {
+        QString error;
+        const QString name = parser.value(hostileOption);
+        if (!HostileCases::apply(backend, name, &error)) {
+            err << error << Qt::endl;
+            return 2;
+        }
+        err << "Hostile case " << name << ": " << HostileCases::description(name) << Qt::endl;
+        // Every request, so that what the window fetched or how often it logged in shows.
+        QObject::connect(&backend, &FakeBackend::requestReceived, &backend, [](const FakeRequest &request) {
+            QTextStream(stderr) << "request " << request.method << ' ' << request.path << Qt::endl;
+        });
     }
 
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
