@@ -135,6 +135,7 @@ class TestAnnouncementRendering : public SupportFixture
 
 private:
     QTemporaryDir m_dir;
+    int m_addresses = 0;
 
     // A window with the real announcement dialog, in an engine that has only the module: no
     // refusing network access, so whatever the content makes Qt fetch is fetched.
@@ -176,12 +177,17 @@ private:
         window->grabWindow();
     }
 
+    // Qt keeps pictures it loaded for a while, whichever engine asked: every address of a test
+    // is one no earlier test used.
+    QString fresh() { return QStringLiteral("?n=%1").arg(++m_addresses); }
+
     // Fetches of the fake backend's addresses that Qt made: a sentinel image in a plain rich text
     // of the same engine is fetched last, so that whatever the content asked for came first.
     void settle(QObject *root)
     {
         m_backend.respond(QStringLiteral("/sentinel.png"), picture());
-        root->setProperty("probe", QStringLiteral("<img src=\"%1/sentinel.png\">").arg(m_backend.baseUrl()));
+        root->setProperty("probe",
+                          QStringLiteral("<img src=\"%1/sentinel.png%2\">").arg(m_backend.baseUrl(), fresh()));
         QTRY_VERIFY(!m_backend.requestsTo(QStringLiteral("/sentinel.png")).isEmpty());
     }
 
@@ -226,7 +232,7 @@ private:
         settle(root.get());
     }
 
-    QString beacon(const QString &name) const { return m_backend.baseUrl() + QStringLiteral("/beacon/") + name; }
+    QString beacon(const QString &name) { return m_backend.baseUrl() + QStringLiteral("/beacon/") + name + fresh(); }
 
 private slots:
     void initTestCase()
@@ -250,11 +256,11 @@ private slots:
         QTest::addColumn<QString>("content");
         QTest::addColumn<bool>("throughHandler");
         const QString markup = QStringLiteral(
-            "<p style=\"background-image: \\75rl(%1)\">escaped</p>"
-            "<p style=\"background-image: u&#114;l(%2)\">referenced</p>"
-            "<p style=\"background-image: &#117;rl(%3)\">referenced first letter</p>"
+            "<p style=\"background-image: \\75rl('%1')\">escaped</p>"
+            "<p style=\"background-image: u&#114;l('%2')\">referenced</p>"
+            "<p style=\"background-image: &#117;rl('%3')\">referenced first letter</p>"
             "<img src=\"%4\"><table background=\"%5\"><tr><td>cell</td></tr></table>"
-            "<style>@import \"%6\"; p { background-image: url(%7) }</style>"
+            "<style>@import \"%6\"; p { background-image: url('%7') }</style>"
             "<link rel=\"stylesheet\" href=\"%8\">");
         const QString content = markup.arg(beacon("a"), beacon("b"), beacon("c"), beacon("d"), beacon("e"),
                                            beacon("f"), beacon("g"), beacon("h"));
@@ -280,10 +286,10 @@ private slots:
         const auto root = window(engine);
         QVERIFY(root);
         const int refusedBefore = QmlNetworkAccess::refusedRequests();
-        root->setProperty("probe", QStringLiteral("<p style=\"background-image: \\75rl(%1)\">x</p><img src=\"%2\">")
+        root->setProperty("probe", QStringLiteral("<p style=\"background-image: \\75rl('%1')\">x</p><img src=\"%2\">")
                                        .arg(beacon("style"), beacon("image")));
         QTRY_COMPARE(QmlNetworkAccess::refusedRequests(), refusedBefore + 2);
-        const QString icon = m_backend.baseUrl() + QStringLiteral("/icons/alipay.png");
+        const QString icon = m_backend.baseUrl() + QStringLiteral("/icons/alipay.png") + fresh();
         m_backend.respond(QStringLiteral("/icons/alipay.png"), picture());
         InterfaceFetches::allow(QUrl(icon));
         root->setProperty("probe", QStringLiteral("<img src=\"%1\">").arg(icon));
