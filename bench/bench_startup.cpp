@@ -2,7 +2,7 @@
 // started N times in turn, and every start is measured from just before the process is spawned
 // to the first frame its window swaps (both on the monotonic clock), with the peak resident
 // memory at that frame. Both programs print that mark and exit when BRINDLOW_EXIT_AFTER_FIRST_FRAME
-// is set (src/app/firstFrameProbe.cpp).
+// is set (src/app/benchProbes.h).
 //
 // The client starts as a user's would, with one difference it can't see: its backend and version
 // document point at a local socket that accepts connections and never answers, so its requests are
@@ -24,6 +24,8 @@
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include "benchSupport.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -52,13 +54,6 @@ long long monotonicNs()
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // A listener that takes every connection and never answers: the client's requests wait on it.
@@ -164,45 +159,16 @@ bool startOnce(const std::string &program, const std::vector<std::string> &argum
     return true;
 }
 
-std::string makeHome()
-{
-    char pattern[] = "/tmp/brindlow-bench-startup-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("bench_startup: mkdtemp");
-        std::exit(1);
-    }
-    return pattern;
-}
-
-void removeTree(const std::string &path)
-{
-    const std::string command = "rm -rf '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "bench_startup: could not remove %s\n", path.c_str());
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    std::string client;
-    std::string bare;
-    std::string previous;
-    int runs = 20;
-    int warmup = 2;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--client")
-            client = argv[i + 1];
-        else if (option == "--bare")
-            bare = argv[i + 1];
-        else if (option == "--previous")
-            previous = argv[i + 1];
-        else if (option == "--runs")
-            runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--warmup")
-            warmup = std::max(0, std::atoi(argv[i + 1]));
-    }
+    const std::map<std::string, std::string> options = BenchSupport::options(argc, argv);
+    const std::string client = BenchSupport::text(options, "client");
+    const std::string bare = BenchSupport::text(options, "bare");
+    const std::string previous = BenchSupport::text(options, "previous");
+    const int runs = static_cast<int>(BenchSupport::number(options, "runs", 20, 1));
+    const int warmup = static_cast<int>(BenchSupport::number(options, "warmup", 2, 0));
     if (client.empty() || bare.empty()) {
         std::fprintf(stderr,
                      "usage: %s --client PATH --bare PATH [--previous PATH] [--runs N] [--warmup N]\n",
@@ -211,7 +177,7 @@ int main(int argc, char *argv[])
     }
 
     SilentServer backend;
-    const std::string home = makeHome();
+    const std::string home = BenchSupport::makeHome("bench-startup");
     const std::string base = "http://127.0.0.1:" + std::to_string(backend.port());
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
@@ -252,7 +218,7 @@ int main(int argc, char *argv[])
             previousRuns.push_back(sample);
         backend.drain();
     }
-    removeTree(home);
+    BenchSupport::removeTree(home);
     if (clientRuns.empty() || bareRuns.empty()) {
         std::fprintf(stderr, "bench_startup: no complete run\n");
         return 1;
@@ -264,10 +230,10 @@ int main(int argc, char *argv[])
             values.push_back(sample.*field);
         return values;
     };
-    const double clientTime = median(column(clientRuns, &Sample::seconds));
-    const double bareTime = median(column(bareRuns, &Sample::seconds));
-    const double clientPeak = median(column(clientRuns, &Sample::peakMiB));
-    const double barePeak = median(column(bareRuns, &Sample::peakMiB));
+    const double clientTime = BenchSupport::median(column(clientRuns, &Sample::seconds));
+    const double bareTime = BenchSupport::median(column(bareRuns, &Sample::seconds));
+    const double clientPeak = BenchSupport::median(column(clientRuns, &Sample::peakMiB));
+    const double barePeak = BenchSupport::median(column(bareRuns, &Sample::peakMiB));
     double load[3] = {};
     getloadavg(load, 3);
 
@@ -289,8 +255,8 @@ int main(int argc, char *argv[])
     std::printf("%-22s %5.3f-%5.3f %5.3f-%5.3f\n", "time range (s)", clientLow, clientHigh, bareLow,
                 bareHigh);
     if (!previousRuns.empty()) {
-        const double previousTime = median(column(previousRuns, &Sample::seconds));
-        const double previousPeak = median(column(previousRuns, &Sample::peakMiB));
+        const double previousTime = BenchSupport::median(column(previousRuns, &Sample::seconds));
+        const double previousPeak = BenchSupport::median(column(previousRuns, &Sample::peakMiB));
         std::printf("previous client (%zu runs): %.3f s (%.2fx the bare window, this build %.2fx of it), "
                     "%.1f MiB (%.2fx, this build %.2fx of it)\n",
                     previousRuns.size(), previousTime, previousTime / bareTime, clientTime / previousTime,

@@ -22,6 +22,8 @@ packages=(
   g++-mingw-w64-x86-64-posix
   clang libclang-rt-14-dev
   xvfb xauth dbus-x11 gnome-keyring
+  # The idle benchmark unmaps its windows with it, as the window system does on minimising.
+  xdotool
 )
 # npm fetches the icon set below; a node.js that bundles its own npm serves as well.
 command -v npm >/dev/null || packages+=(npm)

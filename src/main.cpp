@@ -2,9 +2,9 @@
 #include "appIdentity.h"
 #include "appSettings.h"
 #include "authHandler.h"
+#include "benchProbes.h"
 #include "databaseHandler.h"
 #include "elevatedInstanceHook.h"
-#include "firstFrameProbe.h"
 #include "fontStack.h"
 #include "languageFonts.h"
 #include "qmlContext.h"
@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
         qCritical() << "[Main] No root objects created - QML failed to load";
         return -1;
     }
-    FirstFrameProbe::installIfRequested(engine.rootObjects().constFirst());
+    BenchProbes::installIfRequested(engine.rootObjects().constFirst());
     qDebug() << "[Main] Entering event loop";
     return QApplication::exec();
 }

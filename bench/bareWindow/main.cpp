@@ -1,7 +1,7 @@
-// The floor of the start-up benchmark: an empty Qt Quick Controls window of the same Qt, style and
-// size as the client, with the same end mark (firstFrameProbe) and nothing else.
+// The floor of the start-up and idle benchmarks: an empty Qt Quick Controls window of the same
+// Qt, style and size as the client, with the same benchmark marks (benchProbes) and nothing else.
 
-#include "firstFrameProbe.h"
+#include "benchProbes.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -28,6 +28,6 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/BareWindow/BareWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return -1;
-    FirstFrameProbe::installIfRequested(engine.rootObjects().constFirst());
+    BenchProbes::installIfRequested(engine.rootObjects().constFirst());
     return QGuiApplication::exec();
 }

@@ -1,4 +1,4 @@
-#include "firstFrameProbe.h"
+#include "benchProbes.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -26,20 +26,19 @@ long long peakResidentKiB()
     return kib;
 }
 
-} // namespace
-
-namespace FirstFrameProbe {
-
-bool installIfRequested(QObject *root)
+bool requested(const char *name)
 {
-    const QByteArray value = qgetenv("BRINDLOW_EXIT_AFTER_FIRST_FRAME");
-    auto *window = qobject_cast<QQuickWindow *>(root);
-    if (value.isEmpty() || value == "0" || !window)
-        return false;
+    const QByteArray value = qgetenv(name);
+    return !value.isEmpty() && value != "0";
+}
 
+// frameSwapped may come from the render thread: both probes do their work there, at the swap
+// itself, and cost the GUI thread nothing.
+
+void installFirstFrame(QQuickWindow *window)
+{
     // Read here, on the GUI thread; the window has its size once the engine has created it.
     const QSize size = window->size();
-    // frameSwapped may come from the render thread: the time is taken there, at the swap itself.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [size] {
@@ -54,7 +53,39 @@ bool installIfRequested(QObject *root)
                 QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
-    return true;
 }
 
-} // namespace FirstFrameProbe
+void installFrameCount(QQuickWindow *window)
+{
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            static unsigned long long frames = 0;
+            std::printf("frame %llu\n", ++frames);
+            std::fflush(stdout);
+        },
+        Qt::DirectConnection);
+}
+
+} // namespace
+
+namespace BenchProbes {
+
+bool installIfRequested(QObject *root)
+{
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    if (!window)
+        return false;
+    bool installed = false;
+    if (requested("BRINDLOW_EXIT_AFTER_FIRST_FRAME")) {
+        installFirstFrame(window);
+        installed = true;
+    }
+    if (requested("BRINDLOW_REPORT_FRAMES")) {
+        installFrameCount(window);
+        installed = true;
+    }
+    return installed;
+}
+
+} // namespace BenchProbes
