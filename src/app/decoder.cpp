@@ -76,16 +76,20 @@ std::optional<QByteArray> decodeBase64Strict(const QByteArray &encoded)
     if (length % 4 == 1 || (padding > 0 && (length + padding) % 4 != 0))
         return std::nullopt;
 
+    // Through pointers: indexing a QByteArray checks its bounds and its sharing at every byte, and
+    // node lists run to megabytes.
     QByteArray standard(length, Qt::Uninitialized);
+    const char *read = encoded.constData();
+    char *write = standard.data();
     for (qsizetype i = 0; i < length; ++i) {
-        char c = encoded.at(i);
+        char c = read[i];
         if (c == '-')
             c = '+';
         else if (c == '_')
             c = '/';
         if (decodeTable[static_cast<unsigned char>(c)] < 0)
             return std::nullopt;
-        standard[i] = c;
+        write[i] = c;
     }
     return base64_decode(standard);
 }

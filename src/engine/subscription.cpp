@@ -63,15 +63,18 @@ QList<QString> nodeTagsOf(const OutboundTexts &outbounds)
     return tags;
 }
 
-// The node-list body without its line breaks and blanks, when what remains is whole base64.
+// The node-list body without its line breaks and blanks, when what remains is whole base64. The
+// copy is written through a pointer: appended a byte at a time, a list of megabytes would cost
+// more than all the rest of its decoding.
 std::optional<QByteArray> decodeNodeList(const QByteArray &body)
 {
-    QByteArray compact;
-    compact.reserve(body.size());
+    QByteArray compact(body.size(), Qt::Uninitialized);
+    char *write = compact.data();
     for (const char c : body) {
         if (c != '\n' && c != '\r' && c != ' ' && c != '\t')
-            compact.append(c);
+            *write++ = c;
     }
+    compact.truncate(write - compact.constData());
     if (compact.isEmpty())
         return std::nullopt;
     return decodeBase64Strict(compact);
@@ -196,12 +199,16 @@ bool SubscriptionHandler::storeRow(const QString &name, const QByteArray &conten
     QString id;
     bool stored = chooseRowId(query, name, &id);
     if (stored) {
+        // The text goes in as the UTF-8 bytes it already is: bound as a string it would be widened
+        // to UTF-16 here and narrowed back by SQLite, megabytes each way for a long list. CAST
+        // reads a blob's bytes as text in the database's encoding, UTF-8 (SQLite's default, with
+        // which this program creates the database), so the row holds the same text as ever.
         query.prepare(
-            QStringLiteral("INSERT INTO subscriptions (id, name, content) VALUES (:id, :name, :content) "
+            QStringLiteral("INSERT INTO subscriptions (id, name, content) VALUES (:id, :name, CAST(:content AS TEXT)) "
                            "ON CONFLICT(name) DO UPDATE SET content = excluded.content"));
         query.bindValue(QStringLiteral(":id"), id);
         query.bindValue(QStringLiteral(":name"), name);
-        query.bindValue(QStringLiteral(":content"), QString::fromUtf8(content));
+        query.bindValue(QStringLiteral(":content"), content);
         stored = query.exec();
     }
     if (!stored) {
