@@ -70,10 +70,22 @@ Window {
     // A build without the announcement object shows no announcements.
     readonly property var announcementSource: typeof announcement === "undefined" ? null : announcement
 
-    // The hidden layers, made when first needed and kept for the run (null until then).
+    // The hidden layers, made when first needed and kept for the run (null until then), and whether
+    // one of them shows over the shell.
     property var messageDialog: null
     property var announcementDialog: null
     property var closeChoiceOverlay: null
+    readonly property bool layerShown: (messageDialog !== null && messageDialog.visible)
+                                       || (announcementDialog !== null && announcementDialog.visible)
+                                       || (closeChoiceOverlay !== null && closeChoiceOverlay.visible)
+
+    // Written by start-up from the window's expose events (src/app/windowExposure.cpp): false while
+    // nothing of the window can be seen, as when it is hidden to the tray, minimised or unmapped.
+    property bool exposed: true
+    // The shell is on screen with none of the window's layers over it: what moves only for the eye
+    // (the heroes' ambient motion) runs only then.
+    readonly property bool shellInView: exposed && visibility !== Window.Hidden && visibility !== Window.Minimized
+                                        && !layerShown
 
     width: savedDesktopWidth
     height: savedDesktopHeight
@@ -350,6 +362,13 @@ Window {
         enabled: versionChecker.canUseApp
         source: "shell/MainView.qml"
         onLoaded: mainWindow.initializeSessionWhenAllowed()
+    }
+
+    Binding {
+        target: mainWindow.mainContent
+        property: "shownInWindow"
+        value: mainWindow.shellInView
+        when: mainWindow.mainContentReady
     }
 
     Connections {

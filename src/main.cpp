@@ -17,6 +17,7 @@
 #include "ticketHandler.h"
 #include "trayHandler.h"
 #include "versionChecker.h"
+#include "windowExposure.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -118,6 +119,7 @@ int main(int argc, char *argv[])
         qCritical() << "[Main] No root objects created - QML failed to load";
         return -1;
     }
+    WindowExposure::follow(engine.rootObjects().constFirst());
     BenchProbes::installIfRequested(engine.rootObjects().constFirst());
     qDebug() << "[Main] Entering event loop";
     return QApplication::exec();

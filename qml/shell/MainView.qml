@@ -30,6 +30,9 @@ Rectangle {
     // "email" or "phone", handed to the password-reset view.
     property string resetPasswordMode: "email"
     property bool showingMenu: false
+    // Written by the window: it is on screen (not hidden, minimised or unmapped) and none of its own
+    // dialogs lies over the shell.
+    property bool shownInWindow: true
     readonly property bool showingAuthPage: authPage !== ""
     readonly property bool menuBlockedByPayment: currentSection === 1 && storePaymentOverlayOpen()
     readonly property bool canShowStartupAnnouncement: !menuBlockedByPayment
@@ -539,6 +542,14 @@ Rectangle {
         property: "menuOpen"
         value: mainView.showingMenu
         when: storeSection.item !== null
+    }
+
+    // The connection page's heroes move only while someone can see them.
+    Binding {
+        target: subscriptionsSection.item
+        property: "shownInWindow"
+        value: mainView.shownInWindow && !(mainView.aboutDialog !== null && mainView.aboutDialog.visible)
+        when: subscriptionsSection.item !== null
     }
 
     Binding {

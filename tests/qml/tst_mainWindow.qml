@@ -331,6 +331,46 @@ TestCase {
         compare(trayHandler.calls, ["requestShowWindow()"]);
     }
 
+    // The heroes' ambient motion
+
+    // The connection page's hero moves only while the window shows it: not while the window is out
+    // of sight, nor while one of the window's dialogs lies over it; it moves again after.
+    function test_heroRestsWhileTheWindowIsOutOfSight_data() {
+        return [
+            { tag: "nothing of it exposed (unmapped)",
+              hide: function (w) { w.exposed = false; }, show: function (w) { w.exposed = true; } },
+            { tag: "hidden to the tray",
+              hide: function (w) { w.minimizeToSystemTray(); }, show: function () { trayHandler.requestShowWindow(); } },
+            { tag: "minimised",
+              hide: function (w) { w.showMinimized(); }, show: function (w) { w.showNormal(); } },
+            { tag: "a message",
+              hide: function (w) { w.showMessage("Title", "Text"); }, show: function (w) { w.messageDialog.close(); } },
+            { tag: "an announcement",
+              hide: function (w) { w.showAnnouncementDialog({ id: 7, title: "News", content: "Text" }); },
+              show: function (w) { w.announcementDialog.close(); } },
+            { tag: "the about dialog",
+              hide: function (w) { findChild(w.contentItem, "menuPage").aboutRequested(); },
+              show: function (w) { w.mainContent.aboutDialog.close(); } }
+        ];
+    }
+
+    function test_heroRestsWhileTheWindowIsOutOfSight(data) {
+        createWindow();
+        openGate();
+        root.window.show();
+        const backdrop = child("emptyPowerBackdrop");
+        const clock = findChild(backdrop, "ambientClock");
+        tryCompare(clock, "running", true);
+
+        data.hide(root.window);
+        tryCompare(clock, "running", false);
+        verify(!child("subscriptionsPage").shownInWindow);
+
+        data.show(root.window);
+        tryCompare(clock, "running", true);
+        verify(child("subscriptionsPage").shownInWindow);
+    }
+
     // Messages
 
     function test_messages() {

@@ -12,15 +12,11 @@ Item {
 
     required property var card
     readonly property var page: card.page
-    readonly property bool greenFamily: card.displayedConnected
-    readonly property color strongColor: greenFamily ? Theme.successColor : Theme.accentColor
-    readonly property color softColor: !page ? "transparent" : greenFamily ? page.successSoftColor : page.accentSoftColor
-    readonly property color shadowColor: !page ? "transparent" : greenFamily ? page.successShadowColor : page.accentShadowColor
 
     signal powerClicked
 
     function playPulse() {
-        powerButton.pulse();
+        heroPanel.pulse();
     }
 
     // A new sweep takes the ring over: the older one stops, so only one timeline writes it.
@@ -49,98 +45,48 @@ Item {
         reconnectFlashAnim.stop();
     }
 
-    Item {
+    HeroPanel {
         id: heroPanel
         width: parent.width
         height: hero.page ? hero.page.heroPanelHeight : 0
+        page: hero.page
+        greenFamily: hero.card.displayedConnected
+        namePrefix: "power"
+        statusText: hero.card.statusText
+        accessibleName: hero.card.isActiveSubscription ? Translations.t("disconnect") : Translations.t("connect")
+        inView: hero.page ? hero.page.heroInView : false
+        onClicked: hero.powerClicked()
 
-        HeroBackdrop {
+        Shape {
+            id: powerProgressRing
+            objectName: "powerProgressRing"
+
+            // 0 to 360: how far the arc has grown clockwise from twelve o'clock.
+            property real sweepDeg: 0
+
+            width: 214
+            height: 214
             anchors.centerIn: parent
-            strongColor: hero.strongColor
-            softColor: hero.softColor
-            shadowColor: hero.shadowColor
-            haloOpacity: hero.greenFamily ? 0.14 : 0.10
-            blobBOpacity: hero.greenFamily ? 0.18 : 0.16
-            blobCOpacity: hero.greenFamily ? 0.12 : 0.09
-        }
+            visible: hero.card.connectInProgress || hero.card.reconnectInProgress || sweepDeg > 0
+            antialiasing: true
+            layer.enabled: true
+            layer.samples: 4
 
-        Item {
-            id: powerHeroContent
-            anchors.fill: parent
-            anchors.margins: 8
+            ShapePath {
+                strokeColor: Theme.successColor
+                strokeWidth: 4
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                joinStyle: ShapePath.RoundJoin
 
-            Item {
-                id: powerCluster
-                objectName: "powerCluster"
-                width: 214
-                height: 214
-                anchors.centerIn: parent
-
-                Rectangle {
-                    objectName: "powerCorona"
-                    width: 200
-                    height: 200
-                    radius: 100
-                    anchors.centerIn: parent
-                    color: hero.softColor
-                    opacity: 0.30
+                PathAngleArc {
+                    centerX: powerProgressRing.width / 2
+                    centerY: powerProgressRing.height / 2
+                    radiusX: 102
+                    radiusY: 102
+                    startAngle: -90
+                    sweepAngle: powerProgressRing.sweepDeg
                 }
-
-                Shape {
-                    id: powerProgressRing
-                    objectName: "powerProgressRing"
-
-                    // 0 to 360: how far the arc has grown clockwise from twelve o'clock.
-                    property real sweepDeg: 0
-
-                    width: 214
-                    height: 214
-                    anchors.centerIn: parent
-                    visible: hero.card.connectInProgress || hero.card.reconnectInProgress || sweepDeg > 0
-                    antialiasing: true
-                    layer.enabled: true
-                    layer.samples: 4
-
-                    ShapePath {
-                        strokeColor: Theme.successColor
-                        strokeWidth: 4
-                        fillColor: "transparent"
-                        capStyle: ShapePath.RoundCap
-                        joinStyle: ShapePath.RoundJoin
-
-                        PathAngleArc {
-                            centerX: powerProgressRing.width / 2
-                            centerY: powerProgressRing.height / 2
-                            radiusX: 102
-                            radiusY: 102
-                            startAngle: -90
-                            sweepAngle: powerProgressRing.sweepDeg
-                        }
-                    }
-                }
-
-                PowerButton {
-                    id: powerButton
-                    anchors.centerIn: parent
-                    namePrefix: "power"
-                    softColor: hero.softColor
-                    accessibleName: hero.card.isActiveSubscription ? Translations.t("disconnect") : Translations.t("connect")
-                    onClicked: hero.powerClicked()
-                }
-            }
-
-            Text {
-                objectName: "powerStatusText"
-                anchors.top: powerCluster.bottom
-                anchors.topMargin: 18
-                width: parent.width
-                text: hero.card.statusText
-                textFormat: Text.PlainText
-                color: Theme.textColor
-                font.pixelSize: 18
-                font.weight: Theme.emphasisFontWeight
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
             }
         }
     }

@@ -23,6 +23,8 @@ Item {
     property string subscriptionUrl: ""
     property string subscriptionTier: ""
     property var nodes: []
+    // Opaque over the whole page and fully in place: nothing beneath it can be seen.
+    readonly property bool covering: open && opacity === 1 && slide.x === 0
 
     function openFor(index, url) {
         if (index < 0) {
@@ -181,6 +183,7 @@ Item {
     }
 
     transform: Translate {
+        id: slide
         x: picker.open ? 0 : picker.width * 0.08
 
         Behavior on x {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 
 import appclient
 
@@ -9,7 +8,7 @@ import "../../js/connectionRules.js" as ConnectionRules
 
 // The route the card's plan uses or will use (Auto, or a country with its flag and name); a click
 // opens the route picker, or the no-traffic dialog for a plan without traffic left.
-Rectangle {
+RouteSelectorFrame {
     id: selector
 
     required property var card
@@ -27,86 +26,40 @@ Rectangle {
         page.openNodePicker(selector.card.subscriptionIndex, selector.card.subscriptionUrl);
     }
 
-    objectName: "nodeSelectorButton"
-    radius: Theme.menuItemRadius
-    color: selectorArea.containsMouse ? Theme.activeBackgroundColor : Theme.hoverBackgroundColor
-    border.width: 1
-    border.color: Theme.hairlineColor
+    namePrefix: "nodeSelector"
+    text: selector.card.nodeSummary
+    onActivated: selector.activate()
 
-    Accessible.role: Accessible.Button
     Accessible.name: Translations.t("choose_country") + ": " + card.nodeSummary
-    Accessible.onPressAction: selector.activate()
 
-    RowLayout {
+    AppIcon {
+        objectName: "nodeSelectorIcon"
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        spacing: 12
-
-        Item {
-            Layout.preferredWidth: 24
-            Layout.preferredHeight: 24
-            Layout.alignment: Qt.AlignVCenter
-
-            AppIcon {
-                objectName: "nodeSelectorIcon"
-                anchors.fill: parent
-                visible: selector.glyph !== "flag"
-                source: selector.glyph === "auto" ? "qrc:/icons/shuffle.svg"
-                                                  : (selector.glyph === "globe" ? "qrc:/icons/globe.svg"
-                                                                                : "qrc:/icons/pin.svg")
-                tint: Theme.accentColor
-            }
-
-            Image {
-                id: flagImage
-                objectName: "nodeSelectorFlagImage"
-                width: 24
-                height: 18
-                anchors.centerIn: parent
-                visible: selector.glyph === "flag"
-                source: visible ? selector.clusterFlagIcon : ""
-                fillMode: Image.PreserveAspectFit
-                sourceSize.width: 96
-                sourceSize.height: 72
-                smooth: true
-
-                Rectangle {
-                    anchors.fill: parent
-                    color: "transparent"
-                    border.width: 1
-                    border.color: Theme.hairlineColor
-                }
-            }
-        }
-
-        Text {
-            objectName: "nodeSelectorLabel"
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignVCenter
-            text: selector.card.nodeSummary
-            textFormat: Text.PlainText
-            color: Theme.textColor
-            font.pixelSize: 16
-            font.weight: Theme.emphasisFontWeight
-            elide: Text.ElideRight
-        }
-
-        AppIcon {
-            Layout.alignment: Qt.AlignVCenter
-            implicitWidth: 18
-            implicitHeight: 18
-            source: "qrc:/icons/chevron-right.svg"
-            tint: Theme.mutedTextColor
-        }
+        visible: selector.glyph !== "flag"
+        source: selector.glyph === "auto" ? "qrc:/icons/shuffle.svg"
+                                          : (selector.glyph === "globe" ? "qrc:/icons/globe.svg"
+                                                                        : "qrc:/icons/pin.svg")
+        tint: Theme.accentColor
     }
 
-    MouseArea {
-        id: selectorArea
-        objectName: "nodeSelectorArea"
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: selector.activate()
+    Image {
+        id: flagImage
+        objectName: "nodeSelectorFlagImage"
+        width: 24
+        height: 18
+        anchors.centerIn: parent
+        visible: selector.glyph === "flag"
+        source: visible ? selector.clusterFlagIcon : ""
+        fillMode: Image.PreserveAspectFit
+        sourceSize.width: 96
+        sourceSize.height: 72
+        smooth: true
+
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            border.width: 1
+            border.color: Theme.hairlineColor
+        }
     }
 }

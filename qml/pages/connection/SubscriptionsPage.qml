@@ -22,6 +22,9 @@ Item {
 
     // Written by the shell: the page is the one in front.
     property bool active: false
+    // Written by the shell: the window is on screen (not hidden, minimised or unmapped) and no dialog
+    // of the window lies over its content.
+    property bool shownInWindow: true
     // Set by the shell right before each background fetch: the next fetch failure is not shown.
     property bool suppressNextFetchFailure: false
 
@@ -54,6 +57,11 @@ Item {
                                                              === service.selectedSubscription
     readonly property bool hasDisplaySubscription: subscribeHandler.subscriptionCount > 0
                                                    || hasConnectedSubscriptionSnapshot
+
+    // Someone can see the heroes: the page is in front in a window on screen, and neither the route
+    // picker nor one of the page's dialogs lies over it. Their ambient motion runs only then.
+    readonly property bool heroInView: active && shownInWindow && !nodePicker.covering && !vipUpgradeDialog.visible
+                                       && !noRemainingTrafficDialog.visible
 
     readonly property int heroPanelHeight: 300
     readonly property int summaryToHeroSpacing: 16
