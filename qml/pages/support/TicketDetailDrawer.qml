@@ -350,7 +350,7 @@ FocusScope {
                 visible: !root.isClosed
                 look: root.look
                 replyInFlight: internal.replyInFlight
-            imageWaiting: internal.waitingImage !== ""
+                imageWaiting: internal.waitingImage !== ""
                 onReplyRequested: root.sendReply()
                 onImageRequested: root.imageRequested()
             }
