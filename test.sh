@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer + UndefinedBehaviorSanitizer and runs the
-# whole suite headless through CTest.
+# whole suite headless through CTest. The benchmarks are built too (not run), so they keep compiling.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 build=build-test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DBRINDLOW_BUILD_TESTS=ON -DBRINDLOW_SANITIZE=ON >/dev/null
+    -DBRINDLOW_BUILD_TESTS=ON -DBRINDLOW_BUILD_BENCH=ON -DBRINDLOW_SANITIZE=ON >/dev/null
 cmake --build "$build" --parallel
 
 export QT_QPA_PLATFORM=offscreen
