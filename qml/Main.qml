@@ -358,7 +358,9 @@ Window {
         anchors.fill: parent
         z: 0
         asynchronous: true
-        visible: versionChecker.canUseApp
+        // The store's payment screen covers the whole window: the shell beneath leaves sight, the
+        // accessibility tree and the Tab chain while it shows.
+        visible: versionChecker.canUseApp && !(mainContentReady && mainContent.paymentScreenShown)
         enabled: versionChecker.canUseApp
         source: "shell/MainView.qml"
         onLoaded: mainWindow.initializeSessionWhenAllowed()

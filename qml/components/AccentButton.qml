@@ -28,12 +28,15 @@ Button {
     font.pixelSize: Theme.bodyFontSize
     font.weight: Theme.emphasisFontWeight
 
+    Accessible.role: Accessible.Button
     Accessible.name: root.text
 
     HoverHandler {
         enabled: root.handCursor
         cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
+
+    FocusRing {}
 
     background: Rectangle {
         objectName: "actionButtonBackground"

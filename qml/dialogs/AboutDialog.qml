@@ -35,11 +35,22 @@ Dialog {
     }
 
     modal: true
+    // Takes the keyboard when it opens, so that Escape closes it and Tab stays inside.
+    focus: true
     width: 360
     anchors.centerIn: parent
     padding: 0
 
     background: DialogCard {}
+
+    DialogTitle {
+        popup: aboutDialog
+        title: appInfo.name
+    }
+
+    FocusReturn {
+        popup: aboutDialog
+    }
 
     // The popup sizes its content item to this one child.
     Item {
@@ -67,22 +78,21 @@ Dialog {
                 Accessible.ignored: true
             }
 
-            Text {
+            PlainText {
                 objectName: "aboutName"
+                heading: true
                 Layout.alignment: Qt.AlignHCenter
                 text: appInfo.name
-                textFormat: Text.PlainText
                 color: Theme.textColor
                 font.pixelSize: 20
                 font.weight: Theme.emphasisFontWeight
             }
 
-            Text {
+            PlainText {
                 objectName: "aboutVersion"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: -8
                 text: Translations.t("version_label") + " " + appInfo.version
-                textFormat: Text.PlainText
                 color: Theme.textColor
                 font.pixelSize: 14
             }
@@ -110,7 +120,7 @@ Dialog {
                 }
             }
 
-            Text {
+            PlainText {
                 objectName: "aboutCopyright"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.fillWidth: true
@@ -119,7 +129,6 @@ Dialog {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: aboutDialog.copyrightLine()
-                textFormat: Text.PlainText
                 color: Theme.mutedTextColor
                 font.pixelSize: Theme.metaFontSize
             }

@@ -5,17 +5,24 @@ import QtQuick.Layouts
 import appclient
 
 // A link of the About dialog: its label and a chevron, a hover fill, the pointing hand. What it
-// opens is the dialog's business: a click only emits clicked().
-ItemDelegate {
+// opens is the dialog's business: a click only emits clicked(). A button to a screen reader, which
+// can press it (an item delegate offers it no press), with an item delegate's paddings.
+Button {
     id: linkRow
 
     implicitHeight: 44
     hoverEnabled: true
-    Accessible.role: Accessible.Link
+    padding: 12
+    horizontalPadding: 12
+    Accessible.role: Accessible.Button
     Accessible.name: linkRow.text
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
+    }
+
+    FocusRing {
+        radius: 8
     }
 
     background: Rectangle {

@@ -28,9 +28,30 @@ Popup {
 
     background: DialogCard {}
 
+    DialogTitle {
+        popup: announcementDialog
+        title: AnnouncementContent.title(announcementDialog.shownAnnouncement, Translations.t("notice"))
+    }
+
+    FocusReturn {
+        popup: announcementDialog
+    }
+
     Column {
         id: content
         width: parent.width
+
+        // The content scrolls by the keyboard as by the wheel: a line at a time, or a page.
+        Keys.onPressed: function (event) {
+            const page = scrollArea.height - 40;
+            const steps = { [Qt.Key_Up]: -40, [Qt.Key_Down]: 40, [Qt.Key_PageUp]: -page, [Qt.Key_PageDown]: page };
+            const step = steps[event.key];
+            if (step === undefined || !scrollArea.interactive)
+                return;
+            scrollArea.contentY = Math.max(0, Math.min(scrollArea.contentHeight - scrollArea.height,
+                                                       scrollArea.contentY + step));
+            event.accepted = true;
+        }
 
         Item {
             width: content.width
@@ -43,12 +64,12 @@ Popup {
                 width: parent.width - 20 - 12
                 spacing: 10
 
-                Text {
+                PlainText {
                     objectName: "announcementDialogTitle"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
+                    heading: true
                     text: AnnouncementContent.title(announcementDialog.shownAnnouncement, Translations.t("notice"))
-                    textFormat: Text.PlainText
                     color: Theme.textColor
                     font.pixelSize: Theme.emphasisFontSize
                     font.weight: Theme.emphasisFontWeight
@@ -102,6 +123,10 @@ Popup {
                           + (announcementDialog.shownAnnouncement && announcementDialog.shownAnnouncement.content
                              ? String(announcementDialog.shownAnnouncement.content) : "")
                     textFormat: Text.RichText
+                    // Rich text is not in the accessibility tree by itself: its words are.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: AnnouncementContent.plainText(announcementDialog.shownAnnouncement
+                                                                   ? announcementDialog.shownAnnouncement.content : "")
                     wrapMode: Text.Wrap
                     color: Theme.mutedTextColor
                     font.pixelSize: Theme.bodyFontSize

@@ -35,6 +35,16 @@ Popup {
         color: Theme.appBackgroundColor
     }
 
+    DialogTitle {
+        popup: closeChoiceOverlay
+        title: Translations.t("close_behavior")
+    }
+
+    FocusReturn {
+        popup: closeChoiceOverlay
+        initialFocus: okButton
+    }
+
     Item {
         anchors.fill: parent
 
@@ -61,12 +71,12 @@ Popup {
                     Layout.fillWidth: true
                     implicitHeight: Math.max(36, titleText.implicitHeight)
 
-                    Text {
+                    PlainText {
                         id: titleText
                         anchors.centerIn: parent
                         width: parent.width - 80
+                        heading: true
                         text: Translations.t("close_behavior")
-                        textFormat: Text.PlainText
                         color: Theme.textColor
                         font.pixelSize: Theme.emphasisFontSize
                         font.weight: Theme.emphasisFontWeight
@@ -107,7 +117,14 @@ Popup {
                     Layout.topMargin: 2
                     leftPadding: 0
                     text: Translations.t("remember_close_choice")
+                    Accessible.role: Accessible.CheckBox
                     Accessible.name: rememberCloseChoice.text
+                    Accessible.checkable: true
+                    Accessible.checked: rememberCloseChoice.checked
+
+                    FocusRing {
+                        radius: Theme.menuItemRadius
+                    }
 
                     indicator: Rectangle {
                         x: 18
@@ -140,6 +157,7 @@ Popup {
                 }
 
                 AccentButton {
+                    id: okButton
                     objectName: "closeChoiceOkButton"
                     Layout.fillWidth: true
                     text: Translations.t("ok")

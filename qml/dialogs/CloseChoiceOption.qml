@@ -15,11 +15,14 @@ RadioButton {
     autoExclusive: false
     checkable: false
 
+    Accessible.role: Accessible.RadioButton
     Accessible.name: option.text
     Accessible.checkable: true
     Accessible.checked: option.checked
 
     indicator: null
+
+    FocusRing {}
 
     background: Rectangle {
         radius: Theme.menuItemRadius

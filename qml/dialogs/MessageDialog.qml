@@ -23,6 +23,16 @@ Popup {
 
     background: DialogCard {}
 
+    DialogTitle {
+        popup: messageDialog
+        title: messageDialog.messageTitle
+    }
+
+    FocusReturn {
+        popup: messageDialog
+        initialFocus: okButton
+    }
+
     ColumnLayout {
         id: content
         anchors.fill: parent
@@ -36,12 +46,12 @@ Popup {
             Layout.bottomMargin: 14
             spacing: 10
 
-            Text {
+            PlainText {
                 objectName: "messageDialogTitle"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
+                heading: true
                 text: messageDialog.messageTitle
-                textFormat: Text.PlainText
                 color: Theme.textColor
                 font.pixelSize: Theme.emphasisFontSize
                 font.weight: Theme.emphasisFontWeight
@@ -60,7 +70,7 @@ Popup {
             color: Theme.dividerColor
         }
 
-        Text {
+        PlainText {
             objectName: "messageDialogText"
             Layout.fillWidth: true
             Layout.leftMargin: 20
@@ -68,7 +78,6 @@ Popup {
             Layout.topMargin: 18
             Layout.bottomMargin: 18
             text: messageDialog.messageText
-            textFormat: Text.PlainText
             color: Theme.mutedTextColor
             font.pixelSize: Theme.bodyFontSize
             lineHeight: 1.25
@@ -76,6 +85,7 @@ Popup {
         }
 
         AccentButton {
+            id: okButton
             objectName: "messageDialogOkButton"
             Layout.fillWidth: true
             Layout.leftMargin: 20

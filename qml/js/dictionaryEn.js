@@ -125,6 +125,7 @@ var texts = Object.freeze({
 
     // MainView
     logout: "Logout",
+    menu: "Menu",
     language: "Language",
     current: "Current",
     expires: "Expires",
@@ -265,6 +266,7 @@ var texts = Object.freeze({
     close_ticket_confirm: "Are you sure you want to close this request?",
     ticket_operation_failed_title: "Request failed",
     ticket_upload_image: "Upload image",
+    ticket_image_message: "Image",
     ticket_image_files: "Image files",
     ticket_image_read_failed: "Could not read the selected image.",
     ticket_image_format_unsupported: "This image format is not supported.",

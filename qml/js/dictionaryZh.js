@@ -124,6 +124,7 @@ var texts = Object.freeze({
 
     // MainView
     logout: "退出",
+    menu: "菜单",
     language: "语言",
     current: "当前",
     expires: "到期",
@@ -264,6 +265,7 @@ var texts = Object.freeze({
     close_ticket_confirm: "确定要关闭此工单吗？",
     ticket_operation_failed_title: "请求失败",
     ticket_upload_image: "上传图片",
+    ticket_image_message: "图片",
     ticket_image_files: "图片文件",
     ticket_image_read_failed: "无法读取所选图片。",
     ticket_image_format_unsupported: "不支持此图片格式。",

@@ -126,6 +126,7 @@ var texts = Object.freeze({
 
     // MainView
     logout: "登出",
+    menu: "選單",
     language: "語言",
     current: "當前",
     expires: "到期",
@@ -266,6 +267,7 @@ var texts = Object.freeze({
     close_ticket_confirm: "確定要關閉此工單嗎？",
     ticket_operation_failed_title: "請求失敗",
     ticket_upload_image: "上傳圖片",
+    ticket_image_message: "圖片",
     ticket_image_files: "圖片檔案",
     ticket_image_read_failed: "無法讀取所選圖片。",
     ticket_image_format_unsupported: "不支援此圖片格式。",

@@ -16,8 +16,8 @@ Button {
     implicitHeight: 40
     padding: 0
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
 
+    Accessible.role: Accessible.Button
     Accessible.name: Translations.t("close")
 
     background: Rectangle {
@@ -44,5 +44,9 @@ Button {
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
+    }
+
+    FocusRing {
+        radius: closeButton.cornerRadius
     }
 }

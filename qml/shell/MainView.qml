@@ -36,6 +36,8 @@ Rectangle {
     readonly property bool showingAuthPage: authPage !== ""
     readonly property bool menuBlockedByPayment: currentSection === 1 && storePaymentOverlayOpen()
     readonly property bool canShowStartupAnnouncement: !menuBlockedByPayment
+    // The store's payment screen is up, over the whole window (whichever section shows beneath).
+    readonly property bool paymentScreenShown: storePaymentOverlayOpen()
 
     // Background refresh periods; writable so tests can shorten them.
     property int connectedSubscriptionRefreshMs: 60000
@@ -44,6 +46,8 @@ Rectangle {
     property string lastConnectionHealthIssue: ""
 
     readonly property bool sessionReady: auth.isLoggedIn && !auth.isInitializing
+    // The side menu has slid in over the whole content panel.
+    readonly property bool menuCoversContent: showingMenu && menuOverlay.x >= 0
     // Made on the first request and kept for the run (null until then).
     readonly property var aboutDialog: aboutDialogLoader.item
 
@@ -57,6 +61,12 @@ Rectangle {
         // Set while a log-out takes the tunnel down: the disconnect must not start a fetch with
         // the session that is about to be dropped.
         property bool loggingOut: false
+        // What the menu covers is out of sight: out of the accessibility tree and of the Tab chain,
+        // so a screen reader reads only the menu and the keyboard stays in it.
+        property bool contentHidden: false
+        // The menu came by the keyboard: its first control shows the focus ring, and the menu
+        // button gets the keyboard back when it goes.
+        property bool menuByKeyboard: false
     }
 
     // Navigation
@@ -86,6 +96,7 @@ Rectangle {
     }
 
     function showMenuPage() {
+        internal.menuByKeyboard = header.menuButton.visualFocus;
         mainView.showingMenu = true;
         mainView.refreshSubscriptionSnapshot();
         if (mainView.sessionReady)
@@ -271,6 +282,32 @@ Rectangle {
 
     Component.onCompleted: mainView.scheduleCurrentSectionLoad()
 
+    // The log-in view resets its form when it shows again; coming out from under the menu is no
+    // such showing, so it is told before the content hides and after it shows again.
+    onMenuCoversContentChanged: {
+        const login = loginSection.item;
+        if (mainView.menuCoversContent) {
+            if (login)
+                login.coveredByMenu = true;
+            internal.contentHidden = true;
+            menuOverlay.menuPage.takeFocus(internal.menuByKeyboard);
+            return;
+        }
+        internal.contentHidden = false;
+        if (login)
+            login.coveredByMenu = false;
+    }
+
+    onShowingMenuChanged: {
+        if (mainView.showingMenu || !menuOverlay.menuPage.hasFocus())
+            return;
+        // Back where the menu was asked for.
+        if (header.menuButton.enabled)
+            header.menuButton.forceActiveFocus(internal.menuByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason);
+        else
+            mainView.forceActiveFocus();
+    }
+
     Timer {
         id: sectionSwitchTimer
         interval: 0
@@ -394,8 +431,10 @@ Rectangle {
             anchors.fill: parent
             anchors.margins: 12
             spacing: 12
+            visible: !internal.contentHidden
 
             ShellHeader {
+                id: header
                 Layout.fillWidth: true
                 titleKey: Navigation.titleKey(mainView.authPage, mainView.currentSection)
                 // An account request waits in a nested event loop that still takes clicks: leaving
@@ -532,6 +571,7 @@ Rectangle {
             menuPage.isLoggedIn: auth.isLoggedIn
             menuPage.userEmail: auth.userEmail
             menuPage.currentSection: mainView.currentSection
+            onEscapePressed: mainView.hideMenuPage()
         }
     }
 

@@ -11,6 +11,7 @@ RowLayout {
     // The translation key of the shown section or sign-in view.
     required property string titleKey
     property bool menuEnabled: true
+    readonly property alias menuButton: menuButton
 
     signal menuRequested
 
@@ -25,8 +26,8 @@ RowLayout {
         hoverEnabled: true
         enabled: shellHeader.menuEnabled
         opacity: enabled ? 1.0 : 0.38
-        // The dictionaries carry no text for this button's purpose; screen readers get the word.
-        Accessible.name: "Menu"
+        Accessible.role: Accessible.Button
+        Accessible.name: Translations.t("menu")
 
         background: Rectangle {
             radius: Theme.menuItemRadius
@@ -45,20 +46,21 @@ RowLayout {
             cursorShape: Qt.PointingHandCursor
         }
 
+        FocusRing {}
+
         onClicked: shellHeader.menuRequested()
     }
 
-    Text {
+    PlainText {
         objectName: "headerTitle"
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignVCenter
+        heading: true
         text: Translations.t(shellHeader.titleKey)
-        textFormat: Text.PlainText
         color: Theme.textColor
         font.pixelSize: 24
         font.weight: Theme.emphasisFontWeight
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        Accessible.role: Accessible.Heading
     }
 }

@@ -4,6 +4,7 @@ import appclient
 
 // The side menu's layer over the shell's content panel: it slides in from the left while `open`
 // and takes every pointer event the menu leaves, so nothing beneath reacts to a press over it.
+// Escape pressed anywhere in the menu asks to close it.
 Item {
     id: menuOverlay
 
@@ -11,6 +12,10 @@ Item {
     // Switches the slide on one turn after completion, so the first layout moves nothing.
     property bool initialized: false
     property alias menuPage: menuPage
+
+    signal escapePressed
+
+    Keys.onEscapePressed: menuOverlay.escapePressed()
 
     x: initialized ? (open ? 0 : -width) : -width
     // Fully out of view it draws nothing and leaves the accessibility tree.

@@ -25,6 +25,12 @@ Rectangle {
 
     color: Theme.appBackgroundColor
 
+    // A dialog to screen readers, named by its title; the keyboard starts on its last button (the
+    // window beneath is hidden, so Tab stays here).
+    Accessible.role: Accessible.Dialog
+    Accessible.name: titleText.text
+    Component.onCompleted: okButton.forceActiveFocus()
+
     MouseArea {
         anchors.fill: parent
         enabled: versionBlocker.visible
@@ -44,36 +50,35 @@ Rectangle {
             anchors.margins: 18
             spacing: 14
 
-            Text {
+            PlainText {
+                id: titleText
                 objectName: "versionBlockerTitle"
                 Layout.fillWidth: true
+                heading: true
                 text: Translations.t(versionBlocker.checkFailed ? "version_check_failed_title" : "update_required_title")
-                textFormat: Text.PlainText
                 color: Theme.textColor
                 font.pixelSize: Theme.emphasisFontSize
                 font.weight: Theme.emphasisFontWeight
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
-            Text {
+            PlainText {
                 objectName: "versionBlockerMessage"
                 Layout.fillWidth: true
                 text: Translations.t(versionBlocker.checkFailed ? "version_check_failed_message"
                                                                 : "update_required_message")
-                textFormat: Text.PlainText
                 color: Theme.mutedTextColor
                 font.pixelSize: Theme.bodyFontSize
                 lineHeight: 1.25
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
-            Text {
+            PlainText {
                 objectName: "versionBlockerDetails"
                 Layout.fillWidth: true
                 text: Translations.t("current_version_label") + ": " + versionChecker.currentVersion
                       + (versionChecker.minimumVersion.length > 0
                          ? "\n" + Translations.t("minimum_version_label") + ": " + versionChecker.minimumVersion : "")
-                textFormat: Text.PlainText
                 color: Theme.mutedTextColor
                 font.pixelSize: Theme.captionFontSize
                 lineHeight: 1.25
@@ -89,7 +94,10 @@ Rectangle {
                 enabled: visible
                 hoverEnabled: true
                 text: Translations.t("update_download_link")
+                Accessible.role: Accessible.Button
                 Accessible.name: downloadButton.text
+
+                FocusRing {}
 
                 readonly property bool accented: downloadButton.hovered || downloadButton.down
 
@@ -136,6 +144,7 @@ Rectangle {
                 onClicked: Qt.openUrlExternally(versionBlocker.downloadUrl)
             }
             AccentButton {
+                id: okButton
                 objectName: "versionBlockerOkButton"
                 Layout.fillWidth: true
                 text: Translations.t("ok")

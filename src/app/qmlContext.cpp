@@ -1,6 +1,7 @@
 #include "qmlContext.h"
 
 #include "imageProviders.h"
+#include "keyboardActivation.h"
 #include "qmlContextNames.h"
 #include "qmlNetworkAccess.h"
 
@@ -41,4 +42,5 @@ void prepareQmlEngine(QQmlEngine *engine)
     engine->addImportPath(QStringLiteral("qrc:/"));
     registerImageProviders(engine);
     engine->setNetworkAccessManagerFactory(QmlNetworkAccess::instance());
+    KeyboardActivation::install();
 }

@@ -2,6 +2,7 @@
 
 #include "fakeApplicationObjects.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -154,4 +155,28 @@ void QmlTestSupport::setTimeZone(const QString &zone)
     qputenv("TZ", zone.toUtf8());
     tzset();
     m_timeZoneChanged = true;
+}
+
+QVariantMap QmlTestSupport::accessible(QObject *item) const
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    if (!accessible || !accessible->isValid())
+        return {};
+    const QAccessible::State state = accessible->state();
+    QStringList actions;
+    if (QAccessibleActionInterface *actionInterface = accessible->actionInterface())
+        actions = actionInterface->actionNames();
+    return {
+        { QStringLiteral("role"), int(accessible->role()) },
+        { QStringLiteral("name"), accessible->text(QAccessible::Name) },
+        { QStringLiteral("description"), accessible->text(QAccessible::Description) },
+        { QStringLiteral("disabled"), bool(state.disabled) },
+        { QStringLiteral("invisible"), bool(state.invisible) },
+        { QStringLiteral("focusable"), bool(state.focusable) },
+        { QStringLiteral("focused"), bool(state.focused) },
+        { QStringLiteral("checkable"), bool(state.checkable) },
+        { QStringLiteral("checked"), bool(state.checked) },
+        { QStringLiteral("selected"), bool(state.selected) },
+        { QStringLiteral("actions"), actions },
+    };
 }

@@ -51,6 +51,12 @@ public:
     // side then calls Date.timeZoneUpdated(). reset() puts back the zone the tests started in.
     Q_INVOKABLE void setTimeZone(const QString &zone);
 
+    // What a screen reader learns of an item, through the same interface it asks: "role" (a value
+    // of QML's Accessible enum), "name", "description", the states "disabled", "invisible",
+    // "focusable", "focused", "checkable", "checked", "selected", and the "actions" it can ask
+    // for. An item outside the accessibility tree gives an empty map.
+    Q_INVOKABLE QVariantMap accessible(QObject *item) const;
+
 private:
     void loadMarkedPhrases(const QString &path);
     void resetLanguage();

@@ -90,12 +90,15 @@ Flickable {
             border.color: Theme.hairlineColor
             color: down || hovered ? Theme.activeBackgroundColor : Theme.hoverBackgroundColor
 
+            activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: freeTimeLabel.text
             Accessible.onPressAction: {
                 if (freeTimeButton.enabled)
                     root.claimFreePlan();
             }
+
+            FocusRing {}
 
             Behavior on color {
                 ColorAnimation {
@@ -184,9 +187,17 @@ Flickable {
             color: noPlanSummaryTap.pressed || noPlanSummaryHover.hovered ? Theme.activeBackgroundColor
                                                                            : Theme.hoverBackgroundColor
 
+            // A shortcut to the store (or the log-in view) that shows a plan card's placeholders:
+            // named by where it leads, described by what it shows.
+            activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: Translations.t(auth.isLoggedIn ? "purchase_plan" : "sign_in_account")
+            Accessible.description: Translations.t("no_plan") + ", " + Translations.t("expires") + " \u2014, "
+                                    + Translations.t("traffic_usage") + " \u2014 / \u2014, "
+                                    + Translations.t("traffic_remaining_percent").arg("\u2014")
             Accessible.onPressAction: root.page.handleEmptyStateAction()
+
+            FocusRing {}
 
             Behavior on color {
                 ColorAnimation {

@@ -87,13 +87,12 @@ Item {
             }
         }
 
-        Text {
+        PlainText {
             objectName: root.statusObjectName
             anchors.top: cluster.bottom
             anchors.topMargin: root.statusGap
             width: parent.width
             text: root.statusText
-            textFormat: Text.PlainText
             color: Theme.textColor
             font.pixelSize: 18
             font.weight: Theme.emphasisFontWeight

@@ -20,6 +20,13 @@ Rectangle {
         bytes => PlanFigures.formatTrafficBytes(bytes, true)).join(" / ") // qmllint disable type
 
     objectName: "subscriptionSummaryCard"
+
+    // The card reads as one sentence of what it shows, what the plan lacks left out.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: [summary.card.tierKey !== "" ? tierText.text : "", expiryText.text,
+                      summary.card.hasTrafficUsageData ? usageLabel.text + " " + summary.usageText : "",
+                      summary.card.hasTrafficUsageData ? remainingText.text : "",
+                      summary.card.resetDays >= 0 ? resetDaysText.text : ""].filter(part => part !== "").join(", ")
     implicitHeight: Math.max(summaryColumn.implicitHeight + 28, (card.page ? card.page.subscriptionSummaryCardMinimumHeight : 0))
     color: Theme.hoverBackgroundColor
     border.width: 1
@@ -62,6 +69,7 @@ Rectangle {
                     }
 
                     Text {
+                        id: tierText
                         objectName: "subscriptionTierText"
                         text: Translations.t(PlanFigures.tierNameKey(summary.card.tierKey)) // qmllint disable type
                         textFormat: Text.PlainText
@@ -74,6 +82,7 @@ Rectangle {
             }
 
             Text {
+                id: expiryText
                 objectName: "subscriptionExpiryText"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
@@ -97,6 +106,7 @@ Rectangle {
             spacing: 8
 
             Text {
+                id: usageLabel
                 Layout.alignment: Qt.AlignVCenter
                 text: Translations.t("traffic_usage")
                 textFormat: Text.PlainText
@@ -130,12 +140,15 @@ Rectangle {
                 // The content row is the icon, its spacing and the label at its natural width.
                 Layout.preferredWidth: Math.max(78, implicitContentWidth + leftPadding + rightPadding + 4)
                 text: Translations.t("reset_traffic")
+                Accessible.role: Accessible.Button
                 Accessible.name: text
                 onClicked: summary.card.page.openStoreRequested()
 
                 HoverHandler {
                     cursorShape: resetButton.visible ? Qt.PointingHandCursor : Qt.ArrowCursor
                 }
+
+                FocusRing {}
 
                 background: Rectangle {
                     radius: Theme.menuItemRadius
@@ -223,6 +236,7 @@ Rectangle {
             spacing: 8
 
             Text {
+                id: remainingText
                 objectName: "subscriptionRemainingText"
                 visible: summary.card.hasTrafficUsageData
                 Layout.minimumWidth: 0
@@ -239,6 +253,7 @@ Rectangle {
             }
 
             Text {
+                id: resetDaysText
                 objectName: "subscriptionResetDaysText"
                 visible: summary.card.resetDays >= 0
                 Layout.minimumWidth: 0

@@ -41,6 +41,9 @@ Item {
     // The pulse sets the scale directly; outside it the scale eases to the hover rule's value.
     scale: internal.pulseDrivesScale ? internal.pulseScale : internal.hoverScale
 
+    // The keyboard reaches it; Space, Return and Enter press it through its press action.
+    activeFocusOnTab: true
+
     Accessible.role: Accessible.Button
     Accessible.name: root.accessibleName
     Accessible.onPressAction: root.clicked()
@@ -93,6 +96,10 @@ Item {
         implicitHeight: 64
         source: "qrc:/icons/connect.svg"
         tint: "white"
+    }
+
+    FocusRing {
+        radius: width / 2
     }
 
     // The whole square, corners included, answers the pointer.

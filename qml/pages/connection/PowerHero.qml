@@ -53,7 +53,10 @@ Item {
         greenFamily: hero.card.displayedConnected
         namePrefix: "power"
         statusText: hero.card.statusText
-        accessibleName: hero.card.isActiveSubscription ? Translations.t("disconnect") : Translations.t("connect")
+        // What a press does, then the status line: a change of status is a change of the focused
+        // button's name, which a screen reader speaks (Qt 6.4 has no live regions).
+        accessibleName: Translations.t(hero.card.isActiveSubscription ? "disconnect" : "connect") + ", "
+                        + hero.card.statusText
         inView: hero.page ? hero.page.heroInView : false
         onClicked: hero.powerClicked()
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 
 import appclient
 
@@ -174,6 +175,51 @@ Item {
     objectName: "nodePickerPage"
     visible: open || opacity > 0
     opacity: open ? 1 : 0
+    // Faded in whole, it covers the page: what lies beneath leaves sight, the tree and Tab.
+    readonly property bool coversPage: open && opacity === 1
+
+    // The keyboard goes into the picker when it opens and back where it was when it closes.
+    onOpenChanged: {
+        if (picker.open) {
+            const window = picker.Window.window;
+            internal.returnFocusTo = window ? window.activeFocusItem : null;
+            internal.byKeyboard = internal.keyboardFocused(internal.returnFocusTo);
+            backButton.forceActiveFocus(internal.byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason);
+            return;
+        }
+        if (internal.hasFocus())
+            Qt.callLater(internal.returnFocus);
+    }
+
+    // A picker over the page: a dialog to screen readers, named by its title.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: Translations.t("choose_country")
+
+    QtObject {
+        id: internal
+
+        property Item returnFocusTo: null
+        property bool byKeyboard: false
+
+        function keyboardFocused(item) {
+            return !!item && item.visualFocus === true;
+        }
+
+        function hasFocus() {
+            for (let item = picker.Window.activeFocusItem; item; item = item.parent) {
+                if (item === picker)
+                    return true;
+            }
+            return false;
+        }
+
+        function returnFocus() {
+            const target = internal.returnFocusTo;
+            internal.returnFocusTo = null;
+            if (target && target.visible)
+                target.forceActiveFocus(internal.byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason);
+        }
+    }
 
     Behavior on opacity {
         NumberAnimation {
@@ -231,12 +277,15 @@ Item {
                 flat: true
                 padding: 0
                 hoverEnabled: true
+                Accessible.role: Accessible.Button
                 Accessible.name: Translations.t("close")
                 onClicked: picker.page.closeNodePicker()
 
                 HoverHandler {
                     cursorShape: Qt.PointingHandCursor
                 }
+
+                FocusRing {}
 
                 background: Rectangle {
                     radius: Theme.menuItemRadius
@@ -253,11 +302,11 @@ Item {
                 }
             }
 
-            Text {
+            PlainText {
                 objectName: "nodePickerTitle"
                 Layout.fillWidth: true
+                heading: true
                 text: Translations.t("choose_country")
-                textFormat: Text.PlainText
                 color: Theme.textColor
                 font.pixelSize: 28
                 font.weight: Theme.emphasisFontWeight
@@ -294,6 +343,11 @@ Item {
                     id: autoRow
                     width: parent.width
                     picker: autoRowHolder.view.picker
+                    // A row the keyboard reaches scrolls into sight.
+                    onActiveFocusChanged: {
+                        if (autoRow.activeFocus)
+                            autoRowHolder.view.positionViewAtBeginning();
+                    }
                 }
             }
 
@@ -317,9 +371,14 @@ Item {
                 }
 
                 RoutePickerClusterRow {
+                    id: clusterRow
                     width: parent.width
                     picker: entry.view.picker
                     node: entry.modelData
+                    onActiveFocusChanged: {
+                        if (clusterRow.activeFocus)
+                            entry.view.positionViewAtIndex(entry.index, ListView.Contain);
+                    }
                 }
             }
         }

@@ -21,9 +21,16 @@ Rectangle {
     // No pressed look.
     color: RowFill.color(isActive, autoRouteMouseArea.containsMouse, false)
 
-    Accessible.role: Accessible.Button
+    // One route choice among the rows: checked while the connection runs on it.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.RadioButton
     Accessible.name: row.title
+    Accessible.description: Translations.t("auto_route_subtitle")
+    Accessible.checkable: true
+    Accessible.checked: row.isActive
     Accessible.onPressAction: row.picker.autoRowClicked(row.isActive)
+
+    FocusRing {}
 
     RowLayout {
         anchors.fill: parent

@@ -32,9 +32,17 @@ Rectangle {
     // No pressed look.
     color: RowFill.color(isActiveNode, nodePickerMouseArea.containsMouse, false)
 
-    Accessible.role: Accessible.Button
+    // One route choice among the rows: checked while the connection runs on it; a locked one says
+    // so (a click on it offers the upgrade).
+    activeFocusOnTab: true
+    Accessible.role: Accessible.RadioButton
     Accessible.name: row.displayName
+    Accessible.description: row.routeEnabled ? "" : Translations.t("vip_route_locked_title")
+    Accessible.checkable: true
+    Accessible.checked: row.isActiveNode
     Accessible.onPressAction: row.picker.clusterRowClicked(row.routeKey, row.routeEnabled, row.isActiveNode)
+
+    FocusRing {}
 
     RowLayout {
         anchors.fill: parent

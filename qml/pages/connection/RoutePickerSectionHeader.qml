@@ -14,6 +14,9 @@ Item {
     objectName: "nodePickerSection_" + section
     height: visible ? 54 : 0
 
+    Accessible.role: Accessible.Heading
+    Accessible.name: sectionTitle.text
+
     ColumnLayout {
         anchors.fill: parent
         anchors.leftMargin: 8
@@ -36,6 +39,7 @@ Item {
             }
 
             Text {
+                id: sectionTitle
                 objectName: "nodePickerSectionTitle"
                 Layout.alignment: Qt.AlignVCenter
                 text: Translations.t(header.vip ? "vip_premium_route" : "vip_standard_route")

@@ -24,8 +24,12 @@ Rectangle {
     border.width: 1
     border.color: Theme.hairlineColor
 
+    // The keyboard reaches it; Space, Return and Enter press it through its press action.
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.onPressAction: frame.activated()
+
+    FocusRing {}
 
     RowLayout {
         anchors.fill: parent

@@ -21,10 +21,22 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min((parent ? parent.width : 420) - 48, 420)
     modal: true
+    // Takes the keyboard when it opens, so that Escape closes it and Tab stays inside.
+    focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
 
     background: DialogCard {}
+
+    DialogTitle {
+        popup: root
+        title: root.titleText
+    }
+
+    FocusReturn {
+        popup: root
+        initialFocus: cancelButton
+    }
 
     // A child rather than the contentItem: the dialog takes its height from it, and the ids in it
     // are not deferred.
@@ -32,14 +44,14 @@ Dialog {
         width: parent.width
         spacing: 16
 
-        Text {
+        PlainText {
             objectName: root.namePrefix + "Title"
+            heading: true
             Layout.fillWidth: true
             Layout.topMargin: 24
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             text: root.titleText
-            textFormat: Text.PlainText
             color: Theme.textColor
             font.pixelSize: Theme.emphasisFontSize
             font.weight: Theme.strongFontWeight
@@ -47,13 +59,12 @@ Dialog {
             wrapMode: Text.WordWrap
         }
 
-        Text {
+        PlainText {
             objectName: root.namePrefix + "Message"
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             text: root.messageText
-            textFormat: Text.PlainText
             color: Theme.mutedTextColor
             font.pixelSize: Theme.bodyFontSize
             horizontalAlignment: Text.AlignHCenter
@@ -74,8 +85,11 @@ Dialog {
                 Layout.preferredHeight: 44
                 hoverEnabled: true
                 text: Translations.t("cancel")
+                Accessible.role: Accessible.Button
                 Accessible.name: text
                 onClicked: root.close()
+
+                FocusRing {}
 
                 background: Rectangle {
                     radius: Theme.menuItemRadius

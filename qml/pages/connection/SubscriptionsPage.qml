@@ -336,13 +336,12 @@ Item {
         anchors.fill: parent
         spacing: 12
 
-        Text {
+        PlainText {
             id: fetchErrorText
             objectName: "fetchErrorText"
             Layout.fillWidth: true
             visible: text !== ""
             text: root.fetchErrorMessage
-            textFormat: Text.PlainText
             color: Theme.dangerColor
             wrapMode: Text.WordWrap
         }
@@ -400,7 +399,8 @@ Item {
             objectName: "subscriptionCardsList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.hasDisplaySubscription
+            // Under the open route picker the card leaves sight, the tree and the Tab chain.
+            visible: root.hasDisplaySubscription && !nodePicker.coversPage
             model: root.hasDisplaySubscription ? 1 : 0
             clip: true
             spacing: 16
@@ -415,7 +415,7 @@ Item {
             id: emptyState
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: !root.hasDisplaySubscription
+            visible: !root.hasDisplaySubscription && !nodePicker.coversPage
             page: root
         }
     }

@@ -45,7 +45,8 @@ Item {
             Repeater {
                 model: Translations.supportedLanguages
 
-                delegate: ItemDelegate {
+                // One of several: a radio button to a screen reader, checked on the current language.
+                delegate: RadioButton {
                     id: languageOption
 
                     required property var modelData
@@ -61,9 +62,16 @@ Item {
                     rightPadding: 16
                     topPadding: 0
                     bottomPadding: 0
+                    // The current language decides; a click only asks for its row.
+                    checkable: false
+                    autoExclusive: false
+                    checked: languageOption.selected
+                    indicator: null
+                    text: languageOption.option.nativeLabel
 
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: languageOption.option.nativeLabel
+                    Accessible.description: languageOption.hasSubtitle ? languageOption.option.label : ""
                     Accessible.checkable: true
                     Accessible.checked: languageOption.selected
 
@@ -71,6 +79,10 @@ Item {
 
                     HoverHandler {
                         cursorShape: Qt.PointingHandCursor
+                    }
+
+                    FocusRing {
+                        radius: languagePage.rowRadius
                     }
 
                     background: Rectangle {

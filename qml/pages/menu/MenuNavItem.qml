@@ -29,6 +29,13 @@ Button {
     topPadding: 0
     bottomPadding: 0
     implicitHeight: Theme.menuItemHeight
+    // The appearance item is a switch: it reads as checked while dark mode is on. A click flips it
+    // here too, but the shell's flag decides: the binding comes back at once.
+    checkable: showsSwitch
+    checked: showsSwitch && switchOn
+    onToggled: menuItem.checked = Qt.binding(() => menuItem.showsSwitch && menuItem.switchOn)
+
+    Accessible.role: Accessible.Button
     Accessible.name: menuItem.text
     Accessible.checkable: showsSwitch
     Accessible.checked: showsSwitch && switchOn
@@ -37,6 +44,8 @@ Button {
         enabled: menuItem.enabled
         cursorShape: Qt.PointingHandCursor
     }
+
+    FocusRing {}
 
     background: Rectangle {
         objectName: "menuItemBackground"

@@ -139,9 +139,15 @@ ColumnLayout {
             textFormat: Text.PlainText
             font.pixelSize: Theme.metaFontSize
             color: versionTap.containsMouse ? Theme.accentColor : Theme.mutedTextColor
+            activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: versionLabel.text
             Accessible.onPressAction: navigationList.menu.aboutRequested()
+
+            FocusRing {
+                anchors.margins: -4
+                radius: 6
+            }
 
             MouseArea {
                 id: versionTap

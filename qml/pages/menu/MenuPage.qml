@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 
 import appclient
 
@@ -29,6 +30,20 @@ Item {
     signal logoutRequested
     signal closeRequested
     signal aboutRequested
+
+    // The keyboard comes into the menu at its first control; `byKeyboard` shows the focus ring.
+    function takeFocus(byKeyboard) {
+        closeButton.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason);
+    }
+
+    // The keyboard's focus is on a control of the menu.
+    function hasFocus() {
+        for (let item = menuPage.Window.activeFocusItem; item; item = item.parent) {
+            if (item === menuPage)
+                return true;
+        }
+        return false;
+    }
 
     // ---- Item colours: the current state wins over hover and press ----
 
@@ -150,12 +165,15 @@ Item {
                     Layout.preferredHeight: 40
                     padding: 0
                     hoverEnabled: true
+                    Accessible.role: Accessible.Button
                     Accessible.name: Translations.t("close")
                     onClicked: menuPage.closeRequested()
 
                     HoverHandler {
                         cursorShape: Qt.PointingHandCursor
                     }
+
+                    FocusRing {}
 
                     background: Rectangle {
                         radius: 14

@@ -30,8 +30,15 @@ Rectangle {
     color: !hasPlan && (noPlanSummaryHover.hovered || noPlanSummaryTap.pressed) ? Theme.activeBackgroundColor
                                                                                 : Theme.hoverBackgroundColor
 
-    Accessible.role: hasPlan ? Accessible.Grouping : Accessible.Button
-    Accessible.name: sidebarSubscriptionHeader.tierText
+    // The card reads as one sentence of what it shows; without a plan it is the way to the store,
+    // and the keyboard reaches it.
+    activeFocusOnTab: !hasPlan
+    Accessible.role: hasPlan ? Accessible.StaticText : Accessible.Button
+    Accessible.name: {
+        const figures = usageData || !hasPlan;
+        return [tierText.text, expiryText.text, figures ? usageLabel.text + " " + usageValue.text : "",
+                figures ? remainingText.text : "", resetDaysText.text].filter(part => part !== "").join(", ");
+    }
     Accessible.onPressAction: {
         if (!trafficSummaryCard.hasPlan)
             trafficSummaryCard.storeRequested();
@@ -58,6 +65,8 @@ Rectangle {
         gesturePolicy: TapHandler.WithinBounds
         onTapped: trafficSummaryCard.storeRequested()
     }
+
+    FocusRing {}
 
     ColumnLayout {
         id: trafficSummaryColumn
@@ -103,6 +112,7 @@ Rectangle {
                     }
 
                     Text {
+                        id: tierText
                         objectName: "tierText"
                         text: sidebarSubscriptionHeader.tierText
                         textFormat: Text.PlainText
@@ -115,6 +125,7 @@ Rectangle {
             }
 
             Text {
+                id: expiryText
                 objectName: "expiryText"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
@@ -139,6 +150,7 @@ Rectangle {
             spacing: 8
 
             Text {
+                id: usageLabel
                 objectName: "usageLabel"
                 Layout.alignment: Qt.AlignVCenter
                 visible: trafficSummaryCard.usageData || !trafficSummaryCard.hasPlan
@@ -151,6 +163,7 @@ Rectangle {
             }
 
             Text {
+                id: usageValue
                 objectName: "usageValue"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
@@ -217,6 +230,7 @@ Rectangle {
             spacing: 8
 
             Text {
+                id: remainingText
                 objectName: "remainingText"
                 Layout.minimumWidth: 0
                 text: Translations.t("traffic_remaining_percent")
@@ -233,6 +247,7 @@ Rectangle {
             }
 
             Text {
+                id: resetDaysText
                 objectName: "resetDaysText"
                 readonly property string daysText: trafficSummaryCard.menu.resetDaysText()
                 visible: daysText !== ""

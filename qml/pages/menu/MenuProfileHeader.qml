@@ -22,6 +22,9 @@ Rectangle {
     color: RowFill.color(!profileHeader.isLoggedIn && profileHeader.pressed,
                          !profileHeader.isLoggedIn && profileHeader.hovered, false)
 
+    // Logged out it is the way to the log-in view, and the keyboard reaches it.
+    activeFocusOnTab: !profileHeader.isLoggedIn
+
     Accessible.role: profileHeader.isLoggedIn ? Accessible.StaticText : Accessible.Button
     Accessible.name: profileHeader.isLoggedIn ? profileHeader.userEmail : Translations.t("please_login")
     Accessible.description: profileHeader.isLoggedIn ? "" : Translations.t("click_to_login")
@@ -103,6 +106,8 @@ Rectangle {
             }
         }
     }
+
+    FocusRing {}
 
     MouseArea {
         id: profileLoginArea

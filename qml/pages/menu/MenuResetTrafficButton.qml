@@ -22,6 +22,7 @@ Button {
     Layout.preferredWidth: implicitWidth
     Layout.preferredHeight: implicitHeight
     text: Translations.t("reset_traffic")
+    Accessible.role: Accessible.Button
     Accessible.name: resetTrafficButton.text
 
     TextMetrics {
@@ -35,6 +36,8 @@ Button {
         enabled: resetTrafficButton.visible
         cursorShape: Qt.PointingHandCursor
     }
+
+    FocusRing {}
 
     background: Rectangle {
         radius: Theme.menuItemRadius

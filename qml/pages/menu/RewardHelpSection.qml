@@ -44,25 +44,24 @@ ColumnLayout {
         }
     }
 
-    Text {
+    PlainText {
         objectName: "helpTitle"
         Layout.fillWidth: true
         Layout.leftMargin: 4
+        heading: true
         text: Translations.t("invite_rewards_title")
-        textFormat: Text.PlainText
         color: Theme.textColor
         font.pixelSize: Theme.emphasisFontSize
         font.weight: Theme.emphasisFontWeight
         wrapMode: Text.WordWrap
     }
 
-    Text {
+    PlainText {
         objectName: "helpBody"
         Layout.fillWidth: true
         Layout.leftMargin: 4
         Layout.rightMargin: 4
         text: Translations.t("invite_rewards_body")
-        textFormat: Text.PlainText
         color: Theme.mutedTextColor
         font.pixelSize: Theme.bodyFontSize
         lineHeight: 1.4
@@ -77,11 +76,17 @@ ColumnLayout {
         radius: Theme.menuItemRadius
         color: Theme.hoverBackgroundColor
 
+        // The example as one sentence: what the friend spends, then what the user earns.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: exampleFriend.caption + " " + exampleFriend.figure + ", " + exampleYou.caption + " "
+                         + exampleYou.figure
+
         Row {
             anchors.centerIn: parent
             spacing: 36
 
             ExampleColumn {
+                id: exampleFriend
                 objectName: "exampleFriend"
                 anchors.verticalCenter: parent.verticalCenter
                 caption: Translations.t("invite_rewards_example_friend")
@@ -97,6 +102,7 @@ ColumnLayout {
             }
 
             ExampleColumn {
+                id: exampleYou
                 objectName: "exampleYou"
                 anchors.verticalCenter: parent.verticalCenter
                 caption: Translations.t("invite_rewards_example_you")

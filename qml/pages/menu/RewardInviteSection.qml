@@ -18,12 +18,12 @@ ColumnLayout {
 
     spacing: 12
 
-    Text {
+    PlainText {
         objectName: "inviteTitle"
         Layout.fillWidth: true
         Layout.leftMargin: 4
+        heading: true
         text: inviteSection.loggedIn ? Translations.t("my_invite_code") : Translations.t("please_login")
-        textFormat: Text.PlainText
         color: Theme.textColor
         font.pixelSize: Theme.emphasisFontSize
         font.weight: Theme.emphasisFontWeight
@@ -37,7 +37,7 @@ ColumnLayout {
         radius: Theme.menuItemRadius
         color: Theme.hoverBackgroundColor
 
-        Text {
+        PlainText {
             objectName: "inviteCodeText"
             readonly property bool hasCode: inviteSection.inviteCode.length > 0
             anchors.centerIn: parent
@@ -45,7 +45,6 @@ ColumnLayout {
             visible: inviteSection.loggedIn
             // The code comes from the backend: plain text, never markup.
             text: hasCode ? inviteSection.inviteCode : Translations.t("invite_code_missing")
-            textFormat: Text.PlainText
             color: hasCode ? Theme.textColor : Theme.mutedTextColor
             font.pixelSize: hasCode ? 26 : Theme.bodyFontSize
             font.weight: hasCode ? Theme.strongFontWeight : Theme.bodyFontWeight
@@ -53,13 +52,12 @@ ColumnLayout {
             elide: Text.ElideRight
         }
 
-        Text {
+        PlainText {
             objectName: "inviteLoginHint"
             anchors.centerIn: parent
             width: parent.width - 32
             visible: !inviteSection.loggedIn
             text: Translations.t("reward_login_hint")
-            textFormat: Text.PlainText
             color: Theme.mutedTextColor
             font.pixelSize: Theme.metaFontSize
             horizontalAlignment: Text.AlignHCenter

@@ -24,23 +24,22 @@ ColumnLayout {
 
     spacing: 12
 
-    Text {
+    PlainText {
         objectName: "pointsTitle"
         Layout.fillWidth: true
         Layout.leftMargin: 4
+        heading: true
         text: Translations.t("reward_points")
-        textFormat: Text.PlainText
         color: Theme.textColor
         font.pixelSize: Theme.emphasisFontSize
         font.weight: Theme.emphasisFontWeight
         elide: Text.ElideRight
     }
 
-    Text {
+    PlainText {
         objectName: "pointsBalance"
         Layout.fillWidth: true
         text: pointsSection.loggedIn ? Number(pointsSection.balance).toFixed(2) : Translations.t("reward_points_login_hint")
-        textFormat: Text.PlainText
         color: pointsSection.loggedIn ? Theme.textColor : Theme.mutedTextColor
         font.pixelSize: pointsSection.loggedIn ? 26 : Theme.bodyFontSize
         font.weight: pointsSection.loggedIn ? Theme.strongFontWeight : Theme.bodyFontWeight
@@ -65,6 +64,9 @@ ColumnLayout {
 
                 objectName: "optionButton"
                 width: optionList.width
+                // Always the chosen option: a screen reader hears what it is and what it costs.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: optionButton.modelData.label + ", " + optionButton.modelData.cost
                 height: pointsSection.rowHeight
                 radius: Theme.menuItemRadius
                 color: Theme.activeBackgroundColor

@@ -10,12 +10,15 @@ Button {
 
     hoverEnabled: enabled
     padding: 0
+    Accessible.role: Accessible.Button
     Accessible.name: actionButton.text
 
     HoverHandler {
         enabled: actionButton.enabled
         cursorShape: Qt.PointingHandCursor
     }
+
+    FocusRing {}
 
     background: Rectangle {
         radius: Theme.menuItemRadius

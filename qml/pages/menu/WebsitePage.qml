@@ -115,13 +115,13 @@ Item {
                 }
             }
 
-            Text {
+            PlainText {
                 objectName: "qrTitle"
+                heading: true
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 text: Translations.t("qr_security_title")
-                textFormat: Text.PlainText
                 color: Theme.textColor
                 font.pixelSize: 22
                 font.weight: Theme.emphasisFontWeight
@@ -129,13 +129,12 @@ Item {
                 wrapMode: Text.WordWrap
             }
 
-            Text {
+            PlainText {
                 objectName: "qrMessage"
                 Layout.fillWidth: true
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
                 text: Translations.t("qr_security_message")
-                textFormat: Text.PlainText
                 color: Theme.mutedTextColor
                 font.pixelSize: Theme.bodyFontSize
                 lineHeight: 1.3
@@ -163,11 +162,11 @@ Item {
                 color: Theme.dividerColor
             }
 
-            Text {
+            PlainText {
                 objectName: "websiteTitle"
+                heading: true
                 Layout.fillWidth: true
                 text: Translations.t("official_site_title")
-                textFormat: Text.PlainText
                 color: Theme.textColor
                 font.pixelSize: Theme.emphasisFontSize
                 font.weight: Theme.emphasisFontWeight
@@ -175,13 +174,12 @@ Item {
                 wrapMode: Text.WordWrap
             }
 
-            Text {
+            PlainText {
                 objectName: "websiteAddress"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 text: websitePage.displayOfficialUrl()
-                textFormat: Text.PlainText
                 color: websitePage.hasOfficialUrl ? Theme.textColor : Theme.mutedTextColor
                 font.pixelSize: Theme.emphasisFontSize + 2
                 font.weight: Theme.emphasisFontWeight

@@ -14,6 +14,8 @@ SignInView {
     property string loginMode: "email"
     readonly property bool phoneMode: loginMode === "phone"
     property bool passwordVisible: false
+    // The shell's side menu covers the view: hidden from sight, it is not left and shown again.
+    property bool coveredByMenu: false
 
     signal navigateToRegister
     // "phone" while the view is in telephone log-in mode, else "email".
@@ -66,7 +68,7 @@ SignInView {
     }
 
     onVisibleChanged: {
-        if (loginView.visible && !auth.isLoggedIn)
+        if (loginView.visible && !auth.isLoggedIn && !loginView.coveredByMenu)
             loginView.resetForm(true);
     }
 

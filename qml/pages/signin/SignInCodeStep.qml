@@ -23,11 +23,10 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 14
 
-    Text {
+    PlainText {
         objectName: "pendingContactLine"
         Layout.fillWidth: true
         text: Translations.t("enter_code_sent_to") + " " + step.pendingContact
-        textFormat: Text.PlainText
         color: step.view.mutedTextColor
         font.pixelSize: step.view.labelFontSize
         wrapMode: Text.Wrap

@@ -17,11 +17,14 @@ Button {
     hoverEnabled: true
     enabled: !auth.isLoading
 
+    Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.onPressAction: {
         if (button.enabled)
             button.clicked();
     }
+
+    FocusRing {}
 
     background: Rectangle {
         radius: 14

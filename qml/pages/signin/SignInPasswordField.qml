@@ -42,6 +42,12 @@ SignInTextField {
         enabled: passwordField.enabled
         cursorShape: Qt.PointingHandCursor
         onClicked: passwordField.toggleRevealed()
+        // The keyboard reaches it after its field; Space, Return and Enter flip it.
+        activeFocusOnTab: true
+
+        FocusRing {
+            radius: width / 2
+        }
 
         Accessible.role: Accessible.CheckBox
         Accessible.name: passwordField.placeholderText

@@ -38,6 +38,10 @@ ColumnLayout {
 
         Layout.fillWidth: true
         spacing: 8
+        // The mark and the rule as one line: a screen reader says "check mark" or "white circle"
+        // before the rule, as the eye sees it.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: (row.met ? "\u2713" : "\u25CB") + " " + ruleText.text
 
         Text {
             text: row.met ? "\u2713" : "\u25CB"

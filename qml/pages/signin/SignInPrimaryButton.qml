@@ -23,10 +23,15 @@ Button {
     hoverEnabled: true
     text: busy ? busyText : idleText
 
+    Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.onPressAction: {
         if (button.enabled)
             button.clicked();
+    }
+
+    FocusRing {
+        radius: 18
     }
 
     background: Rectangle {

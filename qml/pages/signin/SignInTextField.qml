@@ -29,6 +29,9 @@ TextField {
     selectionColor: view.accentColor
     selectedTextColor: Theme.authButtonTextColor
 
+    // Named by its placeholder, the same words as its label. (Qt 6.4 gives a password field no
+    // name; it reads its placeholder as its description.)
+    Accessible.role: Accessible.EditableText
     Accessible.name: placeholderText
 
     background: SignInFieldBox {

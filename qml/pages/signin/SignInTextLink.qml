@@ -25,6 +25,8 @@ Item {
     Layout.fillWidth: true
     implicitHeight: label.implicitHeight
 
+    // The keyboard reaches it while it acts; Space, Return and Enter follow it.
+    activeFocusOnTab: link.active
     Accessible.role: Accessible.Link
     Accessible.name: label.text
     Accessible.onPressAction: link.activate()
@@ -37,6 +39,14 @@ Item {
         color: link.active ? link.activeColor : link.inactiveColor
         font.pixelSize: link.view.labelFontSize
         font.weight: Theme.bodyFontWeight
+    }
+
+    // Around the words, wherever the click area is.
+    FocusRing {
+        control: link
+        anchors.fill: label
+        anchors.margins: -4
+        radius: 6
     }
 
     MouseArea {

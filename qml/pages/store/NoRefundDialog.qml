@@ -31,6 +31,16 @@ Dialog {
         color: Theme.surfaceColor
     }
 
+    DialogTitle {
+        popup: root
+        title: Translations.t("no_refund_title")
+    }
+
+    FocusReturn {
+        popup: root
+        initialFocus: understandButton
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 14
@@ -53,10 +63,10 @@ Dialog {
                 width: policyFlickable.width
                 spacing: 14
 
-                Text {
+                PlainText {
                     Layout.fillWidth: true
+                    heading: true
                     text: Translations.t("no_refund_title")
-                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     color: Theme.textColor
@@ -64,10 +74,9 @@ Dialog {
                     font.weight: Theme.emphasisFontWeight
                 }
 
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: Translations.t("no_refund_body")
-                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     lineHeight: 1.25

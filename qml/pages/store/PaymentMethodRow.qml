@@ -4,8 +4,9 @@ import QtQuick.Controls
 import appclient
 
 // One payment method in the checkout sheet: its icon (or a glyph while there is none), its title
-// and, on the chosen row, a check mark. A click only asks for the method; the host decides.
-AbstractButton {
+// and, on the chosen row, a check mark. A click only asks for the method; the host decides. One of
+// several: a radio button to a screen reader, checked on the chosen method.
+RadioButton {
     id: root
 
     property bool selected: false
@@ -17,6 +18,11 @@ AbstractButton {
     leftPadding: 12
     rightPadding: 16
     hoverEnabled: true
+    checkable: false
+    autoExclusive: false
+    checked: root.selected
+    indicator: null
+    contentItem: null
     text: root.title
 
     Accessible.role: Accessible.RadioButton
@@ -26,6 +32,10 @@ AbstractButton {
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
+    }
+
+    FocusRing {
+        radius: root.radius
     }
 
     background: Rectangle {

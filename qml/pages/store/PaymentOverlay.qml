@@ -42,6 +42,32 @@ Item {
             layer.parent = root.windowContent;
     }
 
+    // The keyboard goes onto the screen when it opens, and to the button each state offers; the
+    // shell beneath is hidden meanwhile (Main), so Tab stays here. Closed, the page takes it.
+    onOpenChanged: focusTurn.restart()
+    onPaymentStateChanged: focusTurn.restart()
+
+    function placeFocus() {
+        if (!root.open) {
+            if (layer.activeFocus || returnButton.activeFocus || okButton.activeFocus)
+                root.parent.forceActiveFocus();
+            return;
+        }
+        if (returnButton.visible)
+            returnButton.forceActiveFocus(Qt.TabFocusReason);
+        else if (okButton.visible)
+            okButton.forceActiveFocus(Qt.TabFocusReason);
+        else
+            layer.forceActiveFocus();
+    }
+
+    // The focus moves once the state's buttons have shown or gone.
+    Timer {
+        id: focusTurn
+        interval: 0
+        onTriggered: root.placeFocus()
+    }
+
     Rectangle {
         id: layer
         objectName: "paymentOverlay"
@@ -102,11 +128,11 @@ Item {
                 }
             }
 
-            Text {
+            PlainText {
                 objectName: "paymentTitle"
+                heading: true
                 width: parent.width
                 text: root.title
-                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 color: Theme.textColor
@@ -114,11 +140,10 @@ Item {
                 font.weight: Theme.emphasisFontWeight
             }
 
-            Text {
+            PlainText {
                 objectName: "paymentMessage"
                 width: parent.width
                 text: root.message
-                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 lineHeight: 1.3
@@ -126,12 +151,11 @@ Item {
                 font.pixelSize: Theme.bodyFontSize
             }
 
-            Text {
+            PlainText {
                 objectName: "paymentOrderNo"
                 width: parent.width
                 visible: root.orderNo !== "" && !root.terminal
                 text: root.orderNo
-                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideMiddle
                 color: Theme.subtleTextColor
@@ -146,7 +170,11 @@ Item {
                 visible: root.paymentState === "waiting"
                 hoverEnabled: true
                 text: Translations.t("payment_return_to_store")
+                Accessible.role: Accessible.Button
+                Accessible.name: text
                 onClicked: root.returnRequested()
+
+                FocusRing {}
 
                 contentItem: Text {
                     text: returnButton.text

@@ -117,6 +117,15 @@ Drawer {
     padding: 0
 
 
+    DialogTitle {
+        popup: root
+        title: root.planTitle
+    }
+
+    FocusReturn {
+        popup: root
+    }
+
     background: Item {
         // Rounded at the top only: a rounded sheet with its lower half squared off.
         Rectangle {
@@ -150,22 +159,21 @@ Drawer {
             Layout.fillWidth: true
             spacing: 2
 
-            Text {
+            PlainText {
                 objectName: "checkoutTitle"
+                heading: true
                 Layout.fillWidth: true
                 text: root.planTitle
-                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.textColor
                 font.pixelSize: root.sectionTitleSize
                 font.weight: Theme.emphasisFontWeight
             }
 
-            Text {
+            PlainText {
                 objectName: "checkoutSubtitle"
                 Layout.fillWidth: true
                 text: root.planSubtitle
-                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.mutedTextColor
                 font.pixelSize: root.bodySize
@@ -191,6 +199,7 @@ Drawer {
 
             ScrollBar.vertical: ScrollBar {
                 policy: sheetScroll.contentHeight > sheetScroll.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+                Accessible.name: root.planTitle
             }
 
             ColumnLayout {
@@ -198,12 +207,12 @@ Drawer {
                 width: sheetScroll.width
                 spacing: 14
 
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     Layout.leftMargin: 4
                     visible: !root.pointsMode
+                    heading: true
                     text: Translations.t("payment")
-                    textFormat: Text.PlainText
                     color: Theme.textColor
                     font.pixelSize: root.sectionTitleSize
                     font.weight: Theme.emphasisFontWeight
@@ -252,14 +261,13 @@ Drawer {
                     color: Theme.dividerColor
                 }
 
-                Text {
+                PlainText {
                     objectName: "checkoutErrorText"
                     Layout.fillWidth: true
                     Layout.leftMargin: 4
                     Layout.rightMargin: 4
                     visible: root.errorMessage !== ""
                     text: root.errorMessage
-                    textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     color: Theme.dangerColor
                     font.pixelSize: root.metaSize
@@ -283,6 +291,7 @@ Drawer {
                         leftPadding: 14
                         rightPadding: 14
                         selectByMouse: true
+                        Accessible.role: Accessible.EditableText
                         Accessible.name: Translations.t("enter_coupon")
                         // Only the user's edits: resetCoupon() does not count.
                         onTextEdited: root.errorClearRequested()
@@ -306,11 +315,15 @@ Drawer {
                         enabled: root.applyCouponEnabled
                         hoverEnabled: enabled
                         text: Translations.t("apply_coupon")
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
                         onClicked: root.couponApplyRequested(couponField.text.trim())
 
                         HoverHandler {
                             cursorShape: applyCouponButton.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
                         }
+
+                        FocusRing {}
 
                         contentItem: Text {
                             text: applyCouponButton.text
@@ -339,10 +352,10 @@ Drawer {
                     visible: root.pointsMode
                     spacing: 6
 
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
+                        heading: true
                         text: Translations.t("reward_points")
-                        textFormat: Text.PlainText
                         color: Theme.textColor
                         font.pixelSize: root.sectionTitleSize
                         font.weight: Theme.emphasisFontWeight

@@ -49,24 +49,23 @@ Item {
             width: storeScroll.width
             spacing: view.page.sectionSpacing
 
-            Text {
+            PlainText {
                 id: storeErrorText
                 objectName: "storeErrorText"
                 Layout.fillWidth: true
                 // The checkout sheet shows its own errors, and would dim this line.
                 visible: text !== "" && !view.page.checkoutSheetVisible
-                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 color: Theme.dangerColor
                 font.pixelSize: view.page.metaSize
             }
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 Layout.leftMargin: 4
                 visible: view.page.canResetCurrentTraffic
+                heading: true
                 text: Translations.t("reset_traffic")
-                textFormat: Text.PlainText
                 color: Theme.textColor
                 font.pixelSize: view.page.sectionTitleSize
                 font.weight: Theme.emphasisFontWeight
@@ -83,11 +82,11 @@ Item {
                 onClicked: view.page.openResetTrafficCheckout()
             }
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 Layout.leftMargin: 4
+                heading: true
                 text: Translations.t("available_plans")
-                textFormat: Text.PlainText
                 color: Theme.textColor
                 font.pixelSize: view.page.sectionTitleSize
                 font.weight: Theme.emphasisFontWeight
@@ -148,7 +147,7 @@ Item {
                 }
             }
 
-            Text {
+            PlainText {
                 id: capacityText
                 objectName: "planCapacityText"
                 Layout.fillWidth: true
@@ -156,21 +155,19 @@ Item {
                 Layout.rightMargin: 4
                 visible: text !== ""
                 text: view.page.planCapacityLabel()
-                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 color: Theme.textColor
                 font.pixelSize: view.page.bodySize
             }
 
-            Text {
+            PlainText {
                 objectName: "noRefundNote"
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 Layout.rightMargin: 8
                 visible: capacityText.text !== ""
                 text: Translations.t("no_refund_short")
-                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 color: Theme.mutedTextColor

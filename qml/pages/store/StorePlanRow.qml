@@ -6,8 +6,9 @@ import appclient
 
 // One term of a plan in the catalogue card: its title with an optional badge, the term and its
 // price per day, the price (with the list price struck out when the backend discounts it) and a
-// radio circle. The first and the last row carry the card's rounded corners.
-AbstractButton {
+// radio circle. The first and the last row carry the card's rounded corners. One of several: a
+// radio button to a screen reader, checked on the chosen term; the page decides which that is.
+RadioButton {
     id: root
 
     property string label: ""
@@ -28,14 +29,24 @@ AbstractButton {
     rightPadding: 16
     topPadding: 0
     bottomPadding: 0
+    checkable: false
+    autoExclusive: false
+    checked: root.selected
+    indicator: null
+    contentItem: null
     text: root.label
     Accessible.role: Accessible.RadioButton
-    Accessible.name: root.label + ", " + root.subLabel + ", " + root.priceText
+    Accessible.name: root.label + (root.badgeLabel !== "" ? ", " + root.badgeLabel : "") + ", " + root.subLabel + ", "
+                     + root.priceText
     Accessible.checkable: true
     Accessible.checked: root.selected
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
+    }
+
+    FocusRing {
+        radius: root.firstRow || root.lastRow ? root.cornerRadius : 4
     }
 
     // Rounded corners only where the row meets the card's edge: a rounded fill with square

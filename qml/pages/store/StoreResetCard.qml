@@ -21,9 +21,14 @@ AbstractButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: Translations.t("reset_traffic_title") + ", " + root.priceText
+    Accessible.description: Translations.t("reset_traffic_subtitle")
 
     HoverHandler {
         cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    FocusRing {
+        radius: root.cornerRadius
     }
 
     background: Rectangle {

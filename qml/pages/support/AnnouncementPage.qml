@@ -129,35 +129,32 @@ Item {
             width: announcementFlickable.width
             spacing: root.sectionSpacing
 
-            Text {
+            PlainText {
                 objectName: "announcementErrorText"
                 Layout.fillWidth: true
                 visible: root.errorMessage !== ""
                 text: root.errorMessage
-                textFormat: Text.PlainText
                 color: Theme.dangerColor
                 font.pixelSize: root.metaSize
                 wrapMode: Text.WordWrap
             }
 
-            Text {
+            PlainText {
                 objectName: "announcementLoadingText"
                 Layout.fillWidth: true
                 visible: announcement.isLoading && announcement.pageAnnouncementCount === 0 && !root.showingPageLoading
                 text: Translations.t("fetching")
-                textFormat: Text.PlainText
                 color: Theme.mutedTextColor
                 font.pixelSize: root.bodySize
                 horizontalAlignment: Text.AlignHCenter
                 topPadding: 32
             }
 
-            Text {
+            PlainText {
                 objectName: "announcementEmptyText"
                 Layout.fillWidth: true
                 visible: !announcement.isLoading && announcement.pageAnnouncementCount === 0 && root.errorMessage === ""
                 text: Translations.t("no_available_announcements")
-                textFormat: Text.PlainText
                 color: Theme.mutedTextColor
                 font.pixelSize: root.bodySize
                 horizontalAlignment: Text.AlignHCenter

@@ -20,9 +20,14 @@ Item {
     readonly property bool isLast: index === count - 1
     readonly property color fill: RowFill.color(false, rowArea.containsMouse, rowArea.pressed)
 
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: root.title
     Accessible.onPressAction: root.selected(root.item)
+
+    FocusRing {
+        radius: root.isFirst || root.isLast ? root.cornerRadius : 4
+    }
 
     Rectangle {
         anchors.fill: parent

@@ -20,6 +20,8 @@ Dialog {
     }
 
     modal: true
+    // Takes the keyboard when it opens, so that Escape closes it and Tab stays inside.
+    focus: true
     anchors.centerIn: parent
     width: Math.min((parent ? parent.width : 440) * 0.92, 440)
     padding: 20
@@ -31,17 +33,26 @@ Dialog {
         radius: 16
     }
 
+    DialogTitle {
+        popup: root
+        title: Translations.t("create_ticket")
+    }
+
+    FocusReturn {
+        popup: root
+    }
+
     header: Item {
         implicitHeight: 56
 
-        Text {
+        PlainText {
             anchors.left: parent.left
             anchors.leftMargin: 20
             anchors.right: parent.right
             anchors.rightMargin: 20
             anchors.verticalCenter: parent.verticalCenter
+            heading: true
             text: Translations.t("create_ticket")
-            textFormat: Text.PlainText
             color: Theme.textColor
             font.pixelSize: root.look.titleFontSize
             font.weight: Theme.emphasisFontWeight
@@ -84,6 +95,7 @@ Dialog {
             leftPadding: 14
             rightPadding: 14
             verticalAlignment: TextInput.AlignVCenter
+            Accessible.role: Accessible.EditableText
             Accessible.name: Translations.t("ticket_subject")
             KeyNavigation.tab: contentInput
 
@@ -138,6 +150,7 @@ Dialog {
                     topPadding: 8
                     bottomPadding: 8
                     background: null
+                    Accessible.role: Accessible.EditableText
                     Accessible.name: Translations.t("ticket_content")
                 }
             }
@@ -160,7 +173,6 @@ Dialog {
                 text: Translations.t("cancel")
                 implicitWidth: 96
                 implicitHeight: 40
-                Accessible.name: text
                 onClicked: root.reject()
 
                 contentItem: Text {

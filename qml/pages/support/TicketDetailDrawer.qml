@@ -42,17 +42,22 @@ FocusScope {
     signal imageRequested
 
     function open() {
+        focusReturn.remember(root);
         internal.shown = true;
         root.position = 1;
         // Escape reaches the sheet, and Tab starts in it.
-        root.forceActiveFocus();
+        root.forceActiveFocus(focusReturn.focusReason());
     }
 
     function close() {
+        const hadFocus = root.activeFocus;
         internal.shown = false;
         internal.waitingImage = "";
         root.position = 0;
         root.focus = false;
+        // The keyboard goes back to what opened the sheet (the page beneath shows again).
+        if (hadFocus)
+            focusReturn.giveBack();
     }
 
     // Shows `ticketId`; what the sheet showed before stays only when it is that same ticket, so
@@ -135,6 +140,13 @@ FocusScope {
 
     visible: root.position > 0
     Keys.onEscapePressed: root.close()
+    // Modal for the keyboard: Tab and Shift+Tab go round the sheet's own controls.
+    readonly property bool keyboardFence: root.visible
+
+    // A dialog to a screen reader, named by the ticket's subject; the list beneath leaves the
+    // tree while the sheet covers it.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: drawerTitle.text
     // The newest message shows on every opening: the same ticket opened again keeps its thread
     // (and where it was scrolled), and a thread that came in during the slide was placed before
     // the sheet had its final size.
@@ -149,6 +161,10 @@ FocusScope {
         SmoothedAnimation {
             velocity: 5
         }
+    }
+
+    FocusReturn {
+        id: focusReturn
     }
 
     QtObject {
@@ -299,20 +315,20 @@ FocusScope {
                 Layout.rightMargin: 4
                 spacing: 4
 
-                Text {
+                PlainText {
                     objectName: "drawerTicketNumber"
                     width: parent.width
                     text: root.hasDetail ? "#" + root.detail.id : ""
-                    textFormat: Text.PlainText
                     color: Theme.mutedTextColor
                     font.pixelSize: root.look.metaFontSize
                 }
 
-                Text {
+                PlainText {
+                    id: drawerTitle
                     objectName: "drawerTitle"
                     width: parent.width
+                    heading: true
                     text: root.hasDetail && root.detail.subject ? String(root.detail.subject) : Translations.t("loading")
-                    textFormat: Text.PlainText
                     color: Theme.textColor
                     font.pixelSize: root.look.heroFontSize
                     font.weight: Theme.emphasisFontWeight
@@ -355,12 +371,11 @@ FocusScope {
                 onImageRequested: root.imageRequested()
             }
 
-            Text {
+            PlainText {
                 objectName: "closedNote"
                 Layout.fillWidth: true
                 visible: root.isClosed
                 text: Translations.t("status_closed")
-                textFormat: Text.PlainText
                 color: root.look.statusClosedColor
                 font.pixelSize: root.look.bodyFontSize
                 horizontalAlignment: Text.AlignHCenter

@@ -22,7 +22,7 @@ Item {
     implicitHeight: nameLabel.height + bubble.height + 6
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: root.imageMessage ? nameLabel.text : nameLabel.text + ": " + root.content
+    Accessible.name: nameLabel.text + ": " + (root.imageMessage ? Translations.t("ticket_image_message") : root.content)
 
     Text {
         id: nameLabel

@@ -194,6 +194,8 @@ Item {
         }
 
         delegate: TicketRow {
+            id: ticketRow
+
             required property int index
 
             objectName: "ticketRow"
@@ -201,6 +203,11 @@ Item {
             look: root.look
             ticketData: root.visibleTickets[index] || ({})
             onOpenRequested: ticketId => root.openTicket(ticketId)
+            // A row the keyboard reaches scrolls into sight.
+            onActiveFocusChanged: {
+                if (ticketRow.activeFocus)
+                    ticketList.positionViewAtIndex(ticketRow.index, ListView.Contain);
+            }
         }
 
         footer: Item {
@@ -208,13 +215,12 @@ Item {
             width: ticketList.width
             height: root.showingEmptyState ? Math.max(160, ticketList.height - root.ticketHeaderHeight + 1) : 0
 
-            Text {
+            PlainText {
                 objectName: "noTicketsText"
                 anchors.centerIn: parent
                 anchors.verticalCenterOffset: 28
                 visible: root.showingEmptyState
                 text: Translations.t("no_tickets")
-                textFormat: Text.PlainText
                 color: Theme.mutedTextColor
                 font.pixelSize: root.bodyFontSize
             }

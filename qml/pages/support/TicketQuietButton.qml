@@ -4,24 +4,30 @@ import QtQuick.Controls
 import appclient
 
 // A button without a fill of its own until it is hovered or pressed (Cancel, back, the image
-// button, the tabs while not selected).
+// button).
 Button {
     id: root
 
     required property TicketLook look
-    property bool selected: false
     property int colorDuration: 0
 
     hoverEnabled: enabled
     padding: 0
 
+    Accessible.role: Accessible.Button
+    Accessible.name: root.text
+
     HoverHandler {
         cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 
+    FocusRing {
+        radius: root.look.rowRadius
+    }
+
     background: Rectangle {
         radius: root.look.rowRadius
-        color: root.look.rowBackground(root.selected, root.hovered, root.down)
+        color: root.look.rowBackground(false, root.hovered, root.down)
 
         Behavior on color {
             enabled: root.colorDuration > 0

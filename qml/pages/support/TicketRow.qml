@@ -18,9 +18,14 @@ Item {
 
     implicitHeight: look.rowHeight
 
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: subjectLabel.text + ", #" + root.ticketData.id + ", " + root.look.statusText(root.ticketData.status)
     Accessible.onPressAction: root.open()
+
+    FocusRing {
+        radius: root.look.rowRadius
+    }
 
     Rectangle {
         objectName: "rowBg"

@@ -11,6 +11,9 @@ Row {
 
     spacing: 6
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.look.statusText(root.status)
+
     Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: 8

@@ -30,25 +30,47 @@ Item {
                 { value: 4, key: "status_closed", name: "closedTabButton" }
             ]
 
-            delegate: TicketQuietButton {
+            // A tab to a screen reader, checked on the tab shown; the page decides which that is.
+            delegate: TabButton {
                 id: tab
 
                 required property var modelData
                 readonly property bool isCurrent: root.statusFilter === modelData.value
 
                 objectName: modelData.name
-                look: root.look
-                selected: isCurrent
-                colorDuration: 140
                 width: 96
                 height: root.look.controlHeight
                 leftPadding: 14
                 rightPadding: 14
+                padding: 0
+                hoverEnabled: true
                 text: Translations.t(modelData.key)
                 checkable: false
+                checked: isCurrent
                 Accessible.role: Accessible.PageTab
                 Accessible.name: text
+                Accessible.checkable: true
+                Accessible.checked: isCurrent
                 Accessible.selected: isCurrent
+
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+
+                FocusRing {
+                    radius: root.look.rowRadius
+                }
+
+                background: Rectangle {
+                    radius: root.look.rowRadius
+                    color: root.look.rowBackground(tab.isCurrent, tab.hovered, tab.down)
+
+                    Behavior on color {
+                        ColorAnimation {
+                            duration: 140
+                        }
+                    }
+                }
 
                 contentItem: Text {
                     text: tab.text

@@ -1,0 +1,74 @@
+import QtQuick
+
+// Keeps the keyboard where the user left it around a dialog or a sheet: the item that held the
+// focus when it opened takes it back when it closes (Qt Quick leaves it with the window), so Tab
+// goes on from there. Not an item: a popup sizes itself to its one content item.
+//
+// A popup is followed through its signals; a sheet made of plain items calls remember() as it
+// opens and giveBack() as it closes.
+QtObject {
+    id: root
+
+    // A Popup, a Dialog or a Drawer (var: qmllint 6.4 takes no Dialog for a Popup); none for a sheet.
+    property var popup: null
+    // What to focus when the popup opens; the popup itself when none.
+    property Item initialFocus: null
+
+    property Item previous: null
+    property bool keyboardFocus: false
+
+    // Focus that came from the keyboard; a control of Qt Quick Controls tells it apart.
+    function keyboardFocused(item) {
+        return !!item && item.visualFocus === true;
+    }
+
+    function isInside(item, ancestor) {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true;
+        }
+        return false;
+    }
+
+    // Notes what holds the keyboard as `container` (the dialog's or the sheet's item) opens.
+    function remember(container) {
+        const window = container ? container.Window.window : null;
+        const previous = window ? window.activeFocusItem : null;
+        // Within it already (it opens again while open): nothing to return to.
+        if (previous && root.isInside(previous, container))
+            return;
+        root.previous = previous;
+        root.keyboardFocus = root.keyboardFocused(previous);
+    }
+
+    // The focus the keyboard wants on opening: a ring shows only when the keyboard was in use.
+    function focusReason() {
+        return root.keyboardFocus ? Qt.TabFocusReason : Qt.OtherFocusReason;
+    }
+
+    function giveBack() {
+        const previous = root.previous;
+        root.previous = null;
+        if (!previous || !previous.visible || !previous.enabled)
+            return;
+        previous.forceActiveFocus(root.focusReason());
+    }
+
+    readonly property Connections popupSignals: Connections {
+        target: root.popup
+        enabled: !!root.popup
+
+        function onAboutToShow() {
+            root.remember(root.popup.contentItem.parent);
+        }
+
+        function onOpened() {
+            if (root.initialFocus)
+                root.initialFocus.forceActiveFocus(root.focusReason());
+        }
+
+        function onClosed() {
+            root.giveBack();
+        }
+    }
+}
