@@ -1,5 +1,6 @@
 #include "qmlContext.h"
 
+#include "accessibleControl.h"
 #include "imageProviders.h"
 #include "keyboardActivation.h"
 #include "qmlContextNames.h"
@@ -42,5 +43,6 @@ void prepareQmlEngine(QQmlEngine *engine)
     engine->addImportPath(QStringLiteral("qrc:/"));
     registerImageProviders(engine);
     engine->setNetworkAccessManagerFactory(QmlNetworkAccess::instance());
+    AccessibleControl::installFactory(engine);
     KeyboardActivation::install();
 }

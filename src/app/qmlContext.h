@@ -35,8 +35,9 @@ QStringList publishedQmlContextNames();
 
 // What the engine needs besides the context properties, for the program and the QML test harness
 // alike: the image providers the module's components use, the network access that refuses what
-// the interface does not fetch on purpose (QmlNetworkAccess), the keyboard's Return and Enter on
-// the focused control (keyboardActivation.h), and the module `appclient` found
+// the interface does not fetch on purpose (QmlNetworkAccess), the controls' states for screen
+// readers (accessibleControl.h), the keyboard's Return and Enter on the focused control
+// (keyboardActivation.h), and the module `appclient` found
 // through its qmldir (qrc:/appclient/qmldir), which the files in the module's subfolders need for
 // `import appclient`; Qt 6.4 does not search qrc:/ by itself.
 void prepareQmlEngine(QQmlEngine *engine);

@@ -1,0 +1,194 @@
+#include "accessibleControl.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+// Controls as a screen reader learns of them: role, name, description and states read from their
+// Accessible properties, disabled while the item is greyed (Qt Quick 6.4 never says so), a press
+// that acts as a click and does nothing on a greyed control, and their place in the tree. Other
+// items keep Qt Quick's own interface.
+class TestAccessibleControl : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+
+    static constexpr char Scene[] = R"(
+import QtQuick
+import QtQuick.Controls
+Window {
+    width: 300; height: 500
+    property int clicks: 0
+    property int presses: 0
+    Column {
+        Button {
+            objectName: "button"; text: "Login"; enabled: ready
+            property bool ready: true
+            Accessible.role: Accessible.Button; Accessible.name: text
+            onClicked: clicks++
+        }
+        Rectangle {
+            objectName: "drawn"; width: 80; height: 30; activeFocusOnTab: true; enabled: ready
+            property bool ready: true
+            Accessible.role: Accessible.Button; Accessible.name: "Route"; Accessible.description: "Auto"
+            Accessible.onPressAction: presses++
+            Rectangle {
+                objectName: "inner"; width: 10; height: 10
+                Accessible.role: Accessible.StaticText; Accessible.name: "Box"
+                Item {
+                    Rectangle { objectName: "nested"; width: 5; height: 5; Accessible.role: Accessible.CheckBox; Accessible.name: "Nested" }
+                }
+            }
+        }
+        RadioButton {
+            objectName: "radio"; text: "English"; checkable: false; checked: true
+            Accessible.role: Accessible.RadioButton; Accessible.name: text
+            Accessible.checkable: true; Accessible.checked: checked
+        }
+        Text { objectName: "words"; text: "Words"; Accessible.role: Accessible.StaticText; Accessible.name: text }
+        Rectangle { objectName: "hidden"; width: 10; height: 10; visible: false; Accessible.role: Accessible.Button; Accessible.name: "Hidden" }
+        Rectangle { objectName: "ignored"; width: 10; height: 10; Accessible.role: Accessible.Button; Accessible.ignored: true }
+    }
+}
+)";
+
+    QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
+    static QAccessibleInterface *accessible(QObject *object) { return QAccessible::queryAccessibleInterface(object); }
+
+private slots:
+    void initTestCase()
+    {
+        m_engine = std::make_unique<QQmlEngine>();
+        AccessibleControl::installFactory(m_engine.get());
+        AccessibleControl::installFactory(m_engine.get());
+        QQmlComponent component(m_engine.get());
+        component.setData(Scene, QUrl());
+        m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(m_window, qPrintable(component.errorString()));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_engine.reset();
+    }
+
+    void controlsAreRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ours");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("invisible");
+        QTest::addColumn<QStringList>("actions");
+
+        const QString press = QAccessibleActionInterface::pressAction();
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        const QString focus = QAccessibleActionInterface::setFocusAction();
+        QTest::newRow("button") << "button" << true << int(QAccessible::PushButton) << "Login" << "" << false
+                                << false << QStringList { press, focus };
+        QTest::newRow("drawn button") << "drawn" << true << int(QAccessible::PushButton) << "Route" << "Auto"
+                                      << false << false << QStringList { press, focus };
+        QTest::newRow("radio button") << "radio" << true << int(QAccessible::RadioButton) << "English" << ""
+                                      << true << false << QStringList { toggle, press, focus };
+        QTest::newRow("hidden button") << "hidden" << true << int(QAccessible::PushButton) << "Hidden" << ""
+                                       << false << true << QStringList { press };
+        QTest::newRow("a text item keeps Qt Quick's") << "words" << false << int(QAccessible::StaticText)
+                                                      << "Words" << "" << false << false << QStringList();
+        QTest::newRow("no control, nothing to press") << "inner" << true << int(QAccessible::StaticText)
+                                                      << "Box" << "" << false << false << QStringList();
+    }
+
+    void controlsAreRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, ours);
+        QFETCH(int, role);
+        QFETCH(QString, accessibleName);
+        QFETCH(QString, description);
+        QFETCH(bool, checked);
+        QFETCH(bool, invisible);
+        QFETCH(QStringList, actions);
+
+        QAccessibleInterface *iface = accessible(item(name));
+        QVERIFY(iface);
+        QCOMPARE(dynamic_cast<AccessibleControl *>(iface) != nullptr, ours);
+        QCOMPARE(int(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+        QCOMPARE(iface->text(QAccessible::Description), description);
+        QCOMPARE(bool(iface->state().checked), checked);
+        QCOMPARE(bool(iface->state().invisible), invisible);
+        QVERIFY(!iface->state().disabled);
+        if (ours)
+            QCOMPARE(iface->actionInterface()->actionNames(), actions);
+    }
+
+    // Greyed, a control says so and a press does nothing. (Qt sends no accessibility event while no
+    // screen reader listens, as under the offscreen platform: the change event is checked by hand.)
+    void greyedControlsAreDisabled_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("button") << "button" << "clicks";
+        QTest::newRow("drawn button") << "drawn" << "presses";
+    }
+
+    void greyedControlsAreDisabled()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, counter);
+        QQuickItem *control = item(name);
+        QAccessibleInterface *iface = accessible(control);
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        m_window->setProperty(qPrintable(counter), 0);
+
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_window->property(qPrintable(counter)).toInt(), 1);
+
+        control->setProperty("ready", false);
+        QVERIFY(iface->state().disabled);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_window->property(qPrintable(counter)).toInt(), 1);
+
+        control->setProperty("ready", true);
+        QVERIFY(!iface->state().disabled);
+    }
+
+    // In the tree as Qt Quick places its items: through the items that are not in it, ignored
+    // ones left out.
+    void treePlaces()
+    {
+        QAccessibleInterface *drawn = accessible(item(QStringLiteral("drawn")));
+        QCOMPARE(drawn->childCount(), 1);
+        QAccessibleInterface *box = drawn->child(0);
+        QVERIFY(box);
+        QCOMPARE(box->object(), item(QStringLiteral("inner")));
+        QCOMPARE(drawn->indexOfChild(box), 0);
+        QCOMPARE(box->parent(), drawn);
+        QCOMPARE(box->childCount(), 1);
+        QAccessibleInterface *nested = box->child(0);
+        QCOMPARE(nested->object(), item(QStringLiteral("nested")));
+        QCOMPARE(nested->parent(), box);
+        QCOMPARE(drawn->parent(), accessible(m_window.get()));
+        // Ignored, an item leaves the tree: its parent does not count it.
+        QAccessibleInterface *window = accessible(m_window.get());
+        for (int i = 0; i < window->childCount(); ++i)
+            QVERIFY(window->child(i)->object() != item(QStringLiteral("ignored")));
+        QCOMPARE(drawn->window(), m_window.get());
+        QCOMPARE(drawn->rect().size(), QSize(80, 30));
+    }
+};
+
+QTEST_MAIN(TestAccessibleControl)
+#include "test_accessibleControl.moc"
