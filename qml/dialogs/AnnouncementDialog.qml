@@ -125,8 +125,8 @@ Popup {
                     textFormat: Text.RichText
                     // Rich text is not in the accessibility tree by itself: its words are.
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: AnnouncementContent.plainText(announcementDialog.shownAnnouncement
-                                                                   ? announcementDialog.shownAnnouncement.content : "")
+                    Accessible.name: announcementDialog.shownAnnouncement && announcementDialog.shownAnnouncement.contentText
+                                     ? String(announcementDialog.shownAnnouncement.contentText) : ""
                     wrapMode: Text.Wrap
                     color: Theme.mutedTextColor
                     font.pixelSize: Theme.bodyFontSize

@@ -2,6 +2,7 @@
 
 #include "authHandler.h"
 #include "networkError.h"
+#include "richTextSanitizer.h"
 #include "supportRequests.h"
 
 #include <QMetaObject>
@@ -106,6 +107,8 @@ QVariantMap AnnouncementHandler::announcementToMap(const API::Announcement &anno
         { QStringLiteral("title"), announcement.title },
         // Rich text as the sanitiser wrote it (see fillVisibleAnnouncements).
         { QStringLiteral("content"), announcement.content },
+        // Its words, for screen readers: rich text is not in the accessibility tree.
+        { QStringLiteral("contentText"), RichTextSanitizer::plainText(announcement.content) },
         { QStringLiteral("show"), announcement.show },
         { QStringLiteral("pinned"), announcement.pinned },
         { QStringLiteral("popup"), announcement.popup },

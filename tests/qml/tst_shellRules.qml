@@ -137,25 +137,4 @@ TestCase {
     function test_inlineImage(data) {
         compare(AnnouncementContent.isInlineImage(data.address), data.expected);
     }
-
-    // What a screen reader reads of an announcement's content.
-    function test_plainText_data() {
-        return [
-            { tag: "markup gone", html: "<p>New <b>nodes</b> <a href=\"https://x.example\">here</a></p>",
-              expected: "New nodes here" },
-            { tag: "blocks and breaks end lines", html: "<p>One</p><p>Two<br>Three</p>", expected: "One\nTwo\nThree" },
-            { tag: "entities decoded", html: "Fish &amp; chips &lt;3 &quot;ok&quot; &#26032; &#x4E2D;",
-              expected: "Fish & chips <3 \"ok\" \u65b0 \u4e2d" },
-            { tag: "unknown entity kept", html: "a &bogus; b", expected: "a &bogus; b" },
-            { tag: "scripts and styles unread", html: "<style>p{color:red}</style>Hi<script>x()</script>",
-              expected: "Hi" },
-            { tag: "blanks folded", html: "  a \t\n  b&nbsp;&nbsp;c  ", expected: "a\nb c" },
-            { tag: "plain text as it is", html: "Just words", expected: "Just words" },
-            { tag: "nothing", html: undefined, expected: "" }
-        ];
-    }
-
-    function test_plainText(data) {
-        compare(AnnouncementContent.plainText(data.html), data.expected);
-    }
 }

@@ -67,7 +67,10 @@ private slots:
         const QVariantMap first = handler.getPageAnnouncement(0);
         QCOMPARE(
             first.keys(),
-            QStringList({ "content", "created_at", "id", "pinned", "popup", "show", "title", "updated_at" }));
+            QStringList({ "content", "contentText", "created_at", "id", "pinned", "popup", "show", "title",
+                          "updated_at" }));
+        QCOMPARE(first.value("contentText").toString(),
+                 RichTextSanitizer::plainText(first.value("content").toString()));
         QCOMPARE(first.value("created_at").typeId(), QMetaType::Double);
         QVERIFY(first.value("pinned").toBool());
         QVERIFY(handler.getPageAnnouncement(-1).isEmpty());
