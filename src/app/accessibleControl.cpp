@@ -216,7 +216,9 @@ QAccessible::State AccessibleControl::state() const
     state.checkable = flag(attached, "checkable");
     state.checked = flag(attached, "checked");
     state.editable = flag(attached, "editable");
-    state.focusable = flag(attached, "focusable") || self->activeFocusOnTab();
+    // Qt Quick marks an item focusable when it first takes a button's or a text's role and keeps the
+    // mark whatever comes; the keyboard reaches what Tab reaches.
+    state.focusable = self->activeFocusOnTab();
     state.focused = flag(attached, "focused") || self->hasActiveFocus();
     state.readOnly = flag(attached, "readOnly");
     state.selected = flag(attached, "selected");

@@ -3,7 +3,7 @@ import QtTest
 
 // What the tests of the sign-in views share: a view made in the test window, its controls found by
 // object name, and input as a user gives it (clicks, typed characters, Enter).
-TestCase {
+AccessibleTestCase {
     id: testCase
 
     // The item the views are made in; it fills the test window.

@@ -6,7 +6,7 @@ import appclient
 // logged-in user, and ways to reach the parts that live in pop-ups (the thread sheet, the form).
 // The fake answers at once; where the real handler would emit from inside a call, a test raises
 // the signal after it.
-TestCase {
+AccessibleTestCase {
     id: base
     when: windowShown
 

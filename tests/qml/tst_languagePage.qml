@@ -27,7 +27,7 @@ Item {
         property string loading: Translations.t("loading")
     }
 
-    TestCase {
+    AccessibleTestCase {
         name: "LanguagePage"
         when: windowShown
 
@@ -145,6 +145,48 @@ Item {
             mouseMove(current);
             tryVerify(() => Qt.colorEqual(otherBackground.color, "transparent"));
             verify(Qt.colorEqual(currentBackground.color, Theme.activeBackgroundColor));
+        }
+    
+
+        // ---- As a screen reader and the keyboard meet the rows ----
+
+        // On the first visit the current language reads checked; every row can be pressed.
+        function test_accessible_data() {
+            return [
+                { tag: "English, current", code: "en", role: Accessible.RadioButton, name: "English", checkable: true,
+                  checked: true, focusable: true },
+                { tag: "Simplified Chinese", code: "zh", role: Accessible.RadioButton, name: "\u7b80\u4f53\u4e2d\u6587",
+                  checked: false },
+                { tag: "Traditional Chinese", code: "zh-Hant", role: Accessible.RadioButton,
+                  name: "\u7e41\u9ad4\u4e2d\u6587", checked: false },
+                { tag: "after a choice", choose: "zh", code: "zh", checked: true },
+                { tag: "the former one", choose: "zh", code: "en", checked: false }
+            ];
+        }
+
+        function test_accessible(data) {
+            if (data.choose)
+                mouseClick(row(data.choose));
+            try {
+                compareAccessible(row(data.code), data);
+                verify(testSupport.accessible(row(data.code)).actions.indexOf("Press") >= 0, "a Press action");
+            } finally {
+                Translations.setLanguagePreference("en");
+            }
+        }
+
+        // Tab reaches each row; Space and Return choose.
+        function test_keyboardChoosesALanguage() {
+            try {
+                compare(tabOrder(row("en"), 2), ["languageOption_zh", "languageOption_zh-Hant"]);
+                keyClick(Qt.Key_Return);
+                compare(Translations.currentLanguage, "zh-Hant");
+                row("zh").forceActiveFocus(Qt.TabFocusReason);
+                keyClick(Qt.Key_Space);
+                compare(Translations.currentLanguage, "zh");
+            } finally {
+                Translations.setLanguagePreference("en");
+            }
         }
     }
 }

@@ -276,5 +276,61 @@ Item {
             compare(control(view, "loginButton").text, "Login");
             verify(!control(view, "loginButtonSpinner").running);
         }
+    
+
+        // ---- As a screen reader and the keyboard meet the form ----
+
+        function test_accessible_data() {
+            const t = Translations.t;
+            return [
+                { tag: "e-mail field", item: "emailField", role: Accessible.EditableText, name: t("email"),
+                  disabled: false, focusable: true },
+                { tag: "password field", item: "passwordField", role: Accessible.EditableText, name: t("password"),
+                  focusable: true },
+                { tag: "eye toggle, password hidden", item: "passwordFieldEyeToggle", role: Accessible.CheckBox,
+                  name: t("password"), checkable: true, checked: false, focusable: true },
+                { tag: "eye toggle, password shown", reveal: true, item: "passwordFieldEyeToggle", checked: true },
+                { tag: "forgot link", item: "forgotLink", role: Accessible.Link, name: t("forgot_password"),
+                  focusable: true, disabled: false },
+                { tag: "login greyed on an empty form", item: "loginButton", role: Accessible.Button, name: t("login"),
+                  disabled: true },
+                { tag: "login on a filled form", fill: true, item: "loginButton", name: t("login"), disabled: false,
+                  focusable: true },
+                { tag: "other log-in method", item: "switchLoginMethodButton", role: Accessible.Button,
+                  name: t("login_with_phone"), disabled: false },
+                { tag: "registration", item: "registerLinkButton", role: Accessible.Button, name: t("no_account") },
+                { tag: "failure read out", fill: true, fail: true, banner: true, role: Accessible.AlertMessage,
+                  name: t("error_invalid_credentials"), invisible: false }
+            ];
+        }
+
+        function test_accessible(data) {
+            const view = makeView(loginComponent);
+            if (data.fill) {
+                typeInto(control(view, "emailField"), "user@example.com");
+                typeInto(control(view, "passwordField"), "secret1");
+            }
+            if (data.reveal)
+                clickOn(control(view, "passwordFieldEyeToggle"));
+            if (data.fail) {
+                auth.failNextCall("Invalid email or password");
+                clickOn(control(view, "loginButton"));
+            }
+            compareAccessible(data.banner ? control(view, "errorText").parent : control(view, data.item), data);
+        }
+
+        // Tab walks the form top to bottom, the greyed button left out; Return on the button
+        // logs in.
+        function test_keyboardWalksTheFormAndLogsIn() {
+            const view = makeView(loginComponent);
+            const emailField = control(view, "emailField");
+            compare(tabOrder(emailField, 6), ["passwordField", "passwordFieldEyeToggle", "forgotLink",
+                                              "switchLoginMethodButton", "registerLinkButton", "emailField"]);
+            typeInto(emailField, "user@example.com");
+            typeInto(control(view, "passwordField"), "secret1");
+            compare(tabOrder(emailField, 4), ["passwordField", "passwordFieldEyeToggle", "forgotLink", "loginButton"]);
+            keyClick(Qt.Key_Return);
+            compare(auth.calls, ['login("user@example.com","secret1")']);
+        }
     }
 }

@@ -10,7 +10,7 @@ Item {
     width: 400
     height: 700
 
-    TestCase {
+    AccessibleTestCase {
         id: root
         name: "MainView"
         when: windowShown
@@ -621,6 +621,73 @@ Item {
             verify(title() !== "Connect");
             Translations.setLanguagePreference("en");
             compare(title(), "Connect");
+        }
+    
+
+        // ---- As a screen reader and the keyboard meet the shell ----
+
+        function openMenuFully() {
+            root.view.showMenuPage();
+            tryCompare(child("menuOverlay"), "x", 0, 2000);
+        }
+
+        function test_accessible_data() {
+            return [
+                { tag: "menu button", item: "menuButton", role: Accessible.Button, name: "Menu", focusable: true },
+                { tag: "menu button in Chinese", language: "zh", item: "menuButton", name: "\u83dc\u5355" },
+                { tag: "menu button in Traditional Chinese", language: "zh-Hant", item: "menuButton",
+                  name: "\u9078\u55ae" },
+                { tag: "section heading", item: "headerTitle", role: Accessible.Heading, name: "Connect",
+                  invisible: false },
+                { tag: "heading in Chinese", language: "zh", item: "headerTitle", name: "\u8fde\u63a5" },
+                { tag: "heading under the open menu", menu: true, item: "headerTitle", invisible: true },
+                { tag: "menu button under the open menu", menu: true, item: "menuButton", invisible: true },
+                { tag: "the menu's close button", menu: true, item: "closeButton", role: Accessible.Button,
+                  invisible: false }
+            ];
+        }
+
+        function test_accessible(data) {
+            if (data.language)
+                Translations.setLanguagePreference(data.language);
+            if (data.menu)
+                openMenuFully();
+            try {
+                compareAccessible(child(data.item), data);
+            } finally {
+                Translations.setLanguagePreference("en");
+            }
+        }
+
+        // By the keyboard the menu opens from its button, keeps the keyboard while open, closes on
+        // Escape and gives the keyboard back to its button; the page beneath is out of the Tab chain.
+        function test_keyboardOpensKeepsAndClosesTheMenu() {
+            const menuButton = child("menuButton");
+            menuButton.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            verify(root.view.showingMenu);
+            tryCompare(child("menuOverlay"), "x", 0, 2000);
+            compare(menuButton.Window.activeFocusItem, child("closeButton"));
+            for (let step = 0; step < 12; ++step) {
+                keyClick(Qt.Key_Tab);
+                verify(menu().hasFocus(), "still in the menu after " + (step + 1) + " Tab presses");
+            }
+            keyClick(Qt.Key_Escape);
+            verify(!root.view.showingMenu);
+            compare(menuButton.Window.activeFocusItem, menuButton);
+            tryCompare(child("menuOverlay"), "visible", false, 2000);
+            verify(child("headerTitle").visible);
+        }
+
+        // The menu's close button by the keyboard closes it the same way.
+        function test_closeButtonByTheKeyboard() {
+            const menuButton = child("menuButton");
+            menuButton.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Space);
+            tryCompare(child("menuOverlay"), "x", 0, 2000);
+            keyClick(Qt.Key_Return);
+            verify(!root.view.showingMenu);
+            compare(menuButton.Window.activeFocusItem, menuButton);
         }
     }
 }

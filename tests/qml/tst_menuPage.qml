@@ -18,7 +18,7 @@ Item {
         }
     }
 
-    TestCase {
+    AccessibleTestCase {
         name: "MenuPage"
         when: windowShown
 
@@ -269,6 +269,61 @@ Item {
             compare(child("menuItemTitle", child("themeButton")).text, Translations.t("appearance"));
             compare(child("menuItemTitle", child("logoutButton")).text, Translations.t("logout"));
             verify(child("menuItemTitle", child("connectButton")).text !== "Connect");
+        }
+    
+
+        // ---- As a screen reader and the keyboard meet the menu ----
+
+        function test_accessible_data() {
+            const t = Translations.t;
+            const rows = [
+                { tag: "close button", item: "closeButton", role: Accessible.Button, name: t("close"), focusable: true },
+                { tag: "profile, logged out: the way to log in", loggedOut: true, item: "profileLoginTarget",
+                  role: Accessible.Button, name: t("please_login"), description: t("click_to_login"), focusable: true },
+                { tag: "profile, logged in", item: "profileLoginTarget", role: Accessible.StaticText,
+                  name: "demo@brindlow.example", focusable: false },
+                { tag: "appearance switch, light", item: "themeButton", role: Accessible.Button, name: t("appearance"),
+                  checkable: true, checked: false },
+                { tag: "appearance switch, dark", dark: true, item: "themeButton", checkable: true, checked: true },
+                { tag: "log out", item: "logoutButton", role: Accessible.Button, name: t("logout") },
+                { tag: "log in", loggedOut: true, item: "logoutButton", name: t("click_to_login") },
+                { tag: "version: the about box", item: "versionLabel", role: Accessible.Button,
+                  name: "v" + appInfo.version, focusable: true }
+            ];
+            const names = { connectButton: "connect", storeButton: "store", ticketButton: "tickets",
+                            rewardButton: "rewards", languageButton: "language", announcementButton: "announcement",
+                            officialSiteButton: "official_site_nav" };
+            for (const item of sectionItems) {
+                rows.push({ tag: item, item: item, role: Accessible.Button, name: t(names[item]), disabled: false,
+                            checkable: false });
+                // Logged out, store, support and announcements are greyed: a screen reader hears it.
+                const locked = item === "storeButton" || item === "ticketButton" || item === "announcementButton";
+                rows.push({ tag: item + ", logged out", loggedOut: true, item: item, disabled: locked });
+            }
+            return rows;
+        }
+
+        function test_accessible(data) {
+            Theme.darkMode = data.dark === true;
+            createMenu(data.loggedOut ? {} : loggedIn());
+            compareAccessible(child(data.item), data);
+        }
+
+        // Tab walks the menu top to bottom and round, the locked rows left out; Space and Return act.
+        function test_keyboardWalksTheMenu() {
+            createMenu({});
+            compare(tabOrder(child("closeButton"), 9),
+                    ["profileLoginTarget", "connectButton", "rewardButton", "languageButton", "officialSiteButton",
+                     "themeButton", "logoutButton", "versionLabel", "closeButton"]);
+            child("languageButton").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            compare(events, ["section 4", "close"]);
+            child("themeButton").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Space);
+            compare(events, ["section 4", "close", "theme"]);
+            child("versionLabel").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            compare(events, ["section 4", "close", "theme", "about"]);
         }
     }
 }

@@ -16,7 +16,7 @@ Item {
         }
     }
 
-    TestCase {
+    AccessibleTestCase {
         name: "MenuPlanCard"
         when: windowShown
 
@@ -250,6 +250,39 @@ Item {
             compare(child("expiryText").text, Translations.t("expires") + " " + Translations.t("subscription_no_expiry_limit"));
             compare(child("usageLabel").text, Translations.t("traffic_usage"));
             compare(child("remainingText").text, Translations.t("traffic_remaining_percent").arg("100%"));
+        }
+    
+
+        // ---- As a screen reader meets the card: one sentence of what it shows ----
+
+        function test_accessible_data() {
+            return [
+                { tag: "no plan: the way to the store", subs: [], item: "trafficSummaryCard", role: Accessible.Button,
+                  name: "No Plan, Expires \u2014, Data used \u2014 / \u2014, \u2014 remaining", focusable: true },
+                { tag: "free plan", subs: [plan({ tier: "free", traffic: 10 * gib, download: gib, expire_time: 1735660800000 })],
+                  item: "trafficSummaryCard", role: Accessible.StaticText,
+                  name: "Free, Expires 2025-01-01 00:00 UTC+8, Data used 1.0 GB / 10.0 GB, 90% remaining",
+                  focusable: false },
+                { tag: "no traffic figure: tier and expiry", subs: [plan({ traffic: 0 })], item: "trafficSummaryCard",
+                  role: Accessible.StaticText, name: "VIP, Expires No expiration limit" },
+                { tag: "reset button", subs: [plan({ traffic: gib, download: gib, can_reset_traffic: true })],
+                  item: "resetTrafficButton", role: Accessible.Button, name: Translations.t("reset_traffic"),
+                  focusable: true, disabled: false }
+            ];
+        }
+
+        function test_accessible(data) {
+            createMenu(true, data.subs);
+            compareAccessible(child(data.item), data);
+        }
+
+        // With a reset day the sentence ends with it.
+        function test_accessibleNameEndsWithTheResetDays() {
+            createMenu(true, [plan({ traffic: gib, download: gib, can_reset_traffic: true,
+                                     reset_time: Date.now() + 3 * day - hour })]);
+            const name = testSupport.accessible(child("trafficSummaryCard")).name;
+            verify(name.startsWith("VIP, Expires No expiration limit, Data used 1.0 GB / 1.0 GB, 0% remaining, "), name);
+            verify(name.endsWith(child("resetDaysText").text), name);
         }
     }
 }

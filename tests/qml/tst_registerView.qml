@@ -483,5 +483,61 @@ Item {
             compare(seen.footer, [false, false]);
             compare(seen.colour, String(view.mutedTextColor));
         }
+    
+
+        // ---- As a screen reader meets each step ----
+
+        function test_accessible_data() {
+            const t = Translations.t;
+            const rule = t("password_requirement_length").arg(SignInRules.minPasswordLength)
+                .arg(SignInRules.maxPasswordLength);
+            return [
+                { tag: "send code greyed without an address", item: "sendCodeButton", role: Accessible.Button,
+                  name: t("send_verification_code"), disabled: true },
+                { tag: "pending contact read", step: "code", item: "pendingContactLine", role: Accessible.StaticText,
+                  name: t("enter_code_sent_to") + " newuser@example.com" },
+                { tag: "code field", step: "code", item: "codeField", role: Accessible.EditableText,
+                  name: t("verification_code") },
+                { tag: "resend greyed while counting down", step: "code", item: "resendLink", role: Accessible.Link,
+                  name: "Resend in 60s", disabled: true },
+                { tag: "confirm greyed without a code", step: "code", item: "verifyButton", role: Accessible.Button,
+                  name: t("confirm"), disabled: true },
+                { tag: "password field", step: "password", item: "passwordField", role: Accessible.EditableText,
+                  name: t("password") },
+                { tag: "rule not met", step: "password", item: "lengthRule", role: Accessible.StaticText,
+                  name: "\u25CB " + rule },
+                { tag: "rule met", step: "password", password: "abcd1234", item: "lengthRule", name: "\u2713 " + rule },
+                { tag: "letter rule", step: "password", password: "abcd1234", item: "letterRule",
+                  name: "\u2713 " + t("password_requirement_letter") },
+                { tag: "number rule", step: "password", item: "numberRule",
+                  name: "\u25CB " + t("password_requirement_number") },
+                { tag: "confirmation field", step: "password", item: "confirmPasswordField",
+                  role: Accessible.EditableText, name: t("confirm_password") },
+                { tag: "confirmation eye toggle", step: "password", item: "confirmPasswordFieldEyeToggle",
+                  role: Accessible.CheckBox, name: t("confirm_password"), checked: false },
+                { tag: "invite code field", step: "password", item: "inviteCodeField", role: Accessible.EditableText,
+                  name: t("invite_code_optional") },
+                { tag: "mismatch read out", step: "password", password: "abcd1234", confirm: "abcd12345",
+                  mismatch: true, role: Accessible.AlertMessage, name: t("passwords_no_match"), invisible: false },
+                { tag: "create greyed", step: "password", item: "createButton", role: Accessible.Button,
+                  name: t("create_account"), disabled: true },
+                { tag: "create ready", step: "password", password: "abcd1234", confirm: "abcd1234",
+                  item: "createButton", disabled: false }
+            ];
+        }
+
+        function test_accessible(data) {
+            const view = openedView();
+            if (data.step === "code")
+                sendCodeTo(view, "newuser@example.com");
+            if (data.step === "password")
+                toPasswordStep(view);
+            if (data.password)
+                typeInto(control(view, "passwordField"), data.password);
+            if (data.confirm)
+                typeInto(control(view, "confirmPasswordField"), data.confirm);
+            compareAccessible(data.mismatch ? control(view, "passwordMatchError").parent : control(view, data.item),
+                              data);
+        }
     }
 }

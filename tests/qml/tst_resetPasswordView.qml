@@ -254,5 +254,40 @@ Item {
             compare(control(view, "emailField").text, "");
             compare(view.resetMode, "email");
         }
+    
+
+        // ---- As a screen reader meets the steps ----
+
+        function test_accessible_data() {
+            const t = Translations.t;
+            return [
+                { tag: "phone field", mode: "phone", item: "phoneField", role: Accessible.EditableText,
+                  name: t("phone_number") },
+                { tag: "mode switch", mode: "phone", item: "switchResetMethodButton", role: Accessible.Button,
+                  disabled: false },
+                { tag: "new password field", step: "password", item: "passwordField", role: Accessible.EditableText,
+                  name: t("new_password") },
+                { tag: "reset greyed", step: "password", item: "resetButton", role: Accessible.Button, disabled: true },
+                { tag: "success read out", step: "done", banner: "successText", role: Accessible.AlertMessage,
+                  name: t("password_reset_success"), invisible: false },
+                { tag: "back to log-in", item: "loginLinkButton", role: Accessible.Button, name: "Back to Login" }
+            ];
+        }
+
+        function test_accessible(data) {
+            const view = openedView(data.mode);
+            if (data.step) {
+                typeInto(control(view, "emailField"), "user@example.com");
+                clickOn(control(view, "sendCodeButton"));
+                typeInto(control(view, "codeField"), "654321");
+                enterIn(control(view, "codeField"));
+            }
+            if (data.step === "done") {
+                typeInto(control(view, "passwordField"), "New-pass-1");
+                typeInto(control(view, "confirmPasswordField"), "New-pass-1");
+                enterIn(control(view, "confirmPasswordField"));
+            }
+            compareAccessible(data.banner ? control(view, data.banner).parent : control(view, data.item), data);
+        }
     }
 }

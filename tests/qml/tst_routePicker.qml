@@ -5,7 +5,7 @@ import appclient
 // The route selector and the route picker: what the selector shows, the picker following its plan
 // by URL, the sections, the marks and locks of the rows, what a row click does while connected and
 // while not, and that the picker keeps every click from what lies beneath it.
-TestCase {
+AccessibleTestCase {
     id: root
     name: "RoutePicker"
     when: windowShown
@@ -406,5 +406,85 @@ TestCase {
         mouseClick(item("nodePickerRow_US::standard"));
         verify(!root.page.nodePickerOpen);
         compare(serviceCalls(), []);
+    }
+
+
+    // --- As a screen reader and the keyboard meet the picker -------------------------------------
+
+    function sectionHeader(list, section) {
+        for (let i = 0; i < list.contentItem.children.length; ++i) {
+            const header = findChild(list.contentItem.children[i], "nodePickerSection_" + section);
+            if (header && header.visible)
+                return header;
+        }
+        return null;
+    }
+
+    function test_accessible_data() {
+        return [
+            { tag: "the picker: a dialog named by its title", item: "nodePickerPage", role: Accessible.Dialog,
+              name: "Country", invisible: false },
+            { tag: "title", item: "nodePickerTitle", role: Accessible.Heading, name: "Country" },
+            { tag: "back button", item: "nodePickerBackButton", role: Accessible.Button, name: "Close",
+              focusable: true },
+            { tag: "auto row", item: "autoRouteRow", role: Accessible.RadioButton, name: "Auto",
+              description: "Auto-select best route", checkable: true, checked: false, focusable: true },
+            { tag: "auto row, connected by it", connected: "auto", item: "autoRouteRow", checked: true },
+            { tag: "a country", item: "nodePickerRow_JP::vip", role: Accessible.RadioButton, name: "Japan",
+              description: "", checkable: true, checked: false, focusable: true },
+            { tag: "a country, connected to it", connected: "JP::vip", item: "nodePickerRow_JP::vip", checked: true },
+            { tag: "auto, a country connected", connected: "JP::vip", item: "autoRouteRow", checked: false },
+            { tag: "a locked country", free: true, item: "nodePickerRow_JP::vip", role: Accessible.RadioButton,
+              description: "Unlock VIP Premium Routes", disabled: false },
+            { tag: "section title", section: "vip", role: Accessible.Heading, name: "VIP High-Speed Route" },
+            { tag: "second section title", section: "standard", role: Accessible.Heading, name: "VIP Standard Route" },
+            { tag: "the plan card beneath: out of sight", item: "subscriptionSummaryCard", invisible: true },
+            { tag: "the power button beneath", item: "powerButton", invisible: true }
+        ];
+    }
+
+    function test_accessible(data) {
+        if (data.free) {
+            subscribeHandler.subscriptions = [plan(root.freeUrl, "free")];
+            subscribeHandler.setResult("getNodes(0)", root.vipNodes.map(node => Object.assign({}, node, { enabled: false })));
+        }
+        if (data.connected)
+            subscribeHandler.setResult("clusterForTag(0,\"JP-VIP-1\")", "JP::vip");
+        makePage();
+        const list = openPicker();
+        if (data.connected) {
+            service.selectedSubscription = root.vipUrl;
+            service.autoRoute = data.connected === "auto";
+            service.selectedProxy = "JP-VIP-1";
+            service.isConnected = true;
+        }
+        tryCompare(item("nodePickerPage"), "coversPage", true);
+        compareAccessible(data.section ? sectionHeader(list, data.section) : item(data.item), data);
+    }
+
+    // The keyboard walks the rows; Return picks a country, and the keyboard comes back to the
+    // route selector; Escape goes back as the back button does.
+    function test_keyboardPicksACountry() {
+        subscribeHandler.setResult("randomTagForCluster", "US-1");
+        makePage();
+        const selector = item("nodeSelectorButton");
+        selector.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        verify(root.page.nodePickerOpen);
+        const back = item("nodePickerBackButton");
+        compare(selector.Window.activeFocusItem, back);
+        compare(tabOrder(back, 4), ["autoRouteRow", "nodePickerRow_JP::vip", "nodePickerRow_US::vip",
+                                    "nodePickerRow_US::standard"]);
+        keyClick(Qt.Key_Return);
+        verify(!root.page.nodePickerOpen);
+        compare(serviceCalls().slice(0, 2), ["selectSubscription(" + JSON.stringify(root.vipUrl) + ")",
+                                             "selectProxy(\"US-1\")"]);
+        tryCompare(selector.Window, "activeFocusItem", selector);
+
+        keyClick(Qt.Key_Return);
+        verify(root.page.nodePickerOpen);
+        keyClick(Qt.Key_Escape);
+        verify(!root.page.nodePickerOpen);
+        tryCompare(selector.Window, "activeFocusItem", selector);
     }
 }

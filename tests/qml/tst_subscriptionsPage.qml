@@ -4,7 +4,7 @@ import appclient
 
 // The connection page's loading, the plan it shows, how it reports fetch failures, the free-plan
 // claim and the empty state, against the fakes of auth, service and subscribeHandler.
-TestCase {
+AccessibleTestCase {
     id: root
     name: "SubscriptionsPage"
     when: windowShown
@@ -495,5 +495,69 @@ TestCase {
         verify(texts.length > 20, "found " + texts.length + " texts");
         for (const text of texts)
             compare(text.textFormat, Text.PlainText, "\"" + text.text + "\" (" + text.objectName + ")");
+    }
+
+
+    // --- As a screen reader and the keyboard meet the page ---------------------------------------
+
+    function test_accessible_data() {
+        const sentence = "VIP, Expires 2023-11-15 06:13 UTC+8, Data used 34.0 GB / 100 GB, 66% remaining";
+        return [
+            { tag: "power button, disconnected", item: "powerButton", role: Accessible.Button,
+              name: "Connect, Click Connect", focusable: true, disabled: false },
+            { tag: "power button, connected", connected: true, item: "powerButton",
+              name: "Disconnect, Connected - VIP Standard Route" },
+            { tag: "status line", item: "powerStatusText", role: Accessible.StaticText, name: "Click Connect" },
+            { tag: "status line, connected", connected: true, item: "powerStatusText",
+              name: "Connected - VIP Standard Route" },
+            { tag: "route selector", item: "nodeSelectorButton", role: Accessible.Button,
+              name: "Country: Auto", focusable: true },
+            { tag: "plan card: one sentence", item: "subscriptionSummaryCard", role: Accessible.StaticText,
+              name: sentence },
+            { tag: "reset traffic", item: "summaryResetTrafficButton", role: Accessible.Button, name: "Reset Traffic",
+              focusable: true },
+            { tag: "signed out: status", signedOut: true, item: "emptyStatusText", role: Accessible.StaticText,
+              name: "Not signed in" },
+            { tag: "signed out: power button", signedOut: true, item: "emptyPowerButton", role: Accessible.Button,
+              name: "Sign in", focusable: true },
+            { tag: "signed out: route selector", signedOut: true, item: "emptyNodeSelectorButton",
+              role: Accessible.Button, name: "Sign in", focusable: true },
+            { tag: "signed out: plan placeholder", signedOut: true, item: "noPlanSummaryCard", role: Accessible.Button,
+              name: "Sign in", description: "No Plan, Expires \u2014, Data used \u2014 / \u2014, \u2014 remaining",
+              focusable: true },
+            { tag: "no plan: status", noPlan: true, item: "emptyStatusText", name: "No active plan" },
+            { tag: "no plan: power button", noPlan: true, item: "emptyPowerButton", name: "Purchase Plan" },
+            { tag: "fetch failure read", failure: "Failed to fetch subscriptions", item: "fetchErrorText",
+              role: Accessible.StaticText, name: Translations.t("error_fetch_failed"), invisible: false }
+        ];
+    }
+
+    function test_accessible(data) {
+        auth.isLoggedIn = !data.signedOut;
+        if (!data.signedOut && !data.noPlan)
+            subscribeHandler.subscriptions = [vipPlan({ reset_time: 0 })];
+        makePage({ active: true });
+        if (data.connected) {
+            service.selectedSubscription = root.vipUrl;
+            service.isConnected = true;
+        }
+        if (data.failure)
+            subscribeHandler.fetchFailed(data.failure);
+        compareAccessible(item(data.item), data);
+    }
+
+    // Signed in, Tab reaches the power control, the route selector and the reset; Return on the
+    // route selector opens the picker, whose back button takes the keyboard.
+    function test_keyboardReachesThePowerControlAndTheRoutes() {
+        subscribeHandler.subscriptions = [vipPlan({ reset_time: 0 })];
+        makePage({ active: true });
+        const power = item("powerButton");
+        compare(tabOrder(power, 3), ["nodeSelectorButton", "summaryResetTrafficButton", "powerButton"]);
+        item("nodeSelectorButton").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Return);
+        const picker = item("nodePickerPage");
+        verify(picker.open);
+        tryVerify(() => power.Window.activeFocusItem === item("nodePickerBackButton"), 2000,
+                  "the picker's back button has the keyboard");
     }
 }

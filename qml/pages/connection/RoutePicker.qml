@@ -191,6 +191,14 @@ Item {
             Qt.callLater(internal.returnFocus);
     }
 
+    // Escape goes back, as the back button does.
+    Keys.onEscapePressed: function (event) {
+        if (!picker.open)
+            return;
+        picker.page.closeNodePicker();
+        event.accepted = true;
+    }
+
     // A picker over the page: a dialog to screen readers, named by its title.
     Accessible.role: Accessible.Dialog
     Accessible.name: Translations.t("choose_country")

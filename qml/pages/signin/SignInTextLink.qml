@@ -25,8 +25,10 @@ Item {
     Layout.fillWidth: true
     implicitHeight: label.implicitHeight
 
-    // The keyboard reaches it while it acts; Space, Return and Enter follow it.
-    activeFocusOnTab: link.active
+    // The keyboard reaches it while it acts, and a screen reader hears it greyed while it does not;
+    // Space, Return and Enter follow it.
+    enabled: link.active
+    activeFocusOnTab: true
     Accessible.role: Accessible.Link
     Accessible.name: label.text
     Accessible.onPressAction: link.activate()
