@@ -16,7 +16,7 @@ Item {
         anchors.fill: parent
     }
 
-    TestCase {
+    AccessibleTestCase {
         id: root
         name: "PlanCheckoutDrawer"
         when: windowShown
@@ -262,6 +262,61 @@ Item {
             compare(root.drawer.interactive, true);
             root.drawer.interactiveEnabled = false;
             compare(root.drawer.interactive, false);
+            keyClick(Qt.Key_Escape);
+            tryCompare(root.drawer, "visible", false);
+        }
+    
+
+        // ---- As a screen reader and the keyboard meet the sheet ----
+
+        function test_accessible_data() {
+            const t = Translations.t;
+            return [
+                { tag: "the sheet: a dialog named by the plan", sheet: true, role: Accessible.Dialog,
+                  name: "VIP Monthly" },
+                { tag: "plan title", item: "checkoutTitle", role: Accessible.Heading, name: "VIP Monthly" },
+                { tag: "plan terms", item: "checkoutSubtitle", role: Accessible.StaticText, name: "3 months" },
+                { tag: "payment heading", item: "paymentHeading", role: Accessible.Heading, name: t("payment") },
+                { tag: "chosen payment method", item: "paymentRow1", role: Accessible.RadioButton, name: "WeChat Pay",
+                  checkable: true, checked: true, focusable: true },
+                { tag: "another payment method", item: "paymentRow0", role: Accessible.RadioButton, name: "Alipay",
+                  checked: false },
+                { tag: "a method's name from the backend, as text", item: "paymentRow2", name: "<b>Card</b>" },
+                { tag: "coupon field", item: "couponField", role: Accessible.EditableText, name: t("enter_coupon") },
+                { tag: "apply, ready", canSubmit: true, item: "applyCouponButton", role: Accessible.Button,
+                  name: t("apply_coupon"), disabled: false },
+                { tag: "apply, greyed", item: "applyCouponButton", disabled: true },
+                { tag: "coupon error read", error: "Coupon not found", item: "checkoutErrorText",
+                  role: Accessible.StaticText, name: "Coupon not found", invisible: false },
+                { tag: "total", item: "totalLine", role: Accessible.StaticText, name: "Total: \u00a530.00" },
+                { tag: "submit, greyed", item: "checkoutSubmitButton", role: Accessible.Button, name: t("purchase"),
+                  disabled: true },
+                { tag: "submit, ready", canSubmit: true, item: "checkoutSubmitButton", disabled: false,
+                  focusable: true },
+                { tag: "scroll bar named by the plan", item: "checkoutScrollBar", name: "VIP Monthly" }
+            ];
+        }
+
+        function test_accessible(data) {
+            root.drawer.planTitle = "VIP Monthly";
+            root.drawer.planSubtitle = "3 months";
+            root.drawer.selectedPaymentIndex = 1;
+            root.drawer.displayedAmount = 30;
+            root.drawer.displayedOriginalPrice = 30;
+            root.drawer.canSubmit = data.canSubmit === true;
+            root.drawer.errorMessage = data.error || "";
+            root.openSheet();
+            compareAccessible(data.sheet ? root.drawer.contentItem.parent : root.part(data.item), data);
+        }
+
+        // The keyboard goes into the sheet, stays there, and Escape closes it.
+        function test_keyboardStaysInTheSheetAndEscapeCloses() {
+            root.drawer.canSubmit = true;
+            root.openSheet();
+            const order = tabOrder(root.part("paymentRow0"), 12);
+            for (const name of order)
+                verify(findChild(root.drawer.contentItem, name) !== null, name + " is in the sheet");
+            verify(order.indexOf("couponField") >= 0 && order.indexOf("checkoutSubmitButton") >= 0, String(order));
             keyClick(Qt.Key_Escape);
             tryCompare(root.drawer, "visible", false);
         }

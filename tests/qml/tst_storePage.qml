@@ -20,7 +20,7 @@ Item {
         anchors.fill: parent
     }
 
-    TestCase {
+    AccessibleTestCase {
         id: root
         name: "StorePage"
         when: windowShown
@@ -594,6 +594,82 @@ Item {
             store.operationFailed("Failed to fetch subscriptions");
             compare(root.part("storeErrorText").text, "Failed to load data. Please try again.");
             compare(root.part("storeErrorText").textFormat, Text.PlainText);
+        }
+    
+
+        // ---- As a screen reader and the keyboard meet the store ----
+
+        function test_accessible_data() {
+            const t = Translations.t;
+            return [
+                { tag: "reset heading", item: "resetTrafficHeading", role: Accessible.Heading, name: t("reset_traffic") },
+                { tag: "reset offer", item: "resetTrafficCard", role: Accessible.Button,
+                  name: "Reset current plan traffic, \u00a59.90", description: t("reset_traffic_subtitle"),
+                  focusable: true },
+                { tag: "plans heading", item: "availablePlansHeading", role: Accessible.Heading,
+                  name: "Available Plans" },
+                { tag: "a term", item: "planRow0", role: Accessible.RadioButton,
+                  name: "Monthly Pass, 1 mo \u00b7 \u00a50.43 / day, \u00a512.99", checkable: true, checked: false,
+                  focusable: true },
+                { tag: "a term marked hot", item: "planRow1",
+                  name: "Quarterly Pass, Hot, 3 mo \u00b7 \u00a50.43 / day, \u00a538.97" },
+                { tag: "the chosen term", terms: 1, item: "planRow1", checked: true },
+                { tag: "capacity line", item: "planCapacityText", role: Accessible.StaticText,
+                  name: "Monthly 200 GB traffic \u00b7 Allows up to 3 devices" },
+                { tag: "no-refund line", item: "noRefundNote", role: Accessible.StaticText, name: t("no_refund_short") },
+                { tag: "load failure read", failure: true, item: "storeErrorText", role: Accessible.StaticText,
+                  name: "Failed to load data. Please try again.", invisible: false },
+                { tag: "terms: a dialog named by its title", terms: 1, dialog: "noRefundDialog",
+                  role: Accessible.Dialog, name: t("no_refund_title") },
+                { tag: "terms title", terms: 1, item: "noRefundTitle", role: Accessible.Heading, name: t("no_refund_title") },
+                { tag: "terms body", terms: 1, item: "noRefundBody", role: Accessible.StaticText, name: t("no_refund_body") },
+                { tag: "terms button", terms: 1, item: "noRefundUnderstandButton", role: Accessible.Button,
+                  name: t("no_refund_understand") },
+                { tag: "payment screen: a dialog named by its title", paying: true, item: "paymentOverlay",
+                  role: Accessible.Dialog, name: "Payment in progress" },
+                { tag: "payment title", paying: true, item: "paymentTitle", role: Accessible.Heading,
+                  name: "Payment in progress" },
+                { tag: "payment message", paying: true, item: "paymentMessage", role: Accessible.StaticText,
+                  name: "Complete the payment in your browser. We will update this screen automatically." },
+                { tag: "order number", paying: true, item: "paymentOrderNo", role: Accessible.StaticText, name: "A1" },
+                { tag: "return button", paying: true, item: "paymentReturnButton", role: Accessible.Button,
+                  name: t("payment_return_to_store"), focusable: true }
+            ];
+        }
+
+        function test_accessible(data) {
+            root.createPage();
+            if (data.failure)
+                store.operationFailed("Failed to fetch subscriptions");
+            if (data.terms !== undefined) {
+                mouseClick(root.part("planRow" + data.terms));
+                tryCompare(root.part("noRefundDialog"), "opened", true);
+            }
+            if (data.paying) {
+                root.openCheckout(0);
+                root.orderAnswers("A1", ["https://pay.example/A1", "url", "", "", ""]);
+                root.submit();
+                compare(root.page.paymentOverlayOpen, true);
+            }
+            const dialog = data.dialog ? root.part(data.dialog) : null;
+            compareAccessible(dialog ? dialog.contentItem.parent : root.part(data.item), data);
+        }
+
+        // The keyboard picks a term, agrees to the terms and reaches the sheet; the payment screen
+        // takes the keyboard.
+        function test_keyboardBuysATerm() {
+            root.createPage();
+            root.part("planRow0").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            tryCompare(root.part("noRefundDialog"), "opened", true);
+            tryCompare(root.part("noRefundUnderstandButton"), "activeFocus", true);
+            keyClick(Qt.Key_Return);
+            tryCompare(root.part("purchaseDrawer"), "opened", true);
+            root.orderAnswers("A1", ["https://pay.example/A1", "url", "", "", ""]);
+            root.part("checkoutSubmitButton").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            compare(root.page.paymentOverlayOpen, true);
+            tryCompare(root.part("paymentReturnButton"), "activeFocus", true);
         }
     }
 }

@@ -19,7 +19,7 @@ RowLayout {
     spacing: 8
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: root.label + " " + root.value
+    Accessible.name: root.label.trim() + " " + root.value
 
     Text {
         objectName: "amountLabel"

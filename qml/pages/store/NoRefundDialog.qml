@@ -64,6 +64,7 @@ Dialog {
                 spacing: 14
 
                 PlainText {
+                    objectName: "noRefundTitle"
                     Layout.fillWidth: true
                     heading: true
                     text: Translations.t("no_refund_title")
@@ -75,6 +76,7 @@ Dialog {
                 }
 
                 PlainText {
+                    objectName: "noRefundBody"
                     Layout.fillWidth: true
                     text: Translations.t("no_refund_body")
                     horizontalAlignment: Text.AlignHCenter

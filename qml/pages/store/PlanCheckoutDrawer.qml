@@ -198,6 +198,7 @@ Drawer {
             interactive: contentHeight > height
 
             ScrollBar.vertical: ScrollBar {
+                objectName: "checkoutScrollBar"
                 policy: sheetScroll.contentHeight > sheetScroll.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
                 Accessible.name: root.planTitle
             }
@@ -208,6 +209,7 @@ Drawer {
                 spacing: 14
 
                 PlainText {
+                    objectName: "paymentHeading"
                     Layout.fillWidth: true
                     Layout.leftMargin: 4
                     visible: !root.pointsMode

@@ -61,6 +61,7 @@ Item {
             }
 
             PlainText {
+                objectName: "resetTrafficHeading"
                 Layout.fillWidth: true
                 Layout.leftMargin: 4
                 visible: view.page.canResetCurrentTraffic
@@ -83,6 +84,7 @@ Item {
             }
 
             PlainText {
+                objectName: "availablePlansHeading"
                 Layout.fillWidth: true
                 Layout.leftMargin: 4
                 heading: true
