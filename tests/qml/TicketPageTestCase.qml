@@ -51,6 +51,8 @@ AccessibleTestCase {
         auth.userEmail = "demo@brindlow.example";
         base.page = createTemporaryObject(pageComponent, base.parent);
         verify(base.page !== null);
+        // Laid out before a test clicks: the toolbar's row places its buttons when polished.
+        waitForRendering(base.page);
     }
 
     function cleanup() {

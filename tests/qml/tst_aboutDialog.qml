@@ -14,7 +14,7 @@ Item {
         AboutDialog {}
     }
 
-    TestCase {
+    AccessibleTestCase {
         name: "AboutDialog"
         when: windowShown
 
@@ -105,6 +105,40 @@ Item {
             mouseClick(close);
             tryCompare(dialog, "visible", false);
             compare(urlRecorder.urls, []);
+        }
+    
+
+        // ---- As a screen reader and the keyboard meet the box ----
+
+        function test_accessible_data() {
+            const year = new Date().getFullYear();
+            return [
+                { tag: "the box: a dialog named by the application", box: true, role: Accessible.Dialog,
+                  name: appInfo.name },
+                { tag: "name", item: "aboutName", role: Accessible.Heading, name: appInfo.name },
+                { tag: "version", item: "aboutVersion", role: Accessible.StaticText, name: "Version " + appInfo.version },
+                { tag: "copyright", item: "aboutCopyright", role: Accessible.StaticText,
+                  name: "\u00a9 " + year + " " + appInfo.name },
+                { tag: "terms", item: "termsRow", role: Accessible.Button, name: "Terms of Service", focusable: true },
+                { tag: "privacy", item: "privacyRow", role: Accessible.Button, name: "Privacy Policy", focusable: true },
+                { tag: "close", item: "closeXButton", role: Accessible.Button, name: Translations.t("close"),
+                  focusable: true }
+            ];
+        }
+
+        function test_accessible(data) {
+            compareAccessible(data.box ? dialog.contentItem.parent : child(data.item), data);
+        }
+
+        // The keyboard goes round the box; Return opens a link; Escape closes.
+        function test_keyboardInTheBox() {
+            const order = tabOrder(child("termsRow"), 3);
+            compare(order.slice().sort(), ["closeXButton", "privacyRow", "termsRow"]);
+            child("privacyRow").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            compare(urlRecorder.urls, [dialog.privacyUrl]);
+            keyClick(Qt.Key_Escape);
+            tryCompare(dialog, "visible", false);
         }
     }
 }

@@ -29,7 +29,7 @@ Item {
         }
     }
 
-    TestCase {
+    AccessibleTestCase {
         id: testCase
         name: "AnnouncementPage"
         when: windowShown
@@ -240,6 +240,46 @@ Item {
             const title = findChild(rows()[0], "announcementTitle");
             compare(title.textFormat, Text.PlainText);
             compare(title.text, markup);
+        }
+    
+
+        // ---- As a screen reader and the keyboard meet the page ----
+
+        function test_accessible_data() {
+            const t = Translations.t;
+            return [
+                { tag: "a row: its title", row: 0, role: Accessible.Button, name: "Evening capacity added",
+                  focusable: true },
+                { tag: "a row without a title", row: 1, name: "Announcement 2" },
+                { tag: "nothing to read", list: [], item: "announcementEmptyText", role: Accessible.StaticText,
+                  name: t("no_available_announcements"), invisible: false },
+                { tag: "fetching", list: [], loading: true, item: "announcementLoadingText", role: Accessible.StaticText,
+                  name: t("fetching"), invisible: false },
+                { tag: "failure read", list: [], error: "Failed to fetch announcements", item: "announcementErrorText",
+                  role: Accessible.StaticText, name: "Failed to fetch announcements", invisible: false }
+            ];
+        }
+
+        function test_accessible(data) {
+            showList(data.list || root.sample);
+            testCase.page.active = true;
+            announcement.isLoading = data.loading === true;
+            if (data.error)
+                testCase.page.errorMessage = data.error;
+            compareAccessible(data.row !== undefined ? rows()[data.row] : findChild(testCase.page, data.item), data);
+        }
+
+        // Tab walks the rows; Return opens one.
+        function test_keyboardOpensAnAnnouncement() {
+            showList(root.sample);
+            testCase.page.active = true;
+            const spy = createTemporaryObject(spyComponent, root, { target: testCase.page });
+            const shown = rows();
+            compare(tabOrder(shown[0], 2), ["announcementRow", "announcementRow"]);
+            verify(shown[2].activeFocus);
+            keyClick(Qt.Key_Return);
+            compare(spy.count, 1);
+            compare(spy.signalArguments[0][0].id, 63);
         }
     }
 }

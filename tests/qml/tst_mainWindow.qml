@@ -4,7 +4,7 @@ import appclient
 
 // The main window over fakes: the start-up gate, the window's size, closing with and without a
 // tray, and the message and announcement dialogs.
-TestCase {
+AccessibleTestCase {
     id: root
     name: "MainWindow"
     when: windowShown
@@ -511,5 +511,108 @@ TestCase {
         tryVerify(function () { return area.interactive; }, 2000);
         tryVerify(function () { return Math.abs(dialog.height - root.window.height * 0.8) <= 1; }, 2000,
                   "four fifths of the window");
+    }
+
+
+    // --- As a screen reader and the keyboard meet the window's dialogs ---------------------------
+
+    function test_accessible_data() {
+        const t = Translations.t;
+        return [
+            { tag: "message: a dialog named by its title", open: "message", dialog: "messageDialog",
+              role: Accessible.Dialog, name: "Connection failed" },
+            { tag: "message title", open: "message", popupItem: ["messageDialog", "messageDialogTitle"],
+              role: Accessible.Heading, name: "Connection failed" },
+            { tag: "message text", open: "message", popupItem: ["messageDialog", "messageDialogText"],
+              role: Accessible.StaticText, name: "Try again later" },
+            { tag: "message OK", open: "message", popupItem: ["messageDialog", "messageDialogOkButton"],
+              role: Accessible.Button, name: t("ok"), focusable: true },
+            { tag: "message close button", open: "message", popupItem: ["messageDialog", "messageDialogCloseButton"],
+              role: Accessible.Button, name: t("close"), focusable: true },
+            { tag: "announcement: a dialog named by its title", open: "announcement", dialog: "announcementDialog",
+              role: Accessible.Dialog, name: "Maintenance" },
+            { tag: "announcement title", open: "announcement",
+              popupItem: ["announcementDialog", "announcementDialogTitle"], role: Accessible.Heading,
+              name: "Maintenance" },
+            { tag: "announcement words", open: "announcement",
+              popupItem: ["announcementDialog", "announcementDialogContent"], role: Accessible.StaticText,
+              name: "Tonight\nfrom 2 to 4" },
+            { tag: "announcement close button", open: "announcement",
+              popupItem: ["announcementDialog", "announcementDialogCloseButton"], role: Accessible.Button,
+              name: t("close") },
+            { tag: "close choice: a dialog named by its title", open: "close", dialog: "closeChoiceOverlay",
+              role: Accessible.Dialog, name: t("close_behavior") },
+            { tag: "tray option, chosen", open: "close", popupItem: ["closeChoiceOverlay", "minimizeToTrayOption"],
+              role: Accessible.RadioButton, name: t("minimize_to_tray"), checkable: true, checked: true,
+              focusable: true },
+            { tag: "exit option", open: "close", popupItem: ["closeChoiceOverlay", "exitAppOption"],
+              role: Accessible.RadioButton, name: t("exit_application"), checked: false },
+            { tag: "remember", open: "close", popupItem: ["closeChoiceOverlay", "rememberCloseChoice"],
+              role: Accessible.CheckBox, name: t("remember_close_choice"), checkable: true, checked: false }
+        ];
+    }
+
+    function test_accessible(data) {
+        if (data.open === "close") {
+            openCloseChoice();
+        } else {
+            createWindow();
+            openGate();
+        }
+        if (data.open === "message") {
+            root.window.showMessage("Connection failed", "Try again later");
+            tryCompare(root.window.messageDialog, "opened", true);
+        }
+        if (data.open === "announcement") {
+            popupList([{ id: 7, title: "Maintenance", content: "<p>Tonight</p><p>from 2 to 4</p>",
+                         contentText: "Tonight\nfrom 2 to 4" }]);
+            tryVerify(root.announcementOpened, 5000);
+        }
+        const popupOf = name => name === "messageDialog" ? root.window.messageDialog
+            : name === "announcementDialog" ? root.window.announcementDialog : root.window.closeChoiceOverlay;
+        let target;
+        if (data.dialog) {
+            target = popupOf(data.dialog).contentItem.parent;
+        } else {
+            const popup = popupOf(data.popupItem[0]);
+            target = findChild(popup.contentItem, data.popupItem[1]) || findChild(popup, data.popupItem[1]);
+        }
+        compareAccessible(target, data);
+    }
+
+    // A message takes the keyboard on its OK button, keeps it (Tab goes round the dialog), and
+    // gives it back when Escape closes it.
+    function test_keyboardInAMessage() {
+        createWindow();
+        openGate();
+        const menuButton = child("menuButton");
+        menuButton.forceActiveFocus(Qt.TabFocusReason);
+        root.window.showMessage("Connection failed", "Try again later");
+        const dialog = root.window.messageDialog;
+        tryCompare(dialog, "opened", true);
+        const ok = findChild(dialog.contentItem, "messageDialogOkButton");
+        tryCompare(ok, "activeFocus", true);
+        compare(tabOrder(ok, 2), ["messageDialogCloseButton", "messageDialogOkButton"]);
+        keyClick(Qt.Key_Escape);
+        tryCompare(dialog, "visible", false);
+        tryCompare(menuButton, "activeFocus", true);
+    }
+
+    // While the payment screen shows, the window's content beneath it leaves sight and the tree.
+    function test_paymentScreenHidesThePageBeneath() {
+        createWindow();
+        openGate();
+        const content = child("mainContentLoader");
+        verify(content.visible);
+        auth.isLoggedIn = true;
+        const view = child("mainContent");
+        view.currentSection = 1;
+        tryVerify(() => findChild(view, "storePage") !== null, 5000, "the store page is made");
+        const storePage = findChild(view, "storePage");
+        storePage.paymentOverlayOpen = true;
+        verify(!content.visible);
+        compare(testSupport.accessible(child("menuButton")).invisible, true);
+        storePage.paymentOverlayOpen = false;
+        verify(content.visible);
     }
 }

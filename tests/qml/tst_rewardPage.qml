@@ -29,7 +29,7 @@ Item {
         signalName: "loginRequested"
     }
 
-    TestCase {
+    AccessibleTestCase {
         name: "RewardPage"
         when: windowShown
 
@@ -293,6 +293,45 @@ Item {
             // The example's figures are the same in every language.
             compare(findChild(child("exampleFriend"), "exampleFigure").text, "100");
             compare(findChild(child("exampleYou"), "exampleFigure").text, "15");
+        }
+    
+
+        // ---- As a screen reader and the keyboard meet the page ----
+
+        function test_accessible_data() {
+            return [
+                { tag: "invite title", item: "inviteTitle", role: Accessible.Heading, name: "My Invite Code" },
+                { tag: "invite title, logged out", loggedOut: true, item: "inviteTitle", name: "Please log in" },
+                { tag: "the code", item: "inviteCodeText", role: Accessible.StaticText, name: "BRND2026",
+                  invisible: false },
+                { tag: "log-in hint", loggedOut: true, item: "inviteLoginHint", role: Accessible.StaticText,
+                  invisible: false },
+                { tag: "share", item: "inviteActionButton", role: Accessible.Button, name: "Share Now", disabled: false,
+                  focusable: true },
+                { tag: "share greyed without a code", code: "", item: "inviteActionButton", disabled: true },
+                { tag: "log in", loggedOut: true, item: "inviteActionButton", name: "Log In", disabled: false },
+                { tag: "help title", item: "helpTitle", role: Accessible.Heading },
+                { tag: "help text", item: "helpBody", role: Accessible.StaticText },
+                { tag: "help example", item: "helpExample", role: Accessible.StaticText }
+            ];
+        }
+
+        function test_accessible(data) {
+            if (!data.loggedOut)
+                logIn(data.code);
+            createPage({ active: true });
+            compareAccessible(child(data.item), data);
+            if (data.item.startsWith("help"))
+                verify(testSupport.accessible(child(data.item)).name !== "", "named");
+        }
+
+        // Return on the share button copies the code, as a click does.
+        function test_keyboardCopiesTheCode() {
+            logIn("BRND2026");
+            createPage({ active: true });
+            child("inviteActionButton").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            verify(page.inviteCopied);
         }
     }
 }

@@ -38,7 +38,7 @@ Item {
         }
     }
 
-    TestCase {
+    AccessibleTestCase {
         name: "RewardRedemption"
         when: windowShown
 
@@ -432,6 +432,46 @@ Item {
             compare(drawer.planSubtitle, "30 " + Translations.t("points_unit"));
             compare(drawer.actionText, Translations.t("redeem"));
             verify(drawer.actionText !== "Redeem");
+        }
+    
+
+        // ---- As a screen reader and the keyboard meet the redemption ----
+
+        function test_accessible_data() {
+            return [
+                { tag: "points title", item: "pointsTitle", role: Accessible.Heading },
+                { tag: "balance", item: "pointsBalance", role: Accessible.StaticText, name: "12.00" },
+                { tag: "the option: term and cost", item: "optionButton", role: Accessible.StaticText,
+                  name: "1 yr, 12.50 points" },
+                { tag: "redeem", item: "redeemButton", role: Accessible.Button, name: "Redeem", disabled: false,
+                  focusable: true },
+                { tag: "redeem greyed while the catalogue loads", plan: null, item: "redeemButton", disabled: true },
+                { tag: "the sheet: a dialog named by the plan", balance: 30, plan: "monthly", sheet: true,
+                  role: Accessible.Dialog, name: "Monthly Pass" }
+            ];
+        }
+
+        function test_accessible(data) {
+            const plan = data.plan === null ? null : data.plan === "monthly" ? monthlyPlan
+                : { id: 5, unit_price: 12.5, unit_time: "Year" };
+            setUpAccount(data.balance || 12, plan);
+            createPage();
+            if (data.sheet)
+                openDrawer();
+            compareAccessible(data.sheet ? drawer.contentItem.parent : child(data.item), data);
+        }
+
+        // Return on Redeem opens the sheet, which takes the keyboard; Escape gives it back.
+        function test_keyboardOpensTheSheet() {
+            setUpAccount(30, monthlyPlan);
+            createPage();
+            const redeem = child("redeemButton");
+            redeem.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            tryCompare(drawer, "opened", true);
+            keyClick(Qt.Key_Escape);
+            tryCompare(drawer, "visible", false);
+            tryCompare(redeem, "activeFocus", true);
         }
     }
 }

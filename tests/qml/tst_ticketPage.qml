@@ -258,5 +258,60 @@ Item {
             ticket.operationFailed("Authentication expired, please log in again");
             tryCompare(dialog(), "visible", false);
         }
+    
+
+        // ---- As a screen reader and the keyboard meet the lists and the form ----
+
+        function test_accessible_data() {
+            const t = Translations.t;
+            return [
+                { tag: "tab shown", item: "activeTabButton", role: Accessible.PageTab, checked: true, focusable: true },
+                { tag: "other tab", item: "closedTabButton", role: Accessible.PageTab, name: t("status_closed"),
+                  checked: false, focusable: true },
+                { tag: "new ticket", item: "createTicketButton", role: Accessible.Button, name: t("create_ticket") },
+                { tag: "a ticket: subject, number, status", row: 0, role: Accessible.Button,
+                  name: "Japan routes slow, #4102, Pending", focusable: true },
+                { tag: "a ticket of an unknown status", row: 2, name: "Odd status, #4120, Loading..." },
+                { tag: "no tickets", empty: true, item: "noTicketsText", role: Accessible.StaticText, name: t("no_tickets") },
+                { tag: "form: a dialog named by its title", form: true, dialog: true, role: Accessible.Dialog,
+                  name: t("create_ticket") },
+                { tag: "subject field", form: true, formItem: "subjectInput", role: Accessible.EditableText,
+                  name: t("ticket_subject") },
+                { tag: "content field", form: true, formItem: "contentInput", role: Accessible.EditableText,
+                  name: t("ticket_content") },
+                { tag: "submit greyed on an empty form", form: true, formItem: "okButton", role: Accessible.Button,
+                  name: t("submit"), disabled: true },
+                { tag: "cancel", form: true, formItem: "cancelButton", role: Accessible.Button, name: t("cancel"),
+                  disabled: false }
+            ];
+        }
+
+        function test_accessible(data) {
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            if (!data.empty)
+                showList(testCase.sampleTickets);
+            testCase.page.active = true;
+            if (data.form) {
+                mouseClick(findChild(testCase.page, "createTicketButton"));
+                tryCompare(dialog(), "opened", true);
+            }
+            const target = data.dialog ? dialog().contentItem.parent
+                : data.formItem ? inDialog(data.formItem)
+                : data.row !== undefined ? rows()[data.row]
+                : findChild(testCase.page, data.item);
+            compareAccessible(target, data);
+        }
+
+        // Tab walks the tabs, the new-ticket button and the tickets; Return opens a ticket.
+        function test_keyboardOpensATicket() {
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            showList(testCase.sampleTickets);
+            testCase.page.active = true;
+            compare(tabOrder(findChild(testCase.page, "activeTabButton"), 3),
+                    ["closedTabButton", "createTicketButton", "ticketRow"]);
+            ticket.clearCalls();
+            keyClick(Qt.Key_Return);
+            compare(ticket.calls, ["fetchTicketDetail(4102)"]);
+        }
     }
 }

@@ -321,5 +321,74 @@ Item {
                 compare(label.text, markup, label.objectName);
             }
         }
+    
+
+        // ---- As a screen reader and the keyboard meet the thread ----
+
+        function test_accessible_data() {
+            const t = Translations.t;
+            return [
+                { tag: "the sheet: a dialog named by the subject", sheet: true, role: Accessible.Dialog,
+                  name: "Japan routes slow" },
+                { tag: "ticket number", item: "drawerTicketNumber", role: Accessible.StaticText, name: "#4102" },
+                { tag: "subject", item: "drawerTitle", role: Accessible.Heading, name: "Japan routes slow" },
+                { tag: "status", item: "drawerStatus", role: Accessible.StaticText, name: "Pending" },
+                { tag: "back button", item: "drawerBackButton", role: Accessible.Button, name: t("close") },
+                { tag: "opening message", message: 0, role: Accessible.StaticText, name: "You: Slow in the evening" },
+                { tag: "an answer", message: 1, name: "Admin: Send a screenshot?" },
+                { tag: "an image message", message: 2, name: "You: " + t("ticket_image_message") },
+                { tag: "reply field", item: "replyInput", role: Accessible.EditableText, name: t("type_reply") },
+                { tag: "reply greyed without text", item: "replyButton", role: Accessible.Button, name: t("reply"),
+                  disabled: true },
+                { tag: "reply with text", reply: "Hello", item: "replyButton", disabled: false },
+                { tag: "image button", item: "uploadImageButton", role: Accessible.Button,
+                  name: t("ticket_upload_image"), disabled: false },
+                { tag: "closed note", closed: true, item: "closedNote", role: Accessible.StaticText,
+                  name: t("status_closed"), invisible: false }
+            ];
+        }
+
+        function test_accessible(data) {
+            openThread({ id: 4102, subject: "Japan routes slow", content: "Slow in the evening",
+                         status: data.closed ? 4 : 2 }, [
+                { id: 1, is_admin: true, type: 1, content: "Send a screenshot?" },
+                { id: 2, is_admin: false, type: 2, content: testCase.pixel }
+            ]);
+            if (data.reply)
+                inDrawer("replyInput").text = data.reply;
+            let target;
+            if (data.sheet) {
+                target = drawer().contentItem.parent;
+            } else if (data.message !== undefined) {
+                const list = inDrawer("followsList");
+                tryCompare(list, "count", 3);
+                list.positionViewAtIndex(data.message, ListView.Contain);
+                target = list.itemAtIndex(data.message);
+            } else {
+                target = inDrawer(data.item);
+            }
+            compareAccessible(target, data);
+        }
+
+        // The keyboard is in the sheet while it is open; Escape closes it and gives the keyboard
+        // back to the ticket it came from.
+        function test_keyboardInTheSheet() {
+            ticket.setResult("hasFetchedTickets", true);
+            showList([{ id: 7, subject: "S", status: 1 }]);
+            testCase.page.active = true;
+            const row = rows()[0];
+            row.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            ticket.detailTicket = { id: 7, subject: "S", content: "Opening", status: 1 };
+            ticket.follows = [];
+            ticket.ticketDetailFetched();
+            tryCompare(drawer(), "opened", true);
+            const order = tabOrder(inDrawer("drawerBackButton"), 6);
+            for (const name of order)
+                verify(findChild(drawer().contentItem, name) !== null, name + " is in the sheet");
+            keyClick(Qt.Key_Escape);
+            tryCompare(drawer(), "visible", false);
+            tryCompare(row, "activeFocus", true);
+        }
     }
 }

@@ -16,7 +16,7 @@ Item {
         }
     }
 
-    TestCase {
+    AccessibleTestCase {
         name: "WebsitePage"
         when: windowShown
 
@@ -193,6 +193,41 @@ Item {
             page.height = 1400;
             const scroll = child(page, "websiteScroll");
             tryCompare(scroll, "contentHeight", 1401);
+        }
+    
+
+        // ---- As a screen reader and the keyboard meet the page ----
+
+        function test_accessible_data() {
+            const t = Translations.t;
+            return [
+                { tag: "the code picture", item: "qrImage", role: Accessible.Graphic, name: t("qr_security_title") },
+                { tag: "code title", item: "qrTitle", role: Accessible.Heading, name: t("qr_security_title") },
+                { tag: "code message", item: "qrMessage", role: Accessible.StaticText, name: t("qr_security_message") },
+                { tag: "save", item: "saveQrButton", role: Accessible.Button, name: t("qr_download"), disabled: false,
+                  focusable: true },
+                { tag: "save greyed without a picture", image: "", item: "saveQrButton", disabled: true },
+                { tag: "site title", item: "websiteTitle", role: Accessible.Heading, name: t("official_site_title") },
+                { tag: "the address", item: "websiteAddress", role: Accessible.StaticText, name: "brindlow.example" },
+                { tag: "no address", url: "", item: "websiteAddress", name: "Website link unavailable" },
+                { tag: "open", item: "openWebsiteButton", role: Accessible.Button, name: t("official_site_open"),
+                  disabled: false },
+                { tag: "open greyed without an address", url: "", item: "openWebsiteButton", disabled: true }
+            ];
+        }
+
+        function test_accessible(data) {
+            const page = createPage(data.url === undefined ? "https://brindlow.example/" : data.url,
+                                    data.image === "" ? "" : pngDataUrl);
+            compareAccessible(child(page, data.item), data);
+        }
+
+        // Return on the open button opens the site.
+        function test_keyboardOpensTheSite() {
+            const page = createPage("https://brindlow.example/", pngDataUrl);
+            compare(tabOrder(child(page, "saveQrButton"), 1), ["openWebsiteButton"]);
+            keyClick(Qt.Key_Return);
+            compare(urlRecorder.urls, ["https://brindlow.example/"]);
         }
     }
 }
