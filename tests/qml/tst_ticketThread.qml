@@ -321,7 +321,6 @@ Item {
                 compare(label.text, markup, label.objectName);
             }
         }
-    
 
         // ---- As a screen reader and the keyboard meet the thread ----
 
@@ -344,7 +343,9 @@ Item {
                 { tag: "image button", item: "uploadImageButton", role: Accessible.Button,
                   name: t("ticket_upload_image"), disabled: false },
                 { tag: "closed note", closed: true, item: "closedNote", role: Accessible.StaticText,
-                  name: t("status_closed"), invisible: false }
+                  name: t("status_closed"), invisible: false },
+                { tag: "the list beneath: not showing", beneath: "closedTabButton", role: Accessible.PageTab,
+                  invisible: true }
             ];
         }
 
@@ -358,7 +359,9 @@ Item {
                 inDrawer("replyInput").text = data.reply;
             let target;
             if (data.sheet) {
-                target = drawer().contentItem.parent;
+                target = drawer();
+            } else if (data.beneath) {
+                target = findChild(testCase.page, data.beneath);
             } else if (data.message !== undefined) {
                 const list = inDrawer("followsList");
                 tryCompare(list, "count", 3);

@@ -39,7 +39,6 @@ private:
             if (focusedName() == objectName)
                 return true;
             press(Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
-            QTest::qWait(10);
         }
         if (focusedName() == objectName)
             return true;
@@ -122,12 +121,13 @@ private slots:
             return title && title->isVisible();
         };
         QVERIFY(InterfaceRoad::waitFor(announcementShown, 20000));
-        QVERIFY(InterfaceRoad::waitFor([this] {
+        const bool keyboardInAnnouncement = InterfaceRoad::waitFor([this] {
             QQuickItem *popupItem = m_road.find(QStringLiteral("announcementDialogTitle"));
             while (popupItem && !popupItem->inherits("QQuickPopupItem"))
                 popupItem = popupItem->parentItem();
             return popupItem && focused() && (popupItem == focused() || popupItem->isAncestorOf(focused()));
-        })) || (qWarning() << "the keyboard is on" << focused(), false));
+        });
+        QVERIFY2(keyboardInAnnouncement, qPrintable(QStringLiteral("the keyboard is on ") + focusedName()));
         press(Qt::Key_Escape);
         QVERIFY(InterfaceRoad::waitFor([&] { return !announcementShown(); }));
 

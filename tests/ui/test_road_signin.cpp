@@ -281,9 +281,12 @@ private slots:
         QVERIFY2(InterfaceRoad::waitFor([this] { return insideWindow(QStringLiteral("loginLinkButton")); }),
                  "the footer cannot be reached");
 
-        // Corrected, then on by the keyboard alone: the invite code, then the create button,
-        // each brought into sight as it takes the focus.
+        // Corrected, then on by the keyboard alone: past the field's reveal toggle to the invite
+        // code, then the create button, each brought into sight as it takes the focus.
         QVERIFY(m_road.typeInto(QStringLiteral("confirmPasswordField"), password));
+        QTest::keyClick(m_road.window(), Qt::Key_Tab);
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return m_road.find(QStringLiteral("confirmPasswordFieldEyeToggle"))->hasActiveFocus(); }));
         QTest::keyClick(m_road.window(), Qt::Key_Tab);
         QVERIFY(InterfaceRoad::waitFor([this] { return m_road.find(QStringLiteral("inviteCodeField"))->hasActiveFocus(); }));
         for (const QChar c : QStringLiteral("FRIEND1"))
