@@ -54,6 +54,18 @@ QtObject {
         previous.forceActiveFocus(root.focusReason());
     }
 
+    // The same once the current change has settled, when what held the focus shows again only
+    // as the closing takes effect.
+    function giveBackLater() {
+        giveBackTimer.restart();
+    }
+
+    readonly property Timer giveBackTimer: Timer {
+        id: giveBackTimer
+        interval: 0
+        onTriggered: root.giveBack()
+    }
+
     readonly property Connections popupSignals: Connections {
         target: root.popup
         enabled: !!root.popup

@@ -458,7 +458,7 @@ AccessibleTestCase {
             service.selectedProxy = "JP-VIP-1";
             service.isConnected = true;
         }
-        tryCompare(item("nodePickerPage"), "coversPage", true);
+        tryCompare(item("nodePickerPage"), "covering", true);
         compareAccessible(data.section ? sectionHeader(list, data.section) : item(data.item), data);
     }
 

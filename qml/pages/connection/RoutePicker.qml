@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Window
 
 import appclient
 
@@ -175,20 +174,15 @@ Item {
     objectName: "nodePickerPage"
     visible: open || opacity > 0
     opacity: open ? 1 : 0
-    // Faded in whole, it covers the page: what lies beneath leaves sight, the tree and Tab.
-    readonly property bool coversPage: open && opacity === 1
-
     // The keyboard goes into the picker when it opens and back where it was when it closes.
     onOpenChanged: {
         if (picker.open) {
-            const window = picker.Window.window;
-            internal.returnFocusTo = window ? window.activeFocusItem : null;
-            internal.byKeyboard = internal.keyboardFocused(internal.returnFocusTo);
-            backButton.forceActiveFocus(internal.byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason);
+            focusReturn.remember(picker);
+            backButton.forceActiveFocus(focusReturn.focusReason());
             return;
         }
         if (internal.hasFocus())
-            Qt.callLater(internal.returnFocus);
+            focusReturn.giveBackLater();
     }
 
     // Escape goes back, as the back button does.
@@ -203,15 +197,12 @@ Item {
     Accessible.role: Accessible.Dialog
     Accessible.name: Translations.t("choose_country")
 
+    FocusReturn {
+        id: focusReturn
+    }
+
     QtObject {
         id: internal
-
-        property Item returnFocusTo: null
-        property bool byKeyboard: false
-
-        function keyboardFocused(item) {
-            return !!item && item.visualFocus === true;
-        }
 
         function hasFocus() {
             for (let item = picker.Window.activeFocusItem; item; item = item.parent) {
@@ -219,13 +210,6 @@ Item {
                     return true;
             }
             return false;
-        }
-
-        function returnFocus() {
-            const target = internal.returnFocusTo;
-            internal.returnFocusTo = null;
-            if (target && target.visible)
-                target.forceActiveFocus(internal.byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason);
         }
     }
 

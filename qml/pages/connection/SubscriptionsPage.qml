@@ -400,7 +400,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             // Under the open route picker the card leaves sight, the tree and the Tab chain.
-            visible: root.hasDisplaySubscription && !nodePicker.coversPage
+            visible: root.hasDisplaySubscription && !nodePicker.covering
             model: root.hasDisplaySubscription ? 1 : 0
             clip: true
             spacing: 16
@@ -415,7 +415,7 @@ Item {
             id: emptyState
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: !root.hasDisplaySubscription && !nodePicker.coversPage
+            visible: !root.hasDisplaySubscription && !nodePicker.covering
             page: root
         }
     }
