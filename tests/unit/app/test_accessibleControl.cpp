@@ -1,12 +1,6 @@
 #include "accessibleControl.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QtTest>
-
-#include <memory>
+#include "qmlScene.h"
 
 // Controls as a screen reader learns of them: role, name, description and states read from their
 // Accessible properties, disabled while the item is greyed (Qt Quick 6.4 never says so), a press
@@ -17,8 +11,7 @@ class TestAccessibleControl : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    QmlScene m_scene;
 
     static constexpr char Scene[] = R"(
 import QtQuick
@@ -59,27 +52,21 @@ Window {
 }
 )";
 
-    QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
+    QQuickItem *item(const QString &name) const { return m_scene.item(name); }
     static QAccessibleInterface *accessible(QObject *object) { return QAccessible::queryAccessibleInterface(object); }
 
 private slots:
     void initTestCase()
     {
-        m_engine = std::make_unique<QQmlEngine>();
-        AccessibleControl::installFactory(m_engine.get());
-        AccessibleControl::installFactory(m_engine.get());
-        QQmlComponent component(m_engine.get());
-        component.setData(Scene, QUrl());
-        m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(m_window, qPrintable(component.errorString()));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        AccessibleControl::installFactory(m_scene.engine());
+        AccessibleControl::installFactory(m_scene.engine());
+        QString error;
+        QVERIFY2(m_scene.show(Scene, &error), qPrintable(error));
     }
 
     void cleanupTestCase()
     {
-        m_window.reset();
-        m_engine.reset();
+        m_scene.reset();
     }
 
     void controlsAreRead_data()
@@ -151,15 +138,15 @@ private slots:
         QQuickItem *control = item(name);
         QAccessibleInterface *iface = accessible(control);
         QAccessibleActionInterface *actions = iface->actionInterface();
-        m_window->setProperty(qPrintable(counter), 0);
+        m_scene.window()->setProperty(qPrintable(counter), 0);
 
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(m_window->property(qPrintable(counter)).toInt(), 1);
+        QCOMPARE(m_scene.window()->property(qPrintable(counter)).toInt(), 1);
 
         control->setProperty("ready", false);
         QVERIFY(iface->state().disabled);
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(m_window->property(qPrintable(counter)).toInt(), 1);
+        QCOMPARE(m_scene.window()->property(qPrintable(counter)).toInt(), 1);
 
         control->setProperty("ready", true);
         QVERIFY(!iface->state().disabled);
@@ -180,12 +167,12 @@ private slots:
         QAccessibleInterface *nested = box->child(0);
         QCOMPARE(nested->object(), item(QStringLiteral("nested")));
         QCOMPARE(nested->parent(), box);
-        QCOMPARE(drawn->parent(), accessible(m_window.get()));
+        QCOMPARE(drawn->parent(), accessible(m_scene.window()));
         // Ignored, an item leaves the tree: its parent does not count it.
-        QAccessibleInterface *window = accessible(m_window.get());
+        QAccessibleInterface *window = accessible(m_scene.window());
         for (int i = 0; i < window->childCount(); ++i)
             QVERIFY(window->child(i)->object() != item(QStringLiteral("ignored")));
-        QCOMPARE(drawn->window(), m_window.get());
+        QCOMPARE(drawn->window(), m_scene.window());
         QCOMPARE(drawn->rect().size(), QSize(80, 30));
     }
 };

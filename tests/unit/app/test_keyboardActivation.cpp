@@ -1,23 +1,17 @@
 #include "keyboardActivation.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QtTest>
-
-#include <memory>
+#include "qmlScene.h"
 
 // The keyboard on the focused control: Return and Enter press a button as Space does, a drawn
 // control is pressed by Space, Return and Enter through its press action, and a text field keeps
-// its keys. Each press acts once and goes no further up the item tree.
+// its keys. Each press acts once and goes no further up the item tree. Tab and Shift+Tab go round
+// the controls of a sheet that fences the keyboard in, and through the window once it does not.
 class TestKeyboardActivation : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    QmlScene m_scene;
 
     static constexpr char Scene[] = R"(
 import QtQuick
@@ -41,11 +35,30 @@ Window {
             objectName: "label"; width: 80; height: 30; activeFocusOnTab: true
             Accessible.role: Accessible.StaticText; Accessible.name: "Words"
         }
+        FocusScope {
+            objectName: "sheet"; width: 200; height: 90
+            property bool keyboardFence: true
+            Column {
+                Button { objectName: "sheetFirst"; text: "Back" }
+                Item {
+                    width: 80; height: 30
+                    Button { objectName: "sheetInner"; text: "Image" }
+                }
+                Button { objectName: "sheetHidden"; text: "Hidden"; visible: false }
+                Button { objectName: "sheetLast"; text: "Reply" }
+            }
+        }
+        Button { objectName: "after"; text: "After" }
     }
 }
 )";
 
-    int counter(const char *name) const { return m_window->property(name).toInt(); }
+    int counter(const char *name) const { return m_scene.window()->property(name).toInt(); }
+    QString focusedName() const
+    {
+        QQuickItem *item = m_scene.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
 
 private slots:
     void initTestCase()
@@ -54,13 +67,8 @@ private slots:
         KeyboardActivation::install();
         QCOMPARE(qApp->findChildren<KeyboardActivation *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 
-        m_engine = std::make_unique<QQmlEngine>();
-        QQmlComponent component(m_engine.get());
-        component.setData(Scene, QUrl());
-        m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(m_window, qPrintable(component.errorString()));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QString error;
+        QVERIFY2(m_scene.show(Scene, &error), qPrintable(error));
     }
 
     void keysActOnTheFocusedControl_data()
@@ -95,13 +103,13 @@ private slots:
         QFETCH(int, accepts);
 
         for (const char *name : { "clicks", "presses", "accepts", "passedOn" })
-            m_window->setProperty(name, 0);
-        auto *item = m_window->findChild<QQuickItem *>(target);
+            m_scene.window()->setProperty(name, 0);
+        auto *item = m_scene.window()->findChild<QQuickItem *>(target);
         QVERIFY(item);
         item->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY(item->hasActiveFocus());
 
-        QTest::keyClick(m_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(m_scene.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(counter("clicks"), clicks);
         QCOMPARE(counter("presses"), presses);
         QCOMPARE(counter("accepts"), accepts);
@@ -113,8 +121,8 @@ private slots:
     // A key held down presses a drawn control once.
     void aHeldKeyActsOnce()
     {
-        m_window->setProperty("presses", 0);
-        auto *drawn = m_window->findChild<QQuickItem *>(QStringLiteral("drawn"));
+        m_scene.window()->setProperty("presses", 0);
+        auto *drawn = m_scene.window()->findChild<QQuickItem *>(QStringLiteral("drawn"));
         drawn->forceActiveFocus(Qt::TabFocusReason);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
@@ -126,10 +134,43 @@ private slots:
         QCOMPARE(counter("presses"), 1);
     }
 
+    void tabStaysInAFencedSheet_data()
+    {
+        QTest::addColumn<bool>("fenced");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+
+        const int tab = Qt::Key_Tab;
+        const int backtab = Qt::Key_Backtab;
+        QTest::newRow("fenced, Tab to a nested control") << true << "sheetFirst" << tab << "sheetInner";
+        QTest::newRow("fenced, Tab past a hidden control") << true << "sheetInner" << tab << "sheetLast";
+        QTest::newRow("fenced, Tab from the last goes round") << true << "sheetLast" << tab << "sheetFirst";
+        QTest::newRow("fenced, Shift+Tab from the first goes round") << true << "sheetFirst" << backtab << "sheetLast";
+        QTest::newRow("open, Tab leaves the sheet") << false << "sheetLast" << tab << "after";
+        QTest::newRow("open, Shift+Tab leaves the sheet") << false << "sheetFirst" << backtab << "label";
+    }
+
+    void tabStaysInAFencedSheet()
+    {
+        QFETCH(bool, fenced);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+
+        m_scene.item(QStringLiteral("sheet"))->setProperty("keyboardFence", fenced);
+        m_scene.item(from)->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(focusedName(), from);
+        QTest::keyClick(m_scene.window(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(focusedName(), to);
+        // A control's ring shows: the focus came from the keyboard.
+        const QVariant visualFocus = m_scene.item(to)->property("visualFocus");
+        QVERIFY(!visualFocus.isValid() || visualFocus.toBool());
+    }
+
     void cleanupTestCase()
     {
-        m_window.reset();
-        m_engine.reset();
+        m_scene.reset();
     }
 };
 
