@@ -28,6 +28,7 @@ var texts = Object.freeze({
     email: "Email",
     phone_number: "Phone number",
     password: "Password",
+    show_password: "Show password",
     logging_in: "Logging in...",
     login_with_phone: "Login with phone number",
     login_with_email: "Login with email",

@@ -27,6 +27,7 @@ var texts = Object.freeze({
     email: "邮箱",
     phone_number: "手机号",
     password: "密码",
+    show_password: "显示密码",
     logging_in: "登录中...",
     login_with_phone: "使用手机号登录",
     login_with_email: "使用邮箱登录",

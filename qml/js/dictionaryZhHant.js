@@ -29,6 +29,7 @@ var texts = Object.freeze({
     email: "郵箱",
     phone_number: "手機號",
     password: "密碼",
+    show_password: "顯示密碼",
     logging_in: "登入中...",
     login_with_phone: "使用手機號登入",
     login_with_email: "使用郵箱登入",

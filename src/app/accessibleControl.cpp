@@ -1,5 +1,7 @@
 #include "accessibleControl.h"
 
+#include "accessibleWindow.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQmlComponent>
@@ -54,6 +56,8 @@ bool keepsQtQuickInterface(const QQuickItem *item)
 QAccessibleInterface *controlFactory(const QString &className, QObject *object)
 {
     Q_UNUSED(className);
+    if (auto *window = qobject_cast<QQuickWindow *>(object))
+        return new AccessibleWindow(window);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item || keepsQtQuickInterface(item))
         return nullptr;
@@ -129,11 +133,10 @@ QAccessibleInterface *AccessibleControl::parent() const
     return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
 }
 
-// The accessible items below this one, each through the items that are not.
-QList<QQuickItem *> AccessibleControl::accessibleChildren() const
+QList<QQuickItem *> AccessibleControl::accessibleItemsBelow(const QQuickItem *item)
 {
     QList<QQuickItem *> found;
-    QList<QQuickItem *> pending = item() ? item()->childItems() : QList<QQuickItem *>();
+    QList<QQuickItem *> pending = item ? item->childItems() : QList<QQuickItem *>();
     while (!pending.isEmpty()) {
         QQuickItem *next = pending.takeFirst();
         if (accessibleProperties(next)) {
@@ -149,24 +152,24 @@ QList<QQuickItem *> AccessibleControl::accessibleChildren() const
 
 QAccessibleInterface *AccessibleControl::child(int index) const
 {
-    const QList<QQuickItem *> children = accessibleChildren();
+    const QList<QQuickItem *> children = accessibleItemsBelow(item());
     return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index))
                                                   : nullptr;
 }
 
 int AccessibleControl::childCount() const
 {
-    return int(accessibleChildren().size());
+    return int(accessibleItemsBelow(item()).size());
 }
 
 int AccessibleControl::indexOfChild(const QAccessibleInterface *child) const
 {
-    return child ? int(accessibleChildren().indexOf(qobject_cast<QQuickItem *>(child->object()))) : -1;
+    return child ? int(accessibleItemsBelow(item()).indexOf(qobject_cast<QQuickItem *>(child->object()))) : -1;
 }
 
 QAccessibleInterface *AccessibleControl::childAt(int x, int y) const
 {
-    const QList<QQuickItem *> children = accessibleChildren();
+    const QList<QQuickItem *> children = accessibleItemsBelow(item());
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         QAccessibleInterface *child = QAccessible::queryAccessibleInterface(*it);
         if (child && child->rect().contains(x, y))

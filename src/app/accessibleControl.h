@@ -23,6 +23,8 @@ public:
     static void installFactory(QQmlEngine *engine);
     // The Accessible properties of an item, when it has any and does not ignore them.
     static QObject *accessibleProperties(const QQuickItem *item);
+    // The accessible items below `item`, each reached through the items that are not.
+    static QList<QQuickItem *> accessibleItemsBelow(const QQuickItem *item);
 
     bool isValid() const override;
     QWindow *window() const override;
@@ -43,7 +45,6 @@ public:
 
 private:
     QQuickItem *item() const;
-    QList<QQuickItem *> accessibleChildren() const;
     bool isButton() const;
     void click() const;
 

@@ -288,7 +288,7 @@ Item {
                 { tag: "password field", item: "passwordField", role: Accessible.EditableText, name: t("password"),
                   focusable: true },
                 { tag: "eye toggle, password hidden", item: "passwordFieldEyeToggle", role: Accessible.CheckBox,
-                  name: t("password"), checkable: true, checked: false, focusable: true },
+                  name: t("show_password"), checkable: true, checked: false, focusable: true },
                 { tag: "eye toggle, password shown", reveal: true, item: "passwordFieldEyeToggle", checked: true },
                 { tag: "forgot link", item: "forgotLink", role: Accessible.Link, name: t("forgot_password"),
                   focusable: true, disabled: false },

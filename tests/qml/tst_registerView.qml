@@ -514,7 +514,7 @@ Item {
                 { tag: "confirmation field", step: "password", item: "confirmPasswordField",
                   role: Accessible.EditableText, name: t("confirm_password") },
                 { tag: "confirmation eye toggle", step: "password", item: "confirmPasswordFieldEyeToggle",
-                  role: Accessible.CheckBox, name: t("confirm_password"), checked: false },
+                  role: Accessible.CheckBox, name: t("show_password"), checked: false },
                 { tag: "invite code field", step: "password", item: "inviteCodeField", role: Accessible.EditableText,
                   name: t("invite_code_optional") },
                 { tag: "mismatch read out", step: "password", password: "abcd1234", confirm: "abcd12345",

@@ -49,8 +49,9 @@ SignInTextField {
             radius: width / 2
         }
 
+        // Checked while the typed password shows.
         Accessible.role: Accessible.CheckBox
-        Accessible.name: passwordField.placeholderText
+        Accessible.name: Translations.t("show_password")
         Accessible.checkable: true
         Accessible.checked: passwordField.revealed
         Accessible.onPressAction: passwordField.toggleRevealed()

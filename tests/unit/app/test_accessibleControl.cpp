@@ -49,10 +49,35 @@ Window {
         Rectangle { objectName: "hidden"; width: 10; height: 10; visible: false; Accessible.role: Accessible.Button; Accessible.name: "Hidden" }
         Rectangle { objectName: "ignored"; width: 10; height: 10; Accessible.role: Accessible.Button; Accessible.ignored: true }
     }
+    Popup {
+        objectName: "modalPopup"; modal: true; focus: true; width: 100; height: 60
+        contentItem: Button { objectName: "popupButton"; text: "OK"; focus: true; Accessible.role: Accessible.Button; Accessible.name: text }
+    }
+    Popup {
+        objectName: "hint"; modal: false; width: 60; height: 20
+        contentItem: Text { text: "Hint"; Accessible.role: Accessible.StaticText; Accessible.name: text }
+    }
 }
 )";
 
     QQuickItem *item(const QString &name) const { return m_scene.item(name); }
+    QObject *popup(const QString &name) const { return m_scene.window()->findChild<QObject *>(name); }
+    QQuickItem *popupItem(const QString &name) const
+    {
+        return popup(name)->property("contentItem").value<QQuickItem *>()->parentItem();
+    }
+    // What a screen reader finds at the top of the window, each by its object.
+    QList<QObject *> windowChildren() const
+    {
+        QAccessibleInterface *window = accessible(m_scene.window());
+        QList<QObject *> children;
+        for (int i = 0; i < window->childCount(); ++i) {
+            children.append(window->child(i)->object());
+            if (window->indexOfChild(window->child(i)) != i)
+                children.append(nullptr);
+        }
+        return children;
+    }
     static QAccessibleInterface *accessible(QObject *object) { return QAccessible::queryAccessibleInterface(object); }
 
 private slots:
@@ -174,6 +199,48 @@ private slots:
             QVERIFY(window->child(i)->object() != item(QStringLiteral("ignored")));
         QCOMPARE(drawn->window(), m_scene.window());
         QCOMPARE(drawn->rect().size(), QSize(80, 30));
+    }
+
+    // A modal pop-up hides what it dims: the window then holds the shown pop-ups from the modal
+    // one up, and the page again once it closes. A pop-up that is not modal hides nothing.
+    void modalPopupsHideThePageBeneath_data()
+    {
+        QTest::addColumn<QStringList>("open");
+        QTest::addColumn<QStringList>("alone");
+
+        QTest::newRow("nothing open") << QStringList() << QStringList();
+        QTest::newRow("a modal pop-up") << QStringList { "modalPopup" } << QStringList { "modalPopup" };
+        QTest::newRow("a pop-up that is not modal") << QStringList { "hint" } << QStringList();
+        QTest::newRow("a modal pop-up under another") << QStringList { "modalPopup", "hint" }
+                                                       << QStringList { "modalPopup", "hint" };
+    }
+
+    void modalPopupsHideThePageBeneath()
+    {
+        QFETCH(QStringList, open);
+        QFETCH(QStringList, alone);
+
+        for (const QString &name : open) {
+            QMetaObject::invokeMethod(popup(name), "open");
+            QTRY_VERIFY(popup(name)->property("opened").toBool());
+        }
+        const QList<QObject *> children = windowChildren();
+        if (alone.isEmpty()) {
+            QVERIFY(children.contains(item(QStringLiteral("drawn"))));
+        } else {
+            QList<QObject *> expected;
+            for (const QString &name : alone)
+                expected.append(popupItem(name));
+            QCOMPARE(children, expected);
+            QAccessibleInterface *focused = accessible(m_scene.window())->focusChild();
+            QVERIFY(focused);
+            QCOMPARE(focused->object(), item(QStringLiteral("popupButton")));
+        }
+        for (const QString &name : open) {
+            QMetaObject::invokeMethod(popup(name), "close");
+            QTRY_VERIFY(!popup(name)->property("visible").toBool());
+        }
+        QVERIFY(windowChildren().contains(item(QStringLiteral("drawn"))));
     }
 };
 

@@ -1,0 +1,153 @@
+#include "accessibleWindow.h"
+
+#include "accessibleControl.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+// The toolkit's pop-ups live on the window's overlay, an item of the content item made for them.
+QQuickItem *overlayOf(const QQuickWindow *window)
+{
+    const QList<QQuickItem *> layers = window->contentItem()->childItems();
+    for (QQuickItem *layer : layers) {
+        if (layer->inherits("QQuickOverlay"))
+            return layer;
+    }
+    return nullptr;
+}
+
+bool isShownPopup(const QQuickItem *item)
+{
+    return item->inherits("QQuickPopupItem") && item->isVisible();
+}
+
+// The pop-up an item of the overlay shows (its QObject parent), modal or not.
+bool isModal(const QQuickItem *popupItem)
+{
+    const QObject *popup = popupItem->parent();
+    return popup && popup->property("modal").toBool();
+}
+
+} // namespace
+
+AccessibleWindow::AccessibleWindow(QQuickWindow *window)
+    : QAccessibleObject(window)
+{
+}
+
+QList<QQuickItem *> AccessibleWindow::modalLayers(const QQuickWindow *window)
+{
+    QQuickItem *overlay = window ? overlayOf(window) : nullptr;
+    if (!overlay)
+        return {};
+    QList<QQuickItem *> shown;
+    bool modalSeen = false;
+    const QList<QQuickItem *> layers = overlay->childItems();
+    for (QQuickItem *layer : layers) {
+        if (!isShownPopup(layer))
+            continue;
+        modalSeen = modalSeen || isModal(layer);
+        if (modalSeen)
+            shown.append(layer);
+    }
+    return shown;
+}
+
+QQuickWindow *AccessibleWindow::quickWindow() const
+{
+    return static_cast<QQuickWindow *>(object());
+}
+
+QList<QQuickItem *> AccessibleWindow::shownChildren() const
+{
+    QQuickWindow *window = quickWindow();
+    if (!window)
+        return {};
+    const QList<QQuickItem *> modal = modalLayers(window);
+    return modal.isEmpty() ? AccessibleControl::accessibleItemsBelow(window->contentItem()) : modal;
+}
+
+QWindow *AccessibleWindow::window() const
+{
+    return quickWindow();
+}
+
+QAccessibleInterface *AccessibleWindow::parent() const
+{
+    return QAccessible::queryAccessibleInterface(qApp);
+}
+
+QAccessibleInterface *AccessibleWindow::child(int index) const
+{
+    const QList<QQuickItem *> children = shownChildren();
+    return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index))
+                                                  : nullptr;
+}
+
+int AccessibleWindow::childCount() const
+{
+    return int(shownChildren().size());
+}
+
+int AccessibleWindow::indexOfChild(const QAccessibleInterface *child) const
+{
+    return child ? int(shownChildren().indexOf(qobject_cast<QQuickItem *>(child->object()))) : -1;
+}
+
+QAccessibleInterface *AccessibleWindow::childAt(int x, int y) const
+{
+    const QList<QQuickItem *> children = shownChildren();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        QAccessibleInterface *child = QAccessible::queryAccessibleInterface(*it);
+        if (child && child->rect().contains(x, y))
+            return child;
+    }
+    return nullptr;
+}
+
+// The item with the keyboard, or its nearest ancestor that a screen reader knows.
+QAccessibleInterface *AccessibleWindow::focusChild() const
+{
+    QQuickWindow *window = quickWindow();
+    for (QQuickItem *item = window ? window->activeFocusItem() : nullptr; item; item = item->parentItem()) {
+        if (AccessibleControl::accessibleProperties(item))
+            return QAccessible::queryAccessibleInterface(item);
+    }
+    return nullptr;
+}
+
+QString AccessibleWindow::text(QAccessible::Text type) const
+{
+    QQuickWindow *window = quickWindow();
+    if (!window || type != QAccessible::Name)
+        return {};
+    return window->title();
+}
+
+QRect AccessibleWindow::rect() const
+{
+    QQuickWindow *window = quickWindow();
+    return window ? QRect(window->position(), window->size()) : QRect();
+}
+
+QAccessible::Role AccessibleWindow::role() const
+{
+    return QAccessible::Window;
+}
+
+QAccessible::State AccessibleWindow::state() const
+{
+    QAccessible::State state;
+    QQuickWindow *window = quickWindow();
+    if (!window)
+        return state;
+    state.active = window->isActive();
+    state.focused = window->isActive();
+    state.invisible = !window->isVisible();
+    state.movable = true;
+    state.sizeable = true;
+    return state;
+}

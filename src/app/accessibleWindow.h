@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAccessibleObject>
+
+class QQuickItem;
+class QQuickWindow;
+
+// What a screen reader finds at the top of a window of the interface: its items, as Qt Quick lists
+// them, except while a modal dialog or sheet of the toolkit is open. Then the window holds the
+// open pop-ups alone, so a screen reader reads the dialog and not the page it dims; the page comes
+// back when the dialog closes. (Qt Quick 6.4 leaves what a modal pop-up covers in the tree.)
+class AccessibleWindow : public QAccessibleObject
+{
+public:
+    explicit AccessibleWindow(QQuickWindow *window);
+
+    // The pop-ups shown over the window's content from the lowest modal one up; empty when no
+    // modal one is open.
+    static QList<QQuickItem *> modalLayers(const QQuickWindow *window);
+
+    QWindow *window() const override;
+    QAccessibleInterface *parent() const override;
+    QAccessibleInterface *child(int index) const override;
+    int childCount() const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
+    QAccessibleInterface *focusChild() const override;
+    QString text(QAccessible::Text type) const override;
+    QRect rect() const override;
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+
+private:
+    QQuickWindow *quickWindow() const;
+    QList<QQuickItem *> shownChildren() const;
+};
