@@ -62,14 +62,13 @@ QAccessibleInterface *controlFactory(const QString &className, QObject *object)
     if (!item || keepsQtQuickInterface(item))
         return nullptr;
     QObject *attached = AccessibleControl::accessibleProperties(item);
-    return attached ? new AccessibleControl(item, attached) : nullptr;
+    return attached ? new AccessibleControl(item) : nullptr;
 }
 
 } // namespace
 
-AccessibleControl::AccessibleControl(QQuickItem *item, QObject *attached)
+AccessibleControl::AccessibleControl(QQuickItem *item)
     : QAccessibleObject(item)
-    , m_attached(attached)
 {
     // Qt Quick tells screen readers of the states it knows; this one is told here.
     QObject::connect(item, &QQuickItem::enabledChanged, item, [item] {
@@ -95,11 +94,26 @@ void AccessibleControl::installFactory(QQmlEngine *engine)
 
 QObject *AccessibleControl::accessibleProperties(const QQuickItem *item)
 {
+    // A control of Qt Quick Controls can carry two sets (one its style's type made, blank): the
+    // set that names a role is the one the page wrote.
+    QObject *found = nullptr;
     for (QObject *child : item->children()) {
-        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
-            return flag(child, "ignored") ? nullptr : child;
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") != 0)
+            continue;
+        if (!found || child->property("role").toInt() != QAccessible::NoRole)
+            found = child;
+        if (found->property("role").toInt() != QAccessible::NoRole)
+            break;
     }
-    return nullptr;
+    return found && !flag(found, "ignored") ? found : nullptr;
+}
+
+// Looked up on every question: the item may be given new Accessible properties in its life
+// (a control of Qt Quick Controls makes its own once a screen reader starts listening).
+QObject *AccessibleControl::attached() const
+{
+    QQuickItem *self = item();
+    return self ? accessibleProperties(self) : nullptr;
 }
 
 QQuickItem *AccessibleControl::item() const
@@ -109,7 +123,7 @@ QQuickItem *AccessibleControl::item() const
 
 bool AccessibleControl::isValid() const
 {
-    return QAccessibleObject::isValid() && m_attached;
+    return QAccessibleObject::isValid() && attached();
 }
 
 QWindow *AccessibleControl::window() const
@@ -184,12 +198,12 @@ QString AccessibleControl::text(QAccessible::Text type) const
         return {};
     switch (type) {
     case QAccessible::Name: {
-        const QString name = m_attached->property("name").toString();
+        const QString name = attached()->property("name").toString();
         // A control without a name of its own is named by its label.
         return name.isEmpty() ? item()->property("text").toString() : name;
     }
     case QAccessible::Description:
-        return m_attached->property("description").toString();
+        return attached()->property("description").toString();
     default:
         return {};
     }
@@ -206,7 +220,7 @@ QRect AccessibleControl::rect() const
 
 QAccessible::Role AccessibleControl::role() const
 {
-    return isValid() ? QAccessible::Role(m_attached->property("role").toInt()) : QAccessible::NoRole;
+    return isValid() ? QAccessible::Role(attached()->property("role").toInt()) : QAccessible::NoRole;
 }
 
 QAccessible::State AccessibleControl::state() const
@@ -215,7 +229,7 @@ QAccessible::State AccessibleControl::state() const
     QQuickItem *self = item();
     if (!isValid())
         return state;
-    const QObject *attached = m_attached;
+    const QObject *attached = this->attached();
     state.checkable = flag(attached, "checkable");
     state.checked = flag(attached, "checked");
     state.editable = flag(attached, "editable");
@@ -292,7 +306,7 @@ void AccessibleControl::doAction(const QString &actionName)
         return;
     }
     // An item drawn from plain parts acts in its Accessible.onPressAction handler.
-    QMetaObject::invokeMethod(m_attached, "pressAction");
+    QMetaObject::invokeMethod(attached(), "pressAction");
 }
 
 QStringList AccessibleControl::keyBindingsForAction(const QString &actionName) const

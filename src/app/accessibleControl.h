@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAccessibleObject>
-#include <QPointer>
 
 class QQmlEngine;
 class QQuickItem;
@@ -18,7 +17,7 @@ class QQuickItem;
 class AccessibleControl : public QAccessibleObject, public QAccessibleActionInterface
 {
 public:
-    AccessibleControl(QQuickItem *item, QObject *attached);
+    explicit AccessibleControl(QQuickItem *item);
 
     static void installFactory(QQmlEngine *engine);
     // The Accessible properties of an item, when it has any and does not ignore them.
@@ -45,8 +44,8 @@ public:
 
 private:
     QQuickItem *item() const;
+    QObject *attached() const;
     bool isButton() const;
     void click() const;
 
-    QPointer<QObject> m_attached;
 };

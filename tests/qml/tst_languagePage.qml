@@ -160,7 +160,9 @@ Item {
                 { tag: "Traditional Chinese", code: "zh-Hant", role: Accessible.RadioButton,
                   name: "\u7e41\u9ad4\u4e2d\u6587", checked: false },
                 { tag: "after a choice", choose: "zh", code: "zh", checked: true },
-                { tag: "the former one", choose: "zh", code: "en", checked: false }
+                { tag: "the former one", choose: "zh", code: "en", checked: false },
+                { tag: "the list's scroll bar, named by the page", item: "languageScrollBar", role: Accessible.ScrollBar,
+                  name: Translations.t("language") }
             ];
         }
 
@@ -168,6 +170,10 @@ Item {
             if (data.choose)
                 mouseClick(row(data.choose));
             try {
+                if (data.item) {
+                    compareAccessible(findChild(page, data.item), data);
+                    return;
+                }
                 compareAccessible(row(data.code), data);
                 verify(testSupport.accessible(row(data.code)).actions.indexOf("Press") >= 0, "a Press action");
             } finally {

@@ -270,7 +270,6 @@ Item {
             compare(child("menuItemTitle", child("logoutButton")).text, Translations.t("logout"));
             verify(child("menuItemTitle", child("connectButton")).text !== "Connect");
         }
-    
 
         // ---- As a screen reader and the keyboard meet the menu ----
 
@@ -288,7 +287,10 @@ Item {
                 { tag: "log out", item: "logoutButton", role: Accessible.Button, name: t("logout") },
                 { tag: "log in", loggedOut: true, item: "logoutButton", name: t("click_to_login") },
                 { tag: "version: the about box", item: "versionLabel", role: Accessible.Button,
-                  name: "v" + appInfo.version, focusable: true }
+                  name: "v" + appInfo.version, description: t("about_app"), focusable: true },
+                { tag: "the section shown: selected, read as current", section: 1, item: "storeButton",
+                  selected: true, description: t("current") },
+                { tag: "another section", section: 1, item: "connectButton", selected: false, description: "" }
             ];
             const names = { connectButton: "connect", storeButton: "store", ticketButton: "tickets",
                             rewardButton: "rewards", languageButton: "language", announcementButton: "announcement",
@@ -305,7 +307,10 @@ Item {
 
         function test_accessible(data) {
             Theme.darkMode = data.dark === true;
-            createMenu(data.loggedOut ? {} : loggedIn());
+            const inputs = data.loggedOut ? {} : loggedIn();
+            if (data.section !== undefined)
+                inputs.currentSection = data.section;
+            createMenu(inputs);
             compareAccessible(child(data.item), data);
         }
 

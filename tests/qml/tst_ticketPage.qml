@@ -279,6 +279,8 @@ Item {
                   name: t("ticket_subject") },
                 { tag: "content field", form: true, formItem: "contentInput", role: Accessible.EditableText,
                   name: t("ticket_content") },
+                { tag: "content's scroll bar, named by its field", form: true, formItem: "contentScrollBar",
+                  role: Accessible.ScrollBar, name: t("ticket_content") },
                 { tag: "submit greyed on an empty form", form: true, formItem: "okButton", role: Accessible.Button,
                   name: t("submit"), disabled: true },
                 { tag: "cancel", form: true, formItem: "cancelButton", role: Accessible.Button, name: t("cancel"),

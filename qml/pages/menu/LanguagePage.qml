@@ -37,6 +37,15 @@ Item {
         anchors.fill: parent
         clip: true
         contentWidth: availableWidth
+        // Nothing scrolls sideways; the bar that scrolls the list is named by the page.
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        ScrollBar.vertical: ScrollBar {
+            objectName: "languageScrollBar"
+            parent: languageScroll
+            x: languageScroll.mirrored ? 0 : languageScroll.width - width
+            height: languageScroll.availableHeight
+            Accessible.name: Translations.t("language")
+        }
 
         ColumnLayout {
             width: languageScroll.availableWidth

@@ -39,6 +39,9 @@ Button {
     Accessible.name: menuItem.text
     Accessible.checkable: showsSwitch
     Accessible.checked: showsSwitch && switchOn
+    // The section shown, as its fill tells the eye.
+    Accessible.selected: isActive
+    Accessible.description: isActive ? Translations.t("current") : ""
 
     HoverHandler {
         enabled: menuItem.enabled

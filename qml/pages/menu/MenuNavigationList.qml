@@ -142,6 +142,8 @@ ColumnLayout {
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: versionLabel.text
+            // What the press opens, as the eye learns it by the pointer's cue.
+            Accessible.description: Translations.t("about_app")
             Accessible.onPressAction: navigationList.menu.aboutRequested()
 
             FocusRing {

@@ -132,9 +132,19 @@ Dialog {
             }
 
             ScrollView {
+                id: contentScroll
                 anchors.fill: parent
                 anchors.margins: 4
                 clip: true
+                // The text wraps: nothing scrolls sideways; the bar is named by the field it scrolls.
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "contentScrollBar"
+                    parent: contentScroll
+                    x: contentScroll.mirrored ? 0 : contentScroll.width - width
+                    height: contentScroll.availableHeight
+                    Accessible.name: Translations.t("ticket_content")
+                }
 
                 TextArea {
                     id: contentInput

@@ -2,6 +2,8 @@
 
 #include "qmlScene.h"
 
+#include <QtQml/qqml.h>
+
 // Controls as a screen reader learns of them: role, name, description and states read from their
 // Accessible properties, disabled while the item is greyed (Qt Quick 6.4 never says so), a press
 // that acts as a click and does nothing on a greyed control, and their place in the tree. Other
@@ -179,6 +181,33 @@ private slots:
 
     // In the tree as Qt Quick places its items: through the items that are not in it, ignored
     // ones left out.
+    // Once a screen reader listens, a control of Qt Quick Controls can carry a second, blank set of
+    // Accessible properties made before the page's: the page's set is read.
+    void aBlankSecondSetIsPassedOver()
+    {
+        QQuickItem *radio = item(QStringLiteral("radio"));
+        QObject *written = AccessibleControl::accessibleProperties(radio);
+        QVERIFY(written);
+        // Made by the type's own maker, bypassing the item's cache, as a second set is.
+        const QQmlAttachedPropertiesFunc make = qmlAttachedPropertiesFunction(radio, written->metaObject());
+        QVERIFY(make);
+        QObject *blank = make(radio);
+        QVERIFY(blank && blank != written);
+        // The blank set first among the item's children, as Qt Quick Controls leaves it.
+        blank->setParent(nullptr);
+        QList<QObject *> others = radio->children();
+        for (QObject *child : others)
+            child->setParent(nullptr);
+        blank->setParent(radio);
+        for (QObject *child : others)
+            child->setParent(radio);
+        QCOMPARE(AccessibleControl::accessibleProperties(radio), written);
+        QAccessibleInterface *iface = accessible(radio);
+        QCOMPARE(iface->role(), QAccessible::RadioButton);
+        QVERIFY(iface->state().checked);
+        delete blank;
+    }
+
     void treePlaces()
     {
         QAccessibleInterface *drawn = accessible(item(QStringLiteral("drawn")));
