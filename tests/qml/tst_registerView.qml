@@ -526,6 +526,22 @@ Item {
             ];
         }
 
+        // Return on a step's button brings the next step, and the keyboard goes on in its first
+        // field instead of being left nowhere.
+        function test_theKeyboardGoesOnIntoEachStep() {
+            const view = openedView();
+            typeInto(control(view, "emailField"), "newuser@example.com");
+            control(view, "sendCodeButton").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            compare(shownSteps(view), ["codeStep"]);
+            tryCompare(control(view, "codeField"), "activeFocus", true);
+            keyClick("1"); keyClick("2"); keyClick("3"); keyClick("4"); keyClick("5"); keyClick("6");
+            control(view, "verifyButton").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            compare(shownSteps(view), ["passwordStep"]);
+            tryCompare(control(view, "passwordField"), "activeFocus", true);
+        }
+
         function test_accessible(data) {
             const view = openedView();
             if (data.step === "code")

@@ -23,6 +23,11 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 14
 
+    SignInStepFocus {
+        step: step
+        first: codeField
+    }
+
     PlainText {
         objectName: "pendingContactLine"
         Layout.fillWidth: true

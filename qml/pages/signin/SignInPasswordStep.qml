@@ -71,6 +71,11 @@ ColumnLayout {
         text: Translations.t(step.passwordKey)
     }
 
+    SignInStepFocus {
+        step: step
+        first: passwordField
+    }
+
     SignInPasswordField {
         id: passwordField
         objectName: "passwordField"
