@@ -7,10 +7,10 @@ TestCase {
     id: accessibleCase
 
     readonly property var accessibleKeys: ["role", "name", "description", "disabled", "invisible", "focusable",
-        "checkable", "checked", "selected", "actions"]
+        "checkable", "checked", "selected", "actions", "childCount"]
 
     // Compares what a screen reader learns of `item` with the keys of `row` that name something
-    // it learns (role, name, description, states, actions); other keys (tag, item, ...) are the
+    // it learns (role, name, description, states, actions, how many children); other keys (tag, item, ...) are the
     // table's own.
     function compareAccessible(item, row) {
         const where = (row.tag || (item && item.objectName) || "item") + ": ";

@@ -178,5 +178,6 @@ QVariantMap QmlTestSupport::accessible(QObject *item) const
         { QStringLiteral("checked"), bool(state.checked) },
         { QStringLiteral("selected"), bool(state.selected) },
         { QStringLiteral("actions"), actions },
+        { QStringLiteral("childCount"), accessible->childCount() },
     };
 }

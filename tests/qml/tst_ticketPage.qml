@@ -270,7 +270,7 @@ Item {
                   checked: false, focusable: true },
                 { tag: "new ticket", item: "createTicketButton", role: Accessible.Button, name: t("create_ticket") },
                 { tag: "a ticket: subject, number, status", row: 0, role: Accessible.Button,
-                  name: "Japan routes slow, #4102, Pending", focusable: true },
+                  name: "Japan routes slow, #4102, Pending", focusable: true, childCount: 0 },
                 { tag: "a ticket of an unknown status", row: 2, name: "Odd status, #4120, Loading..." },
                 { tag: "no tickets", empty: true, item: "noTicketsText", role: Accessible.StaticText, name: t("no_tickets") },
                 { tag: "form: a dialog named by its title", form: true, dialog: true, role: Accessible.Dialog,

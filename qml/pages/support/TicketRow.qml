@@ -71,6 +71,8 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             look: root.look
             status: root.ticketData.status
+            // The row's name says it already.
+            Accessible.ignored: true
         }
     }
 
