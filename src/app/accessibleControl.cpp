@@ -68,7 +68,7 @@ QAccessibleInterface *controlFactory(const QString &className, QObject *object)
 } // namespace
 
 AccessibleControl::AccessibleControl(QQuickItem *item)
-    : QAccessibleObject(item)
+    : AccessibleParent(item)
 {
     // Qt Quick tells screen readers of the states it knows; this one is told here.
     QObject::connect(item, &QQuickItem::enabledChanged, item, [item] {
@@ -164,32 +164,9 @@ QList<QQuickItem *> AccessibleControl::accessibleItemsBelow(const QQuickItem *it
     return found;
 }
 
-QAccessibleInterface *AccessibleControl::child(int index) const
+QList<QQuickItem *> AccessibleControl::shownChildren() const
 {
-    const QList<QQuickItem *> children = accessibleItemsBelow(item());
-    return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index))
-                                                  : nullptr;
-}
-
-int AccessibleControl::childCount() const
-{
-    return int(accessibleItemsBelow(item()).size());
-}
-
-int AccessibleControl::indexOfChild(const QAccessibleInterface *child) const
-{
-    return child ? int(accessibleItemsBelow(item()).indexOf(qobject_cast<QQuickItem *>(child->object()))) : -1;
-}
-
-QAccessibleInterface *AccessibleControl::childAt(int x, int y) const
-{
-    const QList<QQuickItem *> children = accessibleItemsBelow(item());
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        QAccessibleInterface *child = QAccessible::queryAccessibleInterface(*it);
-        if (child && child->rect().contains(x, y))
-            return child;
-    }
-    return nullptr;
+    return accessibleItemsBelow(item());
 }
 
 QString AccessibleControl::text(QAccessible::Text type) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAccessibleObject>
+#include "accessibleParent.h"
 
 class QQmlEngine;
 class QQuickItem;
@@ -14,7 +14,7 @@ class QQuickItem;
 //
 // The factory is installed once, before the first window (prepareQmlEngine), with the engine that
 // will load the interface.
-class AccessibleControl : public QAccessibleObject, public QAccessibleActionInterface
+class AccessibleControl : public AccessibleParent, public QAccessibleActionInterface
 {
 public:
     explicit AccessibleControl(QQuickItem *item);
@@ -28,10 +28,6 @@ public:
     bool isValid() const override;
     QWindow *window() const override;
     QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface *child) const override;
-    QAccessibleInterface *childAt(int x, int y) const override;
     QString text(QAccessible::Text type) const override;
     QRect rect() const override;
     QAccessible::Role role() const override;
@@ -41,6 +37,9 @@ public:
     QStringList actionNames() const override;
     void doAction(const QString &actionName) override;
     QStringList keyBindingsForAction(const QString &actionName) const override;
+
+protected:
+    QList<QQuickItem *> shownChildren() const override;
 
 private:
     QQuickItem *item() const;

@@ -34,7 +34,7 @@ bool isModal(const QQuickItem *popupItem)
 } // namespace
 
 AccessibleWindow::AccessibleWindow(QQuickWindow *window)
-    : QAccessibleObject(window)
+    : AccessibleParent(window)
 {
 }
 
@@ -78,34 +78,6 @@ QWindow *AccessibleWindow::window() const
 QAccessibleInterface *AccessibleWindow::parent() const
 {
     return QAccessible::queryAccessibleInterface(qApp);
-}
-
-QAccessibleInterface *AccessibleWindow::child(int index) const
-{
-    const QList<QQuickItem *> children = shownChildren();
-    return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index))
-                                                  : nullptr;
-}
-
-int AccessibleWindow::childCount() const
-{
-    return int(shownChildren().size());
-}
-
-int AccessibleWindow::indexOfChild(const QAccessibleInterface *child) const
-{
-    return child ? int(shownChildren().indexOf(qobject_cast<QQuickItem *>(child->object()))) : -1;
-}
-
-QAccessibleInterface *AccessibleWindow::childAt(int x, int y) const
-{
-    const QList<QQuickItem *> children = shownChildren();
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        QAccessibleInterface *child = QAccessible::queryAccessibleInterface(*it);
-        if (child && child->rect().contains(x, y))
-            return child;
-    }
-    return nullptr;
 }
 
 // The item with the keyboard, or its nearest ancestor that a screen reader knows.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAccessibleObject>
+#include "accessibleParent.h"
 
 class QQuickItem;
 class QQuickWindow;
@@ -9,7 +9,7 @@ class QQuickWindow;
 // them, except while a modal dialog or sheet of the toolkit is open. Then the window holds the
 // open pop-ups alone, so a screen reader reads the dialog and not the page it dims; the page comes
 // back when the dialog closes. (Qt Quick 6.4 leaves what a modal pop-up covers in the tree.)
-class AccessibleWindow : public QAccessibleObject
+class AccessibleWindow : public AccessibleParent
 {
 public:
     explicit AccessibleWindow(QQuickWindow *window);
@@ -20,17 +20,15 @@ public:
 
     QWindow *window() const override;
     QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface *child) const override;
-    QAccessibleInterface *childAt(int x, int y) const override;
     QAccessibleInterface *focusChild() const override;
     QString text(QAccessible::Text type) const override;
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
 
+protected:
+    QList<QQuickItem *> shownChildren() const override;
+
 private:
     QQuickWindow *quickWindow() const;
-    QList<QQuickItem *> shownChildren() const;
 };
