@@ -2,7 +2,6 @@
 
 #include "authHandler.h"
 #include "networkError.h"
-#include "richTextSanitizer.h"
 #include "supportRequests.h"
 
 #include <QMetaObject>
@@ -100,7 +99,7 @@ bool AnnouncementHandler::ensurePageAnnouncements(int page, int size)
     return fetchPageAnnouncements(page, size);
 }
 
-QVariantMap AnnouncementHandler::announcementToMap(const API::Announcement &announcement) const
+QVariantMap AnnouncementHandler::announcementToMap(const ShownAnnouncement &announcement) const
 {
     return QVariantMap {
         { QStringLiteral("id"), announcement.id },
@@ -108,7 +107,7 @@ QVariantMap AnnouncementHandler::announcementToMap(const API::Announcement &anno
         // Rich text as the sanitiser wrote it (see fillVisibleAnnouncements).
         { QStringLiteral("content"), announcement.content },
         // Its words, for screen readers: rich text is not in the accessibility tree.
-        { QStringLiteral("contentText"), RichTextSanitizer::plainText(announcement.content) },
+        { QStringLiteral("contentText"), announcement.contentText },
         { QStringLiteral("show"), announcement.show },
         { QStringLiteral("pinned"), announcement.pinned },
         { QStringLiteral("popup"), announcement.popup },

@@ -10,6 +10,13 @@
 
 class NetworkError;
 
+// An announcement as the window shows it: title cut, content cleaned, and the content's words for
+// screen readers, worked out once when the list arrives.
+struct ShownAnnouncement : API::Announcement
+{
+    QString contentText;
+};
+
 // The service's announcements, in two lists that belong to the logged-in account: the pop-up
 // list, fetched silently after every log-in and session restore (never after a registration),
 // whose first item the main window shows; and the announcement page's list, pinned items first.
@@ -54,15 +61,15 @@ signals:
 private:
     void fetchPopupAnnouncementsAsync(int page, int size);
     bool fetchVisibleAnnouncements(int page, int size, bool popupOnly,
-                                   std::vector<API::Announcement> &target);
+                                   std::vector<ShownAnnouncement> &target);
     void clearAccountState();
-    QVariantMap announcementToMap(const API::Announcement &announcement) const;
+    QVariantMap announcementToMap(const ShownAnnouncement &announcement) const;
     void setLoading(bool loading);
     void handleNetworkError(const NetworkError &error);
 
     bool m_isLoading = false;
-    std::vector<API::Announcement> m_popupAnnouncements;
-    std::vector<API::Announcement> m_pageAnnouncements;
+    std::vector<ShownAnnouncement> m_popupAnnouncements;
+    std::vector<ShownAnnouncement> m_pageAnnouncements;
     bool m_popupFetchPending = false;
     QString m_popupFetchToken;
     bool m_pageAnnouncementsFetched = false;

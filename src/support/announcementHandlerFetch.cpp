@@ -33,9 +33,10 @@ QUrl announcementListUrl(int page, int size, bool popup)
 constexpr qint64 MaxListReplyBytes = 16 * 1024 * 1024;
 
 // Only announcements meant to be shown, and for the pop-up list only those marked for it; each
-// as the window may show it: the title cut, the content cleaned once, here, for every view.
+// as the window may show it: the title cut, the content cleaned and its words taken once, here,
+// for every view.
 bool fillVisibleAnnouncements(const API::AnnouncementListResponse &response, bool popupOnly,
-                              std::vector<API::Announcement> &target)
+                              std::vector<ShownAnnouncement> &target)
 {
     if (response.msg != API::SuccessMsg)
         return false;
@@ -43,9 +44,10 @@ bool fillVisibleAnnouncements(const API::AnnouncementListResponse &response, boo
     for (const API::Announcement &announcement : response.announcements) {
         if (!announcement.show || (popupOnly && !announcement.popup))
             continue;
-        API::Announcement shown = announcement;
+        ShownAnnouncement shown { announcement, {} };
         shown.title = ContentBounds::elided(shown.title, ContentBounds::MaxTitleChars);
         shown.content = RichTextSanitizer::sanitizedHtml(shown.content);
+        shown.contentText = RichTextSanitizer::plainText(shown.content);
         target.push_back(std::move(shown));
     }
     return true;
@@ -60,7 +62,7 @@ NetworkRequest listRequest(int page, int size, bool popupOnly, const QString &to
 } // namespace
 
 bool AnnouncementHandler::fetchVisibleAnnouncements(int page, int size, bool popupOnly,
-                                                    std::vector<API::Announcement> &target)
+                                                    std::vector<ShownAnnouncement> &target)
 {
     AuthHandler *auth = AuthHandler::getInstance();
     if (!auth->isLoggedIn()) {
