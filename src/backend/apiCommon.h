@@ -20,15 +20,6 @@ inline const QLatin1String SuccessMsg("success");
 // One specialisation per record type (see the api*.h headers).
 template<typename T> T fromJson(const QJsonObject &object);
 
-template<typename T> std::vector<T> arrayFromJson(const QJsonArray &array)
-{
-    std::vector<T> records;
-    records.reserve(size_t(array.size()));
-    for (const QJsonValue &element : array)
-        records.push_back(fromJson<T>(element.toObject()));
-    return records;
-}
-
 // Which records of a list that may be longer than what is shown are read (see contentBounds.h).
 enum class Keep
 {
@@ -47,6 +38,11 @@ template<typename T> std::vector<T> arrayFromJson(const QJsonArray &array, qsize
     for (qsizetype i = first; i < first + count; ++i)
         records.push_back(fromJson<T>(array.at(i).toObject()));
     return records;
+}
+
+template<typename T> std::vector<T> arrayFromJson(const QJsonArray &array)
+{
+    return arrayFromJson<T>(array, array.size(), Keep::First);
 }
 
 QStringList strArrayFromJson(const QJsonArray &array);

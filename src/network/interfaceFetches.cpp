@@ -53,12 +53,4 @@ bool isAllowed(const QUrl &url)
     return all.known.contains(key);
 }
 
-void clear()
-{
-    Addresses &all = addresses();
-    QMutexLocker lock(&all.mutex);
-    all.known.clear();
-    all.order.clear();
-}
-
 } // namespace InterfaceFetches

@@ -14,6 +14,5 @@ inline constexpr int MaxAddresses = 256;
 // Lets the interface fetch `url` (http or https); anything else is ignored.
 void allow(const QUrl &url);
 bool isAllowed(const QUrl &url);
-void clear();
 
 } // namespace InterfaceFetches

@@ -232,7 +232,6 @@ public:
         if (m_depth >= MaxDepth || tooDeeplyIndented(token.name)) {
             // Not shown, but still known as open, so that what it would close or what closes
             // it works out as it would have; past MaxTracked nothing is remembered.
-            m_cut = true;
             if (m_open.size() < MaxTracked)
                 m_open.append({ token.name, false });
             // A block that is not shown still starts a line of its own.
@@ -277,7 +276,6 @@ public:
     }
 
     bool overflow() const { return m_overflow; }
-    bool cut() const { return m_cut; }
 
 private:
     static bool indents(const QString &name)
@@ -358,15 +356,11 @@ private:
 
     void image(const Token &token)
     {
-        if (m_images >= MaxImages) {
-            m_cut = true;
+        if (m_images >= MaxImages)
             return;
-        }
         const auto picture = embeddedPicture(token);
-        if (!picture) {
-            m_cut = m_cut || token.hasAttribute(QStringLiteral("src"));
+        if (!picture)
             return;
-        }
         const QString alt = ContentBounds::elided(cleanText(token.attribute(QStringLiteral("alt"))).simplified(),
                                                   ContentBounds::MaxTitleChars);
         m_out += QStringLiteral("<img src=\"") + picture->source + QStringLiteral("\" width=\"")
@@ -393,7 +387,6 @@ private:
     qsizetype m_textChars = 0;
     bool m_lineStart = true;
     bool m_overflow = false;
-    bool m_cut = false;
 };
 
 // Walks the tokens of `html` (within MaxInputChars), leaving out raw text and the content of
@@ -449,9 +442,9 @@ QString plainText(const QString &html, int maxChars)
                 text += c;
             }
         } else {
-            const Kind kind = allowedElements().value(token.name, Kind::Inline);
-            const bool block = allowedElements().contains(token.name)
-                ? (kind == Kind::Block || kind == Kind::LineBreak || kind == Kind::Rule)
+            const auto known = allowedElements().constFind(token.name);
+            const bool block = known != allowedElements().constEnd()
+                ? (*known == Kind::Block || *known == Kind::LineBreak || *known == Kind::Rule)
                 : breaksLine(token.name);
             if (block)
                 newLine();
@@ -480,12 +473,10 @@ Result sanitize(const QString &html)
         });
         if (!writer.overflow()) {
             result.html = writer.finish();
-            result.cut = writer.cut();
             return result;
         }
     }
     result.plain = true;
-    result.cut = true;
     QString text = escaped(plainText(html, MaxTextChars));
     text.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     result.html = QStringLiteral("<p>") + text + QStringLiteral("</p>");

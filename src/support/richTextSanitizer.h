@@ -43,7 +43,6 @@ struct Result
 {
     QString html; // safe to show as rich text
     bool plain = false; // the body was over a bound and is shown as plain text
-    bool cut = false; // text was cut, or elements or images dropped for a bound
 };
 
 Result sanitize(const QString &html);
