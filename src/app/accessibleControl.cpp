@@ -100,9 +100,10 @@ QObject *AccessibleControl::accessibleProperties(const QQuickItem *item)
     for (QObject *child : item->children()) {
         if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") != 0)
             continue;
-        if (!found || child->property("role").toInt() != QAccessible::NoRole)
+        const bool named = child->property("role").toInt() != QAccessible::NoRole;
+        if (!found || named)
             found = child;
-        if (found->property("role").toInt() != QAccessible::NoRole)
+        if (named)
             break;
     }
     return found && !flag(found, "ignored") ? found : nullptr;

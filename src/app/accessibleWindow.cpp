@@ -31,14 +31,9 @@ bool isModal(const QQuickItem *popupItem)
     return popup && popup->property("modal").toBool();
 }
 
-} // namespace
-
-AccessibleWindow::AccessibleWindow(QQuickWindow *window)
-    : AccessibleParent(window)
-{
-}
-
-QList<QQuickItem *> AccessibleWindow::modalLayers(const QQuickWindow *window)
+// The pop-ups shown over the window's content from the lowest modal one up; empty when no modal
+// one is open.
+QList<QQuickItem *> modalLayers(const QQuickWindow *window)
 {
     QQuickItem *overlay = window ? overlayOf(window) : nullptr;
     if (!overlay)
@@ -54,6 +49,13 @@ QList<QQuickItem *> AccessibleWindow::modalLayers(const QQuickWindow *window)
             shown.append(layer);
     }
     return shown;
+}
+
+} // namespace
+
+AccessibleWindow::AccessibleWindow(QQuickWindow *window)
+    : AccessibleParent(window)
+{
 }
 
 QQuickWindow *AccessibleWindow::quickWindow() const

@@ -14,10 +14,6 @@ class AccessibleWindow : public AccessibleParent
 public:
     explicit AccessibleWindow(QQuickWindow *window);
 
-    // The pop-ups shown over the window's content from the lowest modal one up; empty when no
-    // modal one is open.
-    static QList<QQuickItem *> modalLayers(const QQuickWindow *window);
-
     QWindow *window() const override;
     QAccessibleInterface *parent() const override;
     QAccessibleInterface *focusChild() const override;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSet>
 
 namespace {
@@ -75,7 +76,8 @@ QQuickItem *KeyboardActivation::activatableTarget(QObject *watched)
     auto *item = qobject_cast<QQuickItem *>(watched);
     // A key event that the focused item left unanswered travels on to its ancestors: only the
     // focused item itself is meant.
-    if (!item || !item->hasActiveFocus() || !item->isEnabled() || !item->isVisible())
+    if (!item || !item->window() || item->window()->activeFocusItem() != item || !item->isEnabled()
+        || !item->isVisible())
         return nullptr;
     return item;
 }

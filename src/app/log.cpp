@@ -155,7 +155,8 @@ QString redactSecrets(const QString &text)
         "(?<![A-Za-z0-9_-])e[wy][A-Za-z0-9_-]{8,}\\.e[wy][A-Za-z0-9_-]{8,}\\.[A-Za-z0-9_-]*"));
     const bool hasToken = text.contains(QLatin1String("token="), Qt::CaseInsensitive);
     const bool hasHeader = text.contains(QLatin1String("authorization"), Qt::CaseInsensitive);
-    const bool mayHoldJwt = text.contains(QLatin1Char('.'));
+    // Its second part starts right after a dot: most lines hold a dot, few hold this.
+    const bool mayHoldJwt = text.contains(QLatin1String(".ey")) || text.contains(QLatin1String(".ew"));
     if (!hasToken && !hasHeader && !mayHoldJwt)
         return text;
     QString result = text;
