@@ -1,17 +1,24 @@
 #pragma once
 
 // What the drivers that start programs and time them (bench_startup, bench_idle) share: their
-// command lines, a throw-away home for the programs, and medians. Plain POSIX and the standard
+// command lines, the clock, starting a program with its output on a pipe, a throw-away home for
+// the programs, and medians. Plain POSIX and the standard
 // library; the drivers link nothing of the client.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace BenchSupport {
 
@@ -41,6 +48,51 @@ inline double number(const std::map<std::string, std::string> &values, const std
 {
     const auto found = values.find(name);
     return found == values.end() ? fallback : std::max(minimum, std::atof(found->second.c_str()));
+}
+
+inline long long monotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Starts `program` with `arguments` and this environment, its standard output on a pipe whose
+// reading end goes to `*output`, its standard error dropped when `quiet`. Returns 0, or the
+// error that kept it from starting (nothing is left open then).
+inline int spawnWithOutput(const std::string &program, const std::vector<std::string> &arguments, bool quiet,
+                           pid_t *pid, int *output)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return errno;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> argv { const_cast<char *>(program.c_str()) };
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    const int spawned = posix_spawn(pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (spawned != 0) {
+        close(ends[0]);
+        return spawned;
+    }
+    *output = ends[0];
+    return 0;
+}
+
+// Points the programs started next at `home` for their settings, data and caches.
+inline void useHome(const std::string &home)
+{
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
 }
 
 inline double median(std::vector<double> values)

@@ -39,15 +39,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace {
 
 long long monotonicMs()
 {
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000LL + now.tv_nsec / 1000000;
+    return BenchSupport::monotonicNs() / 1000000;
 }
 
 // A started program and what it has said so far: the last "frame N" line of its frame count.
@@ -62,28 +58,11 @@ struct Child
 Child spawnChild(const std::string &program, const std::vector<std::string> &arguments, bool quiet)
 {
     Child child;
-    int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0) {
-        std::perror("bench_idle: pipe");
+    const int failure = BenchSupport::spawnWithOutput(program, arguments, quiet, &child.pid, &child.output);
+    if (failure != 0) {
+        std::fprintf(stderr, "bench_idle: cannot start %s: %s\n", program.c_str(), std::strerror(failure));
         std::exit(1);
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    if (quiet)
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> argv { const_cast<char *>(program.c_str()) };
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    if (spawned != 0) {
-        std::fprintf(stderr, "bench_idle: cannot start %s: %s\n", program.c_str(), std::strerror(spawned));
-        std::exit(1);
-    }
-    child.output = output[0];
     return child;
 }
 
@@ -244,10 +223,7 @@ struct Series
 void runOnce(const std::string &client, const std::string &bare, double span, double settle, Series *series)
 {
     const std::string home = BenchSupport::makeHome("bench-idle");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    BenchSupport::useHome(home);
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
 
     Child clientChild = spawnChild(client, {}, true);

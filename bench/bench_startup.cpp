@@ -38,8 +38,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace {
 
 struct Sample
@@ -49,12 +47,7 @@ struct Sample
     std::string size;
 };
 
-long long monotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
+using BenchSupport::monotonicNs;
 
 // A listener that takes every connection and never answers: the client's requests wait on it.
 class SilentServer
@@ -94,27 +87,12 @@ private:
 // One start of `program` with `arguments`; false when it gave no mark within 60 s.
 bool startOnce(const std::string &program, const std::vector<std::string> &arguments, Sample *sample)
 {
-    int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
-    std::vector<char *> argv { const_cast<char *>(program.c_str()) };
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-
     pid_t pid = 0;
+    int output = -1;
     const long long started = monotonicNs();
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    if (spawned != 0) {
-        std::fprintf(stderr, "bench_startup: cannot start %s: %s\n", program.c_str(), std::strerror(spawned));
-        close(output[0]);
+    const int failure = BenchSupport::spawnWithOutput(program, arguments, true, &pid, &output);
+    if (failure != 0) {
+        std::fprintf(stderr, "bench_startup: cannot start %s: %s\n", program.c_str(), std::strerror(failure));
         return false;
     }
 
@@ -123,11 +101,11 @@ bool startOnce(const std::string &program, const std::vector<std::string> &argum
     const long long deadline = started + 60LL * 1000000000LL;
     while (!marked) {
         const long long left = (deadline - monotonicNs()) / 1000000;
-        pollfd readable { output[0], POLLIN, 0 };
+        pollfd readable { output, POLLIN, 0 };
         if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0)
             break;
         char buffer[4096];
-        const ssize_t n = read(output[0], buffer, sizeof buffer);
+        const ssize_t n = read(output, buffer, sizeof buffer);
         if (n <= 0)
             break;
         text.append(buffer, static_cast<size_t>(n));
@@ -139,7 +117,7 @@ bool startOnce(const std::string &program, const std::vector<std::string> &argum
     int status = 0;
     rusage usage {};
     wait4(pid, &status, 0, &usage);
-    close(output[0]);
+    close(output);
     if (!marked) {
         std::fprintf(stderr, "bench_startup: %s gave no first frame\n", program.c_str());
         return false;
@@ -179,10 +157,7 @@ int main(int argc, char *argv[])
     SilentServer backend;
     const std::string home = BenchSupport::makeHome("bench-startup");
     const std::string base = "http://127.0.0.1:" + std::to_string(backend.port());
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    BenchSupport::useHome(home);
     setenv("BRINDLOW_API_BASE", base.c_str(), 1);
     setenv("BRINDLOW_VERSION_URL", (base + "/version.json").c_str(), 1);
     setenv("BRINDLOW_EXIT_AFTER_FIRST_FRAME", "1", 1);
