@@ -30,7 +30,7 @@ Popup {
 
     DialogTitle {
         popup: announcementDialog
-        title: AnnouncementContent.title(announcementDialog.shownAnnouncement, Translations.t("notice"))
+        title: titleHeading.text
     }
 
     FocusReturn {
@@ -65,6 +65,7 @@ Popup {
                 spacing: 10
 
                 PlainText {
+                    id: titleHeading
                     objectName: "announcementDialogTitle"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter

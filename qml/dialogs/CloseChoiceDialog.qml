@@ -37,7 +37,7 @@ Popup {
 
     DialogTitle {
         popup: closeChoiceOverlay
-        title: Translations.t("close_behavior")
+        title: titleText.text
     }
 
     FocusReturn {

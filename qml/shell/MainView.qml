@@ -34,7 +34,7 @@ Rectangle {
     // dialogs lies over the shell.
     property bool shownInWindow: true
     readonly property bool showingAuthPage: authPage !== ""
-    readonly property bool menuBlockedByPayment: currentSection === 1 && storePaymentOverlayOpen()
+    readonly property bool menuBlockedByPayment: currentSection === 1 && paymentScreenShown
     readonly property bool canShowStartupAnnouncement: !menuBlockedByPayment
     // The store's payment screen is up, over the whole window (whichever section shows beneath).
     readonly property bool paymentScreenShown: storePaymentOverlayOpen()

@@ -28,7 +28,6 @@ Rectangle {
         HeroPanel {
             id: emptyHeroPanel
             Layout.fillWidth: true
-            Layout.preferredHeight: root.page.heroPanelHeight
             page: root.page
             namePrefix: "emptyPower"
             statusObjectName: "emptyStatusText"
@@ -36,7 +35,6 @@ Rectangle {
             statusGap: 22
             statusWraps: true
             accessibleName: Translations.t(auth.isLoggedIn ? "purchase_plan" : "sign_in_account")
-            inView: root.page.heroInView
             onClicked: {
                 emptyHeroPanel.pulse();
                 root.page.handleEmptyStateAction();

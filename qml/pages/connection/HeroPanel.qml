@@ -20,8 +20,6 @@ Item {
     property int statusGap: 18
     property bool statusWraps: false
     property alias accessibleName: powerButton.accessibleName
-    // Whether anyone can see the hero: the decoration moves only then.
-    property bool inView: false
     // Drawn over the corona and under the button, centred on the cluster (the progress ring).
     default property alias clusterContent: clusterLayer.data
 
@@ -43,7 +41,8 @@ Item {
     HeroBackdrop {
         objectName: root.namePrefix + "Backdrop"
         anchors.centerIn: parent
-        running: root.inView && root.visible
+        // The decoration moves only while someone can see the hero.
+        running: !!root.page && root.page.heroInView && root.visible
         strongColor: root.strongColor
         softColor: root.softColor
         shadowColor: root.shadowColor

@@ -48,16 +48,13 @@ Item {
     HeroPanel {
         id: heroPanel
         width: parent.width
-        height: hero.page ? hero.page.heroPanelHeight : 0
         page: hero.page
         greenFamily: hero.card.displayedConnected
-        namePrefix: "power"
         statusText: hero.card.statusText
         // What a press does, then the status line: a change of status is a change of the focused
         // button's name, which a screen reader speaks (Qt 6.4 has no live regions).
         accessibleName: Translations.t(hero.card.isActiveSubscription ? "disconnect" : "connect") + ", "
                         + hero.card.statusText
-        inView: hero.page ? hero.page.heroInView : false
         onClicked: hero.powerClicked()
 
         Shape {

@@ -181,7 +181,7 @@ Item {
             backButton.forceActiveFocus(focusReturn.focusReason());
             return;
         }
-        if (internal.hasFocus())
+        if (focusReturn.isInside(picker.Window.activeFocusItem, picker))
             focusReturn.giveBackLater();
     }
 
@@ -199,18 +199,6 @@ Item {
 
     FocusReturn {
         id: focusReturn
-    }
-
-    QtObject {
-        id: internal
-
-        function hasFocus() {
-            for (let item = picker.Window.activeFocusItem; item; item = item.parent) {
-                if (item === picker)
-                    return true;
-            }
-            return false;
-        }
     }
 
     Behavior on opacity {

@@ -72,10 +72,6 @@ Drawer {
         return root.rules().priceLabel(root.currencySymbol, value);
     }
 
-    function rowBackground(isActive, isHovered, isDown) {
-        return RowFill.color(isActive, isHovered, isDown);
-    }
-
     // Each entry carries the sheet: qmllint 6.4 does not let a delegate reach the ids around it.
     function paymentRowModel(names) {
         return names.map((name, index) => ({
@@ -340,7 +336,7 @@ Drawer {
                         background: Rectangle {
                             radius: root.rowRadius
                             color: applyCouponButton.enabled
-                                   ? root.rowBackground(false, applyCouponButton.hovered, applyCouponButton.down)
+                                   ? RowFill.color(false, applyCouponButton.hovered, applyCouponButton.down)
                                    : "transparent"
                         }
                     }

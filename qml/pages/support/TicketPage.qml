@@ -70,10 +70,9 @@ Item {
     }
 
     function manualRefreshTickets() {
-        if (!auth.isLoggedIn || root.manualRefreshInProgress)
+        if (!auth.isLoggedIn || !pageLoad.requestReload())
             return;
         internal.manualFetchSent = false;
-        pageLoad.requestReload();
     }
 
     function showTicketFailure(error) {
