@@ -1,4 +1,5 @@
 #include "announcementHandler.h"
+#include "appInfo.h"
 #include "appIdentity.h"
 #include "appSettings.h"
 #include "authHandler.h"
@@ -91,7 +92,7 @@ int main(int argc, char *argv[])
     published.qrCode = QrCodeHandler::getInstance();
     published.trayHandler = &trayHandler;
     published.languageFonts = &languageFonts;
-    published.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
+    published.appInfo = AppInfo::create(AppSettings::create().fileName());
     publishQmlContext(engine.rootContext(), published);
     qDebug() << "[Main] Context properties set";
 

@@ -1,7 +1,7 @@
 #include "authRequests.h"
 
 #include "networkHandler.h"
-#include "platform.h"
+#include "requestValues.h"
 
 #include <QJsonDocument>
 

@@ -100,4 +100,12 @@ std::optional<double> optionalFloating(const QJsonObject &object, const QString 
 }
 
 } // namespace Read
+bool looksLikeAuthFailureMessage(const QString &msg)
+{
+    const QString lowered = msg.toLower();
+    return lowered.contains(QLatin1String("invalid access"))
+        || lowered.contains(QLatin1String("unauthorized")) || lowered.contains(QLatin1String("login"))
+        || msg.contains(QStringLiteral("请先登录")) || msg.contains(QStringLiteral("请先登陆"));
+}
+
 } // namespace API

@@ -17,6 +17,10 @@ namespace API {
 
 inline const QLatin1String SuccessMsg("success");
 
+// Whether a reply's msg says the session was refused ("invalid access", "unauthorized", "login"
+// in any case, or the backend's Chinese "please log in first" in either spelling).
+bool looksLikeAuthFailureMessage(const QString &msg);
+
 // One specialisation per record type (see the api*.h headers).
 template<typename T> T fromJson(const QJsonObject &object);
 

@@ -1,5 +1,6 @@
 #include "apiEndpoints.h"
 
+#include "appIdentity.h"
 #include "buildConfig.h"
 
 #include <QDebug>
@@ -120,6 +121,18 @@ QString defaultBaseUrl()
                " host, of the form scheme://host[:port]";
     }
     return withoutTrailingSlashes(QStringLiteral(BRINDLOW_API_BASE_URL));
+}
+
+QString versionDocumentUrl()
+{
+    const QString overridden = qEnvironmentVariable("BRINDLOW_VERSION_URL").trimmed();
+    if (!overridden.isEmpty()) {
+        if (isAcceptedOverride(QUrl(overridden, QUrl::StrictMode), true))
+            return overridden;
+        qWarning() << "[AppIdentity] Ignoring BRINDLOW_VERSION_URL: not an https address, nor http to a"
+                      " loopback host";
+    }
+    return QStringLiteral(BRINDLOW_VERSION_HOST_URL) + QLatin1String(AppIdentity::VersionDocumentPath);
 }
 
 void setBaseUrl(const QString &base)

@@ -66,6 +66,10 @@ const QString &at(Index index);
 // `pathAllowed` false it must be a bare scheme://host[:port].
 bool isAcceptedOverride(const QUrl &url, bool pathAllowed);
 
+// The minimum-version document's address: BRINDLOW_VERSION_URL from the environment when it is
+// an accepted override, else the build's version host followed by AppIdentity::VersionDocumentPath.
+QString versionDocumentUrl();
+
 // The base URL in force: BRINDLOW_API_BASE when it is an accepted override, else the build's.
 // Any other value is ignored with a warning.
 QString defaultBaseUrl();

@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "requestValues.h"
 
 #include "appIdentity.h"
 #include "appSettings.h"

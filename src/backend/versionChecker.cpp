@@ -1,5 +1,6 @@
 #include "versionChecker.h"
 
+#include "apiEndpoints.h"
 #include "appIdentity.h"
 #include "networkHandler.h"
 #include "networkRequest.h"
@@ -87,7 +88,7 @@ void VersionChecker::checkMinimumSupportedVersion()
 
     NetworkHandler::getDirectInstance()
         ->request()
-        .url(QUrl(AppIdentity::versionDocumentUrl(), QUrl::TolerantMode))
+        .url(QUrl(ApiEndpoints::versionDocumentUrl(), QUrl::TolerantMode))
         .header("Accept", "application/json")
         .timeout(15000)
         .maxReplyBytes(MaxDocumentBytes)

@@ -2,9 +2,6 @@
 
 #include "appVersion.h"
 
-#include <QString>
-#include <QVariantMap>
-
 // Who the program is. The organisation and application names fix where the INI settings file
 // and the application-data directory live.
 namespace AppIdentity {
@@ -15,12 +12,4 @@ inline constexpr char Version[] = BRINDLOW_VERSION; // from project() in CMakeLi
 inline constexpr int VersionCode = 900;
 inline constexpr char PackageId[] = "com.brindlow.app";
 inline constexpr char VersionDocumentPath[] = "/gh/tarnhollow/minsupver@main/brindlow.json";
-
-// The minimum-version document's address: BRINDLOW_VERSION_URL from the environment when it is
-// an accepted override (ApiEndpoints::isAcceptedOverride), else the build's version host followed
-// by VersionDocumentPath.
-QString versionDocumentUrl();
-
-// The `appInfo` map published to QML (eight keys).
-QVariantMap appInfo(const QString &settingsFilePath);
 } // namespace AppIdentity

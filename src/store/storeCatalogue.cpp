@@ -18,7 +18,7 @@
 #include "networkRequest.h"
 #include "storeRequests.h"
 #include "storeRules.h"
-#include "subscriptionRules.h"
+#include "apiCommon.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -128,7 +128,7 @@ void StoreHandler::handleDataSetReply(const LoadPtr &load, DataSet set, const QS
         return;
     }
     const QString msg = API::replyMessage(reply);
-    if (set != DataSet::SiteConfig && looksLikeAuthFailureMessage(msg)
+    if (set != DataSet::SiteConfig && API::looksLikeAuthFailureMessage(msg)
         && retryAfterAuthFailure(load, set, tokenSent, retryAllowed))
         return;
     finishDataSet(load, failure);
@@ -299,7 +299,7 @@ bool StoreHandler::fetchUserDataSet(DataSet set, bool force)
     try {
         reply = dataSetRequest(false, plans, token).get().object();
         const QString msg = API::replyMessage(reply);
-        if (msg != API::SuccessMsg && looksLikeAuthFailureMessage(msg) && generation == m_userGeneration
+        if (msg != API::SuccessMsg && API::looksLikeAuthFailureMessage(msg) && generation == m_userGeneration
             && auth->recoverFromAuthFailure(token)) {
             const QString renewed = auth->authToken();
             if (!renewed.isEmpty() && generation == m_userGeneration)

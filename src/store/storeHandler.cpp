@@ -5,7 +5,7 @@
 #include "errorPhrase.h"
 #include "interfaceFetches.h"
 #include "networkError.h"
-#include "platform.h"
+#include "requestValues.h"
 #include "storeRequests.h"
 #include "storeRules.h"
 #include "versionChecker.h"

@@ -15,7 +15,7 @@
 #include "networkError.h"
 #include "networkHandler.h"
 #include "networkRequest.h"
-#include "platform.h"
+#include "requestValues.h"
 #include "subscription.h"
 #include "subscriptionListReply.h"
 #include "subscriptionRules.h"
@@ -106,7 +106,7 @@ void SubscribeHandler::handleListReply(const CyclePtr &cycle, const QString &tok
     }
     const QString &msg = reply.msg;
 
-    const bool authFailure = looksLikeAuthFailureMessage(msg);
+    const bool authFailure = API::looksLikeAuthFailureMessage(msg);
     if (authFailure && retryAllowed) {
         // One renewal and one more request; a second refusal ends the cycle. The renewal may log
         // in again synchronously, and a log-out handled meanwhile makes this cycle stale.

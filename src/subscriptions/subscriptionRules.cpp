@@ -111,14 +111,6 @@ chooseSubscriptionsToShow(const std::vector<API::UserSubscribeItem> &records, qi
     return usable.empty() ? fallback : usable;
 }
 
-bool looksLikeAuthFailureMessage(const QString &msg)
-{
-    const QString lowered = msg.toLower();
-    return lowered.contains(QLatin1String("invalid access"))
-        || lowered.contains(QLatin1String("unauthorized")) || lowered.contains(QLatin1String("login"))
-        || msg.contains(QStringLiteral("请先登录")) || msg.contains(QStringLiteral("请先登陆"));
-}
-
 QVariantMap subscriptionPageMap(const API::UserSubscribeItem &item, int nodeCount)
 {
     const SubscriptionTier tier = subscriptionTierForItem(item);

@@ -44,10 +44,6 @@ bool meetsFallbackRule(const API::UserSubscribeItem &item, qint64 nowMs = curren
 std::vector<API::UserSubscribeItem>
 chooseSubscriptionsToShow(const std::vector<API::UserSubscribeItem> &records, qint64 nowMs = currentTimeMs());
 
-// Whether a reply's msg says the session was refused ("invalid access", "unauthorized", "login"
-// in any case, or the backend's Chinese "please log in first" in either spelling).
-bool looksLikeAuthFailureMessage(const QString &msg);
-
 // The map a page draws for one subscription: 19 plain values, every time in epoch milliseconds,
 // byte counts as doubles. `nodeCount` is the number of route-picker entries of its stored tags.
 QVariantMap subscriptionPageMap(const API::UserSubscribeItem &item, int nodeCount);

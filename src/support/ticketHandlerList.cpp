@@ -9,7 +9,7 @@
 #include "contentBounds.h"
 #include "errorPhrase.h"
 #include "networkRequest.h"
-#include "subscriptionRules.h"
+#include "apiCommon.h"
 #include "supportRequests.h"
 
 #include <QDateTime>
@@ -41,7 +41,7 @@ bool TicketHandler::fetchTickets(int page, int size, int status)
 
     if (reply.state == Reply::State::Answered) {
         const QString msg = API::replyMessage(reply.document.object());
-        if (msg != API::SuccessMsg && looksLikeAuthFailureMessage(msg)) {
+        if (msg != API::SuccessMsg && API::looksLikeAuthFailureMessage(msg)) {
             // The renewal may log in again in a nested event loop of its own.
             const QPointer<TicketHandler> self(this);
             const quint64 generation = m_sessionGeneration;
@@ -67,7 +67,7 @@ bool TicketHandler::fetchTickets(int page, int size, int status)
     const QString msg = API::replyMessage(root);
     if (msg != API::SuccessMsg) {
         setLoading(false);
-        if (looksLikeAuthFailureMessage(msg))
+        if (API::looksLikeAuthFailureMessage(msg))
             emit operationFailed(ERROR_PHRASE("Authentication expired, please log in again"));
         else if (msg.isEmpty())
             emit operationFailed(ERROR_PHRASE("Failed to fetch tickets"));

@@ -12,6 +12,8 @@ if(NOT SOURCE_DIR OR NOT OUTPUT)
 endif()
 
 file(GLOB_RECURSE sources "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h")
+# The header that defines the marker marks nothing.
+list(FILTER sources EXCLUDE REGEX "/errorPhrase\\.h$")
 list(SORT sources)
 
 # CMake lists are ';'-separated: keep semicolons of the sources out of the way while matching.

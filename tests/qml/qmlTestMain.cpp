@@ -1,4 +1,4 @@
-#include "appIdentity.h"
+#include "appInfo.h"
 #include "appSettings.h"
 #include "fakeApplicationObjects.h"
 #include "languageFonts.h"
@@ -30,7 +30,7 @@ public slots:
     {
         prepareQmlEngine(engine);
         QmlContextObjects objects = m_fakes.contextObjects();
-        objects.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
+        objects.appInfo = AppInfo::create(AppSettings::create().fileName());
         // The real one: it only orders fonts. The Traditional face comes from where the build put it.
         if (!m_languageFonts)
             m_languageFonts = std::make_unique<LanguageFonts>(QStringList(),

@@ -2,6 +2,7 @@
 
 #include "announcementHandler.h"
 #include "apiEndpoints.h"
+#include "appInfo.h"
 #include "appIdentity.h"
 #include "appSettings.h"
 #include "authHandler.h"
@@ -150,7 +151,7 @@ bool InterfaceRoad::start()
     published.qrCode = QrCodeHandler::getInstance();
     published.trayHandler = m_tray.get();
     published.languageFonts = m_languageFonts.get();
-    published.appInfo = AppIdentity::appInfo(AppSettings::create().fileName());
+    published.appInfo = AppInfo::create(AppSettings::create().fileName());
     publishQmlContext(m_engine->rootContext(), published);
     return true;
 }

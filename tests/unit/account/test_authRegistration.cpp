@@ -1,5 +1,5 @@
 #include "authTestSupport.h"
-#include "platform.h"
+#include "requestValues.h"
 #include "testEnvironment.h"
 
 #include <QApplication>

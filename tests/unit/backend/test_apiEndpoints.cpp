@@ -95,7 +95,7 @@ private slots:
         if (ignored)
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("Ignoring BRINDLOW_VERSION_URL")));
-        QTEST(AppIdentity::versionDocumentUrl(), "url");
+        QTEST(ApiEndpoints::versionDocumentUrl(), "url");
     }
 
     // Every endpoint is the base in force followed by its own path, also after the base changed.

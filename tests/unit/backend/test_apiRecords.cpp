@@ -320,6 +320,29 @@ private slots:
         QFETCH(QString, text);
         QTEST(ContentBounds::elided(text, 5), "expected");
     }
+
+    void authFailureMessage_data()
+    {
+        QTest::addColumn<QString>("msg");
+        QTest::addColumn<bool>("authFailure");
+
+        QTest::newRow("unauthorized") << "Unauthorized" << true;
+        QTest::newRow("upper case") << "UNAUTHORIZED, please log in again" << true;
+        QTest::newRow("invalid access") << "Invalid Access" << true;
+        QTest::newRow("login") << "Please Login first" << true;
+        QTest::newRow("chinese") << "请先登录" << true;
+        QTest::newRow("chinese variant with stop") << "请先登陆。" << true;
+        QTest::newRow("other failure") << "feature not enabled" << false;
+        QTest::newRow("log in with a space") << "please log in" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void authFailureMessage()
+    {
+        QFETCH(QString, msg);
+        QFETCH(bool, authFailure);
+        QCOMPARE(API::looksLikeAuthFailureMessage(msg), authFailure);
+    }
 };
 
 BRINDLOW_TEST_MAIN(TestApiRecords)

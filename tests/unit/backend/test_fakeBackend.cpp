@@ -6,7 +6,7 @@
 #include "networkHandler.h"
 #include "networkRequest.h"
 #include "networkTestSupport.h"
-#include "platform.h"
+#include "requestValues.h"
 #include "testEnvironment.h"
 
 #include <QApplication>

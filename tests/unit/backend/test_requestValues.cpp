@@ -1,5 +1,5 @@
 #include "appSettings.h"
-#include "platform.h"
+#include "requestValues.h"
 #include "programState.h"
 #include "testEnvironment.h"
 
@@ -118,4 +118,4 @@ private slots:
 };
 
 BRINDLOW_TEST_MAIN(TestPlatform)
-#include "test_platform.moc"
+#include "test_requestValues.moc"

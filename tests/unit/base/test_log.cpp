@@ -122,7 +122,7 @@ private slots:
         const QRegularExpression prefix(R"(^\[(.+):(\d+)\] \[Debugger::Debugger\(\)\]: )");
         const auto match = prefix.match(first);
         QVERIFY2(match.hasMatch(), qPrintable(first));
-        QVERIFY(match.captured(1).endsWith("include/log.h"));
+        QVERIFY(match.captured(1).endsWith("src/base/log.h"));
         // A stream made on another line reports the same place.
         captured.clear();
         qInstallMessageHandler(captureMessages);

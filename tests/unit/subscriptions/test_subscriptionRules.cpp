@@ -246,29 +246,6 @@ private slots:
         QCOMPARE(idsOf(chooseSubscriptionsToShow(input, nowMs)), shown);
     }
 
-    void authFailureMessage_data()
-    {
-        QTest::addColumn<QString>("msg");
-        QTest::addColumn<bool>("authFailure");
-
-        QTest::newRow("unauthorized") << "Unauthorized" << true;
-        QTest::newRow("upper case") << "UNAUTHORIZED, please log in again" << true;
-        QTest::newRow("invalid access") << "Invalid Access" << true;
-        QTest::newRow("login") << "Please Login first" << true;
-        QTest::newRow("chinese") << "请先登录" << true;
-        QTest::newRow("chinese variant with stop") << "请先登陆。" << true;
-        QTest::newRow("other failure") << "feature not enabled" << false;
-        QTest::newRow("log in with a space") << "please log in" << false;
-        QTest::newRow("empty") << "" << false;
-    }
-
-    void authFailureMessage()
-    {
-        QFETCH(QString, msg);
-        QFETCH(bool, authFailure);
-        QCOMPARE(looksLikeAuthFailureMessage(msg), authFailure);
-    }
-
     void pageMapTimes_data()
     {
         QTest::addColumn<qint64>("backendTime");
