@@ -1,8 +1,8 @@
 // Connecting and switching routes through the connection page in the real window, over the real
 // application objects against the fake backend and the proxy core stand-in, beside their floors:
-// the same connect and switch made on `service` directly, without the interface. "Connected" is the moment the core runs and
-// its selector has taken the route through the control API (the page's status line follows after
-// its 1.5 s sweep, by design). Run it through bench/run.sh (a Release build).
+// the same connect and switch made on `service` directly, without the interface. "Connected" is the moment
+// the core runs and its selector has taken the route through the control API (the page's status line follows
+// after its 1.5 s sweep, by design). Run it through bench/run.sh (a Release build).
 
 #include "interfaceRoad.h"
 #include "service.h"
@@ -57,8 +57,8 @@ void settle()
     QQuickItem *card = road->find(QStringLiteral("subscriptionCard"));
     SubscribeHandler *plans = SubscribeHandler::getInstance();
     spinUntil([card, plans] {
-        return !card->property("connectInProgress").toBool() && !card->property("reconnectInProgress").toBool()
-            && !plans->isLoading();
+        return !card->property("connectInProgress").toBool()
+            && !card->property("reconnectInProgress").toBool() && !plans->isLoading();
     });
 }
 
@@ -159,7 +159,11 @@ void BM_ServiceRouteSwitch(benchmark::State &state)
 
 void configure(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7)->ReportAggregatesOnly(true);
+    benchmark->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly(true);
 }
 
 } // namespace

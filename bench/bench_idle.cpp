@@ -290,9 +290,9 @@ int main(int argc, char *argv[])
     const double span = BenchSupport::number(options, "span", 20, 1);
     const double settle = BenchSupport::number(options, "settle", 6, 1);
     if (client.empty() || bare.empty() || backend.empty()) {
-        std::fprintf(stderr,
-                     "usage: %s --client PATH --bare PATH --backend PATH [--runs N] [--span S] [--settle S]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr, "usage: %s --client PATH --bare PATH --backend PATH [--runs N] [--span S] [--settle S]\n",
+            argv[0]);
         return 2;
     }
     const char *display = std::getenv("DISPLAY");
@@ -346,7 +346,8 @@ int main(int argc, char *argv[])
     for (const Renderer &renderer : renderers) {
         printRow(renderer.name, "shown", renderer.series.clientShown, renderer.series.bareShown,
                  renderer.shownGoal);
-        printRow(renderer.name, "hidden", renderer.series.clientHidden, renderer.series.bareHidden, "<= 0.2 %");
+        printRow(renderer.name, "hidden", renderer.series.clientHidden, renderer.series.bareHidden,
+                 "<= 0.2 %");
     }
     return 0;
 }

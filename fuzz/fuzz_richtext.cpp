@@ -25,10 +25,10 @@ void check(bool condition)
 void checkOutput(const QString &input, const RichTextSanitizer::Result &result)
 {
     using namespace RichTextSanitizer;
-    static const QSet<QString> tags { "p",  "ul", "ol", "li",     "blockquote", "h1",    "h2",  "h3",  "h4",
-                                      "h5", "h6", "b",  "strong", "i",          "em",    "u",   "s",   "strike",
-                                      "del", "ins", "sub", "sup",  "small",      "code",  "br",  "hr",  "a",
-                                      "img" };
+    static const QSet<QString> tags { "p",   "ul",    "ol",   "li",     "blockquote", "h1",     "h2",
+                                      "h3",  "h4",    "h5",   "h6",     "b",          "strong", "i",
+                                      "em",  "u",     "s",    "strike", "del",        "ins",    "sub",
+                                      "sup", "small", "code", "br",     "hr",         "a",      "img" };
     // At worst every character of what was read escaped, or the plain text escaped.
     check(result.html.size() <= 8 * qMin(input.size(), MaxInputChars) + 6 * MaxTextChars + 64);
     HtmlTokenizer tokenizer(result.html);
@@ -42,7 +42,8 @@ void checkOutput(const QString &input, const RichTextSanitizer::Result &result)
             --depth;
             continue;
         }
-        if (token.name != QLatin1String("br") && token.name != QLatin1String("hr") && token.name != QLatin1String("img"))
+        if (token.name != QLatin1String("br") && token.name != QLatin1String("hr")
+            && token.name != QLatin1String("img"))
             check(++depth <= MaxDepth);
         for (const HtmlTokenizer::Attribute &attribute : token.attributes) {
             if (attribute.name == QLatin1String("href"))
@@ -50,10 +51,12 @@ void checkOutput(const QString &input, const RichTextSanitizer::Result &result)
                       && (attribute.value.startsWith(QLatin1String("http://"))
                           || attribute.value.startsWith(QLatin1String("https://"))));
             else if (attribute.name == QLatin1String("src"))
-                check(token.name == QLatin1String("img") && attribute.value.startsWith(QLatin1String("data:image/")));
+                check(token.name == QLatin1String("img")
+                      && attribute.value.startsWith(QLatin1String("data:image/")));
             else
                 check(token.name == QLatin1String("img")
-                      && (attribute.name == QLatin1String("width") || attribute.name == QLatin1String("height")
+                      && (attribute.name == QLatin1String("width")
+                          || attribute.name == QLatin1String("height")
                           || attribute.name == QLatin1String("alt")));
         }
     }
@@ -71,10 +74,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString html = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString html
+        = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     checkOutput(html, RichTextSanitizer::sanitize(html));
     // Bytes that are not UTF-8 as Latin-1, every character kept.
-    const QString latin1 = QString::fromLatin1(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString latin1
+        = QString::fromLatin1(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     checkOutput(latin1, RichTextSanitizer::sanitize(latin1));
     const QString plain = RichTextSanitizer::plainText(html, 64);
     check(plain.size() <= 64);

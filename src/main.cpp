@@ -1,6 +1,6 @@
 #include "announcementHandler.h"
-#include "appInfo.h"
 #include "appIdentity.h"
+#include "appInfo.h"
 #include "appSettings.h"
 #include "authHandler.h"
 #include "benchProbes.h"

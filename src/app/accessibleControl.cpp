@@ -222,7 +222,7 @@ QAccessible::State AccessibleControl::state() const
     state.checkStateMixed = flag(attached, "checkStateMixed");
     state.defaultButton = flag(attached, "defaultButton");
     state.invisible = !self->window() || !self->window()->isVisible() || !self->isVisible()
-                      || qFuzzyIsNull(self->opacity());
+        || qFuzzyIsNull(self->opacity());
     state.disabled = !self->isEnabled();
     return state;
 }

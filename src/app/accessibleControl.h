@@ -46,5 +46,4 @@ private:
     QObject *attached() const;
     bool isButton() const;
     void click() const;
-
 };

@@ -6,7 +6,7 @@ QAccessibleInterface *AccessibleParent::child(int index) const
 {
     const QList<QQuickItem *> children = shownChildren();
     return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index))
-                                                  : nullptr;
+                                                 : nullptr;
 }
 
 int AccessibleParent::childCount() const

@@ -66,8 +66,8 @@ bool LanguageFonts::ensureTraditionalFace()
     m_traditionalTried = true;
     const QString traditional = QString::fromLatin1(TraditionalFamily);
     // A build without fontTools put the whole collection in at start-up, with this face in it.
-    m_traditionalAvailable
-        = m_base.contains(traditional) || FontStack::registerFontsIn(m_traditionalFaces).contains(traditional);
+    m_traditionalAvailable = m_base.contains(traditional)
+        || FontStack::registerFontsIn(m_traditionalFaces).contains(traditional);
     if (!m_traditionalAvailable)
         qWarning() << "[Main] No Traditional Chinese face; its texts draw with" << m_base.value(0);
     return m_traditionalAvailable;

@@ -27,7 +27,8 @@ public:
 
     // `stack`: the families start-up made the application font (empty: the application font's
     // own); `traditionalFaces`: the folder the Traditional face's files lie in.
-    explicit LanguageFonts(const QStringList &stack, const QString &traditionalFaces = QStringLiteral(":/fonts-hant"),
+    explicit LanguageFonts(const QStringList &stack,
+                           const QString &traditionalFaces = QStringLiteral(":/fonts-hant"),
                            QObject *parent = nullptr);
 
     QStringList families() const { return m_current; }

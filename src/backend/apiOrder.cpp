@@ -25,7 +25,7 @@ template<> PaymentMethodListResponse fromJson<PaymentMethodListResponse>(const Q
     PaymentMethodListResponse r;
     r.msg = message(o[QStringLiteral("msg")]);
     r.list = list<PaymentMethod>(o[QStringLiteral("data")].toObject()[QStringLiteral("list")],
-                                ContentBounds::MaxPaymentMethods);
+                                 ContentBounds::MaxPaymentMethods);
     return r;
 }
 

@@ -104,7 +104,7 @@ template<> PortalSubscribeListResponse fromJson<PortalSubscribeListResponse>(con
     PortalSubscribeListResponse r;
     r.msg = message(o[QStringLiteral("msg")]);
     r.list = list<Subscribe>(o[QStringLiteral("data")].toObject()[QStringLiteral("list")],
-                            ContentBounds::MaxCataloguePlans);
+                             ContentBounds::MaxCataloguePlans);
     return r;
 }
 

@@ -60,7 +60,8 @@ template<> AnnouncementListResponse fromJson<AnnouncementListResponse>(const QJs
     r.msg = message(o[QStringLiteral("msg")]);
     const QJsonObject data = o[QStringLiteral("data")].toObject();
     r.total = int32(data[QStringLiteral("total")]);
-    r.announcements = list<Announcement>(data[QStringLiteral("announcements")], ContentBounds::MaxAnnouncements);
+    r.announcements
+        = list<Announcement>(data[QStringLiteral("announcements")], ContentBounds::MaxAnnouncements);
     return r;
 }
 

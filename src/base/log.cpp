@@ -151,8 +151,8 @@ QString redactSecrets(const QString &text)
     // A session token standing on its own: a JWT, three base64url parts of which the first two
     // are JSON objects ("{" followed by a quote or white space encodes as "ey" or "ew") of more
     // than a few characters. The signature may be empty.
-    static const QRegularExpression jwt(QStringLiteral(
-        "(?<![A-Za-z0-9_-])e[wy][A-Za-z0-9_-]{8,}\\.e[wy][A-Za-z0-9_-]{8,}\\.[A-Za-z0-9_-]*"));
+    static const QRegularExpression jwt(
+        QStringLiteral("(?<![A-Za-z0-9_-])e[wy][A-Za-z0-9_-]{8,}\\.e[wy][A-Za-z0-9_-]{8,}\\.[A-Za-z0-9_-]*"));
     const bool hasToken = text.contains(QLatin1String("token="), Qt::CaseInsensitive);
     const bool hasHeader = text.contains(QLatin1String("authorization"), Qt::CaseInsensitive);
     // Its second part starts right after a dot: most lines hold a dot, few hold this.

@@ -203,9 +203,9 @@ bool SubscriptionHandler::storeRow(const QString &name, const QByteArray &conten
         // to UTF-16 here and narrowed back by SQLite, megabytes each way for a long list. CAST
         // reads a blob's bytes as text in the database's encoding, UTF-8 (SQLite's default, with
         // which this program creates the database), so the row holds the same text as ever.
-        query.prepare(
-            QStringLiteral("INSERT INTO subscriptions (id, name, content) VALUES (:id, :name, CAST(:content AS TEXT)) "
-                           "ON CONFLICT(name) DO UPDATE SET content = excluded.content"));
+        query.prepare(QStringLiteral(
+            "INSERT INTO subscriptions (id, name, content) VALUES (:id, :name, CAST(:content AS TEXT)) "
+            "ON CONFLICT(name) DO UPDATE SET content = excluded.content"));
         query.bindValue(QStringLiteral(":id"), id);
         query.bindValue(QStringLiteral(":name"), name);
         query.bindValue(QStringLiteral(":content"), content);

@@ -8,6 +8,7 @@
 
 #include "storeHandler.h"
 
+#include "apiCommon.h"
 #include "apiEndpoints.h"
 #include "apiUser.h"
 #include "authHandler.h"
@@ -18,7 +19,6 @@
 #include "networkRequest.h"
 #include "storeRequests.h"
 #include "storeRules.h"
-#include "apiCommon.h"
 
 #include <QDateTime>
 #include <QDebug>

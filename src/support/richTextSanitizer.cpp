@@ -47,12 +47,12 @@ const QHash<QString, Kind> &allowedElements()
 // Elements whose content is not meant to be read as the announcement's text.
 bool dropsContent(const QString &name)
 {
-    static const QSet<QString> names { QStringLiteral("head"),   QStringLiteral("template"),
-                                       QStringLiteral("svg"),    QStringLiteral("math"),
-                                       QStringLiteral("object"), QStringLiteral("applet"),
-                                       QStringLiteral("audio"),  QStringLiteral("video"),
-                                       QStringLiteral("canvas"), QStringLiteral("map"),
-                                       QStringLiteral("select"), QStringLiteral("frameset"),
+    static const QSet<QString> names { QStringLiteral("head"),    QStringLiteral("template"),
+                                       QStringLiteral("svg"),     QStringLiteral("math"),
+                                       QStringLiteral("object"),  QStringLiteral("applet"),
+                                       QStringLiteral("audio"),   QStringLiteral("video"),
+                                       QStringLiteral("canvas"),  QStringLiteral("map"),
+                                       QStringLiteral("select"),  QStringLiteral("frameset"),
                                        QStringLiteral("datalist") };
     return names.contains(name);
 }
@@ -241,8 +241,9 @@ public:
         }
         if (allowed.value() == Kind::Link) {
             const QString address = linkAddress(token.attribute(QStringLiteral("href")));
-            m_out += address.isEmpty() ? QStringLiteral("<a>")
-                                       : QStringLiteral("<a href=\"") + escaped(address) + QStringLiteral("\">");
+            m_out += address.isEmpty()
+                ? QStringLiteral("<a>")
+                : QStringLiteral("<a href=\"") + escaped(address) + QStringLiteral("\">");
         } else {
             m_out += QLatin1Char('<') + token.name + QLatin1Char('>');
         }
@@ -280,7 +281,8 @@ public:
 private:
     static bool indents(const QString &name)
     {
-        return name == QLatin1String("ul") || name == QLatin1String("ol") || name == QLatin1String("blockquote");
+        return name == QLatin1String("ul") || name == QLatin1String("ol")
+            || name == QLatin1String("blockquote");
     }
 
     // A list or quote inside MaxIndentDepth others, or an item of a list that is not shown: its
@@ -361,11 +363,12 @@ private:
         const auto picture = embeddedPicture(token);
         if (!picture)
             return;
-        const QString alt = ContentBounds::elided(cleanText(token.attribute(QStringLiteral("alt"))).simplified(),
-                                                  ContentBounds::MaxTitleChars);
+        const QString alt = ContentBounds::elided(
+            cleanText(token.attribute(QStringLiteral("alt"))).simplified(), ContentBounds::MaxTitleChars);
         m_out += QStringLiteral("<img src=\"") + picture->source + QStringLiteral("\" width=\"")
-            + QString::number(picture->width) + QStringLiteral("\" height=\"") + QString::number(picture->height)
-            + QStringLiteral("\" alt=\"") + escaped(alt) + QStringLiteral("\">");
+            + QString::number(picture->width) + QStringLiteral("\" height=\"")
+            + QString::number(picture->height) + QStringLiteral("\" alt=\"") + escaped(alt)
+            + QStringLiteral("\">");
         ++m_images;
         ++m_elements;
         m_lineStart = false;

@@ -183,8 +183,8 @@ API::Ticket TicketHandler::bounded(API::Ticket ticket, bool withReplies)
         // size is left to the decoder, which reads it at display size.
         const auto image = InlineImage::read(follow.content, ContentBounds::MaxImageReplyChars, 256 * 1024);
         if (!image
-            || (image->size.isValid() && qint64(image->size.width()) * image->size.height()
-                    > ContentBounds::MaxImageReplyPixels))
+            || (image->size.isValid()
+                && qint64(image->size.width()) * image->size.height() > ContentBounds::MaxImageReplyPixels))
             follow.content.clear();
     }
     return ticket;

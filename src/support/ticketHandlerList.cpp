@@ -4,12 +4,12 @@
 
 #include "ticketHandler.h"
 
+#include "apiCommon.h"
 #include "apiEndpoints.h"
 #include "authHandler.h"
 #include "contentBounds.h"
 #include "errorPhrase.h"
 #include "networkRequest.h"
-#include "apiCommon.h"
 #include "supportRequests.h"
 
 #include <QDateTime>

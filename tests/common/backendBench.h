@@ -72,7 +72,10 @@ public:
 class SignalRecorder : public QObject
 {
 public:
-    explicit SignalRecorder(std::function<bool()> busy = {}) : m_busy(std::move(busy)) { }
+    explicit SignalRecorder(std::function<bool()> busy = {})
+        : m_busy(std::move(busy))
+    {
+    }
 
     // Each `signal` as the line `name`.
     template<typename Sender, typename Signal> void record(Sender *sender, Signal signal, const QString &name)
@@ -87,7 +90,10 @@ public:
         connect(sender, signal, this, [this, line](const auto &...arguments) { note(line(arguments...)); });
     }
 
-    void note(const QString &line) { entries.append(line + (m_busy && m_busy() ? QStringLiteral(" loading") : QString())); }
+    void note(const QString &line)
+    {
+        entries.append(line + (m_busy && m_busy() ? QStringLiteral(" loading") : QString()));
+    }
 
     QStringList entries;
 

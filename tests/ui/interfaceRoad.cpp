@@ -2,8 +2,8 @@
 
 #include "announcementHandler.h"
 #include "apiEndpoints.h"
-#include "appInfo.h"
 #include "appIdentity.h"
+#include "appInfo.h"
 #include "appSettings.h"
 #include "authHandler.h"
 #include "coreLibrary.h"
@@ -126,7 +126,8 @@ bool InterfaceRoad::start()
     m_tray = std::make_unique<TrayHandler>(QIcon(QStringLiteral(":/branding/logo.svg")));
     // The program's bundled fonts are not in the tests; the Traditional face is taken from where
     // the build put it.
-    m_languageFonts = std::make_unique<LanguageFonts>(QStringList(), QStringLiteral(BRINDLOW_TRADITIONAL_FONT_DIR));
+    m_languageFonts
+        = std::make_unique<LanguageFonts>(QStringList(), QStringLiteral(BRINDLOW_TRADITIONAL_FONT_DIR));
     m_service = new service(QCoreApplication::instance());
 
     m_engine = std::make_unique<QQmlApplicationEngine>();

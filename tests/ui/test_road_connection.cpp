@@ -20,9 +20,9 @@ Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
 // The connection page in the real window over the real objects, against the fake backend and
 // the proxy core stand-in, reached through the shell: a signed-out user's power button asks for
-// the log-in, the demo account logs in through the log-in view and lands on the page, a VIP user picks a country,
-// connects, switches route and disconnects; after a log-out from the side menu, a user with only
-// the free plan meets the locked routes and connects on the free route.
+// the log-in, the demo account logs in through the log-in view and lands on the page, a VIP user picks a
+// country, connects, switches route and disconnects; after a log-out from the side menu, a user with only the
+// free plan meets the locked routes and connects on the free route.
 //
 // With BRINDLOW_SCREENSHOT_DIR set, the road also saves pictures of the window on its way (dark
 // with BRINDLOW_SCREENSHOT_DARK=1) and ends with a look at the page in Chinese.
@@ -41,8 +41,8 @@ private:
 
     bool statusReads(const QString &text, int timeoutMs = 10000) const
     {
-        const bool reached
-            = InterfaceRoad::waitFor([&] { return textOf(QStringLiteral("powerStatusText")) == text; }, timeoutMs);
+        const bool reached = InterfaceRoad::waitFor(
+            [&] { return textOf(QStringLiteral("powerStatusText")) == text; }, timeoutMs);
         if (!reached)
             qWarning() << "status reads" << textOf(QStringLiteral("powerStatusText")) << "not" << text;
         return reached;
@@ -63,8 +63,9 @@ private:
         if (screenshotDir().isEmpty())
             return;
         QTest::qWait(250); // let the animations of the moment show
-        const QString mode = qEnvironmentVariableIntValue("BRINDLOW_SCREENSHOT_DARK") ? QStringLiteral("dark")
-                                                                                       : QStringLiteral("light");
+        const QString mode = qEnvironmentVariableIntValue("BRINDLOW_SCREENSHOT_DARK")
+            ? QStringLiteral("dark")
+            : QStringLiteral("light");
         QDir().mkpath(screenshotDir());
         m_road.window()->grabWindow().save(screenshotDir() + QLatin1Char('/') + name + QLatin1Char('-') + mode
                                            + QStringLiteral(".png"));
@@ -105,18 +106,21 @@ private:
     {
         // The view in front and the side menu slid out of the way of its controls.
         const bool ready = m_road.waitForItem(QStringLiteral("loginView")) && InterfaceRoad::waitFor([this] {
-            QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
-            return menu->x() == -menu->width();
-        });
+                               QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
+                               return menu->x() == -menu->width();
+                           });
         if (!ready)
             return false;
         if (byTelephone
             && !(m_road.click(QStringLiteral("switchLoginMethodButton"))
-                 && m_road.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(FakeBackend::DemoTelephone))))
+                 && m_road.typeInto(QStringLiteral("phoneField"),
+                                    QString::fromLatin1(FakeBackend::DemoTelephone))))
             return false;
-        if (!byTelephone && !m_road.typeInto(QStringLiteral("emailField"), QString::fromLatin1(FakeBackend::DemoEmail)))
+        if (!byTelephone
+            && !m_road.typeInto(QStringLiteral("emailField"), QString::fromLatin1(FakeBackend::DemoEmail)))
             return false;
-        return m_road.typeInto(QStringLiteral("passwordField"), QString::fromLatin1(FakeBackend::DemoPassword))
+        return m_road.typeInto(QStringLiteral("passwordField"),
+                               QString::fromLatin1(FakeBackend::DemoPassword))
             && m_road.click(QStringLiteral("loginButton"))
             && InterfaceRoad::waitFor([] { return AuthHandler::getInstance()->isLoggedIn(); });
     }
@@ -128,7 +132,8 @@ private:
         QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
         QVERIFY(page()->property("active").toBool());
         SubscribeHandler *plans = SubscribeHandler::getInstance();
-        QVERIFY(InterfaceRoad::waitFor([plans] { return plans->hasFetchedNodes() && !plans->isLoading(); }, 20000));
+        QVERIFY(InterfaceRoad::waitFor([plans] { return plans->hasFetchedNodes() && !plans->isLoading(); },
+                                       20000));
         QVERIFY(m_road.waitForItem(QStringLiteral("subscriptionCard")));
         QVERIFY(InterfaceRoad::waitFor(
             [this] { return !page()->property("showingSubscriptionLoadingState").toBool(); }));
@@ -204,7 +209,8 @@ private slots:
         QVERIFY(m_road.connection()->getTunEnabled());
         QVERIFY(routeIs(QStringLiteral("JP-VIP-1")));
         QCOMPARE(textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Japan"));
-        QVERIFY(InterfaceRoad::waitFor([this] { return !m_road.find(QStringLiteral("powerProgressRing"))->isVisible(); }));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return !m_road.find(QStringLiteral("powerProgressRing"))->isVisible(); }));
         snapshot(QStringLiteral("connected"));
 
         // Away to another section and back through the side menu: the connection holds.
@@ -253,7 +259,8 @@ private slots:
         QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
         QVERIFY(m_road.waitForItem(QStringLiteral("nodePickerRow_JP::vip")));
         QVERIFY(!m_road.find(QStringLiteral("nodePickerRow_JP::vip"))->property("routeEnabled").toBool());
-        QVERIFY(!m_road.find(QStringLiteral("nodePickerRow_US::standard"))->property("routeEnabled").toBool());
+        QVERIFY(
+            !m_road.find(QStringLiteral("nodePickerRow_US::standard"))->property("routeEnabled").toBool());
         QCOMPARE(textOf(QStringLiteral("autoRouteTitle")), QStringLiteral("Free Route"));
         snapshot(QStringLiteral("picker-free"));
         QVERIFY(m_road.click(QStringLiteral("nodePickerRow_JP::vip")));
@@ -261,15 +268,18 @@ private slots:
         snapshot(QStringLiteral("upgrade-dialog"));
         QCOMPARE(textOf(QStringLiteral("vipUpgradeTitle")), QStringLiteral("Unlock VIP Premium Routes"));
         QVERIFY(m_road.click(QStringLiteral("vipUpgradeCancelButton")));
-        QVERIFY(InterfaceRoad::waitFor([this] { return !m_road.find(QStringLiteral("vipUpgradeStoreButton"))
-                                                       || !m_road.find(QStringLiteral("vipUpgradeStoreButton"))->isVisible(); }));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            return !m_road.find(QStringLiteral("vipUpgradeStoreButton"))
+                || !m_road.find(QStringLiteral("vipUpgradeStoreButton"))->isVisible();
+        }));
         QVERIFY(pickerOpen());
         QVERIFY(m_road.currentRoute().isEmpty());
 
         // The Auto row draws among the free routes and connects.
         QVERIFY(m_road.click(QStringLiteral("autoRouteMouseArea")));
         QVERIFY(statusReads(QStringLiteral("Connected - Free Route")));
-        QVERIFY(InterfaceRoad::waitFor([this] { return m_road.currentRoute().contains(QLatin1String("FREE")); }));
+        QVERIFY(
+            InterfaceRoad::waitFor([this] { return m_road.currentRoute().contains(QLatin1String("FREE")); }));
 
         disconnectByThePowerButton();
         QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
@@ -280,15 +290,18 @@ private slots:
     {
         if (screenshotDir().isEmpty())
             QSKIP("pictures only");
-        QQmlExpression lookup(qmlContext(m_road.rootObject()), m_road.rootObject(), QStringLiteral("Translations"));
+        QQmlExpression lookup(qmlContext(m_road.rootObject()), m_road.rootObject(),
+                              QStringLiteral("Translations"));
         QObject *translations = lookup.evaluate().value<QObject *>();
         QVERIFY(translations);
         QVERIFY(menuAsks("logoutRequested"));
         pageShownLoggedIn([this] { return m_road.logInDemo(); });
-        QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference", Q_ARG(QVariant, QStringLiteral("zh"))));
+        QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference",
+                                          Q_ARG(QVariant, QStringLiteral("zh"))));
         QVERIFY(m_road.click(QStringLiteral("powerMouseArea")));
         QVERIFY(InterfaceRoad::waitFor([this] { return m_road.connection()->getIsConnected(); }));
-        QVERIFY(InterfaceRoad::waitFor([this] { return !m_road.find(QStringLiteral("powerProgressRing"))->isVisible(); }));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return !m_road.find(QStringLiteral("powerProgressRing"))->isVisible(); }));
         snapshot(QStringLiteral("connected-zh"));
         QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
         snapshot(QStringLiteral("picker-zh"));
@@ -298,7 +311,8 @@ private slots:
         QVERIFY(menuAsks("sectionSelected", Q_ARG(int, 0)));
         QVERIFY(m_road.waitForItem(QStringLiteral("emptyPowerMouseArea")));
         snapshot(QStringLiteral("empty-zh"));
-        QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference", Q_ARG(QVariant, QStringLiteral("en"))));
+        QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference",
+                                          Q_ARG(QVariant, QStringLiteral("en"))));
     }
 };
 

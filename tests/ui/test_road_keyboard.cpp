@@ -75,8 +75,8 @@ private:
 
     bool statusReads(const QString &text) const
     {
-        const bool reached
-            = InterfaceRoad::waitFor([&] { return textOf(QStringLiteral("powerStatusText")) == text; }, 15000);
+        const bool reached = InterfaceRoad::waitFor(
+            [&] { return textOf(QStringLiteral("powerStatusText")) == text; }, 15000);
         if (!reached)
             qWarning() << "status reads" << textOf(QStringLiteral("powerStatusText")) << "not" << text;
         return reached;
@@ -133,7 +133,8 @@ private slots:
 
         // The plans loaded, the power control connects.
         SubscribeHandler *plans = SubscribeHandler::getInstance();
-        QVERIFY(InterfaceRoad::waitFor([plans] { return plans->hasFetchedNodes() && !plans->isLoading(); }, 20000));
+        QVERIFY(InterfaceRoad::waitFor([plans] { return plans->hasFetchedNodes() && !plans->isLoading(); },
+                                       20000));
         QVERIFY(m_road.waitForItem(QStringLiteral("powerButton")));
         QVERIFY(InterfaceRoad::waitFor(
             [this] { return !page()->property("showingSubscriptionLoadingState").toBool(); }));
@@ -156,13 +157,16 @@ private slots:
         QVERIFY(ringShown());
         press(Qt::Key_Return);
         QVERIFY(InterfaceRoad::waitFor([this] { return !pickerOpen(); }));
-        QVERIFY(InterfaceRoad::waitFor([this] { return m_road.currentRoute() == QLatin1String("JP-VIP-1"); }));
-        QVERIFY(InterfaceRoad::waitFor([this] { return textOf(QStringLiteral("nodeSelectorLabel")) == "Japan"; }));
+        QVERIFY(
+            InterfaceRoad::waitFor([this] { return m_road.currentRoute() == QLatin1String("JP-VIP-1"); }));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return textOf(QStringLiteral("nodeSelectorLabel")) == "Japan"; }));
         QVERIFY(statusReads(QStringLiteral("Connected - VIP High-Speed Route")));
 
         // The keyboard is back on the route selector; the power control, one step back,
         // disconnects.
-        QVERIFY(InterfaceRoad::waitFor([this] { return focusedName() == QLatin1String("nodeSelectorButton"); }));
+        QVERIFY(
+            InterfaceRoad::waitFor([this] { return focusedName() == QLatin1String("nodeSelectorButton"); }));
         press(Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(focusedName(), QStringLiteral("powerButton"));
         press(Qt::Key_Return);

@@ -320,9 +320,10 @@ private slots:
         m_openedUrls.clear();
         QVERIFY(press(QStringLiteral("termsRow")));
         QVERIFY(press(QStringLiteral("privacyRow")));
-        QCOMPARE(m_openedUrls,
-                 (QStringList { QStringLiteral("https://brindlow.example/download/en/docs/terms-of-service"),
-                                QStringLiteral("https://brindlow.example/download/en/docs/privacy-policy") }));
+        QCOMPARE(
+            m_openedUrls,
+            (QStringList { QStringLiteral("https://brindlow.example/download/en/docs/terms-of-service"),
+                           QStringLiteral("https://brindlow.example/download/en/docs/privacy-policy") }));
         QVERIFY(press(QStringLiteral("closeXButton")));
         QVERIFY(InterfaceRoad::waitFor([this] {
             QQuickItem *about = m_road.find(QStringLiteral("aboutName"));

@@ -43,7 +43,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_road.start());
-        m_url = m_road.backend().baseUrl() + QStringLiteral("/api/subscribe?token=") + Demo::VipSubscriptionToken;
+        m_url = m_road.backend().baseUrl() + QStringLiteral("/api/subscribe?token=")
+            + Demo::VipSubscriptionToken;
 
         // What the unelevated copy left behind: a saved session, the plan's node list and tier,
         // and the connection it asked for.
@@ -86,8 +87,10 @@ private slots:
 
         // The sweep ends on the connection that is up.
         QVERIFY(InterfaceRoad::waitFor([&] { return !card->property("connectInProgress").toBool(); }));
-        QVERIFY(InterfaceRoad::waitFor(
-            [this] { return textOf(QStringLiteral("powerStatusText")) == QLatin1String("Connected - VIP High-Speed Route"); }));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            return textOf(QStringLiteral("powerStatusText"))
+                == QLatin1String("Connected - VIP High-Speed Route");
+        }));
         QVERIFY(m_road.connection()->getIsConnected());
         QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
     }

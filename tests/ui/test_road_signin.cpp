@@ -5,14 +5,14 @@
 #include "subscribeHandler.h"
 #include "testEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlExtensionPlugin>
-#include <QElapsedTimer>
-#include <QWheelEvent>
 #include <QQuickItem>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
@@ -285,10 +285,12 @@ private slots:
         // code, then the create button, each brought into sight as it takes the focus.
         QVERIFY(m_road.typeInto(QStringLiteral("confirmPasswordField"), password));
         QTest::keyClick(m_road.window(), Qt::Key_Tab);
-        QVERIFY(InterfaceRoad::waitFor(
-            [this] { return m_road.find(QStringLiteral("confirmPasswordFieldEyeToggle"))->hasActiveFocus(); }));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            return m_road.find(QStringLiteral("confirmPasswordFieldEyeToggle"))->hasActiveFocus();
+        }));
         QTest::keyClick(m_road.window(), Qt::Key_Tab);
-        QVERIFY(InterfaceRoad::waitFor([this] { return m_road.find(QStringLiteral("inviteCodeField"))->hasActiveFocus(); }));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return m_road.find(QStringLiteral("inviteCodeField"))->hasActiveFocus(); }));
         for (const QChar c : QStringLiteral("FRIEND1"))
             QTest::keyClick(m_road.window(), c.toLatin1());
         QTest::keyClick(m_road.window(), Qt::Key_Tab);
@@ -305,7 +307,8 @@ private slots:
         QVERIFY(!checks.isEmpty());
         QCOMPARE(checks.last().bodyText(QStringLiteral("account")), QStringLiteral("86") + telephone);
         QCOMPARE(checks.last().bodyText(QStringLiteral("code")), Code);
-        const QList<FakeRequest> made = m_road.backend().requestsTo(QStringLiteral("/v1/auth/register/telephone"));
+        const QList<FakeRequest> made
+            = m_road.backend().requestsTo(QStringLiteral("/v1/auth/register/telephone"));
         QCOMPARE(made.size(), 1);
         QCOMPARE(made.first().bodyText(QStringLiteral("telephone")), telephone);
         QCOMPARE(made.first().bodyText(QStringLiteral("password")), password);

@@ -66,9 +66,10 @@ private slots:
     {
         BrowserStandIn browser;
         const QString download = QStringLiteral("https://brindlow.example/download/latest");
-        m_road.backend().replaceData(QStringLiteral("version"),
-                                     QJsonObject { { QStringLiteral("min_version"), QStringLiteral("99.0.0") },
-                                                   { QStringLiteral("update_url"), download } });
+        m_road.backend().replaceData(
+            QStringLiteral("version"),
+            QJsonObject { { QStringLiteral("min_version"), QStringLiteral("99.0.0") },
+                          { QStringLiteral("update_url"), download } });
         VersionChecker::getInstance()->checkMinimumSupportedVersion();
         QVERIFY(InterfaceRoad::waitFor([] { return VersionChecker::getInstance()->updateRequired(); }));
         QVERIFY(m_road.click(QStringLiteral("versionBlockerDownloadButton")));

@@ -159,7 +159,8 @@ private:
 
     void setLanguage(const QString &language)
     {
-        QQmlExpression lookup(qmlContext(m_road.rootObject()), m_road.rootObject(), QStringLiteral("Translations"));
+        QQmlExpression lookup(qmlContext(m_road.rootObject()), m_road.rootObject(),
+                              QStringLiteral("Translations"));
         QObject *translations = lookup.evaluate().value<QObject *>();
         QVERIFY(translations);
         QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference", Q_ARG(QVariant, language)));
@@ -336,7 +337,8 @@ private slots:
             [this] { return text(QStringLiteral("paymentMessage")) == QStringLiteral("無法連線伺服器"); }));
         QCOMPARE(storePage()->property("paymentState").toString(), QStringLiteral("waiting"));
         const qsizetype asked = m_road.backend().requestsTo(detailPath).size();
-        QVERIFY(InterfaceRoad::waitFor([&] { return m_road.backend().requestsTo(detailPath).size() > asked; }));
+        QVERIFY(
+            InterfaceRoad::waitFor([&] { return m_road.backend().requestsTo(detailPath).size() > asked; }));
         setLanguage(QStringLiteral("en"));
 
         QVERIFY(payOnProviderPage(paymentPage));
@@ -371,11 +373,14 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
-        const int methodId = StoreHandler::getInstance()->getPaymentMethod(row).value(QStringLiteral("id")).toInt();
+        const int methodId
+            = StoreHandler::getInstance()->getPaymentMethod(row).value(QStringLiteral("id")).toInt();
         const auto previewsFor = [this, methodId] {
             int count = 0;
-            for (const FakeRequest &request : m_road.backend().requestsTo(QStringLiteral("/v1/public/order/pre")))
-                count += QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
+            for (const FakeRequest &request :
+                 m_road.backend().requestsTo(QStringLiteral("/v1/public/order/pre")))
+                count
+                    += QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
                     == methodId;
             return count;
         };

@@ -80,7 +80,8 @@ private:
         const bool uncovered = InterfaceRoad::waitFor([this] {
             const SubscribeHandler *plans = SubscribeHandler::getInstance();
             QQuickItem *overlay = m_road.find(QStringLiteral("overlayLayer"));
-            return (!AuthHandler::getInstance()->isLoggedIn() || (plans->hasFetchedNodes() && !plans->isLoading()))
+            return (!AuthHandler::getInstance()->isLoggedIn()
+                    || (plans->hasFetchedNodes() && !plans->isLoading()))
                 && (!overlay || !overlay->isVisible());
         });
         if (!uncovered || !m_road.click(QStringLiteral("menuButton")))
@@ -236,7 +237,8 @@ private:
         for (qreal y = 1; y < text->height(); y += 3) {
             for (qreal x = 1; x < text->width(); x += 3) {
                 QString link;
-                QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x), Q_ARG(qreal, y));
+                QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x),
+                                          Q_ARG(qreal, y));
                 if (!link.isEmpty() && !links.contains(link))
                     links.insert(link, text->mapToScene(QPointF(x + 1, y + 1)));
             }
@@ -295,7 +297,8 @@ private slots:
         // does not, whether the text still holds it or not.
         QQuickItem *content = m_road.find(QStringLiteral("announcementDialogContent"));
         const QMap<QString, QPointF> links = linksIn(content);
-        QVERIFY2(links.contains(QStringLiteral("https://brindlow.example/offers")), qPrintable(links.keys().join(' ')));
+        QVERIFY2(links.contains(QStringLiteral("https://brindlow.example/offers")),
+                 qPrintable(links.keys().join(' ')));
         for (auto link = links.cbegin(); link != links.cend(); ++link)
             QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, link.value().toPoint());
         QCOMPARE(m_browser.opened, QList<QUrl> { QUrl(QStringLiteral("https://brindlow.example/offers")) });
@@ -374,10 +377,12 @@ private slots:
         QVERIFY(sheet);
         auto *sheetContent = sheet->property("contentItem").value<QQuickItem *>();
         QVERIFY(sheetContent);
-        const QRectF pageBox = ticketPage()->mapRectToScene(QRectF(0, 0, ticketPage()->width(), ticketPage()->height()));
+        const QRectF pageBox
+            = ticketPage()->mapRectToScene(QRectF(0, 0, ticketPage()->width(), ticketPage()->height()));
         const QRectF sheetBox
             = sheetContent->mapRectToScene(QRectF(0, 0, sheetContent->width(), sheetContent->height()));
-        QVERIFY2(pageBox.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sheetBox), "the sheet stays within the page");
+        QVERIFY2(pageBox.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sheetBox),
+                 "the sheet stays within the page");
         QVERIFY2(m_road.isSeen(m_road.find(QStringLiteral("menuButton"))), "the menu button stays in sight");
         QVERIFY(m_road.isSeen(m_road.find(QStringLiteral("headerTitle"))));
 
@@ -387,7 +392,8 @@ private slots:
         QQuickItem *flash = m_road.find(QStringLiteral("ticketFlash"));
         QVERIFY(InterfaceRoad::waitFor([flash] { return flash->property("active").toBool(); }));
         QCOMPARE(flash->property("title").toString(), QStringLiteral("Request failed"));
-        QCOMPARE(flash->property("message").toString(), QStringLiteral("Server error, please try again later"));
+        QCOMPARE(flash->property("message").toString(),
+                 QStringLiteral("Server error, please try again later"));
         QVERIFY(InterfaceRoad::waitFor([&] { return m_road.isSeen(flash); }));
         QVERIFY(sheet->property("visible").toBool());
         QCOMPARE(m_road.find(QStringLiteral("replyInput"))->property("text").toString(),

@@ -41,15 +41,17 @@ private:
         AuthHandler *auth = AuthHandler::getInstance();
         if (name == QLatin1String("user information")) {
             auto done = std::make_shared<int>(0);
-            const int before = m_bench.backend.requestsTo(ApiEndpoints::pathOf(ApiEndpoints::Internal::UserInfo)).size();
+            const int before
+                = m_bench.backend.requestsTo(ApiEndpoints::pathOf(ApiEndpoints::Internal::UserInfo)).size();
             return { ApiEndpoints::pathOf(ApiEndpoints::Internal::UserInfo), unauthorized,
                      [auth] { auth->refreshUserInfo(); },
                      [this, before] {
                          // Until the refusal of the renewed token is handled, or the session ends.
                          return !AuthHandler::getInstance()->isLoggedIn()
-                             || m_bench.backend.requestsTo(ApiEndpoints::pathOf(ApiEndpoints::Internal::UserInfo))
-                                     .size()
-                                 >= before + 2;
+                             || m_bench.backend
+                                    .requestsTo(ApiEndpoints::pathOf(ApiEndpoints::Internal::UserInfo))
+                                    .size()
+                             >= before + 2;
                      } };
         }
         if (name == QLatin1String("subscriptions")) {
@@ -101,7 +103,8 @@ private slots:
     void renewedTokenRefusedEndsTheSession_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : { "user information", "subscriptions", "store load", "store fetch", "tickets" })
+        for (const char *name :
+             { "user information", "subscriptions", "store load", "store fetch", "tickets" })
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 

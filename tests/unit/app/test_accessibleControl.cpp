@@ -80,7 +80,10 @@ Window {
         }
         return children;
     }
-    static QAccessibleInterface *accessible(QObject *object) { return QAccessible::queryAccessibleInterface(object); }
+    static QAccessibleInterface *accessible(QObject *object)
+    {
+        return QAccessible::queryAccessibleInterface(object);
+    }
 
 private slots:
     void initTestCase()
@@ -91,10 +94,7 @@ private slots:
         QVERIFY2(m_scene.show(Scene, &error), qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        m_scene.reset();
-    }
+    void cleanupTestCase() { m_scene.reset(); }
 
     void controlsAreRead_data()
     {
@@ -110,18 +110,20 @@ private slots:
         const QString press = QAccessibleActionInterface::pressAction();
         const QString toggle = QAccessibleActionInterface::toggleAction();
         const QString focus = QAccessibleActionInterface::setFocusAction();
-        QTest::newRow("button") << "button" << true << int(QAccessible::PushButton) << "Login" << "" << false
-                                << false << QStringList { press, focus };
-        QTest::newRow("drawn button") << "drawn" << true << int(QAccessible::PushButton) << "Route" << "Auto"
-                                      << false << false << QStringList { press, focus };
-        QTest::newRow("radio button") << "radio" << true << int(QAccessible::RadioButton) << "English" << ""
-                                      << true << false << QStringList { toggle, press, focus };
-        QTest::newRow("hidden button") << "hidden" << true << int(QAccessible::PushButton) << "Hidden" << ""
-                                       << false << true << QStringList { press };
-        QTest::newRow("a text item keeps Qt Quick's") << "words" << false << int(QAccessible::StaticText)
-                                                      << "Words" << "" << false << false << QStringList();
-        QTest::newRow("no control, nothing to press") << "inner" << true << int(QAccessible::StaticText)
-                                                      << "Box" << "" << false << false << QStringList();
+        QTest::newRow("button") << "button" << true << int(QAccessible::PushButton) << "Login"
+                                << "" << false << false << QStringList { press, focus };
+        QTest::newRow("drawn button") << "drawn" << true << int(QAccessible::PushButton) << "Route"
+                                      << "Auto" << false << false << QStringList { press, focus };
+        QTest::newRow("radio button") << "radio" << true << int(QAccessible::RadioButton) << "English"
+                                      << "" << true << false << QStringList { toggle, press, focus };
+        QTest::newRow("hidden button") << "hidden" << true << int(QAccessible::PushButton) << "Hidden"
+                                       << "" << false << true << QStringList { press };
+        QTest::newRow("a text item keeps Qt Quick's")
+            << "words" << false << int(QAccessible::StaticText) << "Words"
+            << "" << false << false << QStringList();
+        QTest::newRow("no control, nothing to press")
+            << "inner" << true << int(QAccessible::StaticText) << "Box"
+            << "" << false << false << QStringList();
     }
 
     void controlsAreRead()
@@ -154,8 +156,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("counter");
-        QTest::newRow("button") << "button" << "clicks";
-        QTest::newRow("drawn button") << "drawn" << "presses";
+        QTest::newRow("button") << "button"
+                                << "clicks";
+        QTest::newRow("drawn button") << "drawn"
+                                      << "presses";
     }
 
     void greyedControlsAreDisabled()
@@ -240,8 +244,8 @@ private slots:
         QTest::newRow("nothing open") << QStringList() << QStringList();
         QTest::newRow("a modal pop-up") << QStringList { "modalPopup" } << QStringList { "modalPopup" };
         QTest::newRow("a pop-up that is not modal") << QStringList { "hint" } << QStringList();
-        QTest::newRow("a modal pop-up under another") << QStringList { "modalPopup", "hint" }
-                                                       << QStringList { "modalPopup", "hint" };
+        QTest::newRow("a modal pop-up under another")
+            << QStringList { "modalPopup", "hint" } << QStringList { "modalPopup", "hint" };
     }
 
     void modalPopupsHideThePageBeneath()

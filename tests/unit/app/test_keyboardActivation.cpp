@@ -82,12 +82,15 @@ private slots:
 
         const int none = Qt::NoModifier;
         QTest::newRow("button, Return") << "button" << int(Qt::Key_Return) << none << 1 << 0 << 0;
-        QTest::newRow("button, keypad Enter") << "button" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 0 << 0;
+        QTest::newRow("button, keypad Enter")
+            << "button" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 0 << 0;
         QTest::newRow("button, Space (its own key)") << "button" << int(Qt::Key_Space) << none << 1 << 0 << 0;
-        QTest::newRow("button, Ctrl+Return") << "button" << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0 << 0 << 0;
+        QTest::newRow("button, Ctrl+Return")
+            << "button" << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0 << 0 << 0;
         QTest::newRow("drawn button, Space") << "drawn" << int(Qt::Key_Space) << none << 0 << 1 << 0;
         QTest::newRow("drawn button, Return") << "drawn" << int(Qt::Key_Return) << none << 0 << 1 << 0;
-        QTest::newRow("drawn button, Enter") << "drawn" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 0 << 1 << 0;
+        QTest::newRow("drawn button, Enter")
+            << "drawn" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 0 << 1 << 0;
         QTest::newRow("drawn button, a letter") << "drawn" << int(Qt::Key_A) << none << 0 << 0 << 0;
         QTest::newRow("text field keeps Return") << "field" << int(Qt::Key_Return) << none << 0 << 0 << 1;
         QTest::newRow("no press action, Space") << "label" << int(Qt::Key_Space) << none << 0 << 0 << 0;
@@ -146,7 +149,8 @@ private slots:
         QTest::newRow("fenced, Tab to a nested control") << true << "sheetFirst" << tab << "sheetInner";
         QTest::newRow("fenced, Tab past a hidden control") << true << "sheetInner" << tab << "sheetLast";
         QTest::newRow("fenced, Tab from the last goes round") << true << "sheetLast" << tab << "sheetFirst";
-        QTest::newRow("fenced, Shift+Tab from the first goes round") << true << "sheetFirst" << backtab << "sheetLast";
+        QTest::newRow("fenced, Shift+Tab from the first goes round")
+            << true << "sheetFirst" << backtab << "sheetLast";
         QTest::newRow("open, Tab leaves the sheet") << false << "sheetLast" << tab << "after";
         QTest::newRow("open, Shift+Tab leaves the sheet") << false << "sheetFirst" << backtab << "label";
     }
@@ -161,17 +165,15 @@ private slots:
         m_scene.item(QStringLiteral("sheet"))->setProperty("keyboardFence", fenced);
         m_scene.item(from)->forceActiveFocus(Qt::TabFocusReason);
         QCOMPARE(focusedName(), from);
-        QTest::keyClick(m_scene.window(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(m_scene.window(), Qt::Key(key),
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         QCOMPARE(focusedName(), to);
         // A control's ring shows: the focus came from the keyboard.
         const QVariant visualFocus = m_scene.item(to)->property("visualFocus");
         QVERIFY(!visualFocus.isValid() || visualFocus.toBool());
     }
 
-    void cleanupTestCase()
-    {
-        m_scene.reset();
-    }
+    void cleanupTestCase() { m_scene.reset(); }
 };
 
 QTEST_MAIN(TestKeyboardActivation)

@@ -308,11 +308,15 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("short") << "abc" << "abc";
-        QTest::newRow("at the bound") << "abcde" << "abcde";
-        QTest::newRow("past the bound") << "abcdef" << "abcd\u2026";
-        QTest::newRow("a surrogate pair is not split") << QString("abc") + QString::fromUtf8("\xF0\x9F\x98\x80") + "z"
-                                                       << "abc\u2026";
+        QTest::newRow("short") << "abc"
+                               << "abc";
+        QTest::newRow("at the bound") << "abcde"
+                                      << "abcde";
+        QTest::newRow("past the bound") << "abcdef"
+                                        << "abcd\u2026";
+        QTest::newRow("a surrogate pair is not split")
+            << QString("abc") + QString::fromUtf8("\xF0\x9F\x98\x80") + "z"
+            << "abc\u2026";
     }
 
     void textsAreElidedWithinTheirBound()

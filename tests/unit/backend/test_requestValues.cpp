@@ -1,6 +1,6 @@
 #include "appSettings.h"
-#include "requestValues.h"
 #include "programState.h"
+#include "requestValues.h"
 #include "testEnvironment.h"
 
 #include <QApplication>

@@ -76,10 +76,11 @@ private slots:
                                      << "tok-in-json";
         const QString jwt = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJVc2VySWQiOjQyfQ.c2lnbmF0dXJlX2J5dGVz");
         QTest::newRow("token= in free text") << "refused: token=" + jwt + " is not valid" << jwt;
-        QTest::newRow("access_token= item") << "cookie access_token=abcSECRETdef; path=/" << "abcSECRETdef";
+        QTest::newRow("access_token= item") << "cookie access_token=abcSECRETdef; path=/"
+                                            << "abcSECRETdef";
         QTest::newRow("bare JWT") << "session " + jwt + " was refused" << jwt.section('.', 1, 1);
-        QTest::newRow("JWT without signature")
-            << "got eyJhbGciOiJub25lIn0.eyJVc2VySWQiOjQyLCJleHAiOjF9. back" << "eyJVc2VySWQiOjQyLCJleHAiOjF9";
+        QTest::newRow("JWT without signature") << "got eyJhbGciOiJub25lIn0.eyJVc2VySWQiOjQyLCJleHAiOjF9. back"
+                                               << "eyJVc2VySWQiOjQyLCJleHAiOjF9";
         QTest::newRow("JWT in JSON") << QStringLiteral("{\"msg\":\"bad\",\"data\":\"%1\"}").arg(jwt)
                                      << jwt.section('.', 0, 0);
     }

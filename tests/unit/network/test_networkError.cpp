@@ -145,8 +145,8 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("secret");
         const QByteArray jwt = "eyJhbGciOiJIUzI1NiJ9.eyJVc2VySWQiOjQyfQ.c2lnbmF0dXJlX2J5dGVz";
-        QTest::newRow("token= in msg") << QByteArray("{\"msg\":\"invalid token=" + jwt + "\"}")
-                                       << QString::fromLatin1(jwt);
+        QTest::newRow("token= in msg")
+            << QByteArray("{\"msg\":\"invalid token=" + jwt + "\"}") << QString::fromLatin1(jwt);
         QTest::newRow("bare JWT in msg") << QByteArray("{\"msg\":\"session " + jwt + " refused\"}")
                                          << QString::fromLatin1(jwt.split('.').at(1));
         QTest::newRow("JWT in an HTML page") << QByteArray("<html><body>Token " + jwt + "</body></html>")

@@ -43,7 +43,8 @@ inline constexpr int telephoneUser = 1002;
 class SignalLog : public SignalRecorder
 {
 public:
-    explicit SignalLog(StoreHandler &store) : SignalRecorder([&store] { return store.isLoading(); })
+    explicit SignalLog(StoreHandler &store)
+        : SignalRecorder([&store] { return store.isLoading(); })
     {
 #define BRINDLOW_LOG(name) record(&store, &StoreHandler::name, QStringLiteral(#name))
         BRINDLOW_LOG(isLoadingChanged);
@@ -57,10 +58,11 @@ public:
         recordWith(&store, &StoreHandler::orderCreated,
                    [](const QString &orderNo) { return QStringLiteral("orderCreated: ") + orderNo; });
         recordWith(&store, &StoreHandler::checkoutReady,
-                   [](const QString &checkoutUrl, const QString &type, const QString &payUrl, const QString &qrCode,
-                      const QString &urlScheme) {
+                   [](const QString &checkoutUrl, const QString &type, const QString &payUrl,
+                      const QString &qrCode, const QString &urlScheme) {
                        return QStringLiteral("checkoutReady: ")
-                           + QStringList { checkoutUrl, type, payUrl, qrCode, urlScheme }.join(QLatin1Char('|'));
+                           + QStringList { checkoutUrl, type, payUrl, qrCode, urlScheme }.join(
+                               QLatin1Char('|'));
                    });
         recordWith(&store, &StoreHandler::balanceCheckoutCompleted, [](const QString &orderNo) {
             return QStringLiteral("balanceCheckoutCompleted: ") + orderNo;
@@ -68,9 +70,10 @@ public:
         recordWith(&store, &StoreHandler::orderStatusUpdated, [](const QString &orderNo, int status) {
             return QStringLiteral("orderStatusUpdated: %1 %2").arg(orderNo).arg(status);
         });
-        recordWith(&store, &StoreHandler::orderStatusFailed, [](const QString &orderNo, const QString &error) {
-            return QStringLiteral("orderStatusFailed: %1 %2").arg(orderNo, error);
-        });
+        recordWith(&store, &StoreHandler::orderStatusFailed,
+                   [](const QString &orderNo, const QString &error) {
+                       return QStringLiteral("orderStatusFailed: %1 %2").arg(orderNo, error);
+                   });
         recordWith(&store, &StoreHandler::operationFailed,
                    [](const QString &error) { return QStringLiteral("operationFailed: ") + error; });
     }
@@ -125,8 +128,9 @@ protected:
     void startBackend()
     {
         BackendBench::useMemoryCredentials();
-        QVERIFY(m_bench.start({ QStringLiteral("accounts"), QStringLiteral("subscriptions"), QStringLiteral("plans"),
-                                QStringLiteral("store"), QStringLiteral("site_config") }));
+        QVERIFY(m_bench.start({ QStringLiteral("accounts"), QStringLiteral("subscriptions"),
+                                QStringLiteral("plans"), QStringLiteral("store"),
+                                QStringLiteral("site_config") }));
     }
 
     void resetState()

@@ -385,8 +385,10 @@ private slots:
             if (tiny)
                 list.append(QJsonObject {});
             else
-                list.append(QJsonObject { { "id", i + 1 }, { "name", i == 0 ? longName : QStringLiteral("p%1").arg(i) },
-                                          { "unit_price", 100 }, { "unit_time", "Month" },
+                list.append(QJsonObject { { "id", i + 1 },
+                                          { "name", i == 0 ? longName : QStringLiteral("p%1").arg(i) },
+                                          { "unit_price", 100 },
+                                          { "unit_time", "Month" },
                                           { "discount", discounts } });
         }
         m_backend.respond(plansPath, FakeResponse::envelope(QJsonObject { { "list", list } }));
@@ -400,7 +402,8 @@ private slots:
         const QString name = store.subscriptionNames().first();
         QCOMPARE(name.size(), ContentBounds::MaxTitleChars);
         QVERIFY(name.endsWith(QChar(0x2026)));
-        QCOMPARE(store.subscriptionNames().last(), QStringLiteral("p%1").arg(ContentBounds::MaxCataloguePlans - 1));
+        QCOMPARE(store.subscriptionNames().last(),
+                 QStringLiteral("p%1").arg(ContentBounds::MaxCataloguePlans - 1));
         QCOMPARE(store.getSubscription(0).value("discount").toList().size(), ContentBounds::MaxPlanTerms);
     }
 
@@ -408,9 +411,10 @@ private slots:
     {
         QJsonArray methods;
         for (int i = 0; i < ContentBounds::MaxPaymentMethods * 5; ++i)
-            methods.append(QJsonObject { { "id", i + 1 },
-                                         { "name", i == 0 ? QString(5000, QLatin1Char('M')) : QStringLiteral("m%1").arg(i) },
-                                         { "platform", "stripe" } });
+            methods.append(QJsonObject {
+                { "id", i + 1 },
+                { "name", i == 0 ? QString(5000, QLatin1Char('M')) : QStringLiteral("m%1").arg(i) },
+                { "platform", "stripe" } });
         m_backend.replaceData("store", QJsonObject { { "payment_methods", methods } });
         restoreSession();
 

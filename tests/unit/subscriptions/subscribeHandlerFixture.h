@@ -25,7 +25,8 @@ inline const QString loginPath = ApiEndpoints::pathOf(ApiEndpoints::Internal::Au
 class SignalLog : public SignalRecorder
 {
 public:
-    explicit SignalLog(SubscribeHandler &handler) : SignalRecorder([&handler] { return handler.isLoading(); })
+    explicit SignalLog(SubscribeHandler &handler)
+        : SignalRecorder([&handler] { return handler.isLoading(); })
     {
         record(&handler, &SubscribeHandler::isLoadingChanged, QStringLiteral("isLoadingChanged"));
         record(&handler, &SubscribeHandler::subscriptionsChanged, QStringLiteral("subscriptionsChanged"));

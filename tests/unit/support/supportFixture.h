@@ -31,7 +31,8 @@ inline constexpr int closedTicket = 4087;
 class SignalLog : public SignalRecorder
 {
 public:
-    explicit SignalLog(TicketHandler &handler) : SignalRecorder([&handler] { return handler.isLoading(); })
+    explicit SignalLog(TicketHandler &handler)
+        : SignalRecorder([&handler] { return handler.isLoading(); })
     {
         record(&handler, &TicketHandler::isLoadingChanged, QStringLiteral("isLoadingChanged"));
         record(&handler, &TicketHandler::ticketsChanged, QStringLiteral("ticketsChanged"));
@@ -47,7 +48,8 @@ public:
                    [](const QString &error) { return QStringLiteral("failed: ") + error; });
     }
 
-    explicit SignalLog(AnnouncementHandler &handler) : SignalRecorder([&handler] { return handler.isLoading(); })
+    explicit SignalLog(AnnouncementHandler &handler)
+        : SignalRecorder([&handler] { return handler.isLoading(); })
     {
         record(&handler, &AnnouncementHandler::isLoadingChanged, QStringLiteral("isLoadingChanged"));
         record(&handler, &AnnouncementHandler::popupAnnouncementsChanged, QStringLiteral("popupsChanged"));

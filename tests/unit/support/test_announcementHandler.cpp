@@ -65,10 +65,9 @@ private slots:
         QVERIFY(handler.hasFetchedPageAnnouncements());
 
         const QVariantMap first = handler.getPageAnnouncement(0);
-        QCOMPARE(
-            first.keys(),
-            QStringList({ "content", "contentText", "created_at", "id", "pinned", "popup", "show", "title",
-                          "updated_at" }));
+        QCOMPARE(first.keys(),
+                 QStringList({ "content", "contentText", "created_at", "id", "pinned", "popup", "show",
+                               "title", "updated_at" }));
         QCOMPARE(first.value("contentText").toString(),
                  RichTextSanitizer::plainText(first.value("content").toString()));
         QCOMPARE(first.value("created_at").typeId(), QMetaType::Double);

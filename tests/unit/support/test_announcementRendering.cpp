@@ -33,7 +33,8 @@ namespace {
 class FifoWatch
 {
 public:
-    explicit FifoWatch(const QString &path) : m_path(QFile::encodeName(path))
+    explicit FifoWatch(const QString &path)
+        : m_path(QFile::encodeName(path))
     {
         if (::mkfifo(m_path.constData(), 0600) != 0)
             qFatal("cannot make a FIFO");
@@ -70,7 +71,8 @@ private:
 class GrowthWatch
 {
 public:
-    explicit GrowthWatch(qint64 limitMb) : m_start(residentMb())
+    explicit GrowthWatch(qint64 limitMb)
+        : m_start(residentMb())
     {
         m_thread = std::thread([this, limitMb] {
             while (!m_stop) {
@@ -110,17 +112,18 @@ private:
 // A picture the fake backend serves where the window is meant to fetch one.
 FakeResponse picture()
 {
-    return FakeResponse::text(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQD"
-                                                     "wAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
-                              200, "image/png");
+    return FakeResponse::text(
+        QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQD"
+                               "wAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
+        200, "image/png");
 }
 
 QJsonObject announcement(int id, const QString &content)
 {
-    return QJsonObject { { "id", id },     { "title", QStringLiteral("Notice %1").arg(id) },
+    return QJsonObject { { "id", id },           { "title", QStringLiteral("Notice %1").arg(id) },
                          { "content", content }, { "show", true },
-                         { "pinned", false }, { "popup", true },
-                         { "created_at", 1 },  { "updated_at", 1 } };
+                         { "pinned", false },    { "popup", true },
+                         { "created_at", 1 },    { "updated_at", 1 } };
 }
 
 } // namespace
@@ -148,15 +151,16 @@ private:
     std::unique_ptr<QObject> window(QQmlEngine &engine)
     {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport appclient\n"
-                          "ApplicationWindow {\n"
-                          "    width: 420; height: 700; visible: true\n"
-                          "    property alias dialog: dialog\n"
-                          "    property string probe: \"\"\n"
-                          "    AnnouncementDialog { id: dialog }\n"
-                          "    Text { objectName: \"probe\"; width: 300; textFormat: Text.RichText; text: probe }\n"
-                          "}",
-                          QUrl(QStringLiteral("qrc:/appclient/RenderingProbe.qml")));
+        component.setData(
+            "import QtQuick\nimport QtQuick.Controls\nimport appclient\n"
+            "ApplicationWindow {\n"
+            "    width: 420; height: 700; visible: true\n"
+            "    property alias dialog: dialog\n"
+            "    property string probe: \"\"\n"
+            "    AnnouncementDialog { id: dialog }\n"
+            "    Text { objectName: \"probe\"; width: 300; textFormat: Text.RichText; text: probe }\n"
+            "}",
+            QUrl(QStringLiteral("qrc:/appclient/RenderingProbe.qml")));
         std::unique_ptr<QObject> root(component.create());
         if (!root)
             qWarning().noquote() << component.errorString();
@@ -186,8 +190,8 @@ private:
     void settle(QObject *root)
     {
         m_backend.respond(QStringLiteral("/sentinel.png"), picture());
-        root->setProperty("probe",
-                          QStringLiteral("<img src=\"%1/sentinel.png%2\">").arg(m_backend.baseUrl(), fresh()));
+        root->setProperty(
+            "probe", QStringLiteral("<img src=\"%1/sentinel.png%2\">").arg(m_backend.baseUrl(), fresh()));
         QTRY_VERIFY(!m_backend.requestsTo(QStringLiteral("/sentinel.png")).isEmpty());
     }
 
@@ -202,9 +206,10 @@ private:
     // The announcement as the program gets it: served by the backend, read by the handler.
     QVariantMap throughHandler(const QString &content)
     {
-        m_backend.respond(announcementPath,
-                          FakeResponse::envelope(QJsonObject {
-                              { "total", 1 }, { "announcements", QJsonArray { announcement(7, content) } } }));
+        m_backend.respond(
+            announcementPath,
+            FakeResponse::envelope(QJsonObject {
+                { "total", 1 }, { "announcements", QJsonArray { announcement(7, content) } } }));
         AnnouncementHandler handler;
         if (!handler.fetchPageAnnouncements() || handler.pageAnnouncementCount() != 1)
             return {};
@@ -232,7 +237,10 @@ private:
         settle(root.get());
     }
 
-    QString beacon(const QString &name) { return m_backend.baseUrl() + QStringLiteral("/beacon/") + name + fresh(); }
+    QString beacon(const QString &name)
+    {
+        return m_backend.baseUrl() + QStringLiteral("/beacon/") + name + fresh();
+    }
 
 private slots:
     void initTestCase()
@@ -255,13 +263,13 @@ private slots:
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<bool>("throughHandler");
-        const QString markup = QStringLiteral(
-            "<p style=\"background-image: \\75rl('%1')\">escaped</p>"
-            "<p style=\"background-image: u&#114;l('%2')\">referenced</p>"
-            "<p style=\"background-image: &#117;rl('%3')\">referenced first letter</p>"
-            "<img src=\"%4\"><table background=\"%5\"><tr><td>cell</td></tr></table>"
-            "<style>@import \"%6\"; p { background-image: url('%7') }</style>"
-            "<link rel=\"stylesheet\" href=\"%8\">");
+        const QString markup
+            = QStringLiteral("<p style=\"background-image: \\75rl('%1')\">escaped</p>"
+                             "<p style=\"background-image: u&#114;l('%2')\">referenced</p>"
+                             "<p style=\"background-image: &#117;rl('%3')\">referenced first letter</p>"
+                             "<img src=\"%4\"><table background=\"%5\"><tr><td>cell</td></tr></table>"
+                             "<style>@import \"%6\"; p { background-image: url('%7') }</style>"
+                             "<link rel=\"stylesheet\" href=\"%8\">");
         const QString content = markup.arg(beacon("a"), beacon("b"), beacon("c"), beacon("d"), beacon("e"),
                                            beacon("f"), beacon("g"), beacon("h"));
         QTest::newRow("the program's way") << content << true;
@@ -286,8 +294,9 @@ private slots:
         const auto root = window(engine);
         QVERIFY(root);
         const int refusedBefore = QmlNetworkAccess::refusedRequests();
-        root->setProperty("probe", QStringLiteral("<p style=\"background-image: \\75rl('%1')\">x</p><img src=\"%2\">")
-                                       .arg(beacon("style"), beacon("image")));
+        root->setProperty("probe",
+                          QStringLiteral("<p style=\"background-image: \\75rl('%1')\">x</p><img src=\"%2\">")
+                              .arg(beacon("style"), beacon("image")));
         QTRY_COMPARE(QmlNetworkAccess::refusedRequests(), refusedBefore + 2);
         const QString icon = m_backend.baseUrl() + QStringLiteral("/icons/alipay.png") + fresh();
         m_backend.respond(QStringLiteral("/icons/alipay.png"), picture());
@@ -329,8 +338,8 @@ private slots:
         QTest::addColumn<QString>("content");
         QTest::newRow("3,000 nested tables") << QStringLiteral("<table><tr><td>").repeated(3000) + "deep"
                 + QStringLiteral("</td></tr></table>").repeated(3000);
-        QTest::newRow("20,000 nested lists")
-            << QStringLiteral("<ul><li>").repeated(20000) + "deep" + QStringLiteral("</li></ul>").repeated(20000);
+        QTest::newRow("20,000 nested lists") << QStringLiteral("<ul><li>").repeated(20000) + "deep"
+                + QStringLiteral("</li></ul>").repeated(20000);
         QTest::newRow("one 5 MB word") << QString(5 * 1024 * 1024, QLatin1Char('W'));
     }
 

@@ -287,13 +287,18 @@ private slots:
         const int replies = ContentBounds::MaxThreadMessages + 50;
         QJsonArray follow;
         for (int i = 0; i < replies; ++i)
-            follow.append(QJsonObject { { "id", i + 1 }, { "from", "Support" }, { "type", 1 },
+            follow.append(QJsonObject { { "id", i + 1 },
+                                        { "from", "Support" },
+                                        { "type", 1 },
                                         { "content", QStringLiteral("r%1").arg(i + 1) } });
-        const QString pixel = QStringLiteral(
-            "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+        const QString pixel = QStringLiteral("data:image/"
+                                             "png;base64,"
+                                             "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8B"
+                                             "QDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
         // A small PNG whose header claims 20,000 x 20,000 pixels.
-        const QString huge = QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAATiAAAE4gAQAAAADLC3uUAAAADElEQVR4"
-                                            "nGNgoD0AAABkAAGGZDw1AAAAAElFTkSuQmCC");
+        const QString huge
+            = QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAATiAAAE4gAQAAAADLC3uUAAAADElEQVR4"
+                             "nGNgoD0AAABkAAGGZDw1AAAAAElFTkSuQmCC");
         const QList<QPair<int, QString>> tail {
             { 1, QString(1024 * 1024, QLatin1Char('x')) },
             { 2, pixel },
@@ -302,13 +307,16 @@ private slots:
             { 2, QStringLiteral("https://tracker.example/p.png") },
         };
         for (const auto &[type, content] : tail)
-            follow.append(QJsonObject { { "id", follow.size() + 1 }, { "from", "Support" }, { "type", type },
+            follow.append(QJsonObject { { "id", follow.size() + 1 },
+                                        { "from", "Support" },
+                                        { "type", type },
                                         { "content", content } });
-        m_backend.respond(ticketDetailPath,
-                          FakeResponse::envelope(QJsonObject { { "id", 7 },
-                                                               { "title", QString(100000, QLatin1Char('T')) },
-                                                               { "description", QString(100000, QLatin1Char('D')) },
-                                                               { "follow", follow } }));
+        m_backend.respond(
+            ticketDetailPath,
+            FakeResponse::envelope(QJsonObject { { "id", 7 },
+                                                 { "title", QString(100000, QLatin1Char('T')) },
+                                                 { "description", QString(100000, QLatin1Char('D')) },
+                                                 { "follow", follow } }));
         TicketHandler handler;
         QVERIFY(handler.fetchTicketDetail(7));
         const QVariantList follows = handler.getFollows();
@@ -332,10 +340,14 @@ private slots:
     void oversizedThreadReplyIsRefused()
     {
         restoreSession();
-        const QJsonObject follow { { "id", 1 }, { "from", "Support" }, { "type", 1 },
-                                   { "content", QString(int(ContentBounds::MaxThreadReplyBytes), QLatin1Char('x')) } };
-        m_backend.respond(ticketDetailPath, FakeResponse::envelope(QJsonObject {
-                                                { "id", 7 }, { "title", "t" }, { "follow", QJsonArray { follow } } }));
+        const QJsonObject follow { { "id", 1 },
+                                   { "from", "Support" },
+                                   { "type", 1 },
+                                   { "content",
+                                     QString(int(ContentBounds::MaxThreadReplyBytes), QLatin1Char('x')) } };
+        m_backend.respond(ticketDetailPath,
+                          FakeResponse::envelope(QJsonObject {
+                              { "id", 7 }, { "title", "t" }, { "follow", QJsonArray { follow } } }));
         TicketHandler handler;
         SignalLog log(handler);
         QVERIFY(!handler.fetchTicketDetail(7));

@@ -338,11 +338,13 @@ private slots:
         restoreSession();
         QJsonArray list;
         for (int i = 0; i < 5000; ++i)
-            list.append(QJsonObject { { "id", i + 1 },
-                                      { "title", i == 0 ? QString(100000, QLatin1Char('T')) : QStringLiteral("t") },
-                                      { "status", 1 } });
-        m_backend.respond(ticketListPath, FakeResponse::envelope(QJsonObject {
-                                              { "list", list }, { "page", 1 }, { "size", 50 }, { "total", 5000 } }));
+            list.append(
+                QJsonObject { { "id", i + 1 },
+                              { "title", i == 0 ? QString(100000, QLatin1Char('T')) : QStringLiteral("t") },
+                              { "status", 1 } });
+        m_backend.respond(ticketListPath,
+                          FakeResponse::envelope(QJsonObject {
+                              { "list", list }, { "page", 1 }, { "size", 50 }, { "total", 5000 } }));
         TicketHandler handler;
         QVERIFY(handler.fetchTickets(1, 50, -1));
         QCOMPARE(handler.ticketCount(), ContentBounds::MaxTickets);
