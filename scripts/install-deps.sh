@@ -20,7 +20,7 @@ packages=(
   fonts-inter fonts-noto-cjk python3-fonttools iso-flags-svg
   tor-geoipdb zlib1g-dev
   g++-mingw-w64-x86-64-posix
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth dbus-x11 gnome-keyring
   # The idle benchmark unmaps its windows with it, as the window system does on minimising.
   xdotool
