@@ -4,9 +4,10 @@ import QtQuick.Layouts
 import appclient
 
 // The password-reset page: contact, code, new password, one step at a time as the account object's
-// reset state selects it, then a success banner that stays until the user goes back to log in. The
-// shell owns the mode ("email" or "phone"): the view asks for the other one and starts over when it
-// comes back through `resetMode`. Every change of `active` or of the mode starts the form over.
+// reset state selects it (SignInCodeFlow), then a success banner that stays until the user goes back
+// to log in. The shell owns the mode ("email" or "phone"): the view asks for the other one and
+// starts over when it comes back through `resetMode`. Every change of `active` or of the mode
+// starts the form over.
 SignInView {
     id: resetView
 
@@ -15,12 +16,12 @@ SignInView {
     property string resetMode: "email"
     readonly property bool phoneMode: resetMode === "phone"
     // The contact the last code went to; resend, verify and submit use it, never the field.
-    property string pendingEmail: ""
-    property string pendingPhone: ""
-    property int resendCooldown: 0
-    readonly property int resendCooldownSeconds: SignInRules.resendCooldownSeconds
-    property bool passwordsVisible: false
-    property bool initialized: false
+    property alias pendingEmail: codeFlow.pendingEmail
+    property alias pendingPhone: codeFlow.pendingPhone
+    property alias resendCooldown: codeFlow.resendCooldown
+    readonly property int resendCooldownSeconds: codeFlow.resendCooldownSeconds
+    property alias passwordsVisible: codeFlow.passwordsVisible
+    property alias initialized: codeFlow.initialized
 
     readonly property int minPasswordLength: SignInRules.minPasswordLength
     readonly property int maxPasswordLength: SignInRules.maxPasswordLength
@@ -34,13 +35,13 @@ SignInView {
     readonly property int stateResetting: 5
     readonly property int stateCompleted: 6
 
-    readonly property string currentStep: SignInRules.stepForState(auth.passwordResetState)
+    readonly property string currentStep: codeFlow.currentStep
 
     signal resetModeChangeRequested(string mode)
     signal navigateToLogin
 
     function clearErrors() {
-        errorBanner.text = "";
+        codeFlow.clearErrors();
     }
 
     function validChinaPhone(phone) {
@@ -48,21 +49,12 @@ SignInView {
     }
 
     function pendingContactLabel() {
-        return SignInRules.pendingContactLabel(resetView.phoneMode, resetView.pendingPhone, resetView.pendingEmail);
+        return codeFlow.pendingContactLabel();
     }
 
     // The mode is left alone: it belongs to the shell.
     function resetFields() {
-        resetView.pendingEmail = "";
-        resetView.pendingPhone = "";
-        resetView.resendCooldown = 0;
-        resetView.passwordsVisible = false;
-        contactStep.emailField.text = "";
-        contactStep.phoneField.text = "";
-        codeStep.codeField.text = "";
-        passwordStep.passwordField.text = "";
-        passwordStep.confirmPasswordField.text = "";
-        resetView.clearErrors();
+        codeFlow.resetFields();
     }
 
     function resetForm() {
@@ -76,109 +68,48 @@ SignInView {
     }
 
     function sendResetCode() {
-        resetView.clearErrors();
-        if (resetView.phoneMode) {
-            const telephone = contactStep.phoneField.text;
-            if (!resetView.validChinaPhone(telephone)) {
-                errorBanner.text = Translations.t("error_invalid_phone");
-                return;
-            }
-            // Stored first, so the code step that the state change brings up already names it.
-            resetView.pendingPhone = telephone;
-            requests.run(() => auth.sendPhonePasswordResetCode(telephone));
-            return;
-        }
-        const email = AuthValidation.normalizedEmail(contactStep.emailField.text);
-        if (!AuthValidation.validEmailAddress(email)) {
-            errorBanner.text = Translations.t("error_invalid_email");
-            return;
-        }
-        resetView.pendingEmail = email;
-        requests.run(() => auth.sendPasswordResetCode(email));
+        codeFlow.sendCode();
     }
 
-    // To the contact of the last send; a message on screen stays until the outcome replaces it.
     function resendResetCode() {
-        if (resetView.phoneMode)
-            requests.run(() => auth.sendPhonePasswordResetCode(resetView.pendingPhone));
-        else
-            requests.run(() => auth.sendPasswordResetCode(resetView.pendingEmail));
+        codeFlow.resendCode();
     }
 
     function verifyResetCode() {
-        resetView.clearErrors();
-        const code = codeStep.codeField.text;
-        if (resetView.phoneMode)
-            requests.run(() => auth.verifyPhonePasswordResetCode(resetView.pendingPhone, code));
-        else
-            requests.run(() => auth.verifyPasswordResetCode(resetView.pendingEmail, code));
+        codeFlow.verifyCode();
     }
 
-    // The confirmation is not sent: the button works only while it equals the password.
     function submitResetPassword() {
-        resetView.clearErrors();
-        const password = passwordStep.passwordField.text;
-        if (resetView.phoneMode)
-            requests.run(() => auth.resetPhonePassword(resetView.pendingPhone, password));
-        else
-            requests.run(() => auth.resetPassword(resetView.pendingEmail, password));
+        codeFlow.submit();
     }
 
-    onActiveChanged: {
-        if (resetView.initialized)
-            requests.whenIdle(resetView.resetForm);
-    }
-
-    onResetModeChanged: {
-        if (resetView.initialized)
-            requests.whenIdle(resetView.resetForm);
-    }
-
-    Component.onCompleted: {
-        resetView.initialized = true;
-        if (resetView.active)
-            resetView.resetForm();
-    }
-
-    SignInRequestGuard {
-        id: requests
-    }
-
-    Timer {
-        id: resendTimer
-        objectName: "resendTimer"
-        interval: 1000
-        repeat: true
-        running: resetView.resendCooldown > 0
-        onTriggered: resetView.resendCooldown = SignInRules.cooldownAfterTick(resetView.resendCooldown)
-    }
+    onResetModeChanged: codeFlow.startOverWhenIdle()
 
     Connections {
         target: auth
 
         function onPasswordResetCodeFailed(error) {
-            errorBanner.text = Translations.translateError(error);
+            codeFlow.showFailure(error);
         }
 
         function onPasswordResetCodeVerificationFailed(error) {
-            errorBanner.text = Translations.translateError(error);
+            codeFlow.showFailure(error);
         }
 
         function onPasswordResetFailed(error) {
-            errorBanner.text = Translations.translateError(error);
+            codeFlow.showFailure(error);
         }
 
         function onPasswordResetCodeSent() {
-            resetView.clearErrors();
-            resetView.resendCooldown = resetView.resendCooldownSeconds;
+            codeFlow.codeSent();
         }
 
         function onPasswordResetCodeVerified() {
-            resetView.clearErrors();
+            codeFlow.clearErrors();
         }
 
         function onPasswordResetSucceeded() {
-            resetView.clearErrors();
+            codeFlow.clearErrors();
         }
     }
 
@@ -187,40 +118,27 @@ SignInView {
         view: resetView
         heightLimit: 560
 
-        SignInContactStep {
-            id: contactStep
+        SignInCodeFlow {
+            id: codeFlow
             view: resetView
-            visible: resetView.currentStep === "contact"
+            active: resetView.active
+            flowState: auth.passwordResetState
             phoneMode: resetView.phoneMode
+            errorBanner: errorBanner
             phonePrefix: "CN +86"
-            onEdited: resetView.clearErrors()
-            onSendRequested: resetView.sendResetCode()
-        }
-
-        SignInCodeStep {
-            id: codeStep
-            view: resetView
-            visible: resetView.currentStep === "code"
-            pendingContact: resetView.pendingContactLabel()
-            cooldown: resetView.resendCooldown
-            onEdited: resetView.clearErrors()
-            onResendRequested: resetView.resendResetCode()
-            onVerifyRequested: resetView.verifyResetCode()
-        }
-
-        SignInPasswordStep {
-            id: passwordStep
-            view: resetView
-            visible: resetView.currentStep === "password"
             passwordKey: "new_password"
             withInviteCode: false
-            revealed: resetView.passwordsVisible
             submitObjectName: "resetButton"
             submitIdleText: Translations.t("reset_password")
             submitBusyText: Translations.t("resetting_password")
-            onEdited: resetView.clearErrors()
-            onRevealToggled: resetView.passwordsVisible = !resetView.passwordsVisible
-            onSubmitRequested: resetView.submitResetPassword()
+            onStartOverRequested: resetView.resetForm()
+            onCodeRequested: (phone, contact) => phone ? auth.sendPhonePasswordResetCode(contact)
+                                                       : auth.sendPasswordResetCode(contact)
+            onVerificationRequested: (phone, contact, code) => phone
+                ? auth.verifyPhonePasswordResetCode(contact, code)
+                : auth.verifyPasswordResetCode(contact, code)
+            onSubmissionRequested: (phone, contact, password) => phone ? auth.resetPhonePassword(contact, password)
+                                                                       : auth.resetPassword(contact, password)
         }
 
         SignInBanner {
