@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import appclient
 
 import "../js/navigation.js" as Navigation
-import "../js/subscriptionHealth.js" as Health
 
 // The navigation shell: a header over a stack of the seven sections and the three sign-in views,
 // the side menu sliding over them, and the log-in and log-out transitions. In the background it
@@ -39,11 +38,10 @@ Rectangle {
     // The store's payment screen is up, over the whole window (whichever section shows beneath).
     readonly property bool paymentScreenShown: storePaymentOverlayOpen()
 
-    // Background refresh periods; writable so tests can shorten them.
-    property int connectedSubscriptionRefreshMs: 60000
-    property int idleSubscriptionRefreshMs: 300000
-    // The issue last shown for the connected subscription; "" after a usable check or a disconnect.
-    property string lastConnectionHealthIssue: ""
+    // The background watch's (SubscriptionWatch) periods and issue memory, as the shell's own.
+    property alias connectedSubscriptionRefreshMs: watch.connectedSubscriptionRefreshMs
+    property alias idleSubscriptionRefreshMs: watch.idleSubscriptionRefreshMs
+    property alias lastConnectionHealthIssue: watch.lastConnectionHealthIssue
 
     readonly property bool sessionReady: auth.isLoggedIn && !auth.isInitializing
     // The side menu has slid in over the whole content panel.
@@ -100,7 +98,7 @@ Rectangle {
         mainView.showingMenu = true;
         mainView.refreshSubscriptionSnapshot();
         if (mainView.sessionReady)
-            subscriptionSnapshotRefreshTimer.restart();
+            watch.restartRefreshTimer();
     }
 
     function hideMenuPage() {
@@ -188,96 +186,47 @@ Rectangle {
         auth.logout();
     }
 
-    // Background refresh and the connected subscription
+    // Background refresh and the connected subscription: the watch's (SubscriptionWatch) work, as
+    // the shell's own functions.
 
-    // Every fetch the shell starts by itself; one that would overlap a running fetch is dropped.
     function refreshSubscriptionSnapshot() {
-        if (!mainView.sessionReady || subscribeHandler.isLoading || internal.loggingOut)
-            return;
-        mainView.setSuppressNextFetchFailure(true);
-        subscribeHandler.fetchNodes();
+        watch.refreshSubscriptionSnapshot();
     }
 
     function subscriptionByUrl(subscriptionUrl) {
-        if (!subscriptionUrl)
-            return {};
-        for (let i = 0; i < subscribeHandler.subscriptionCount; ++i) {
-            const candidate = subscribeHandler.getSubscription(i);
-            if ((candidate.url || "") === subscriptionUrl)
-                return candidate;
-        }
-        return {};
+        return watch.subscriptionByUrl(subscriptionUrl);
     }
 
     function scheduleConnectedSubscriptionExpiryCheck() {
-        connectedSubscriptionExpiryTimer.stop();
-        if (!service.isConnected)
-            return;
-        const selected = mainView.subscriptionByUrl(service.selectedSubscription || "");
-        const delay = Health.expiryCheckDelay(selected.expire_time, Date.now());
-        if (delay <= 0)
-            return;
-        connectedSubscriptionExpiryTimer.interval = delay;
-        connectedSubscriptionExpiryTimer.restart();
+        watch.scheduleConnectedSubscriptionExpiryCheck();
     }
 
     function ensureConnectedExpiryScheduled() {
-        if (!service.isConnected) {
-            connectedSubscriptionExpiryTimer.stop();
-            return;
-        }
-        if (!subscribeHandler.hasFetchedNodes) {
-            // The completed fetch arms the timer.
-            mainView.refreshSubscriptionSnapshot();
-            return;
-        }
-        mainView.scheduleConnectedSubscriptionExpiryCheck();
+        watch.ensureConnectedExpiryScheduled();
     }
 
-    // Each distinct issue is shown once; it shows again only after a usable check, another issue
-    // or a disconnect. The check informs only: the tunnel stays as it is.
     function checkConnectedSubscriptionHealth() {
-        if (!service.isConnected) {
-            mainView.lastConnectionHealthIssue = "";
-            return;
-        }
-        const issue = subscribeHandler.connectionUsabilityIssueForSubscription(service.selectedSubscription || "");
-        if (!issue) {
-            mainView.lastConnectionHealthIssue = "";
-            return;
-        }
-        if (issue === mainView.lastConnectionHealthIssue)
-            return;
-        mainView.lastConnectionHealthIssue = issue;
-        mainView.showServiceConnectionFailure(issue);
+        watch.checkConnectedSubscriptionHealth();
     }
 
     function showServiceConnectionFailure(error) {
-        const keys = Health.messageKeys(error);
-        mainView.showMessage(Translations.t(keys.title), Translations.t(keys.text));
+        watch.showServiceConnectionFailure(error);
     }
 
     function isSubscriptionAuthFailure(error) {
-        return Health.isAuthFailureKey(Translations.errorKey(error));
+        return watch.isSubscriptionAuthFailure(error);
     }
 
     function handleSubscriptionFetchFailure(error) {
-        if (!service.isConnected || !mainView.isSubscriptionAuthFailure(error))
-            return;
-        mainView.showSubscriptionIssueMessage(Translations.t("subscription_check_failed_title"),
-                                              Translations.t("subscription_check_failed_message"));
+        watch.handleSubscriptionFetchFailure(error);
     }
 
     function showSubscriptionIssueMessage(title, message) {
-        mainView.showMessage(title, message);
+        watch.showSubscriptionIssueMessage(title, message);
     }
 
     function handleApplicationActivated() {
-        if (!mainView.sessionReady)
-            return;
-        if (service.isConnected)
-            mainView.ensureConnectedExpiryScheduled();
-        mainView.refreshSubscriptionSnapshot();
+        watch.handleApplicationActivated();
     }
 
     Component.onCompleted: mainView.scheduleCurrentSectionLoad()
@@ -323,24 +272,12 @@ Rectangle {
         onTriggered: mainView.ensureCurrentSectionLoaded()
     }
 
-    Timer {
-        id: subscriptionSnapshotRefreshTimer
-        objectName: "subscriptionSnapshotRefreshTimer"
-        interval: service.isConnected ? mainView.connectedSubscriptionRefreshMs : mainView.idleSubscriptionRefreshMs
-        repeat: true
-        running: mainView.sessionReady
-        onTriggered: mainView.refreshSubscriptionSnapshot()
-    }
-
-    Timer {
-        id: connectedSubscriptionExpiryTimer
-        objectName: "connectedSubscriptionExpiryTimer"
-        repeat: false
-        onTriggered: {
-            mainView.ensureConnectedExpiryScheduled();
-            mainView.checkConnectedSubscriptionHealth();
-            mainView.refreshSubscriptionSnapshot();
-        }
+    SubscriptionWatch {
+        id: watch
+        sessionReady: mainView.sessionReady
+        holdFetches: internal.loggingOut
+        onShowMessage: (title, text) => mainView.showMessage(title, text)
+        onBackgroundFetchStarting: mainView.setSuppressNextFetchFailure(true)
     }
 
     Connections {
@@ -352,14 +289,13 @@ Rectangle {
                 mainView.hideMenuPage();
                 mainView.scheduleCurrentSectionLoad();
                 if (mainView.sessionReady)
-                    subscriptionSnapshotRefreshTimer.restart();
+                    watch.restartRefreshTimer();
                 return;
             }
             mainView.currentSection = 0;
             mainView.hideMenuPage();
             mainView.showLoginPage();
-            subscriptionSnapshotRefreshTimer.stop();
-            connectedSubscriptionExpiryTimer.stop();
+            watch.stopTimers();
             // A background fetch the session change cut short never reports its failure; its
             // suppression must not swallow the next user's first one.
             mainView.setSuppressNextFetchFailure(false);
@@ -370,53 +306,6 @@ Rectangle {
             mainView.clearAuthPage();
             mainView.hideMenuPage();
             mainView.scheduleCurrentSectionLoad();
-        }
-    }
-
-    Connections {
-        target: subscribeHandler
-
-        function onFetchFailed(error) {
-            mainView.handleSubscriptionFetchFailure(error);
-        }
-        function onNodesFetched() {
-            mainView.ensureConnectedExpiryScheduled();
-            mainView.checkConnectedSubscriptionHealth();
-        }
-        function onSubscriptionsChanged() {
-            mainView.scheduleConnectedSubscriptionExpiryCheck();
-            mainView.checkConnectedSubscriptionHealth();
-        }
-    }
-
-    Connections {
-        target: service
-
-        function onIsConnectedChanged() {
-            if (mainView.sessionReady)
-                subscriptionSnapshotRefreshTimer.restart();
-            else
-                subscriptionSnapshotRefreshTimer.stop();
-            if (service.isConnected) {
-                mainView.ensureConnectedExpiryScheduled();
-                mainView.checkConnectedSubscriptionHealth();
-            } else {
-                connectedSubscriptionExpiryTimer.stop();
-                mainView.lastConnectionHealthIssue = "";
-            }
-            mainView.refreshSubscriptionSnapshot();
-        }
-        function onConnectionFailed(error) {
-            mainView.showServiceConnectionFailure(error);
-        }
-    }
-
-    Connections {
-        target: Qt.application
-
-        function onStateChanged(state) {
-            if (state === Qt.ApplicationActive)
-                mainView.handleApplicationActivated();
         }
     }
 
