@@ -1,25 +1,14 @@
 #include "interfaceRoad.h"
 
-#include "announcementHandler.h"
 #include "apiEndpoints.h"
-#include "appIdentity.h"
-#include "appInfo.h"
-#include "appSettings.h"
+#include "appStartup.h"
 #include "authHandler.h"
 #include "coreLibrary.h"
-#include "databaseHandler.h"
-#include "languageFonts.h"
 #include "memoryCredentialStore.h"
 #include "networkHandler.h"
 #include "networkTestSupport.h"
 #include "privilege.h"
-#include "qmlContext.h"
-#include "qrCodeHandler.h"
 #include "service.h"
-#include "storeHandler.h"
-#include "subscribeHandler.h"
-#include "subscription.h"
-#include "ticketHandler.h"
 #include "trayHandler.h"
 #include "versionChecker.h"
 
@@ -31,6 +20,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -92,7 +82,7 @@ InterfaceRoad::~InterfaceRoad()
 {
     delete m_root.data();
     m_ownWindow.reset();
-    m_engine.reset();
+    m_startup.reset();
     if (m_service && m_service->getIsConnected())
         ::stop();
     NetworkHandler::setTunnelActive(false);
@@ -114,63 +104,45 @@ bool InterfaceRoad::start()
         return false;
     qputenv(service::ControlApiPortVariable, QByteArray::number(m_controlApiPort));
 
+    // The test's own seams, set before the program's assembly runs.
     NetworkHandler::setDnsFlushForTesting([] {});
     Privilege::forceElevatedForTesting(true);
     TrayHandler::setTrayAvailabilityOverride(false);
     AuthHandler::getInstance()->setCredentialStore(std::make_unique<MemoryCredentialStore>());
 
-    if (!DatabaseHandler::getInstance()->initializeDatabase())
-        return false;
-    SubscriptionHandler::getInstance()->loadFromDatabase();
-
-    m_tray = std::make_unique<TrayHandler>(QIcon(QStringLiteral(":/branding/logo.svg")));
-    // The program's bundled fonts are not in the tests; the Traditional face is taken from where
-    // the build put it.
-    m_languageFonts
-        = std::make_unique<LanguageFonts>(QStringList(), QStringLiteral(BRINDLOW_TRADITIONAL_FONT_DIR));
-    m_service = new service(QCoreApplication::instance());
-
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    QObject::connect(m_engine.get(), &QQmlApplicationEngine::warnings, m_engine.get(),
-                     [this](const QList<QQmlError> &warnings) {
-                         for (const QQmlError &warning : warnings) {
-                             qWarning() << "[QML Warning]" << warning.toString();
-                             m_qmlWarnings.append(warning.toString());
-                         }
-                     });
-    prepareQmlEngine(m_engine.get());
-
-    QmlContextObjects published;
-    published.auth = AuthHandler::getInstance();
-    published.service = m_service;
-    published.subscription = SubscriptionHandler::getInstance();
-    published.subscribeHandler = SubscribeHandler::getInstance();
-    published.store = StoreHandler::getInstance();
-    published.ticket = TicketHandler::getInstance();
-    published.announcement = AnnouncementHandler::getInstance();
-    published.versionChecker = VersionChecker::getInstance();
-    published.qrCode = QrCodeHandler::getInstance();
-    published.trayHandler = m_tray.get();
-    published.languageFonts = m_languageFonts.get();
-    published.appInfo = AppInfo::create(AppSettings::create().fileName());
-    publishQmlContext(m_engine->rootContext(), published);
-    return true;
+    StartupOptions options;
+    // The bundled fonts are resources of the program alone: the tests keep Qt's default font. The
+    // Traditional face is taken from where the build put it.
+    options.traditionalFontFolder = QStringLiteral(BRINDLOW_TRADITIONAL_FONT_DIR);
+    options.qmlWarningSeen = [this](const QString &warning) { m_qmlWarnings.append(warning); };
+    m_startup = std::make_unique<AppStartup>(std::move(options));
+    m_startup->assemble();
+    m_service = m_startup->connection();
+    return m_startup->databaseReady();
 }
 
 bool InterfaceRoad::load(const QUrl &url)
 {
-    if (!m_engine)
+    if (!m_startup)
         return false;
     if (m_root) {
         delete m_root.data();
         m_ownWindow.reset();
         QCoreApplication::processEvents();
     }
-    QQmlComponent component(m_engine.get(), url);
-    QObject *root = component.create(m_engine->rootContext());
-    if (!root) {
-        qWarning() << "[InterfaceRoad] cannot create" << url << component.errorString();
-        return false;
+    QObject *root = nullptr;
+    if (url == MainUrl) {
+        // As the program loads its window.
+        root = m_startup->loadMainWindow();
+        if (!root)
+            return false;
+    } else {
+        QQmlComponent component(m_startup->engine(), url);
+        root = component.create(m_startup->engine()->rootContext());
+        if (!root) {
+            qWarning() << "[InterfaceRoad] cannot create" << url << component.errorString();
+            return false;
+        }
     }
     // Ours, not the engine's: an unparented root that JavaScript owned would be collected by the
     // garbage collector (nothing in JavaScript refers to it) in the middle of a road.

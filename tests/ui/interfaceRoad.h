@@ -5,16 +5,14 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 
+class AppStartup;
 class QQuickItem;
-class LanguageFonts;
-class TrayHandler;
 
 // The real interface over the real application objects, in the test's own process: the fake
 // backend on loopback, the client pointed at it, the proxy core stand-in on a free control-API
@@ -32,13 +30,14 @@ public:
     InterfaceRoad();
     ~InterfaceRoad() override;
 
-    // Starts the backend and makes and publishes the application objects. Call once, first.
+    // Starts the backend, sets the test's seams and runs the program's start-up assembly
+    // (AppStartup) up to the loading of the window. Call once, first.
     bool start();
 
-    // Loads a component of the module with the real objects. A Window root is shown; any other
-    // root is placed in a window of its own, sized 400 × 900 like the program's. For Main it
-    // waits until the start-up gate has opened and the start-up cover is gone. A second load
-    // replaces the first root.
+    // Loads a component of the module with the real objects; Main as the program loads it. A
+    // Window root is shown; any other root is placed in a window of its own, sized 400 × 900 like
+    // the program's. For Main it waits until the start-up gate has opened and the start-up cover
+    // is gone. A second load replaces the first root.
     bool load(const QUrl &url = MainUrl);
 
     QQuickWindow *window() const { return m_window; }
@@ -81,10 +80,9 @@ public:
 
 private:
     std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<TrayHandler> m_tray;
-    std::unique_ptr<LanguageFonts> m_languageFonts;
+    // The program's own start-up: its objects, its engine, its loading of the main window.
+    std::unique_ptr<AppStartup> m_startup;
     QPointer<service> m_service;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<QQuickWindow> m_ownWindow;
     QPointer<QObject> m_root;

@@ -135,9 +135,8 @@ private slots:
     void initTestCase()
     {
         s_previousHandler = qInstallMessageHandler(keepMessage);
+        // Start-up asks for the service's registration methods (telephone sign-up is on).
         QVERIFY(m_road.start());
-        // As start-up does: the service's registration methods (telephone sign-up is on).
-        auth()->ensureRegistrationMethodsLoaded();
         QVERIFY(m_road.load());
         QVERIFY(InterfaceRoad::waitFor([this] { return auth()->phoneRegistrationEnabled(); }));
         QCOMPARE(authPage(), QString());
