@@ -265,7 +265,7 @@ bool AuthHandler::validateCurrentToken(bool *tokenRefused)
         object = NetworkHandler::getDirectInstance()
                      ->request()
                      .url(QUrl(ApiEndpoints::User::Info))
-                     .header(QByteArrayLiteral("Authorization"), token.toUtf8())
+                     .sessionToken(token)
                      .get()
                      .object();
     } catch (const NetworkError &error) {

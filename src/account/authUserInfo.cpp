@@ -41,7 +41,7 @@ void AuthHandler::refreshUserInfoAsync()
     NetworkHandler::getDirectInstance()
         ->request()
         .url(QUrl(ApiEndpoints::User::Info))
-        .header(QByteArrayLiteral("Authorization"), token.toUtf8())
+        .sessionToken(token)
         .getAsync(
             this,
             [this, token](const QJsonDocument &document) {

@@ -59,6 +59,11 @@ NetworkRequest &NetworkRequest::authToken(const QString &token)
     return *this;
 }
 
+NetworkRequest &NetworkRequest::sessionToken(const QString &token)
+{
+    return header(QByteArrayLiteral("Authorization"), token.toUtf8());
+}
+
 NetworkRequest &NetworkRequest::header(const QByteArray &name, const QByteArray &value)
 {
     m_fields.headers.insert(name, value);

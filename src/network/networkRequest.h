@@ -37,7 +37,11 @@ public:
 
     NetworkRequest &url(const QUrl &url);
     NetworkRequest &body(const QByteArray &body);
+    // Sent as a bearer token ("Authorization: Bearer <token>").
     NetworkRequest &authToken(const QString &token);
+    // The backend's session token, sent bare in Authorization: the backend takes it without a
+    // scheme word. A header like any other, so a later header() of the same name replaces it.
+    NetworkRequest &sessionToken(const QString &token);
     NetworkRequest &header(const QByteArray &name, const QByteArray &value);
     NetworkRequest &headers(const HeaderList &headers);
     NetworkRequest &followRedirects(bool follow);

@@ -32,7 +32,7 @@ bool SubscribeHandler::claimFreeSubscription()
         reply = NetworkHandler::getDirectInstance()
                     ->request()
                     .url(QUrl(ApiEndpoints::Subscribe::ClaimFree))
-                    .header("Authorization", token.toUtf8())
+                    .sessionToken(token)
                     .post()
                     .object();
     } catch (const NetworkError &error) {

@@ -73,11 +73,10 @@ void SubscribeHandler::requestSubscriptionList(const CyclePtr &cycle, const QStr
         failCycle(cycle, ERROR_PHRASE("Not logged in"));
         return;
     }
-    // The backend takes the bare token, with no scheme word.
     NetworkHandler::getDirectInstance()
         ->request()
         .url(QUrl(ApiEndpoints::User::Subscribe))
-        .header("Authorization", token.toUtf8())
+        .sessionToken(token)
         .getAsync(
             this,
             [this, cycle, token, retryAllowed](const QJsonDocument &document) {

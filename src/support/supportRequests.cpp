@@ -13,7 +13,7 @@ NetworkRequest authorized(const QUrl &url, const QString &token)
     NetworkRequest builder = NetworkHandler::getDirectInstance()->request();
     // Ticket threads carry their images (up to 1 MB each) as data URLs: a page of them may pass
     // the request layer's usual ceiling for JSON.
-    builder.url(url).header("Authorization", token.toUtf8()).maxReplyBytes(64 * 1024 * 1024);
+    builder.url(url).sessionToken(token).maxReplyBytes(64 * 1024 * 1024);
     return builder;
 }
 

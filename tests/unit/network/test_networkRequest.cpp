@@ -149,6 +149,30 @@ private slots:
         QVERIFY(!received.hasHeader("Connection") || received.header("Connection") != "close");
     }
 
+    // The backend's session token goes as it is, without a scheme word, and in UTF-8.
+    void sessionTokenGoesBare_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("withBearer");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("token") << QStringLiteral("session-token") << false << QByteArray("session-token");
+        QTest::newRow("over a bearer token")
+            << QStringLiteral("session-token") << true << QByteArray("session-token");
+        QTest::newRow("non-ASCII") << QStringLiteral("t\u00f6ken") << false << QByteArray("t\xc3\xb6ken");
+    }
+
+    void sessionTokenGoesBare()
+    {
+        QFETCH(QString, token);
+        QFETCH(bool, withBearer);
+        QFETCH(QByteArray, expected);
+        NetworkRequest builder = request(QStringLiteral("/echo"));
+        if (withBearer)
+            builder.authToken(QStringLiteral("tok"));
+        builder.sessionToken(token).get();
+        QCOMPARE(m_backend.requestsTo(QStringLiteral("/echo")).value(0).header("Authorization"), expected);
+    }
+
     void nonJsonBodyGivesNullDocument()
     {
         m_backend.malformBody(QStringLiteral("/v1/common/site/config"));
