@@ -16,6 +16,9 @@ Loader {
     property bool pageActive: false
     // The log-in view has no `active` flag: it learns from its own visibility that it is shown.
     property bool hasActiveFlag: true
+    // The page's file and the object name it is made with; or a `sourceComponent` instead.
+    property string pageSource
+    property string pageName
 
     active: false
 
@@ -23,8 +26,11 @@ Loader {
     Component.onCompleted: section.latch()
 
     function latch() {
-        if (section.shown)
-            section.active = true;
+        if (!section.shown || section.active)
+            return;
+        if (section.pageSource !== "")
+            section.setSource(section.pageSource, { "objectName": section.pageName });
+        section.active = true;
     }
 
     // Applied when the page has completed: its flag goes from its own false to this value.

@@ -65,7 +65,18 @@ Rectangle {
         // The menu came by the keyboard: its first control shows the focus ring, and the menu
         // button gets the keyboard back when it goes.
         property bool menuByKeyboard: false
+        // The stack's ten sections (LazySection) in stack order, once the stack has made them.
+        property var sections: []
     }
+
+    // The pages the shell wires by name; each is null until it is first shown (see LazySection).
+    readonly property var subscriptionsPage: mainView.madePage("subscriptionsPage")
+    readonly property var storePage: mainView.madePage("storePage")
+    readonly property var rewardPage: mainView.madePage("rewardPage")
+    readonly property var announcementPage: mainView.madePage("announcementPage")
+    readonly property var loginView: mainView.madePage("loginView")
+    readonly property var registerView: mainView.madePage("registerView")
+    readonly property var resetPasswordView: mainView.madePage("resetPasswordView")
 
     // Navigation
 
@@ -119,34 +130,29 @@ Rectangle {
             return;
         // The shown section's page exists: it was made when it first showed.
         const page = mainView.sectionPage(mainView.currentSection);
-        if (!page)
-            return;
-        switch (mainView.currentSection) {
-        case 0:
-            page.ensureSubscriptionsLoaded();
-            break;
-        case 1:
-            page.ensureStoreDataLoaded();
-            break;
-        case 2:
-            page.ensureTicketsLoaded();
-            break;
-        case 5:
-            page.ensureAnnouncementsLoaded();
-            break;
-        }
+        const load = Navigation.loadFunction(mainView.currentSection);
+        if (page && load)
+            page[load]();
+    }
+
+    // The page at this index of the stack, or null while it has not been shown yet.
+    function stackPage(stackIndex) {
+        const section = internal.sections[stackIndex];
+        return section ? section.item : null;
+    }
+
+    function madePage(pageName) {
+        return mainView.stackPage(Navigation.pageIndex(pageName));
     }
 
     // The page of section 0 to 6, or null while it has not been shown yet.
     function sectionPage(sectionIndex) {
-        const section = [subscriptionsSection, storeSection, ticketSection, rewardSection, languageSection,
-                         announcementSection, websiteSection][sectionIndex];
-        return section ? section.item : null;
+        return mainView.stackPage(sectionIndex);
     }
 
     // False while the store page has not been made: it has no overlay then.
     function storePaymentOverlayOpen() {
-        const page = mainView.sectionPage(1);
+        const page = mainView.storePage;
         return page !== null && page.paymentOverlayOpen === true;
     }
 
@@ -164,7 +170,7 @@ Rectangle {
     // The connection page swallows the next fetch failure while this is set; before the page
     // exists there is nobody to show it.
     function setSuppressNextFetchFailure(suppress) {
-        const page = subscriptionsSection.item;
+        const page = mainView.subscriptionsPage;
         if (page)
             page.suppressNextFetchFailure = suppress;
     }
@@ -234,7 +240,7 @@ Rectangle {
     // The log-in view resets its form when it shows again; coming out from under the menu is no
     // such showing, so it is told before the content hides and after it shows again.
     onMenuCoversContentChanged: {
-        const login = loginSection.item;
+        const login = mainView.loginView;
         if (mainView.menuCoversContent) {
             if (login)
                 login.coveredByMenu = true;
@@ -338,8 +344,8 @@ Rectangle {
                 color: Theme.dividerColor
             }
 
-            // The ten pages in stack order. Each is made the first time it is shown (the connection
-            // section when the gate opens) and kept; see LazySection.
+            // The ten pages in stack order (Navigation.pages). Each is made the first time it is shown
+            // (the connection section when the gate opens) and kept; see LazySection.
             StackLayout {
                 id: pageStack
                 objectName: "pageStack"
@@ -347,105 +353,13 @@ Rectangle {
                 Layout.fillHeight: true
                 currentIndex: Navigation.stackIndex(mainView.authPage, mainView.currentSection)
 
-                LazySection {
-                    id: subscriptionsSection
-                    shown: mainView.stackShows(0)
-                    pageActive: mainView.sectionActive(0)
-                    sourceComponent: Component {
-                        SubscriptionsPage {
-                            objectName: "subscriptionsPage"
-                        }
-                    }
-                }
-                LazySection {
-                    id: storeSection
-                    shown: mainView.stackShows(1)
-                    pageActive: mainView.sectionActive(1)
-                    sourceComponent: Component {
-                        StorePage {
-                            objectName: "storePage"
-                        }
-                    }
-                }
-                LazySection {
-                    id: ticketSection
-                    shown: mainView.stackShows(2)
-                    pageActive: mainView.sectionActive(2)
-                    sourceComponent: Component {
-                        TicketPage {
-                            objectName: "ticketPage"
-                        }
-                    }
-                }
-                LazySection {
-                    id: rewardSection
-                    shown: mainView.stackShows(3)
-                    pageActive: mainView.sectionActive(3)
-                    sourceComponent: Component {
-                        RewardPage {
-                            objectName: "rewardPage"
-                        }
-                    }
-                }
-                LazySection {
-                    id: languageSection
-                    shown: mainView.stackShows(4)
-                    pageActive: mainView.sectionActive(4)
-                    sourceComponent: Component {
-                        LanguagePage {
-                            objectName: "languagePage"
-                        }
-                    }
-                }
-                LazySection {
-                    id: announcementSection
-                    shown: mainView.stackShows(5)
-                    pageActive: mainView.sectionActive(5)
-                    sourceComponent: Component {
-                        AnnouncementPage {
-                            objectName: "announcementPage"
-                        }
-                    }
-                }
-                LazySection {
-                    id: websiteSection
-                    shown: mainView.stackShows(6)
-                    pageActive: mainView.sectionActive(6)
-                    sourceComponent: Component {
-                        WebsitePage {
-                            objectName: "websitePage"
-                        }
-                    }
-                }
-                LazySection {
-                    id: loginSection
-                    shown: mainView.stackShows(7)
-                    hasActiveFlag: false
-                    sourceComponent: Component {
-                        LoginView {
-                            objectName: "loginView"
-                        }
-                    }
-                }
-                LazySection {
-                    id: registerSection
-                    shown: mainView.stackShows(8)
-                    pageActive: mainView.authPage === "register"
-                    sourceComponent: Component {
-                        RegisterView {
-                            objectName: "registerView"
-                        }
-                    }
-                }
-                LazySection {
-                    id: resetPasswordSection
-                    shown: mainView.stackShows(9)
-                    pageActive: mainView.authPage === "reset"
-                    sourceComponent: Component {
-                        ResetPasswordView {
-                            objectName: "resetPasswordView"
-                        }
-                    }
+                // Made here rather than by a Repeater: Qt 6.4's StackLayout mixes up the children a
+                // Repeater adds while the shell is made asynchronously, as the window makes it.
+                Component.onCompleted: {
+                    const sections = [];
+                    for (let i = 0; i < Navigation.pages.length; ++i)
+                        sections.push(lazySectionComponent.createObject(pageStack, { "stackIndex": i, "shell": mainView }));
+                    internal.sections = sections;
                 }
             }
         }
@@ -467,29 +381,29 @@ Rectangle {
     // What the shell sets on the pages beside their `active` flags, and the requests it takes from
     // them; each applies from the moment its page is made.
     Binding {
-        target: storeSection.item
+        target: mainView.storePage
         property: "menuOpen"
         value: mainView.showingMenu
-        when: storeSection.item !== null
+        when: mainView.storePage !== null
     }
 
     // The connection page's heroes move only while someone can see them.
     Binding {
-        target: subscriptionsSection.item
+        target: mainView.subscriptionsPage
         property: "shownInWindow"
         value: mainView.shownInWindow && !(mainView.aboutDialog !== null && mainView.aboutDialog.visible)
-        when: subscriptionsSection.item !== null
+        when: mainView.subscriptionsPage !== null
     }
 
     Binding {
-        target: resetPasswordSection.item
+        target: mainView.resetPasswordView
         property: "resetMode"
         value: mainView.resetPasswordMode
-        when: resetPasswordSection.item !== null
+        when: mainView.resetPasswordView !== null
     }
 
     Connections {
-        target: subscriptionsSection.item
+        target: mainView.subscriptionsPage
         ignoreUnknownSignals: true
 
         function onShowMessage(title, text) {
@@ -505,7 +419,7 @@ Rectangle {
     }
 
     Connections {
-        target: rewardSection.item
+        target: mainView.rewardPage
         ignoreUnknownSignals: true
 
         function onLoginRequested() {
@@ -518,7 +432,7 @@ Rectangle {
     }
 
     Connections {
-        target: announcementSection.item
+        target: mainView.announcementPage
         ignoreUnknownSignals: true
 
         function onAnnouncementSelected(item) {
@@ -527,7 +441,7 @@ Rectangle {
     }
 
     Connections {
-        target: loginSection.item
+        target: mainView.loginView
         ignoreUnknownSignals: true
 
         function onNavigateToRegister() {
@@ -539,7 +453,7 @@ Rectangle {
     }
 
     Connections {
-        target: registerSection.item
+        target: mainView.registerView
         ignoreUnknownSignals: true
 
         function onNavigateToLogin() {
@@ -548,7 +462,7 @@ Rectangle {
     }
 
     Connections {
-        target: resetPasswordSection.item
+        target: mainView.resetPasswordView
         ignoreUnknownSignals: true
 
         function onResetModeChangeRequested(mode) {
@@ -580,6 +494,29 @@ Rectangle {
         function onAboutRequested() {
             aboutDialogLoader.active = true;
             mainView.aboutDialog.open();
+        }
+    }
+
+    // One section of the stack: the page of Navigation.pages at `stackIndex`.
+    Component {
+        id: lazySectionComponent
+
+        LazySection {
+            id: lazySection
+
+            required property int stackIndex
+            required property MainView shell
+            readonly property var entry: Navigation.pages[lazySection.stackIndex]
+
+            shown: lazySection.shell.stackShows(lazySection.stackIndex)
+            // A sign-in view is active while it is the shell's sign-in view, whether the menu is open
+            // or not; a section page as sectionActive() says.
+            pageActive: lazySection.entry.authPage !== undefined
+                        ? lazySection.shell.authPage === lazySection.entry.authPage
+                        : lazySection.shell.sectionActive(lazySection.stackIndex)
+            hasActiveFlag: lazySection.entry.activeFlag !== false
+            pageSource: Qt.resolvedUrl("../" + lazySection.entry.page)
+            pageName: lazySection.entry.pageName
         }
     }
 

@@ -31,6 +31,46 @@ TestCase {
         compare(Navigation.requiresLogin(data.section), data.login);
     }
 
+    // The shell's pages as the menu, the stack and the header read them.
+    function test_pageTable_data() {
+        return [
+            { tag: "connect", page: "subscriptionsPage", stack: 0, menuItem: "connectButton", icon: "connect",
+              load: "ensureSubscriptionsLoaded" },
+            { tag: "store", page: "storePage", stack: 1, menuItem: "storeButton", icon: "store",
+              load: "ensureStoreDataLoaded" },
+            { tag: "tickets", page: "ticketPage", stack: 2, menuItem: "ticketButton", icon: "ticket",
+              load: "ensureTicketsLoaded" },
+            { tag: "rewards", page: "rewardPage", stack: 3, menuItem: "rewardButton", icon: "reward", load: "" },
+            { tag: "language", page: "languagePage", stack: 4, menuItem: "languageButton", icon: "language",
+              load: "" },
+            { tag: "announcements", page: "announcementPage", stack: 5, menuItem: "announcementButton",
+              icon: "announcement", load: "ensureAnnouncementsLoaded" },
+            { tag: "website", page: "websitePage", stack: 6, menuItem: "officialSiteButton", icon: "external-link",
+              load: "" },
+            { tag: "log-in", page: "loginView", stack: 7 },
+            { tag: "registration", page: "registerView", stack: 8 },
+            { tag: "reset", page: "resetPasswordView", stack: 9 },
+            { tag: "unknown", page: "nothing", stack: -1 }
+        ];
+    }
+
+    function test_pageTable(data) {
+        compare(Navigation.pageIndex(data.page), data.stack);
+        if (data.stack < 0)
+            return;
+        const page = Navigation.pages[data.stack];
+        verify(page.page.endsWith(".qml"), page.page);
+        if (data.menuItem === undefined) {
+            compare(Navigation.stackIndex(page.authPage, 0), data.stack);
+            return;
+        }
+        const section = Navigation.sections[data.stack];
+        compare(section, page);
+        compare(section.menuItem, data.menuItem);
+        compare(section.icon, "qrc:/icons/" + data.icon + ".svg");
+        compare(Navigation.loadFunction(data.stack), data.load);
+    }
+
     function test_resetMode_data() {
         return [
             { tag: "phone", mode: "phone", expected: "phone" },

@@ -1,11 +1,16 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 
 import appclient
 
+import "../../js/navigation.js" as Navigation
+
 // The lower part of the side menu: the seven sections, the appearance switch, then at the bottom
-// log-out (or log-in) and the version, which opens the About dialog. Sections 1, 2 and 5 need a
-// logged-in user and are locked without one. Every click becomes the menu's (`menu`) signals.
+// log-out (or log-in) and the version, which opens the About dialog. The sections that need a
+// logged-in user (store, support, announcements) are locked without one. Every click becomes the
+// menu's (`menu`) signals.
 ColumnLayout {
     id: navigationList
 
@@ -19,77 +24,25 @@ ColumnLayout {
 
     spacing: 4
 
-    MenuNavItem {
-        objectName: "connectButton"
-        Layout.fillWidth: true
-        menu: navigationList.menu
-        section: 0
-        iconSource: "qrc:/icons/connect.svg"
-        text: Translations.t("connect")
-        onClicked: navigationList.selectSection(0)
-    }
+    // The seven sections, in the shell's order (Navigation.sections).
+    Repeater {
+        model: Navigation.sections
 
-    MenuNavItem {
-        objectName: "storeButton"
-        Layout.fillWidth: true
-        menu: navigationList.menu
-        section: 1
-        locked: !navigationList.menu.isLoggedIn
-        iconSource: "qrc:/icons/store.svg"
-        text: Translations.t("store")
-        onClicked: navigationList.selectSection(1)
-    }
+        delegate: MenuNavItem {
+            id: sectionItem
 
-    MenuNavItem {
-        objectName: "ticketButton"
-        Layout.fillWidth: true
-        menu: navigationList.menu
-        section: 2
-        locked: !navigationList.menu.isLoggedIn
-        iconSource: "qrc:/icons/ticket.svg"
-        text: Translations.t("tickets")
-        onClicked: navigationList.selectSection(2)
-    }
+            required property var modelData
+            required property int index
 
-    MenuNavItem {
-        objectName: "rewardButton"
-        Layout.fillWidth: true
-        menu: navigationList.menu
-        section: 3
-        iconSource: "qrc:/icons/reward.svg"
-        text: Translations.t("rewards")
-        onClicked: navigationList.selectSection(3)
-    }
-
-    MenuNavItem {
-        objectName: "languageButton"
-        Layout.fillWidth: true
-        menu: navigationList.menu
-        section: 4
-        iconSource: "qrc:/icons/language.svg"
-        text: Translations.t("language")
-        onClicked: navigationList.selectSection(4)
-    }
-
-    MenuNavItem {
-        objectName: "announcementButton"
-        Layout.fillWidth: true
-        menu: navigationList.menu
-        section: 5
-        locked: !navigationList.menu.isLoggedIn
-        iconSource: "qrc:/icons/announcement.svg"
-        text: Translations.t("announcement")
-        onClicked: navigationList.selectSection(5)
-    }
-
-    MenuNavItem {
-        objectName: "officialSiteButton"
-        Layout.fillWidth: true
-        menu: navigationList.menu
-        section: 6
-        iconSource: "qrc:/icons/external-link.svg"
-        text: Translations.t("official_site_nav")
-        onClicked: navigationList.selectSection(6)
+            objectName: sectionItem.modelData.menuItem
+            Layout.fillWidth: true
+            menu: navigationList.menu
+            section: sectionItem.index
+            locked: sectionItem.modelData.needsLogin && !navigationList.menu.isLoggedIn
+            iconSource: sectionItem.modelData.icon
+            text: Translations.t(sectionItem.modelData.titleKey)
+            onClicked: navigationList.selectSection(sectionItem.index)
+        }
     }
 
     MenuNavItem {
