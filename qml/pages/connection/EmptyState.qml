@@ -228,26 +228,9 @@ Flickable {
                     Layout.fillWidth: true
                     spacing: 12
 
-                    Rectangle {
-                        Layout.preferredWidth: noPlanTierRow.implicitWidth + 18
-                        Layout.preferredHeight: 28
-                        Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
-                        radius: height / 2
-                        color: Theme.activeBackgroundColor
-
-                        RowLayout {
-                            id: noPlanTierRow
-                            anchors.centerIn: parent
-
-                            Text {
-                                text: Translations.t("no_plan")
-                                textFormat: Text.PlainText
-                                color: Theme.accentColor
-                                font.pixelSize: Theme.bodyFontSize
-                                font.weight: Theme.emphasisFontWeight
-                                elide: Text.ElideRight
-                            }
-                        }
+                    TierPill {
+                        namePrefix: "noPlanTier"
+                        text: Translations.t("no_plan")
                     }
 
                     Text {

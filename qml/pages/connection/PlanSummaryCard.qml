@@ -23,7 +23,7 @@ Rectangle {
 
     // The card reads as one sentence of what it shows, what the plan lacks left out.
     Accessible.role: Accessible.StaticText
-    Accessible.name: [summary.card.tierKey !== "" ? tierText.text : "", expiryText.text,
+    Accessible.name: [summary.card.tierKey !== "" ? tierPill.text : "", expiryText.text,
                       summary.card.hasTrafficUsageData ? usageLabel.text + " " + summary.usageText : "",
                       summary.card.hasTrafficUsageData ? remainingText.text : "",
                       summary.card.resetDays >= 0 ? resetDaysText.text : ""].filter(part => part !== "").join(", ")
@@ -44,41 +44,13 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 12
 
-            Rectangle {
+            TierPill {
+                id: tierPill
                 objectName: "subscriptionTierPill"
+                namePrefix: "subscriptionTier"
                 visible: summary.card.tierKey !== ""
-                Layout.preferredWidth: tierRow.implicitWidth + 18
-                Layout.preferredHeight: 28
-                Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
-                radius: height / 2
-                color: Theme.activeBackgroundColor
-
-                RowLayout {
-                    id: tierRow
-                    objectName: "subscriptionTierRow"
-                    anchors.centerIn: parent
-                    spacing: 5
-
-                    AppIcon {
-                        objectName: "subscriptionTierCrown"
-                        visible: summary.card.tierKey !== "free"
-                        implicitWidth: 14
-                        implicitHeight: 14
-                        source: "qrc:/icons/crown.svg"
-                        tint: Theme.accentColor
-                    }
-
-                    Text {
-                        id: tierText
-                        objectName: "subscriptionTierText"
-                        text: Translations.t(PlanFigures.tierNameKey(summary.card.tierKey)) // qmllint disable type
-                        textFormat: Text.PlainText
-                        color: Theme.accentColor
-                        font.pixelSize: Theme.bodyFontSize
-                        font.weight: Theme.emphasisFontWeight
-                        elide: Text.ElideRight
-                    }
-                }
+                text: Translations.t(PlanFigures.tierNameKey(summary.card.tierKey)) // qmllint disable type
+                crowned: summary.card.tierKey !== "free"
             }
 
             Text {

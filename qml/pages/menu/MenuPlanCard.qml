@@ -36,7 +36,7 @@ Rectangle {
     Accessible.role: hasPlan ? Accessible.StaticText : Accessible.Button
     Accessible.name: {
         const figures = usageData || !hasPlan;
-        return [tierText.text, expiryText.text, figures ? usageLabel.text + " " + usageValue.text : "",
+        return [tierBadge.text, expiryText.text, figures ? usageLabel.text + " " + usageValue.text : "",
                 figures ? remainingText.text : "", resetDaysText.text].filter(part => part !== "").join(", ");
     }
     Accessible.onPressAction: {
@@ -89,39 +89,12 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 12
 
-            Rectangle {
+            TierPill {
+                id: tierBadge
                 objectName: "tierBadge"
-                Layout.preferredHeight: 28
-                Layout.preferredWidth: sidebarTierBadgeRow.implicitWidth + 18
-                Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
-                radius: 14
-                color: Theme.activeBackgroundColor
-
-                RowLayout {
-                    id: sidebarTierBadgeRow
-                    anchors.centerIn: parent
-                    spacing: 5
-
-                    AppIcon {
-                        objectName: "tierCrown"
-                        implicitWidth: 14
-                        implicitHeight: 14
-                        visible: trafficSummaryCard.hasPlan && sidebarSubscriptionHeader.tierKey !== "free"
-                        source: "qrc:/icons/crown.svg"
-                        tint: Theme.accentColor
-                    }
-
-                    Text {
-                        id: tierText
-                        objectName: "tierText"
-                        text: sidebarSubscriptionHeader.tierText
-                        textFormat: Text.PlainText
-                        color: Theme.accentColor
-                        font.pixelSize: Theme.bodyFontSize
-                        font.weight: Theme.emphasisFontWeight
-                        elide: Text.ElideRight
-                    }
-                }
+                namePrefix: "tier"
+                text: sidebarSubscriptionHeader.tierText
+                crowned: trafficSummaryCard.hasPlan && sidebarSubscriptionHeader.tierKey !== "free"
             }
 
             Text {
