@@ -397,6 +397,81 @@ private slots:
         QVERIFY(previewsFor() > previewsBefore);
     }
 
+    // Two quick choices while the backend is slow to price the first: the sheet ends on the second
+    // method with that method's total, and Purchase waits for it.
+    void quickChoicesOverASlowPreview_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("WeChat Pay, then the card") << WeChatRow << CardRow << QStringLiteral("¥25.61");
+        QTest::newRow("the card, then WeChat Pay") << CardRow << WeChatRow << QStringLiteral("¥24.99");
+    }
+
+    void quickChoicesOverASlowPreview()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, total);
+        QObject *page = storePage();
+        if (!page->property("checkoutSheetVisible").toBool()) {
+            openCheckoutFor(FamilyPlanId, QStringLiteral("¥24.99"));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QObject *drawer = page->findChild<QObject *>(QStringLiteral("purchaseDrawer"));
+        QVERIFY(drawer);
+        const auto settled = [drawer] { return !drawer->property("previewLoading").toBool(); };
+        // From Alipay, priced at once.
+        QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(AlipayRow)));
+        QVERIFY(InterfaceRoad::waitFor(settled));
+        QCOMPARE(amount(QStringLiteral("totalLine")), QStringLiteral("¥24.99"));
+
+        StoreHandler *store = StoreHandler::getInstance();
+        const auto previewsFor = [this, store](int row) {
+            const int methodId = store->getPaymentMethod(row).value(QStringLiteral("id")).toInt();
+            int count = 0;
+            for (const FakeRequest &request :
+                 m_road.backend().requestsTo(QStringLiteral("/v1/public/order/pre")))
+                count
+                    += QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
+                    == methodId;
+            return count;
+        };
+        const QString prePath = QStringLiteral("/v1/public/order/pre");
+        const int firstMethod = store->getPaymentMethod(first).value(QStringLiteral("id")).toInt();
+        const int secondAsked = previewsFor(second);
+        QVERIFY(waitUntilOnScreen(QStringLiteral("paymentRow%1").arg(second)));
+        QQuickItem *secondRow = m_road.find(QStringLiteral("paymentRow%1").arg(second));
+        const QPoint secondCentre
+            = secondRow->mapToScene(QPointF(secondRow->width() / 2, secondRow->height() / 2)).toPoint();
+        // The second choice comes while the first method's preview waits for the backend: the
+        // click lands from inside that wait, as a user's does.
+        bool clickedWhileWaiting = false;
+        const QMetaObject::Connection meanwhile = connect(
+            &m_road.backend(), &FakeBackend::requestReceived, this, [&](const FakeRequest &request) {
+                if (clickedWhileWaiting || request.path != prePath
+                    || QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
+                        != firstMethod)
+                    return;
+                clickedWhileWaiting = true;
+                QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, secondCentre);
+            });
+        m_road.backend().delay(prePath, 2000, 1);
+        QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(first)));
+        QVERIFY(InterfaceRoad::waitFor([&] { return clickedWhileWaiting; }));
+        disconnect(meanwhile);
+        QCOMPARE(page->property("selectedPaymentIndex").toInt(), second);
+        QVERIFY(
+            InterfaceRoad::waitFor([&] { return previewsFor(second) > secondAsked && settled(); }, 20000));
+        m_road.backend().clearScripts();
+
+        QCOMPARE(page->property("selectedPaymentIndex").toInt(), second);
+        QCOMPARE(amount(QStringLiteral("totalLine")), total);
+        QCOMPARE(text(QStringLiteral("checkoutSubtitle")), total);
+        QVERIFY(m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled());
+    }
+
     void noQmlWarnings()
     {
         QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
