@@ -105,10 +105,11 @@ Drawer {
     interactive: root.interactiveEnabled && root.opened
     dragMargin: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    // A sheet that may not be dragged still closes on Escape, which Qt's Drawer ties to dragging.
+    // A sheet that may not be dragged still closes on Escape, which Qt's Drawer ties to dragging:
+    // from the moment it holds the keyboard, so also while it slides in.
     Shortcut {
         sequence: "Esc"
-        enabled: root.opened && !root.interactive
+        enabled: root.activeFocus && !root.interactive
         onActivated: root.close()
     }
 
