@@ -283,11 +283,12 @@ Rectangle {
     Component.onCompleted: mainView.scheduleCurrentSectionLoad()
 
     // The log-in view resets its form when it shows again; coming out from under the menu is no
-    // such showing, so it is told before the content hides and after it shows again.
+    // such showing, so it is told before the content hides and after it shows again. Only while
+    // it is the page shown: a view that the menu then brings in from elsewhere is shown anew.
     onMenuCoversContentChanged: {
         const login = loginSection.item;
         if (mainView.menuCoversContent) {
-            if (login)
+            if (login && mainView.authPage === "login")
                 login.coveredByMenu = true;
             internal.contentHidden = true;
             menuOverlay.menuPage.takeFocus(internal.menuByKeyboard);
