@@ -249,6 +249,55 @@ private slots:
         QCOMPARE(m_road.find(familyRow)->property("label").toString(), QStringLiteral("Monthly Pass"));
     }
 
+    // A key held on a plan opens the no-refund terms and nothing more: its repeats do not accept
+    // the terms for the user.
+    void heldKeyOnAPlanOpensOnlyTheTerms_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Return") << int(Qt::Key_Return) << QStringLiteral("\r");
+        QTest::newRow("Space") << int(Qt::Key_Space) << QStringLiteral(" ");
+    }
+
+    void heldKeyOnAPlanOpensOnlyTheTerms()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QObject *page = storePage();
+        QQuickWindow *window = m_road.window();
+        const QString rowName = QStringLiteral("planRow%1").arg(firstRowOfPlan(FamilyPlanId));
+        QVERIFY(waitUntilOnScreen(rowName));
+        QQuickItem *row = m_road.find(rowName);
+        for (int step = 0; step < 60 && window->activeFocusItem() != row; ++step)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), row);
+
+        // The key goes down and stays down: the system repeats it, the window taking each repeat
+        // in its turn, until it comes up.
+        QTest::simulateEvent(window, true, key, Qt::NoModifier, text, false);
+        QCoreApplication::processEvents();
+        for (int repeat = 0; repeat < 8; ++repeat) {
+            QTest::simulateEvent(window, false, key, Qt::NoModifier, text, true);
+            QTest::simulateEvent(window, true, key, Qt::NoModifier, text, true);
+            QCoreApplication::processEvents();
+        }
+        QTest::simulateEvent(window, false, key, Qt::NoModifier, text, false);
+        QCoreApplication::processEvents();
+
+        QVERIFY2(!page->property("checkoutSheetVisible").toBool(), "the repeats accepted the terms");
+        QObject *dialog = page->findChild<QObject *>(QStringLiteral("noRefundDialog"));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            QQuickItem *agree = m_road.find(QStringLiteral("noRefundUnderstandButton"));
+            return agree && agree->hasActiveFocus();
+        }));
+        QVERIFY(dialog->property("visible").toBool());
+        QCOMPARE(page->property("pendingCheckoutMode").toString(), QStringLiteral("plan"));
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(InterfaceRoad::waitFor([dialog] { return !dialog->property("visible").toBool(); }));
+        QVERIFY(!page->property("checkoutSheetVisible").toBool());
+    }
+
     void couponOnTheCheckoutSheet()
     {
         openCheckoutFor(FamilyPlanId, QStringLiteral("¥24.99"));
