@@ -161,8 +161,12 @@ private slots:
     void ticketReplyLeavesTheKeyboardInTheReplyField()
     {
         QVERIFY(menuAsks("sectionSelected", 2));
-        QQuickItem *page = m_road.find(QStringLiteral("ticketPage"));
-        QVERIFY(page);
+        // The section changes a turn after the menu's choice; its page is made as it first shows.
+        QQuickItem *page = nullptr;
+        QVERIFY(InterfaceRoad::waitFor([&] {
+            page = m_road.find(QStringLiteral("ticketPage"));
+            return page && page->isVisible() && page->property("active").toBool();
+        }));
         QQuickItem *row = nullptr;
         QVERIFY(InterfaceRoad::waitFor(
             [&] {
