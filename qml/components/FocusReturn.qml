@@ -5,7 +5,9 @@ import QtQuick
 // goes on from there. Not an item: a popup sizes itself to its one content item.
 //
 // A popup is followed through its signals; a sheet made of plain items calls remember() as it
-// opens and giveBack() as it closes.
+// opens and giveBack() as it closes. What held the focus and is hidden or disabled by then hands
+// the keyboard to the page shown, through the nearest ancestor with focusShownPage(reason) (the
+// shell).
 QtObject {
     id: root
 
@@ -17,9 +19,14 @@ QtObject {
     property Item previous: null
     property bool keyboardFocus: false
 
-    // Focus that came from the keyboard; a control of Qt Quick Controls tells it apart.
+    // Focus that came from the keyboard; a control of Qt Quick Controls tells it apart, a text
+    // field by the reason it took the focus.
     function keyboardFocused(item) {
-        return !!item && item.visualFocus === true;
+        if (!item)
+            return false;
+        if (item.visualFocus !== undefined)
+            return item.visualFocus === true;
+        return item.focusReason === Qt.TabFocusReason || item.focusReason === Qt.BacktabFocusReason;
     }
 
     function isInside(item, ancestor) {
@@ -49,9 +56,20 @@ QtObject {
     function giveBack() {
         const previous = root.previous;
         root.previous = null;
-        if (!previous || !previous.visible || !previous.enabled)
+        if (!previous)
             return;
-        previous.forceActiveFocus(root.focusReason());
+        if (previous.visible && previous.enabled) {
+            previous.forceActiveFocus(root.focusReason());
+            return;
+        }
+        // Its page has gone meanwhile (a log-in left the log-in view under a pop-up): the page now
+        // shown takes the keyboard, through the nearest ancestor that hands it to its page.
+        for (let at = previous.parent; at; at = at.parent) {
+            if (at.visible && typeof at.focusShownPage === "function") {
+                at.focusShownPage(root.focusReason());
+                return;
+            }
+        }
     }
 
     // The same once the current change has settled, when what held the focus shows again only

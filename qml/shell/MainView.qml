@@ -67,6 +67,8 @@ Rectangle {
         property bool menuByKeyboard: false
         // The stack's ten sections (LazySection) in stack order, once the stack has made them.
         property var sections: []
+        // How the keyboard is handed to the page shown once a page switch has taken effect.
+        property int laterFocusReason: Qt.OtherFocusReason
     }
 
     // The pages the shell wires by name; each is null until it is first shown (see LazySection).
@@ -148,6 +150,31 @@ Rectangle {
     // The page of section 0 to 6, or null while it has not been shown yet.
     function sectionPage(sectionIndex) {
         return mainView.stackPage(sectionIndex);
+    }
+
+    // The page the stack shows: a section's or a sign-in view; null while it has not been made.
+    function shownPage() {
+        return mainView.stackPage(pageStack.currentIndex);
+    }
+
+    // The keyboard goes to the page shown, where the user's next step is, when what held it has
+    // gone with the page it was on (a sign-in view left, a pop-up closed after the page changed).
+    // A page names that step with takeKeyboardFocus(reason); any other takes the focus itself, so
+    // that Tab goes on through it.
+    function focusShownPage(reason) {
+        const page = mainView.shownPage();
+        if (!page)
+            mainView.forceActiveFocus(reason);
+        else if (typeof page.takeKeyboardFocus === "function")
+            page.takeKeyboardFocus(reason);
+        else
+            page.forceActiveFocus(reason);
+    }
+
+    // The same once the page switch under way has taken effect.
+    function focusShownPageLater(reason) {
+        internal.laterFocusReason = reason;
+        pageFocusTimer.restart();
     }
 
     // False while the store page has not been made: it has no overlay then.
@@ -237,12 +264,17 @@ Rectangle {
 
     Component.onCompleted: mainView.scheduleCurrentSectionLoad()
 
+    FocusReturn {
+        id: shellFocus
+    }
+
     // The log-in view resets its form when it shows again; coming out from under the menu is no
-    // such showing, so it is told before the content hides and after it shows again.
+    // such showing, so it is told before the content hides and after it shows again. Only while
+    // it is the page shown: a view that the menu then brings in from elsewhere is shown anew.
     onMenuCoversContentChanged: {
         const login = mainView.loginView;
         if (mainView.menuCoversContent) {
-            if (login)
+            if (login && mainView.authPage === "login")
                 login.coveredByMenu = true;
             internal.contentHidden = true;
             menuOverlay.menuPage.takeFocus(internal.menuByKeyboard);
@@ -270,6 +302,12 @@ Rectangle {
             mainView.currentSection = internal.pendingSection;
             mainView.clearAuthPage();
         }
+    }
+
+    Timer {
+        id: pageFocusTimer
+        interval: 0
+        onTriggered: mainView.focusShownPage(internal.laterFocusReason)
     }
 
     Timer {
@@ -308,10 +346,17 @@ Rectangle {
         }
 
         function onLoginSucceeded() {
+            // The keyboard leaves with the log-in view (Return in its password field): it goes on
+            // to the connection page, once that shows.
+            const focused = mainView.Window.activeFocusItem;
+            const keyboardInLogIn = mainView.loginView !== null && shellFocus.isInside(focused, mainView.loginView);
             mainView.currentSection = 0;
             mainView.clearAuthPage();
             mainView.hideMenuPage();
             mainView.scheduleCurrentSectionLoad();
+            if (keyboardInLogIn)
+                mainView.focusShownPageLater(shellFocus.keyboardFocused(focused) ? Qt.TabFocusReason
+                                                                                 : Qt.OtherFocusReason);
         }
     }
 

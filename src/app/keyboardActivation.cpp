@@ -91,9 +91,15 @@ bool KeyboardActivation::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (!isActivationKey(keyEvent->key()) || (keyEvent->modifiers() & ~Qt::KeypadModifier))
         return false;
+    if (repeatElsewhere(watched, keyEvent))
+        return true;
     QQuickItem *item = activatableTarget(watched);
     if (!item)
         return false;
+    // A control these keys press takes the press once: a held key's repeats end here, and its
+    // release completes the press.
+    if (keyEvent->isAutoRepeat() && (isButton(item) || pressActions(item)))
+        return true;
 
     const bool space = keyEvent->key() == Qt::Key_Space;
     if (isButton(item)) {
@@ -110,10 +116,29 @@ bool KeyboardActivation::eventFilter(QObject *watched, QEvent *event)
     QAccessibleActionInterface *actions = pressActions(item);
     if (!actions)
         return false;
-    // Acts once per press, when the key goes down; its release and repeats only are taken.
-    if (event->type() == QEvent::KeyPress && !keyEvent->isAutoRepeat())
+    // Acts once per press, when the key goes down; its release is only taken.
+    if (event->type() == QEvent::KeyPress)
         actions->doAction(QAccessibleActionInterface::pressAction());
     return true;
+}
+
+bool KeyboardActivation::repeatElsewhere(QObject *watched, QKeyEvent *keyEvent)
+{
+    // Seen as the window takes the key, before it goes to the item with the keyboard.
+    auto *window = qobject_cast<QQuickWindow *>(watched);
+    if (!window)
+        return false;
+    const int key = keyEvent->key();
+    if (!keyEvent->isAutoRepeat()) {
+        if (keyEvent->type() == QEvent::KeyPress)
+            m_pressedOn.insert(key, window->activeFocusItem());
+        else
+            m_pressedOn.remove(key);
+        return false;
+    }
+    // A repeat with no first press seen (the key went down in another window) is let through.
+    const auto pressed = m_pressedOn.constFind(key);
+    return pressed != m_pressedOn.cend() && pressed.value() != window->activeFocusItem();
 }
 
 bool KeyboardActivation::keepTabInside(QObject *watched, QKeyEvent *keyEvent)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 class QKeyEvent;
 class QQuickItem;
@@ -10,6 +12,10 @@ class QQuickItem;
 // round button) that offers screen readers a press action, through its Accessible.onPressAction
 // handler, is pressed by Space, Return and Enter alike: that action is what it does on a click.
 // Text fields keep Return and Enter to themselves.
+//
+// A key held down acts once: its repeats never press the control a first press opened or moved
+// the keyboard to (the terms' button after the plan that opened them), and a control these keys
+// press takes the press once, however long the key is held.
 //
 // A sheet made of plain items (not a popup) that is modal keeps Tab and Shift+Tab within itself
 // by a true `keyboardFence` property, as Qt Quick's popups do for theirs.
@@ -34,4 +40,10 @@ private:
     static bool isActivationKey(int key);
     // Tab and Shift+Tab within a sheet that fences the keyboard in: go round its own controls.
     static bool keepTabInside(QObject *watched, QKeyEvent *keyEvent);
+    // Notes, as a window takes an activation key, what holds its keyboard; true for a repeat that
+    // arrives while something else does, which is then dropped.
+    bool repeatElsewhere(QObject *watched, QKeyEvent *keyEvent);
+
+    // Per activation key held down: the item that had the keyboard when it went down.
+    QHash<int, QPointer<QQuickItem>> m_pressedOn;
 };

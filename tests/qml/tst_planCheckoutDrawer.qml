@@ -267,6 +267,22 @@ Item {
         }
     
 
+        // Escape closes the sheet from the moment it holds the keyboard, before it has slid in,
+        // whether the host lets it be dragged or not.
+        function test_escapeWhileItSlidesIn_data() {
+            return [{ tag: "draggable once open", interactiveEnabled: true },
+                    { tag: "never draggable", interactiveEnabled: false }];
+        }
+
+        function test_escapeWhileItSlidesIn(data) {
+            root.drawer.interactiveEnabled = data.interactiveEnabled;
+            root.drawer.open();
+            verify(root.drawer.activeFocus, "the sheet holds the keyboard as it opens");
+            verify(!root.drawer.opened, "still sliding in");
+            keyClick(Qt.Key_Escape);
+            tryCompare(root.drawer, "visible", false);
+        }
+
         // ---- As a screen reader and the keyboard meet the sheet ----
 
         function test_accessible_data() {

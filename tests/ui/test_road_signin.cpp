@@ -41,6 +41,9 @@ const QString NewcomerEmail = QStringLiteral("newcomer@brindlow.example");
 const QString NewcomerPassword = QStringLiteral("Newcomer-pass-7");
 const QString ResetPassword = QStringLiteral("Fresh-pass-9");
 const QString Code = QStringLiteral("123456");
+// A text field's echo modes (TextInput.Normal, TextInput.Password).
+constexpr int ShownInClear = 0;
+constexpr int Masked = 2;
 
 } // namespace
 
@@ -103,6 +106,23 @@ private:
                });
     }
 
+    // The menu button, and the menu slid all the way in over the page.
+    bool openMenuOverPage()
+    {
+        return m_road.click(QStringLiteral("menuButton")) && InterfaceRoad::waitFor([this] {
+                   QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
+                   return menuShown() && menu->x() == 0;
+               });
+    }
+
+    bool menuSlidAway()
+    {
+        return InterfaceRoad::waitFor([this] {
+            QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
+            return !menuShown() && menu->x() == -menu->width();
+        });
+    }
+
     bool insideWindow(const QString &objectName) const
     {
         QQuickItem *item = m_road.find(objectName);
@@ -152,6 +172,31 @@ private slots:
         QVERIFY(m_road.waitForItem(QStringLiteral("loginView")));
         QVERIFY(!menuShown());
         QCOMPARE(textOf(QStringLiteral("headerTitle")), QStringLiteral("Login"));
+    }
+
+    // What was typed (the password shown in clear) goes once the user has been elsewhere: the menu
+    // to the rewards, the menu back to the log-in view.
+    void typedFormGoesWhenTheViewShowsAgain()
+    {
+        QVERIFY(m_road.typeInto(QStringLiteral("emailField"), DemoEmail));
+        QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), DemoPassword));
+        QVERIFY(m_road.click(QStringLiteral("passwordFieldEyeToggle")));
+        QCOMPARE(m_road.find(QStringLiteral("passwordField"))->property("echoMode").toInt(), ShownInClear);
+
+        QVERIFY(openMenuOverPage());
+        QVERIFY(m_road.click(QStringLiteral("rewardButton")));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return textOf(QStringLiteral("headerTitle")) == QLatin1String("Rewards"); }));
+        QVERIFY(menuSlidAway());
+
+        QVERIFY(openMenuOverPage());
+        QVERIFY(m_road.click(QStringLiteral("profileLoginArea")));
+        QVERIFY(InterfaceRoad::waitFor([this] { return authPage() == QLatin1String("login"); }));
+        QVERIFY(m_road.waitForItem(QStringLiteral("loginView")));
+        QCOMPARE(textOf(QStringLiteral("emailField")), QString());
+        QCOMPARE(textOf(QStringLiteral("passwordField")), QString());
+        QCOMPARE(m_road.find(QStringLiteral("passwordField"))->property("echoMode").toInt(), Masked);
+        QVERIFY(menuSlidAway());
     }
 
     void logInByEmail()

@@ -249,6 +249,55 @@ private slots:
         QCOMPARE(m_road.find(familyRow)->property("label").toString(), QStringLiteral("Monthly Pass"));
     }
 
+    // A key held on a plan opens the no-refund terms and nothing more: its repeats do not accept
+    // the terms for the user.
+    void heldKeyOnAPlanOpensOnlyTheTerms_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Return") << int(Qt::Key_Return) << QStringLiteral("\r");
+        QTest::newRow("Space") << int(Qt::Key_Space) << QStringLiteral(" ");
+    }
+
+    void heldKeyOnAPlanOpensOnlyTheTerms()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QObject *page = storePage();
+        QQuickWindow *window = m_road.window();
+        const QString rowName = QStringLiteral("planRow%1").arg(firstRowOfPlan(FamilyPlanId));
+        QVERIFY(waitUntilOnScreen(rowName));
+        QQuickItem *row = m_road.find(rowName);
+        for (int step = 0; step < 60 && window->activeFocusItem() != row; ++step)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), row);
+
+        // The key goes down and stays down: the system repeats it, the window taking each repeat
+        // in its turn, until it comes up.
+        QTest::simulateEvent(window, true, key, Qt::NoModifier, text, false);
+        QCoreApplication::processEvents();
+        for (int repeat = 0; repeat < 8; ++repeat) {
+            QTest::simulateEvent(window, false, key, Qt::NoModifier, text, true);
+            QTest::simulateEvent(window, true, key, Qt::NoModifier, text, true);
+            QCoreApplication::processEvents();
+        }
+        QTest::simulateEvent(window, false, key, Qt::NoModifier, text, false);
+        QCoreApplication::processEvents();
+
+        QVERIFY2(!page->property("checkoutSheetVisible").toBool(), "the repeats accepted the terms");
+        QObject *dialog = page->findChild<QObject *>(QStringLiteral("noRefundDialog"));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            QQuickItem *agree = m_road.find(QStringLiteral("noRefundUnderstandButton"));
+            return agree && agree->hasActiveFocus();
+        }));
+        QVERIFY(dialog->property("visible").toBool());
+        QCOMPARE(page->property("pendingCheckoutMode").toString(), QStringLiteral("plan"));
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(InterfaceRoad::waitFor([dialog] { return !dialog->property("visible").toBool(); }));
+        QVERIFY(!page->property("checkoutSheetVisible").toBool());
+    }
+
     void couponOnTheCheckoutSheet()
     {
         openCheckoutFor(FamilyPlanId, QStringLiteral("¥24.99"));
@@ -395,6 +444,81 @@ private slots:
         }));
         QCOMPARE(text(QStringLiteral("checkoutSubtitle")), total);
         QVERIFY(previewsFor() > previewsBefore);
+    }
+
+    // Two quick choices while the backend is slow to price the first: the sheet ends on the second
+    // method with that method's total, and Purchase waits for it.
+    void quickChoicesOverASlowPreview_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("WeChat Pay, then the card") << WeChatRow << CardRow << QStringLiteral("¥25.61");
+        QTest::newRow("the card, then WeChat Pay") << CardRow << WeChatRow << QStringLiteral("¥24.99");
+    }
+
+    void quickChoicesOverASlowPreview()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, total);
+        QObject *page = storePage();
+        if (!page->property("checkoutSheetVisible").toBool()) {
+            openCheckoutFor(FamilyPlanId, QStringLiteral("¥24.99"));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QObject *drawer = page->findChild<QObject *>(QStringLiteral("purchaseDrawer"));
+        QVERIFY(drawer);
+        const auto settled = [drawer] { return !drawer->property("previewLoading").toBool(); };
+        // From Alipay, priced at once.
+        QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(AlipayRow)));
+        QVERIFY(InterfaceRoad::waitFor(settled));
+        QCOMPARE(amount(QStringLiteral("totalLine")), QStringLiteral("¥24.99"));
+
+        StoreHandler *store = StoreHandler::getInstance();
+        const auto previewsFor = [this, store](int row) {
+            const int methodId = store->getPaymentMethod(row).value(QStringLiteral("id")).toInt();
+            int count = 0;
+            for (const FakeRequest &request :
+                 m_road.backend().requestsTo(QStringLiteral("/v1/public/order/pre")))
+                count
+                    += QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
+                    == methodId;
+            return count;
+        };
+        const QString prePath = QStringLiteral("/v1/public/order/pre");
+        const int firstMethod = store->getPaymentMethod(first).value(QStringLiteral("id")).toInt();
+        const int secondAsked = previewsFor(second);
+        QVERIFY(waitUntilOnScreen(QStringLiteral("paymentRow%1").arg(second)));
+        QQuickItem *secondRow = m_road.find(QStringLiteral("paymentRow%1").arg(second));
+        const QPoint secondCentre
+            = secondRow->mapToScene(QPointF(secondRow->width() / 2, secondRow->height() / 2)).toPoint();
+        // The second choice comes while the first method's preview waits for the backend: the
+        // click lands from inside that wait, as a user's does.
+        bool clickedWhileWaiting = false;
+        const QMetaObject::Connection meanwhile = connect(
+            &m_road.backend(), &FakeBackend::requestReceived, this, [&](const FakeRequest &request) {
+                if (clickedWhileWaiting || request.path != prePath
+                    || QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
+                        != firstMethod)
+                    return;
+                clickedWhileWaiting = true;
+                QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, secondCentre);
+            });
+        m_road.backend().delay(prePath, 2000, 1);
+        QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(first)));
+        QVERIFY(InterfaceRoad::waitFor([&] { return clickedWhileWaiting; }));
+        disconnect(meanwhile);
+        QCOMPARE(page->property("selectedPaymentIndex").toInt(), second);
+        QVERIFY(
+            InterfaceRoad::waitFor([&] { return previewsFor(second) > secondAsked && settled(); }, 20000));
+        m_road.backend().clearScripts();
+
+        QCOMPARE(page->property("selectedPaymentIndex").toInt(), second);
+        QCOMPARE(amount(QStringLiteral("totalLine")), total);
+        QCOMPARE(text(QStringLiteral("checkoutSubtitle")), total);
+        QVERIFY(m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled());
     }
 
     void noQmlWarnings()

@@ -36,6 +36,16 @@ Item {
         powerButton.pulse();
     }
 
+    // The page keeps the keyboard on its power control when one replaces the other (the empty
+    // state's gives way to the plan card's as the plans arrive).
+    function reportPowerControl() {
+        if (root.visible && root.page && typeof root.page.powerControlShown === "function")
+            root.page.powerControlShown(powerButton);
+    }
+
+    onVisibleChanged: root.reportPowerControl()
+    Component.onCompleted: root.reportPowerControl()
+
     implicitHeight: page ? page.heroPanelHeight : 0
 
     HeroBackdrop {
@@ -83,6 +93,10 @@ Item {
                 namePrefix: root.namePrefix
                 softColor: root.softColor
                 onClicked: root.clicked()
+                onActiveFocusChanged: {
+                    if (root.page && typeof root.page.powerControlFocusChanged === "function")
+                        root.page.powerControlFocusChanged(powerButton);
+                }
             }
         }
 

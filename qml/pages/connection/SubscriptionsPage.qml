@@ -93,6 +93,28 @@ Item {
         property bool connectionCallRunning: false
     }
 
+    // --- The keyboard ----------------------------------------------------------------------------
+
+    // The page's next step for the keyboard, when the shell hands it over: the power control.
+    function takeKeyboardFocus(reason) {
+        powerKeyboard.take(reason);
+    }
+
+    // Called by the hero panels.
+    function powerControlShown(control) {
+        powerKeyboard.shown(control);
+    }
+
+    function powerControlFocusChanged(control) {
+        powerKeyboard.focusChanged(control);
+    }
+
+    PowerKeyboard {
+        id: powerKeyboard
+        page: root
+        pageActive: root.active
+    }
+
     // --- Loading ---------------------------------------------------------------------------------
 
     // Loads the subscriptions unless they are already fetched; the shell may call it at any time.
@@ -291,6 +313,7 @@ Item {
             return;
         }
         pageLoad.cancel();
+        powerKeyboard.pageLeft();
     }
 
     Connections {

@@ -28,6 +28,9 @@ Drawer {
     property real displayedOriginalPrice: 0
     property real displayedDiscount: 0
     property real displayedAmount: 0
+    // False while the host has no total for what is chosen (a method not yet priced): the total
+    // shows no amount and the order waits.
+    property bool amountKnown: true
     property bool hasBreakdownRows: false
     property real pointsBalance: 0
     property real pointsCost: 0
@@ -46,6 +49,7 @@ Drawer {
     // A submit while a price is still being worked out would order at the previous price and
     // coupon, so the button waits for the preview as it waits for a running action.
     readonly property bool submitEnabled: root.canSubmit && !root.actionInProgress && !root.previewLoading
+                                          && root.amountKnown
     readonly property bool applyCouponEnabled: root.canSubmit && !root.previewLoading && !root.actionInProgress
 
     signal paymentSelected(int index)
@@ -101,10 +105,11 @@ Drawer {
     interactive: root.interactiveEnabled && root.opened
     dragMargin: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    // A sheet that may not be dragged still closes on Escape, which Qt's Drawer ties to dragging.
+    // A sheet that may not be dragged still closes on Escape, which Qt's Drawer ties to dragging:
+    // from the moment it holds the keyboard, so also while it slides in.
     Shortcut {
         sequence: "Esc"
-        enabled: root.opened && !root.interactive
+        enabled: root.activeFocus && !root.interactive
         onActivated: root.close()
     }
 
@@ -428,7 +433,7 @@ Drawer {
                         closing: true
                         busy: root.previewLoading
                         label: Translations.t("total")
-                        value: root.priceLabel(root.displayedAmount)
+                        value: root.amountKnown ? root.priceLabel(root.displayedAmount) : ""
                         valueColor: root.hasBreakdownRows ? Theme.successColor : Theme.textColor
                     }
                 }

@@ -45,7 +45,16 @@ Item {
     readonly property bool resetTrafficEligible: auth.isLoggedIn && root.currentUserSubscription.can_reset_traffic === true
                                                  && root.currentResetTrafficPrice > 0
     readonly property bool canResetCurrentTraffic: root.resetTrafficOptionVisible && root.resetTrafficEligible
-    property bool hasOrderPreview: false
+    // The sheet's last priced choice and its figures (CheckoutPricing); null when none.
+    property alias appliedPreview: pricing.applied
+    // Those figures belong to what is chosen now: the term, the method and the coupon.
+    readonly property bool hasOrderPreview: !root.resetTrafficMode
+                                            && pricing.pricedFor(root.selectedSubIndex, root.selectedPlanOptionIndex,
+                                                                 root.selectedPaymentIndex, root.appliedCoupon)
+    // What the sheet's total shows is the chosen method's: priced for it, or nothing to price yet
+    // (a traffic reset, or no method).
+    readonly property bool checkoutAmountKnown: root.resetTrafficMode || root.selectedPaymentIndex < 0
+                                                || root.hasOrderPreview
     property bool previewLoading: false
     property bool purchaseInProgress: false
     property bool couponApplyInProgress: false
@@ -66,13 +75,14 @@ Item {
     property int paymentPollInterval: 3000
     readonly property int orderPreviewRevision: store.orderPreviewRevision
     readonly property real selectedPlanPrice: root.resetTrafficMode ? root.currentResetTrafficPrice
-                                            : root.hasOrderPreview ? store.calculatedAmount
+                                            : root.hasOrderPreview ? root.appliedPreview.amount
                                             : root.displayPriceForPlanItem(root.selectedCatalogItem)
     readonly property real displayedOriginalPrice: root.resetTrafficMode ? root.currentResetTrafficPrice
-                                                 : root.hasOrderPreview && store.calculatedPrice > 0 ? store.calculatedPrice
+                                                 : root.hasOrderPreview && root.appliedPreview.price > 0
+                                                   ? root.appliedPreview.price
                                                  : root.originalPriceForPlanItem(root.selectedCatalogItem)
     readonly property real displayedAmount: root.selectedPlanPrice
-    readonly property real displayedDiscount: !root.resetTrafficMode && root.hasOrderPreview ? store.couponDiscount : 0
+    readonly property real displayedDiscount: root.hasOrderPreview ? root.appliedPreview.couponDiscount : 0
     readonly property bool hasBreakdownRows: !root.resetTrafficMode && root.displayedDiscount > 0
     readonly property string displayCurrencySymbol: root.rules().displayCurrencySymbol(store.currencySymbol)
     readonly property bool showingPageLoading: !root.paymentOverlayOpen && !flow.drawer.visible && !root.previewLoading
@@ -168,7 +178,7 @@ Item {
 
     function displayPriceForPlanItem(item) {
         if (root.hasOrderPreview && root.isSelectedPlanItem(item))
-            return store.calculatedAmount;
+            return root.appliedPreview.amount;
         const preview = root.previewForPlanItem(item);
         if (preview.amount !== undefined || preview.price !== undefined)
             return Number(preview.amount || 0);
@@ -176,8 +186,8 @@ Item {
     }
 
     function originalPriceForPlanItem(item) {
-        if (root.hasOrderPreview && root.isSelectedPlanItem(item) && store.calculatedPrice > 0)
-            return store.calculatedPrice;
+        if (root.hasOrderPreview && root.isSelectedPlanItem(item) && root.appliedPreview.price > 0)
+            return root.appliedPreview.price;
         const preview = root.previewForPlanItem(item);
         if (preview.price !== undefined)
             return Number(preview.price || 0);
@@ -186,7 +196,7 @@ Item {
 
     function hasBackendDiscountForPlanItem(item) {
         if (root.hasOrderPreview && root.isSelectedPlanItem(item))
-            return store.calculatedPrice > store.calculatedAmount;
+            return root.appliedPreview.price > root.appliedPreview.amount;
         const preview = root.previewForPlanItem(item);
         return preview.price !== undefined && Number(preview.price || 0) > Number(preview.amount || 0);
     }
@@ -209,22 +219,45 @@ Item {
         }
     }
 
+    // True while the sheet's preview waits for the backend.
+    function previewRunning() {
+        return pricing.running;
+    }
+
     // The sheet's price of the selection with a coupon (the applied one when none is given). The
-    // store answers before it returns, through onPreOrderChanged or onOperationFailed.
+    // store answers before it returns, through onPreOrderChanged or onOperationFailed. True when
+    // the backend priced it; its figures count only while the same term, method and coupon are
+    // chosen. Asked while another preview waits, it asks again once that one has answered.
     function refreshOrderPreview(coupon, applyingCoupon) {
         if (root.resetTrafficMode || root.selectedSubIndex < 0 || root.selectedPaymentIndex < 0)
-            return;
+            return false;
+        if (pricing.running) {
+            flow.repriceLater();
+            return false;
+        }
         const code = coupon === undefined ? root.appliedCoupon : String(coupon);
         root.couponApplyInProgress = applyingCoupon === true;
         root.pendingCoupon = code;
         root.drawerErrorMessage = "";
         root.previewLoading = true;
+        const choice = {
+            "subIndex": root.selectedSubIndex,
+            "optionIndex": root.selectedPlanOptionIndex,
+            "paymentIndex": root.selectedPaymentIndex,
+            "coupon": code
+        };
         const planId = Number(store.getSubscription(root.selectedSubIndex).id || 0);
         const methodId = Number(root.paymentMethodAt(root.selectedPaymentIndex).id || 0) || -1;
-        if (!store.preCreateOrder(planId, root.selectedPlanQuantity, methodId, code)) {
-            root.previewLoading = false;
-            root.couponApplyInProgress = false;
-        }
+        if (pricing.preview(choice, planId, root.selectedPlanQuantity, methodId))
+            return true;
+        root.previewLoading = false;
+        root.couponApplyInProgress = false;
+        return false;
+    }
+
+    // The store answered the sheet's preview (called by the purchase road's handler).
+    function notePreviewAnswered() {
+        pricing.noteAnswered();
     }
 
     function syncCurrentUserSubscription() {
@@ -255,6 +288,10 @@ Item {
     // The error line above the catalogue (hidden while the checkout sheet shows its own).
     function setErrorLine(text) {
         catalogView.errorText = text;
+    }
+
+    function errorLine() {
+        return catalogView.errorText;
     }
 
     function refreshStoreData(force) {
@@ -293,7 +330,7 @@ Item {
         root.resetTrafficMode = false;
         root.selectedSubIndex = -1;
         root.selectedPlanOptionIndex = 0;
-        root.hasOrderPreview = false;
+        root.appliedPreview = null;
         root.previewLoading = false;
         root.couponApplyInProgress = false;
         root.pendingCheckoutMode = "";
@@ -308,7 +345,7 @@ Item {
         root.resetTrafficMode = false;
         root.selectedSubIndex = item.subscribe_index;
         root.selectedPlanOptionIndex = item.option_index;
-        root.hasOrderPreview = false;
+        root.appliedPreview = null;
         root.appliedCoupon = "";
         root.pendingCoupon = "";
         root.drawerErrorMessage = "";
@@ -351,6 +388,10 @@ Item {
             flow.stopPolling();
         else if (!root.menuOpen && root.active && root.paymentOverlayOpen && root.paymentState === "waiting")
             flow.restartPolling();
+    }
+
+    CheckoutPricing {
+        id: pricing
     }
 
     Component.onCompleted: {

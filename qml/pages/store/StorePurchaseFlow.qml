@@ -28,14 +28,6 @@ Item {
             noRefundDialog.parent = flow.windowContent;
     }
 
-    QtObject {
-        id: internal
-        // The method the sheet's breakdown was last priced with, and whether the preview in
-        // flight has answered.
-        property int pricedPaymentIndex: -1
-        property bool previewAnswered: false
-    }
-
     // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
     // in a subfolder imports, and would flag every call made on it directly.
     function rules() {
@@ -74,7 +66,7 @@ Item {
         page.resetTrafficMode = true;
         page.selectedSubIndex = -1;
         page.selectedPlanOptionIndex = 0;
-        page.hasOrderPreview = false;
+        page.appliedPreview = null;
         page.previewLoading = false;
         page.couponApplyInProgress = false;
         page.appliedCoupon = "";
@@ -86,26 +78,38 @@ Item {
     }
 
     // Each method carries its own fee, so a new choice is priced again: once the choices have
-    // settled, with the applied coupon, through the same preview as the coupon's. Until it answers
-    // the sheet's total belongs to the earlier method and the order waits.
+    // settled, with the applied coupon, through the same preview as the coupon's. Until the chosen
+    // method is priced the sheet shows no total for it and the order waits.
     function schedulePaymentPreview() {
         if (flow.page.resetTrafficMode || flow.page.selectedSubIndex < 0)
             return;
         paymentPreviewTimer.restart();
     }
 
+    // Asked again once the preview now waiting for the backend has answered.
+    function repriceLater() {
+        paymentPreviewTimer.restart();
+    }
+
     function previewChosenPaymentMethod() {
         const page = flow.page;
-        if (!purchaseDrawer.visible || page.purchaseInProgress)
+        if (!purchaseDrawer.visible || page.purchaseInProgress || page.hasOrderPreview)
             return;
+        if (page.previewRunning()) {
+            flow.repriceLater();
+            return;
+        }
         const chosen = page.selectedPaymentIndex;
-        internal.previewAnswered = false;
-        page.refreshOrderPreview();
-        // A method the backend would not price keeps the sheet on the one it did price, so the
-        // order never charges another total than the one shown; the error says why.
-        if (!internal.previewAnswered && page.hasOrderPreview && internal.pricedPaymentIndex >= 0
-                && page.selectedPaymentIndex === chosen && purchaseDrawer.visible)
-            page.selectedPaymentIndex = internal.pricedPaymentIndex;
+        if (page.refreshOrderPreview())
+            return;
+        // A method the backend would not price keeps the sheet on the one it did price for this
+        // term and coupon, so the order never charges another total than the one shown; the error
+        // says why.
+        const priced = page.appliedPreview;
+        if (priced !== null && page.selectedPaymentIndex === chosen && purchaseDrawer.visible
+                && priced.subIndex === page.selectedSubIndex && priced.optionIndex === page.selectedPlanOptionIndex
+                && priced.coupon === page.appliedCoupon)
+            page.selectedPaymentIndex = priced.paymentIndex;
     }
 
     // An empty code previews without a coupon, which removes an applied one.
@@ -221,8 +225,10 @@ Item {
     // The sheet's submit: the order, whose checkout runs inside the same call.
     function submitPurchase() {
         const page = flow.page;
-        // A click that reached the sheet while its preview or an order was still running.
-        if (page.previewLoading || paymentPreviewTimer.running || page.purchaseInProgress)
+        // A click that reached the sheet while its preview or an order was still running, or
+        // before the chosen method was priced.
+        if (page.previewLoading || paymentPreviewTimer.running || page.purchaseInProgress
+                || !page.checkoutAmountKnown)
             return;
         page.purchaseInProgress = true;
         flow.showPaymentOverlay("preparing", "");
@@ -244,8 +250,12 @@ Item {
     Connections {
         target: store
 
+        // Only the answer to the sheet's own preview (refreshOrderPreview applies its figures).
         function onPreOrderChanged() {
             const page = flow.page;
+            if (!page.previewRunning())
+                return;
+            page.notePreviewAnswered();
             page.setErrorLine("");
             page.drawerErrorMessage = "";
             page.previewLoading = false;
@@ -253,9 +263,6 @@ Item {
                 page.appliedCoupon = page.pendingCoupon;
                 page.couponApplyInProgress = false;
             }
-            page.hasOrderPreview = true;
-            internal.pricedPaymentIndex = page.selectedPaymentIndex;
-            internal.previewAnswered = true;
         }
 
         function onOrderCreated(orderNo) {
@@ -415,7 +422,7 @@ Item {
                    ? Translations.t("reset_traffic_title")
                    : (flow.page.selectedPlanOption.label ? String(flow.page.selectedPlanOption.label)
                                                                    : Translations.t("purchase"))
-        planSubtitle: flow.page.priceText(flow.page.selectedPlanPrice)
+        planSubtitle: flow.page.checkoutAmountKnown ? flow.page.priceText(flow.page.selectedPlanPrice) : ""
         selectedPaymentIndex: flow.page.selectedPaymentIndex
         previewLoading: flow.page.previewLoading || paymentPreviewTimer.running
         actionInProgress: flow.page.purchaseInProgress
@@ -424,6 +431,7 @@ Item {
         displayedOriginalPrice: flow.page.displayedOriginalPrice
         displayedDiscount: flow.page.displayedDiscount
         displayedAmount: flow.page.displayedAmount
+        amountKnown: flow.page.checkoutAmountKnown
         hasBreakdownRows: flow.page.hasBreakdownRows
         interactiveEnabled: flow.page.active
         canSubmit: flow.page.selectedPaymentIndex >= 0
@@ -432,12 +440,20 @@ Item {
         actionText: Translations.t("purchase")
 
         onOpened: {
+            // A sheet that opens without a price for the chosen method keeps the reason in sight:
+            // its order waits until the method is priced (chosen again, or a coupon applied).
+            const unpriced = !flow.page.checkoutAmountKnown && !flow.page.previewRunning()
+                    && !paymentPreviewTimer.running;
+            flow.page.drawerErrorMessage = unpriced ? flow.page.errorLine() : "";
             flow.page.setErrorLine("");
-            flow.page.drawerErrorMessage = "";
         }
         onPaymentSelected: index => {
-            if (index === flow.page.selectedPaymentIndex)
+            // The chosen method again: priced already, or asked again (its last preview failed).
+            if (index === flow.page.selectedPaymentIndex) {
+                if (!flow.page.checkoutAmountKnown)
+                    flow.schedulePaymentPreview();
                 return;
+            }
             flow.page.selectedPaymentIndex = index;
             flow.page.drawerErrorMessage = "";
             flow.schedulePaymentPreview();

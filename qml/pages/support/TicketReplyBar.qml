@@ -94,6 +94,12 @@ RowLayout {
         Layout.preferredHeight: root.look.controlHeight
         text: Translations.t("reply")
         enabled: root.canReply
-        onClicked: root.replyRequested()
+        // The button greys out as the reply leaves (and stays so once the field is emptied): the
+        // keyboard goes on to the field, where the next reply is typed.
+        onClicked: {
+            if (replyButton.activeFocus)
+                replyInput.forceActiveFocus(replyButton.visualFocus ? Qt.TabFocusReason : Qt.OtherFocusReason);
+            root.replyRequested();
+        }
     }
 }

@@ -32,6 +32,12 @@ Window {
         }
         TextField { objectName: "field"; width: 80; onAccepted: accepts++ }
         Rectangle {
+            objectName: "opener"; width: 80; height: 30; activeFocusOnTab: true
+            Accessible.role: Accessible.Button; Accessible.name: "Opens"
+            Accessible.onPressAction: { presses++; opened.forceActiveFocus(Qt.TabFocusReason) }
+        }
+        Button { id: opened; objectName: "opened"; text: "Agree"; onClicked: clicks++ }
+        Rectangle {
             objectName: "label"; width: 80; height: 30; activeFocusOnTab: true
             Accessible.role: Accessible.StaticText; Accessible.name: "Words"
         }
@@ -135,6 +141,64 @@ private slots:
         QCoreApplication::sendEvent(drawn, &repeat);
         QCoreApplication::sendEvent(drawn, &release);
         QCOMPARE(counter("presses"), 1);
+    }
+
+    // A key held down, as the system sends it: the press, repeats (each a release and a press,
+    // flagged as repeats), the release. What the first press opened takes none of it; a control
+    // these keys press takes it once; a text field takes every repeat.
+    void aHeldKeyPressesOnlyWhatItFirstPressed_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("focusedAfter");
+
+        QTest::newRow("Return on what opens another control")
+            << "opener" << int(Qt::Key_Return) << 0 << 1 << ""
+            << "opened";
+        QTest::newRow("Space on what opens another control") << "opener" << int(Qt::Key_Space) << 0 << 1 << ""
+                                                             << "opened";
+        QTest::newRow("Return on a button") << "button" << int(Qt::Key_Return) << 1 << 0 << ""
+                                            << "button";
+        QTest::newRow("Space on a button") << "button" << int(Qt::Key_Space) << 1 << 0 << ""
+                                           << "button";
+        QTest::newRow("Space in a text field") << "field" << int(Qt::Key_Space) << 0 << 0 << "    "
+                                               << "field";
+    }
+
+    void aHeldKeyPressesOnlyWhatItFirstPressed()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, key);
+        QFETCH(int, clicks);
+        QFETCH(int, presses);
+        QFETCH(QString, typed);
+        QFETCH(QString, focusedAfter);
+
+        for (const char *name : { "clicks", "presses", "accepts" })
+            m_scene.window()->setProperty(name, 0);
+        auto *field = m_scene.window()->findChild<QQuickItem *>(QStringLiteral("field"));
+        field->setProperty("text", QString());
+        auto *item = m_scene.window()->findChild<QQuickItem *>(target);
+        QVERIFY(item);
+        item->forceActiveFocus(Qt::TabFocusReason);
+
+        QWindow *window = m_scene.window();
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        QTest::simulateEvent(window, true, key, Qt::NoModifier, text, false);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            QTest::simulateEvent(window, false, key, Qt::NoModifier, text, true);
+            QTest::simulateEvent(window, true, key, Qt::NoModifier, text, true);
+        }
+        QTest::simulateEvent(window, false, key, Qt::NoModifier, text, false);
+
+        QCOMPARE(counter("clicks"), clicks);
+        QCOMPARE(counter("presses"), presses);
+        QCOMPARE(counter("accepts"), 0);
+        QCOMPARE(field->property("text").toString(), typed);
+        QCOMPARE(focusedName(), focusedAfter);
     }
 
     void tabStaysInAFencedSheet_data()
