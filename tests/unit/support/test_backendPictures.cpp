@@ -90,6 +90,8 @@ private:
         if (!QTest::qWaitFor([image] { return image->property("status").toInt() != Loading; }, 60000))
             return QStringLiteral("still loading");
         const bool ready = image->property("status").toInt() == Ready;
+        if (!placeholder)
+            return ready ? QStringLiteral("picture") : QStringLiteral("an empty bubble");
         if (ready == placeholder->isVisible())
             return QStringLiteral("picture and text at once");
         return ready ? QStringLiteral("picture") : placeholder->property("text").toString();
