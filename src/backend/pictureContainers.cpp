@@ -38,11 +38,17 @@ Walk refused(const QString &why)
     return Walk { std::nullopt, why };
 }
 
+// Sides a decoder can take at all; checked before any product of them is formed.
+bool plausibleSides(qint64 width, qint64 height)
+{
+    return width >= 1 && height >= 1 && width <= 65535 && height <= 65535;
+}
+
 // The picture when its size and the memory its decoding takes are within the limits.
 Walk sized(Format format, qint64 width, qint64 height, qint64 decodeBytes, QByteArray bytes,
            const Limits &limits)
 {
-    if (width < 1 || height < 1 || width > 65535 || height > 65535)
+    if (!plausibleSides(width, height))
         return refused(QStringLiteral("no usable size (%1 x %2)").arg(width).arg(height));
     if (width * height > limits.maxPixels)
         return refused(QStringLiteral("%1 x %2 pixels").arg(width).arg(height));
@@ -137,6 +143,8 @@ Walk png(const QByteArray &bytes, const Limits &limits)
             inData = true;
             dataBytes += length;
         } else if (type == "IEND") {
+            if (length != 0)
+                return refused(QStringLiteral("PNG end malformed"));
             ended = true;
         } else if (critical) {
             return refused(QStringLiteral("PNG chunk %1 unknown").arg(QString::fromLatin1(type)));
@@ -155,6 +163,8 @@ Walk png(const QByteArray &bytes, const Limits &limits)
         return refused(QStringLiteral("PNG without image data or end"));
     if (width == 0)
         return refused(QStringLiteral("PNG cut before its header"));
+    if (!plausibleSides(width, height))
+        return refused(QStringLiteral("no usable size (%1 x %2)").arg(width).arg(height));
     // Compressed data beyond what the rows hold (plus generous slack) is work for the inflater
     // that no row needs.
     const qint64 rowBytes = (width * channels * depth + 7) / 8 + 1;
@@ -466,6 +476,8 @@ Walk bmp(const QByteArray &bytes, const Limits &limits)
     } else {
         return refused(QStringLiteral("BMP header of %1 bytes unknown").arg(headerSize));
     }
+    if (!plausibleSides(width, height))
+        return refused(QStringLiteral("no usable size (%1 x %2)").arg(width).arg(height));
     const bool rle = (compression == 1 && depth == 8) || (compression == 2 && depth == 4);
     const bool bitfields = compression == 3 && (depth == 16 || depth == 32);
     if (planes != 1 || (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)

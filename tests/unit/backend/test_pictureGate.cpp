@@ -101,6 +101,10 @@ private slots:
             << png(QSize(4096, 4096), 16) << false << QSize();
         QTest::newRow("PNG, header of 100,000 x 100,000")
             << replaced(sound, 16, QByteArray("\0\1\x86\xa0\0\1\x86\xa0", 8)) << false << QSize();
+        QTest::newRow("PNG, header of 3,637,653,000 x 543,227,904")
+            << replaced(sound, 16, QByteArray("\xd8\xd2\x2e\x00\x20\x61\x00\x00", 8)) << false << QSize();
+        QTest::newRow("PNG, end chunk with data")
+            << sound.left(sound.size() - 12) + pngChunk("IEND", "x") << false << QSize();
         QTest::newRow("PNG, text chunks inflating to 16 MiB")
             << textBombPng(4, 4 * 1024 * 1024) << true << QSize(1, 1);
         QTest::newRow("PNG, unknown critical chunk")
