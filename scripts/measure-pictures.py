@@ -12,12 +12,12 @@ is seen), and is led by clicks to where the picture shows:
 It prints per case: when the step was first on screen (the pop-up's dimmed backdrop, counted from
 the client's start, or the first frame after the click), when the picture's place stopped changing
 (the picture, or its "Image", drawn), how the window kept drawing (the longest time without a
-frame from its first frame until the pop-up had been up for 2 s; the frames of the half second
-after a click, while a sheet slides in), the peak resident memory, whether the client still runs,
+frame from its first frame until the pop-up was seen; the frames of the half second after a
+click, while a sheet slides in), the peak resident memory, whether the client still runs,
 and which of the files a picture named were opened (the icon cases run under strace). A
 screenshot of each end state goes to the out folder.
 
-usage: scripts/measure-pictures.py [--build DIR] [--out DIR] [--wait SECONDS] CASE...
+usage: scripts/measure-pictures.py [--build DIR] [--client PROGRAM] [--out DIR] [--wait SECONDS] CASE...
 """
 
 import argparse
@@ -69,13 +69,13 @@ def run(*args, **kw):
 
 
 class Client:
-    def __init__(self, build, base, display, home, trace_file=None):
+    def __init__(self, program, base, display, home, trace_file=None):
         env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=f"{home}/.config",
                    XDG_DATA_HOME=f"{home}/.local/share", XDG_RUNTIME_DIR=home,
                    DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent", BRINDLOW_API_BASE=base,
                    BRINDLOW_VERSION_URL=f"{base}/gh/tarnhollow/minsupver@main/brindlow.json",
                    BRINDLOW_REPORT_FRAMES="1")
-        program = [str(build / "src" / "brindlow-vpn")]
+        program = [str(program)]
         if trace_file:
             program = ["strace", "-f", "-qq", "-e", "trace=openat,open,stat,newfstatat,connect",
                        "-o", trace_file] + program
@@ -170,7 +170,7 @@ def longest_pause(frames, start, end):
     return max(b - a for a, b in zip(marks, marks[1:]))
 
 
-def measure(case, build, out, wait, display):
+def measure(case, build, client_program, out, wait, display):
     port = free_port()
     base = f"http://127.0.0.1:{port}"
     backend_args = [str(build / "tools" / "fake-backend" / "brindlow-fake-backend"), "--port", str(port)]
@@ -197,7 +197,7 @@ def measure(case, build, out, wait, display):
                            "[Language]\nlanguage=en\nlanguagePreferenceSaved=true\n")
         icon_case = case.startswith("svg-icon")
         trace = f"{home}/trace" if icon_case else None
-        client = Client(build, base, display, home, trace)
+        client = Client(client_program, base, display, home, trace)
         window = window_id(display)
         if not window:
             result["error"] = "no window"
@@ -209,10 +209,10 @@ def measure(case, build, out, wait, display):
             shown = wait_with_peaks(client, wait, lambda: pixel(display, window, BACKDROP) == DIMMED)
             shown_at = time.monotonic()
             result["first frame of the step (s)"] = round(shown_at - step, 2) if shown else None
-            wait_with_peaks(client, 5)
-            # From the window's first frame until the pop-up has been up for two seconds.
+            # From the window's first frame until the pop-up is seen.
             result["longest pause between frames (s)"] = round(
-                longest_pause(client.frames, client.frames[0] if client.frames else step, shown_at + 2), 2)
+                longest_pause(client.frames, client.frames[0] if client.frames else step, shown_at), 2)
+            wait_with_peaks(client, 5)
         else:
             # The demo's own pop-up first, then the way to the picture.
             wait_with_peaks(client, 6)
@@ -274,6 +274,7 @@ def measure(case, build, out, wait, display):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=str(ROOT / "build-release"))
+    parser.add_argument("--client", help="another client program (default: the build's)")
     parser.add_argument("--out", default=str(ROOT / "build-release" / "pictures"))
     parser.add_argument("--wait", type=float, default=15)
     parser.add_argument("cases", nargs="+")
@@ -287,7 +288,8 @@ def main():
     try:
         time.sleep(1)
         for case in args.cases:
-            print(json.dumps(measure(case, build, out, args.wait, display), ensure_ascii=False), flush=True)
+            client = pathlib.Path(args.client) if args.client else build / "src" / "brindlow-vpn"
+            print(json.dumps(measure(case, build, client, out, args.wait, display), ensure_ascii=False), flush=True)
     finally:
         xvfb.kill()
         xvfb.wait()
