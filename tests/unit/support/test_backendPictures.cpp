@@ -5,6 +5,7 @@
 #include "supportFixture.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -190,6 +191,34 @@ private slots:
         QCOMPARE(handler.inlinePicture(inlineAddress(label, bytes)).toString(), QString());
         watch.stop();
         QVERIFY(!watch.wasRead());
+    }
+
+    // A picture the gate admits is drawn in the dialog: the handler's decoded image reaches the
+    // rich text.
+    void dialogDrawsAdmittedPicture()
+    {
+        QImage red(40, 30, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(red.save(&buffer, "PNG"));
+        AnnouncementHandler handler;
+        QQmlEngine engine;
+        prepareQmlEngine(&engine);
+        engine.rootContext()->setContextProperty("announcement", &handler);
+        const auto root = window(engine);
+        QVERIFY(root);
+        showAnnouncement(root.get(),
+                         QStringLiteral("<p>x</p><img src=\"%1\" width=\"40\" height=\"30\">")
+                             .arg(inlineAddress("png", bytes)));
+        const QImage shot = qobject_cast<QQuickWindow *>(root.get())->grabWindow();
+        int redPixels = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                redPixels += shot.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+        }
+        QVERIFY2(redPixels >= 40 * 30 / 2, qPrintable(QString::number(redPixels)));
     }
 
     // The ticket cases through the ticket handler into a thread's bubble: what the gate refuses
