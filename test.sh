@@ -18,11 +18,12 @@ ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 60
 # Every parser of outside input under libFuzzer (clang, ASan + UBSan), 60 s in all, each on a fresh
 # copy of its seed corpus so the committed seeds never change. Only the fuzz targets are built, in
 # their own folder. Share links get the largest share: they are the largest parser; the rich-text
-# sanitiser, the newest and the one whose input the window lays out, the next.
+# sanitiser, whose input the window lays out, and the picture gate, whose input it decodes, the
+# next.
 fuzz_build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRINDLOW_BUILD_TESTS=OFF -DBRINDLOW_BUILD_FUZZ=ON >/dev/null
-fuzz_targets=(sharelink:20 records:10 versiondocument:8 controlapi_request:8 richtext:14)
+fuzz_targets=(sharelink:16 records:8 versiondocument:7 controlapi_request:7 richtext:12 picture:10)
 fuzz_names=()
 for entry in "${fuzz_targets[@]}"; do
     fuzz_names+=("fuzz_${entry%%:*}")

@@ -138,11 +138,19 @@ Popup {
                     }
 
                     // Rich text asks the item it belongs to for every resource it names (images,
-                    // style sheets, @import) before it would read a file or go to the network
-                    // itself. An inline picture needs neither and is left to it; everything else
-                    // is nothing.
+                    // style sheets, @import) before it would read a file, go to the network or
+                    // decode a picture itself. An inline picture comes back decoded by the
+                    // announcement handler, through the picture gate and at the size the card
+                    // shows; everything else, and a picture the gate refuses, is nothing.
                     function loadResource(type: int, name: url): var {
-                        return AnnouncementContent.isInlineImage(name) ? null : "";
+                        if (!AnnouncementContent.isInlineImage(name) || typeof announcement === "undefined" || !announcement)
+                            return "";
+                        try {
+                            const picture = announcement.inlinePicture(String(name));
+                            return picture ? picture : "";
+                        } catch (error) {
+                            return "";
+                        }
                     }
 
                     HoverHandler {

@@ -18,7 +18,9 @@ function isOpenableLink(link) {
     return /^https?:\/\/[^\s\/?#]+/i.test(String(link === undefined || link === null ? "" : link).trim());
 }
 
-// A picture embedded in the content as data names nothing to read or fetch.
+// A picture embedded in the content as the announcement handler writes it: base64 data of one of
+// the five bitmap formats, which names nothing to read or fetch. Any other label (SVG above all,
+// which may name files) is not a picture.
 function isInlineImage(address) {
-    return String(address === undefined || address === null ? "" : address).slice(0, 11).toLowerCase() === "data:image/";
+    return /^data:image\/(png|jpeg|gif|webp|bmp);base64,/i.test(String(address === undefined || address === null ? "" : address).slice(0, 24));
 }

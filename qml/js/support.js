@@ -44,10 +44,10 @@ function statusKey(status) {
     return tone === "pending" ? "status_pending" : tone === "closed" ? "status_closed" : "loading";
 }
 
-// Only an inline image is ever shown for an image reply: a remote or local address in a reply
-// would make the client fetch whatever the sender names.
+// Only an inline bitmap is ever shown for an image reply: a remote or local address in a reply
+// would make the client fetch whatever the sender names, and an SVG would name files.
 function isImageAddress(content) {
-    return typeof content === "string" && content.slice(0, 11).toLowerCase() === "data:image/";
+    return typeof content === "string" && AnnouncementContent.isInlineImage(content);
 }
 
 // The messages of a ticket's thread, oldest first: the opening text (the user's own) when there

@@ -2,6 +2,7 @@
 
 #include "interfaceFetches.h"
 #include "log.h"
+#include "pictureGate.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -25,8 +26,8 @@ public:
         setRequest(request);
         setUrl(request.url());
         setOperation(operation);
-        setError(ContentAccessDenied, QStringLiteral("The interface does not fetch this address"));
         open(QIODevice::ReadOnly);
+        setError(ContentAccessDenied, QStringLiteral("The interface does not fetch this address"));
         setFinished(true);
         QMetaObject::invokeMethod(
             this,
@@ -44,6 +45,107 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
 };
 
+// What the engine fetches is a picture for an Image (an inline one, or a payment icon). Its bytes
+// reach the engine's decoder only once the gate has admitted them: the reply underneath is read
+// whole, within the gate's byte bound, walked, and handed on as the gate left it; a refused
+// picture fails like an unreachable one, and the Image shows its error state.
+class GatedPictureReply : public QNetworkReply
+{
+public:
+    GatedPictureReply(QNetworkReply *inner, QObject *parent)
+        : QNetworkReply(parent)
+        , m_inner(inner)
+    {
+        setRequest(inner->request());
+        setUrl(inner->url());
+        setOperation(inner->operation());
+        inner->setParent(this);
+        connect(inner, &QNetworkReply::readyRead, this, [this] { collect(); });
+        connect(inner, &QNetworkReply::finished, this, [this] { settle(); });
+    }
+
+    void abort() override
+    {
+        if (m_inner)
+            m_inner->abort();
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 count = qMin(max, qint64(m_data.size() - m_read));
+        if (count <= 0)
+            return isFinished() ? -1 : 0;
+        memcpy(out, m_data.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+
+private:
+    void collect()
+    {
+        if (m_tooLarge)
+            return;
+        m_body += m_inner->readAll();
+        if (m_body.size() > PictureGate::MaxPictureBytes) {
+            m_tooLarge = true;
+            m_body.clear();
+            m_inner->abort();
+        }
+    }
+
+    void settle()
+    {
+        if (isFinished())
+            return;
+        collect();
+        QString refusal;
+        if (m_inner->error() != NoError && !m_tooLarge) {
+            fail(m_inner->error(), m_inner->errorString());
+            return;
+        }
+        const auto picture
+            = m_tooLarge ? std::nullopt : PictureGate::admit(m_body, PictureGate::Limits(), &refusal);
+        m_body.clear();
+        if (!picture) {
+            qWarning().noquote() << "[Main] The interface refused a picture from"
+                                 << redactSecrets(url()
+                                                      .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment
+                                                                | QUrl::RemoveUserInfo)
+                                                      .toString()
+                                                      .left(64))
+                                 << "-" << (m_tooLarge ? QStringLiteral("too many bytes") : refusal);
+            fail(UnknownContentError, QStringLiteral("The picture was refused"));
+            return;
+        }
+        m_data = picture->bytes;
+        setHeader(QNetworkRequest::ContentLengthHeader, m_data.size());
+        open(QIODevice::ReadOnly);
+        setFinished(true);
+        emit downloadProgress(m_data.size(), m_data.size());
+        emit readyRead();
+        emit finished();
+    }
+
+    void fail(NetworkError code, const QString &text)
+    {
+        // Opening clears the device's error text: open first.
+        open(QIODevice::ReadOnly);
+        setError(code, text);
+        setFinished(true);
+        emit errorOccurred(code);
+        emit finished();
+    }
+
+    QNetworkReply *m_inner = nullptr;
+    QByteArray m_body;
+    QByteArray m_data;
+    qint64 m_read = 0;
+    bool m_tooLarge = false;
+};
+
 class GuardedNetworkAccessManager : public QNetworkAccessManager
 {
 public:
@@ -58,9 +160,11 @@ protected:
                                  QIODevice *outgoingData) override
     {
         const QUrl url = request.url();
-        const bool inline_ = url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0;
+        const bool inline_ = url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0
+            && PictureGate::isInlineAddress(url.toString());
         if ((inline_ || InterfaceFetches::isAllowed(url)) && operation == GetOperation)
-            return QNetworkAccessManager::createRequest(operation, request, outgoingData);
+            return new GatedPictureReply(
+                QNetworkAccessManager::createRequest(operation, request, outgoingData), this);
         ++refusedCount;
         qWarning().noquote() << "[Main] The interface does not fetch"
                              << redactSecrets(url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment

@@ -28,10 +28,10 @@ inline constexpr qint64 MaxThreadReplyBytes = 24 * 1024 * 1024;
 // (ticket text, plan description).
 inline constexpr int MaxTitleChars = 200;
 inline constexpr int MaxMessageChars = 10000;
-// An image reply: the characters of its data: address (the client sends at most 1 MiB), and the
-// pixels its header may announce; the thread decodes it at display size.
-inline constexpr qsizetype MaxImageReplyChars = 4 * 1024 * 1024;
-inline constexpr qint64 MaxImageReplyPixels = qint64(4096) * 4096;
+// An image reply: the characters of its data: address. The client sends at most 1 MiB, staff may
+// send a phone photo or a screenshot as it is; the picture's own bounds are PictureGate's, and
+// the thread decodes it at display size.
+inline constexpr qsizetype MaxImageReplyChars = 16 * 1024 * 1024;
 
 // `text` when it has at most `maxChars` characters, else its first ones (a surrogate pair kept
 // whole) followed by "…".

@@ -1,6 +1,7 @@
 #include "storeRules.h"
 
 #include "contentBounds.h"
+#include "pictureGate.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,10 +74,14 @@ QString resolveIconReference(const QString &t, const QString &publicBase, const 
     return publicUrlForPath(publicBase, t);
 }
 
+// An inline icon is drawn only when it is a bitmap the picture gate admits, whatever its label
+// says; a web one is walked by the same gate when the interface fetches it.
 bool isDrawableIconUrl(const QString &address)
 {
-    if (startsWithIgnoringCase(address, QStringLiteral("data:image/")))
-        return true;
+    if (startsWithIgnoringCase(address, QStringLiteral("data:"))) {
+        const auto bytes = PictureGate::inlineBytes(address, MaxInlineIconChars);
+        return bytes && PictureGate::admit(*bytes);
+    }
     const QUrl url(address, QUrl::StrictMode);
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }

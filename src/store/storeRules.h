@@ -45,9 +45,13 @@ QString paymentMethodDisplayName(const QString &name, const QString &displayLang
 // host. The checkout's return address and the base of relative icon paths.
 QString normalizedPublicBaseUrl(const QString &updateUrl);
 
+// The characters of an inline icon: an icon of a few kilobytes, in a list that is read whole.
+inline constexpr qsizetype MaxInlineIconChars = 256 * 1024;
+
 // The absolute address of a payment-method icon, resolved against the admin asset host of the
-// backend (`apiHost`) or the website (`publicBase`). Only https and data:image/ addresses are
-// drawn: anything else gives "".
+// backend (`apiHost`) or the website (`publicBase`). Only https addresses and inline bitmaps that
+// the picture gate admits (data:image/png, jpeg, gif, webp or bmp; never SVG) are drawn: anything
+// else gives "".
 QString paymentIconUrl(const QString &icon, const QString &publicBase, const QString &apiHost);
 
 // Far longer than any payment address or QR text (a QR code holds at most about 3 KB); a longer

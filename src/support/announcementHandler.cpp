@@ -2,7 +2,11 @@
 
 #include "authHandler.h"
 #include "networkError.h"
+#include "pictureGate.h"
+#include "richTextSanitizer.h"
 #include "supportRequests.h"
+
+#include <QImage>
 
 #include <QMetaObject>
 
@@ -128,4 +132,20 @@ QVariantMap AnnouncementHandler::getPageAnnouncement(int index) const
     if (index < 0 || index >= pageAnnouncementCount())
         return {};
     return announcementToMap(m_pageAnnouncements[size_t(index)]);
+}
+
+QVariant AnnouncementHandler::inlinePicture(const QString &address) const
+{
+    using namespace RichTextSanitizer;
+    const auto bytes = PictureGate::inlineBytes(address, MaxImageChars);
+    PictureGate::Limits limits;
+    limits.maxPixels = MaxImagePixels;
+    const auto picture = bytes ? PictureGate::admit(*bytes, limits) : std::nullopt;
+    if (!picture)
+        return QString();
+    const QImage image
+        = PictureGate::decode(*picture, QSize(2 * MaxImageDisplayWidth, 8 * MaxImageDisplayWidth));
+    if (image.isNull())
+        return QString();
+    return image;
 }

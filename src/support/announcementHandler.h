@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <vector>
@@ -51,6 +52,11 @@ public slots:
     bool ensurePageAnnouncements(int page = 1, int size = 50);
     QVariantMap getPopupAnnouncement(int index) const;
     QVariantMap getPageAnnouncement(int index) const;
+    // A picture of an announcement's content for the dialog's rich text, which asks for each
+    // before it would decode one itself: only a canonical inline address (as the sanitiser writes
+    // them) that PictureGate admits again, decoded no larger than the card shows it (twice over
+    // for dense screens); an empty text for anything else, which draws nothing.
+    QVariant inlinePicture(const QString &address) const;
 
 signals:
     void isLoadingChanged();

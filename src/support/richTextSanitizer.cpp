@@ -2,7 +2,7 @@
 
 #include "contentBounds.h"
 #include "htmlTokenizer.h"
-#include "inlineImage.h"
+#include "pictureGate.h"
 
 #include <QHash>
 #include <QSet>
@@ -132,8 +132,8 @@ int positiveNumber(const QString &text)
 }
 
 // An embedded picture that decodes within the bounds: its canonical data: address and the size
-// to show it at. Anything else (another scheme, no base64, a format Qt lacks or that is not a
-// bitmap, too many pixels) is no image.
+// to show it at. Anything else (another scheme or label, no base64, SVG or any format but the
+// five bitmaps, a container PictureGate refuses, too many pixels) is no image.
 struct Picture
 {
     QString source;
@@ -143,18 +143,16 @@ struct Picture
 
 std::optional<Picture> embeddedPicture(const Token &token)
 {
-    const auto image = InlineImage::read(token.attribute(QStringLiteral("src")), MaxImageChars);
+    const auto bytes = PictureGate::inlineBytes(token.attribute(QStringLiteral("src")), MaxImageChars);
+    PictureGate::Limits limits;
+    limits.maxPixels = MaxImagePixels;
+    const auto image = bytes ? PictureGate::admit(*bytes, limits) : std::nullopt;
     if (!image)
         return std::nullopt;
     const QSize size = image->size;
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > MaxImagePixels)
-        return std::nullopt;
-    const QByteArray &bytes = image->bytes;
-    const QByteArray &format = image->format;
 
     Picture picture;
-    picture.source = QStringLiteral("data:image/") + QString::fromLatin1(format) + QStringLiteral(";base64,")
-        + QString::fromLatin1(bytes.toBase64());
+    picture.source = PictureGate::inlineAddress(*image);
     int width = positiveNumber(token.attribute(QStringLiteral("width")));
     int height = positiveNumber(token.attribute(QStringLiteral("height")));
     if (width == 0 && height == 0) {

@@ -1,7 +1,7 @@
 #include "ticketHandler.h"
 
 #include "contentBounds.h"
-#include "inlineImage.h"
+#include "pictureGate.h"
 
 #include "authHandler.h"
 #include "errorPhrase.h"
@@ -179,12 +179,14 @@ API::Ticket TicketHandler::bounded(API::Ticket ticket, bool withReplies)
             follow.content = ContentBounds::elided(follow.content, ContentBounds::MaxMessageChars);
             continue;
         }
-        // The header is read from the first bytes; a picture whose header could not tell its
-        // size is left to the decoder, which reads it at display size.
-        const auto image = InlineImage::read(follow.content, ContentBounds::MaxImageReplyChars, 256 * 1024);
-        if (!image
-            || (image->size.isValid()
-                && qint64(image->size.width()) * image->size.height() > ContentBounds::MaxImageReplyPixels))
+        // Only the first bytes are walked here, on every fetch of the thread: enough for the
+        // container's header and what precedes the pixels. The whole picture passes the gate
+        // again where it is decoded, off the window's thread.
+        const auto head
+            = PictureGate::inlineBytes(follow.content, ContentBounds::MaxImageReplyChars, 256 * 1024);
+        PictureGate::Limits limits;
+        limits.prefixOnly = true;
+        if (!head || !PictureGate::admit(*head, limits))
             follow.content.clear();
     }
     return ticket;

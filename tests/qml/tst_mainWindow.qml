@@ -491,7 +491,13 @@ AccessibleTestCase {
         verify(content.text.indexOf("href=\"https://brindlow.example\"") >= 0);
         compare(content.loadResource(2, "https://tracker.example/p.gif"), "");
         compare(content.loadResource(3, "file:///dev/zero"), "");
-        compare(content.loadResource(2, "data:image/png;base64,iVBORw0KGgo="), null);
+        // An inline bitmap is the announcement handler's to decode (through the picture gate);
+        // an inline SVG is nothing, and the handler is not even asked.
+        announcement.setResult("inlinePicture", "decoded");
+        compare(content.loadResource(2, "data:image/png;base64,iVBORw0KGgo="), "decoded");
+        compare(content.loadResource(2, "data:image/svg+xml;base64,PHN2Zz4="), "");
+        compare(content.loadResource(2, "data:image/png;charset=utf-8;base64,iVBORw0KGgo="), "");
+        compare(announcement.calls.filter(c => c.startsWith("inlinePicture")).length, 1);
         compare(root.window.lastPopupAnnouncementId, 0, "a chosen announcement is no pop-up");
     }
 

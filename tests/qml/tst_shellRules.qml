@@ -165,7 +165,15 @@ TestCase {
     function test_inlineImage_data() {
         return [
             { tag: "png data", address: "data:image/png;base64,iVBORw0KGgo=", expected: true },
-            { tag: "upper case", address: "DATA:IMAGE/GIF;base64,R0lG", expected: true },
+            { tag: "upper case", address: "DATA:IMAGE/GIF;BASE64,R0lG", expected: true },
+            { tag: "jpeg", address: "data:image/jpeg;base64,/9j/", expected: true },
+            { tag: "webp", address: "data:image/webp;base64,UklG", expected: true },
+            { tag: "bmp", address: "data:image/bmp;base64,Qk0=", expected: true },
+            { tag: "svg", address: "data:image/svg+xml;base64,PHN2Zz4=", expected: false },
+            { tag: "svg, utf-8", address: "data:image/svg+xml;utf8,<svg/>", expected: false },
+            { tag: "png, not base64", address: "data:image/png,raw", expected: false },
+            { tag: "png with a parameter", address: "data:image/png;name=a;base64,iVBO", expected: false },
+            { tag: "a longer label", address: "data:image/pngx;base64,iVBO", expected: false },
             { tag: "style sheet data", address: "data:text/css,p{}", expected: false },
             { tag: "file", address: "file:///dev/zero", expected: false },
             { tag: "web", address: "https://tracker.example/p.gif", expected: false },

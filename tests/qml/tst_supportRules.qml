@@ -52,6 +52,7 @@ TestCase {
             { tag: "remote address", content: "https://tracker.example/p.png", shown: false },
             { tag: "local file", content: "file:///etc/passwd", shown: false },
             { tag: "inline but not an image", content: "data:text/html,<b>x</b>", shown: false },
+            { tag: "inline SVG", content: "data:image/svg+xml;base64,PHN2Zz4=", shown: false },
             { tag: "empty", content: "", shown: false },
             { tag: "not text", content: undefined, shown: false }
         ];

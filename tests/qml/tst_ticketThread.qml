@@ -50,6 +50,34 @@ Item {
             tryVerify(() => list.atYEnd, 5000, "the thread shows its end");
         }
 
+        // An image reply shows its picture, or the word "Image" where there is none to show: not
+        // a picture, or one the picture gate refuses on its way to the decoder.
+        function test_imagePlaceholder_data() {
+            // An SVG that names a file, labelled as PNG.
+            const svg = "data:image/png;base64," + Qt.btoa("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                                                          + "<image width=\"8\" height=\"8\" href=\"/etc/hostname\"/></svg>");
+            return [
+                { tag: "a picture", content: testCase.pixel, shown: true },
+                { tag: "an SVG labelled PNG", content: svg, shown: false },
+                { tag: "an inline SVG", content: "data:image/svg+xml;base64," + Qt.btoa("<svg/>"), shown: false },
+                { tag: "a web address", content: "https://tracker.example/pixel.png", shown: false },
+                { tag: "nothing (refused by the handler)", content: "", shown: false }
+            ];
+        }
+
+        function test_imagePlaceholder(data) {
+            openThread({ id: 7, subject: "S", content: "", status: 1 }, [{ is_admin: true, type: 2, content: data.content }]);
+            const list = inDrawer("followsList");
+            tryCompare(list, "count", 1);
+            const message = list.itemAtIndex(0);
+            const image = findChild(message, "messageImage");
+            const placeholder = findChild(message, "imagePlaceholder");
+            tryVerify(() => image.status !== Image.Loading, 5000);
+            compare(image.status === Image.Ready, data.shown);
+            compare(placeholder.visible, !data.shown);
+            compare(placeholder.text, "Image");
+        }
+
         function test_refreshKeepsShownMessages() {
             openThread({ id: 7, subject: "S", content: "Opening", status: 1 },
                        [{ is_admin: true, type: 2, content: testCase.pixel }]);

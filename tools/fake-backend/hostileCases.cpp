@@ -1,6 +1,7 @@
 #include "hostileCases.h"
 
 #include "fakeBackend.h"
+#include "hostilePictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@ const QString PlansPath = QStringLiteral("/v1/public/subscribe/list");
 const QString TicketDetailPath = QStringLiteral("/v1/public/ticket/detail");
 const QString TicketListPath = QStringLiteral("/v1/public/ticket/list");
 const QString CheckoutPath = QStringLiteral("/v1/public/portal/order/checkout");
+const QString PaymentMethodPath = QStringLiteral("/v1/public/portal/payment-method");
 
 QJsonObject announcement(int id, const QString &title, const QString &content)
 {
@@ -54,6 +56,66 @@ QString fifoPath()
     if (!QFileInfo(path).exists())
         ::mkfifo(QFile::encodeName(path).constData(), 0600);
 #endif
+    return path;
+}
+
+QString inlineAddress(const QByteArray &type, const QByteArray &bytes)
+{
+    return QStringLiteral("data:image/") + QString::fromLatin1(type) + QStringLiteral(";base64,")
+        + QString::fromLatin1(bytes.toBase64());
+}
+
+// A pop-up that shows one inline picture.
+void picturePopup(FakeBackend &backend, const QByteArray &type, const QByteArray &bytes)
+{
+    popup(backend, QStringLiteral("<p>A picture:</p><img src=\"%1\">").arg(inlineAddress(type, bytes)));
+}
+
+// Every ticket's thread: the user's question and a staff reply of one picture.
+void pictureReply(FakeBackend &backend, const QByteArray &type, const QByteArray &bytes)
+{
+    const QJsonObject ticket { { "id", 4102 },
+                               { "title", QStringLiteral("Slow evenings") },
+                               { "description", QStringLiteral("Speeds drop after 20:00.") },
+                               { "status", 1 },
+                               { "follow",
+                                 QJsonArray { QJsonObject { { "id", 1 },
+                                                            { "ticket_id", 4102 },
+                                                            { "from", "Support" },
+                                                            { "type", 2 },
+                                                            { "content", inlineAddress(type, bytes) },
+                                                            { "created_at", 1 } } } } };
+    backend.respond(TicketDetailPath, FakeResponse::envelope(ticket));
+}
+
+// The store's payment methods: one whose icon is this address, and the balance.
+void iconMethod(FakeBackend &backend, const QString &icon)
+{
+    const QJsonArray methods { QJsonObject { { "id", 1 },
+                                             { "name", "Hostile icon" },
+                                             { "platform", "alipay" },
+                                             { "icon", icon },
+                                             { "fee_mode", 0 },
+                                             { "fee_percent", 0 },
+                                             { "fee_amount", 0 } },
+                               QJsonObject { { "id", 4 },
+                                             { "name", "Balance" },
+                                             { "platform", "balance" },
+                                             { "icon", "" },
+                                             { "fee_mode", 0 },
+                                             { "fee_percent", 0 },
+                                             { "fee_amount", 0 } } };
+    backend.respond(PaymentMethodPath,
+                    FakeResponse::envelope(QJsonObject { { "list", methods }, { "total", methods.size() } }));
+}
+
+// A picture on this machine that an SVG icon names; whoever decodes the icon opens it.
+QString localPicture()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("brindlow-hostile-local.jpg"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(HostilePictures::photoJpeg(QSize(64, 64)));
     return path;
 }
 
@@ -177,6 +239,40 @@ const QList<Case> &cases()
                                   { "type", "url" },
                                   { "checkout_url",
                                     QStringLiteral("https://pay.example/c?") + QString(6 << 20, 'a') } }));
+          } },
+
+        // Pictures: bombs behind ordinary headers, SVG that names files, and a large sound photo.
+        { "svg-icon", "a payment icon in SVG that draws a local picture and one on a network share",
+          [](FakeBackend &backend) {
+              iconMethod(backend,
+                         inlineAddress("svg+xml",
+                                       HostilePictures::svgWithImages(
+                                           { localPicture(), QStringLiteral("//127.0.0.1/share/x.png") })));
+          } },
+        { "svg-icon-fifo", "a payment icon in SVG that draws a FIFO nobody writes to",
+          [](FakeBackend &backend) {
+              iconMethod(backend, inlineAddress("svg+xml", HostilePictures::svgWithImages({ fifoPath() })));
+          } },
+        { "scan-jpeg", "a pop-up picture: a 2048 x 2048 progressive JPEG of 40,900 scans (650 KB)",
+          [](FakeBackend &backend) {
+              picturePopup(backend, "jpeg", HostilePictures::scanBombJpeg(2048, 40900));
+          } },
+        { "scan-jpeg-ticket", "every ticket's thread holds a 2048 x 2048 progressive JPEG of 40,900 scans",
+          [](FakeBackend &backend) {
+              pictureReply(backend, "jpeg", HostilePictures::scanBombJpeg(2048, 40900));
+          } },
+        { "ztxt-png", "a pop-up picture: a 1 x 1 PNG of 90 text chunks inflating to 7 MB each (690 KB)",
+          [](FakeBackend &backend) { picturePopup(backend, "png", HostilePictures::textBombPng(90)); } },
+        { "ztxt-png-ticket",
+          "every ticket's thread holds a 1 x 1 PNG of 407 text chunks inflating to 7 MB each (3 MB)",
+          [](FakeBackend &backend) { pictureReply(backend, "png", HostilePictures::textBombPng(407)); } },
+        { "deep-png-ticket", "every ticket's thread holds a 16-bit 4096 x 4096 PNG (128 MiB to decode)",
+          [](FakeBackend &backend) {
+              pictureReply(backend, "png", HostilePictures::png(QSize(4096, 4096), 16));
+          } },
+        { "photo-ticket", "every ticket's thread holds a sound 4000 x 3000 JPEG photo of some 6 MB",
+          [](FakeBackend &backend) {
+              pictureReply(backend, "jpeg", HostilePictures::photoJpeg(QSize(4000, 3000)));
           } },
     };
     return all;

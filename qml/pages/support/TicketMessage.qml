@@ -6,7 +6,8 @@ import "../../js/support.js" as Support
 
 // One message of a ticket's thread: the sender's name over a bubble, the staff's on the left, the
 // user's own on the right. A text bubble follows its text up to `maxBubbleWidth`; an image bubble
-// has a size of its own and shows the picture only when it is inline image data.
+// has a size of its own and shows the picture only when it is inline image data the picture gate
+// admits, and the word "Image" otherwise.
 Item {
     id: root
 
@@ -66,6 +67,7 @@ Item {
         }
 
         Image {
+            id: messageImage
             objectName: "messageImage"
             visible: root.imageMessage
             anchors.fill: parent
@@ -76,6 +78,18 @@ Item {
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             cache: false
+        }
+
+        // A picture that cannot be shown (not one at all, or refused on its way to the decoder)
+        // says what the message was rather than leaving an empty bubble.
+        Text {
+            objectName: "imagePlaceholder"
+            visible: root.imageMessage && messageImage.status !== Image.Ready && messageImage.status !== Image.Loading
+            anchors.centerIn: parent
+            text: Translations.t("ticket_image_message")
+            textFormat: Text.PlainText
+            color: Theme.mutedTextColor
+            font.pixelSize: root.look.bodyFontSize
         }
     }
 }

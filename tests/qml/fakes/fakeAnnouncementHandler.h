@@ -48,6 +48,11 @@ public:
     {
         return itemAt(m_pageAnnouncements, index);
     }
+    // A picture for the dialog's rich text: "" (nothing) unless a test sets an answer.
+    Q_INVOKABLE QVariant inlinePicture(const QString &address)
+    {
+        return record("inlinePicture", { address }, QString());
+    }
 
 signals:
     void isLoadingChanged();

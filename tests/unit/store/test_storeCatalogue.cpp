@@ -65,8 +65,7 @@ private slots:
         QCOMPARE(store.paymentMethodNames(), QStringList({ "Alipay", "WeChat Pay", "Credit Card" }));
         QVERIFY(store.hasBalancePaymentMethod());
         QCOMPARE(store.balancePaymentId(), 4);
-        QVERIFY(
-            store.getPaymentMethod(0).value("icon_url").toString().startsWith("data:image/svg+xml;base64,"));
+        QVERIFY(store.getPaymentMethod(0).value("icon_url").toString().startsWith("data:image/png;base64,"));
         const QVariantMap card = store.getPaymentMethod(2);
         QCOMPARE(card.size(), 7);
         QCOMPARE(card.value("icon_url").toString(), QString());

@@ -1,3 +1,4 @@
+#include "hostilePictures.h"
 #include "storeRules.h"
 #include "testEnvironment.h"
 
@@ -113,8 +114,10 @@ private slots:
             << "//cdn.example/pay/alipay.png" << site << "https://cdn.example/pay/alipay.png";
         QTest::newRow("absolute https")
             << " https://cdn.example/a.svg " << site << "https://cdn.example/a.svg";
-        QTest::newRow("data image") << "data:image/png;base64,iVBORw0KGgo=" << site
-                                    << "data:image/png;base64,iVBORw0KGgo=";
+        const QString dot
+            = QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4"
+                             "2mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+        QTest::newRow("data image") << dot << site << dot;
         QTest::newRow("assets/") << "assets/pay/card.png" << site << admin + "/assets/pay/card.png";
         QTest::newRow("/assets/") << "/assets/pay/card.png" << site << admin + "/assets/pay/card.png";
         QTest::newRow("site name word, other case") << "Brindlow/card.png" << site << admin + "/card.png";
@@ -139,6 +142,12 @@ private slots:
         QTest::newRow("file") << "file:///etc/passwd" << site << "";
         QTest::newRow("javascript") << "javascript:alert(1)" << site << "";
         QTest::newRow("data, not an image") << "data:text/html,<b>x</b>" << site << "";
+        // An inline icon is drawn only as a bitmap the picture gate admits, whatever its label.
+        const QString svg = QString::fromLatin1(
+            HostilePictures::svgWithImages({ "/etc/hostname", "//127.0.0.1/share/x.png" }).toBase64());
+        QTest::newRow("data, SVG naming files") << "data:image/svg+xml;base64," + svg << site << "";
+        QTest::newRow("data, SVG labelled PNG") << "data:image/png;base64," + svg << site << "";
+        QTest::newRow("data, PNG cut short") << "data:image/png;base64,iVBORw0KGgo=" << site << "";
         QTest::newRow("relative path on an http website") << "/static/a.png"
                                                           << "http://brindlow.example"
                                                           << "";

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QStringList>
+
+// Pictures built byte by byte for the hostile cases and the tests: sound ones of every format the
+// client shows, and the bombs that keep a decoder busy or fill the memory while each header
+// looks ordinary.
+namespace HostilePictures {
+
+// One PNG chunk: length, type, data and its CRC.
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data);
+// A PNG of `size` whose pixels are all zero, `depth` bits a sample (8 or 16) of colour type
+// `colourType` (0 grey, 2 RGB, 6 RGBA), with `extra` chunks between its header and its data.
+QByteArray png(const QSize &size, int depth = 8, int colourType = 6, const QList<QByteArray> &extra = {});
+// A zTXt chunk whose text inflates to `inflatedBytes` (about a thousandth of that compressed).
+QByteArray compressedTextChunk(qsizetype inflatedBytes);
+// A 1 x 1 PNG of `chunks` such text chunks: the decoder inflates every one before the pixels.
+QByteArray textBombPng(int chunks, qsizetype inflatedBytes = 7 * 1024 * 1024);
+// A grey progressive JPEG of `side` x `side` in `scans` scans (the first of the DC values, each
+// other one over every block again): a few bytes a scan, a pass over the whole picture each.
+QByteArray scanBombJpeg(int side, int scans);
+// A sound photograph-like JPEG (gradients and grain) of `size`, baseline.
+QByteArray photoJpeg(const QSize &size, int quality = 92);
+// An SVG picture that draws each of `hrefs` as an image: its decoder opens every one.
+QByteArray svgWithImages(const QStringList &hrefs);
+
+} // namespace HostilePictures
