@@ -74,10 +74,7 @@ Rectangle {
     // The pages the shell wires by name; each is null until it is first shown (see LazySection).
     readonly property var subscriptionsPage: mainView.madePage("subscriptionsPage")
     readonly property var storePage: mainView.madePage("storePage")
-    readonly property var rewardPage: mainView.madePage("rewardPage")
-    readonly property var announcementPage: mainView.madePage("announcementPage")
     readonly property var loginView: mainView.madePage("loginView")
-    readonly property var registerView: mainView.madePage("registerView")
     readonly property var resetPasswordView: mainView.madePage("resetPasswordView")
 
     // Navigation
@@ -423,8 +420,8 @@ Rectangle {
         }
     }
 
-    // What the shell sets on the pages beside their `active` flags, and the requests it takes from
-    // them; each applies from the moment its page is made.
+    // What the shell sets on the pages beside their `active` flags (the requests it takes from them
+    // are wired in lazySectionComponent); each applies from the moment its page is made.
     Binding {
         target: mainView.storePage
         property: "menuOpen"
@@ -445,77 +442,6 @@ Rectangle {
         property: "resetMode"
         value: mainView.resetPasswordMode
         when: mainView.resetPasswordView !== null
-    }
-
-    Connections {
-        target: mainView.subscriptionsPage
-        ignoreUnknownSignals: true
-
-        function onShowMessage(title, text) {
-            mainView.showMessage(title, text);
-        }
-        function onLoginRequested() {
-            mainView.showLoginPage();
-        }
-        function onOpenStoreRequested() {
-            mainView.currentSection = 1;
-            mainView.clearAuthPage();
-        }
-    }
-
-    Connections {
-        target: mainView.rewardPage
-        ignoreUnknownSignals: true
-
-        function onLoginRequested() {
-            mainView.showLoginPage();
-        }
-        function onOpenStoreRequested() {
-            mainView.currentSection = 1;
-            mainView.clearAuthPage();
-        }
-    }
-
-    Connections {
-        target: mainView.announcementPage
-        ignoreUnknownSignals: true
-
-        function onAnnouncementSelected(item) {
-            mainView.announcementSelected(item);
-        }
-    }
-
-    Connections {
-        target: mainView.loginView
-        ignoreUnknownSignals: true
-
-        function onNavigateToRegister() {
-            mainView.showRegisterPage();
-        }
-        function onNavigateToResetPassword(mode) {
-            mainView.showResetPasswordPage(mode);
-        }
-    }
-
-    Connections {
-        target: mainView.registerView
-        ignoreUnknownSignals: true
-
-        function onNavigateToLogin() {
-            mainView.showLoginPage();
-        }
-    }
-
-    Connections {
-        target: mainView.resetPasswordView
-        ignoreUnknownSignals: true
-
-        function onResetModeChangeRequested(mode) {
-            mainView.resetPasswordMode = Navigation.resetMode(mode);
-        }
-        function onNavigateToLogin() {
-            mainView.showLoginPage();
-        }
     }
 
     Connections {
@@ -562,6 +488,38 @@ Rectangle {
             hasActiveFlag: lazySection.entry.activeFlag !== false
             pageSource: Qt.resolvedUrl("../" + lazySection.entry.page)
             pageName: lazySection.entry.pageName
+
+            // The requests the pages make of the shell; a page declares those it makes.
+            Connections {
+                target: lazySection.item
+                ignoreUnknownSignals: true
+
+                function onShowMessage(title, text) {
+                    lazySection.shell.showMessage(title, text);
+                }
+                function onLoginRequested() {
+                    lazySection.shell.showLoginPage();
+                }
+                function onOpenStoreRequested() {
+                    lazySection.shell.currentSection = 1;
+                    lazySection.shell.clearAuthPage();
+                }
+                function onAnnouncementSelected(item) {
+                    lazySection.shell.announcementSelected(item);
+                }
+                function onNavigateToRegister() {
+                    lazySection.shell.showRegisterPage();
+                }
+                function onNavigateToResetPassword(mode) {
+                    lazySection.shell.showResetPasswordPage(mode);
+                }
+                function onNavigateToLogin() {
+                    lazySection.shell.showLoginPage();
+                }
+                function onResetModeChangeRequested(mode) {
+                    lazySection.shell.resetPasswordMode = Navigation.resetMode(mode);
+                }
+            }
         }
     }
 

@@ -21,6 +21,4 @@ public:
     virtual Result write(const QString &key, const QString &secret) = 0;
     // Removing a key that holds nothing succeeds.
     virtual Result remove(const QString &key) = 0;
-
-    static const char *resultName(Result result);
 };

@@ -97,11 +97,6 @@ void VersionChecker::checkMinimumSupportedVersion()
             [this](const NetworkError &error) { finishWithError(error.userMessage()); });
 }
 
-void VersionChecker::applyVersionResponse(const QJsonObject &object)
-{
-    applyVersionDocument(VersionRules::read(object));
-}
-
 void VersionChecker::applyVersionDocument(const VersionDocument &document)
 {
     if (!document.error.isEmpty()) {

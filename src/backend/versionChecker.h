@@ -2,7 +2,6 @@
 
 #include "versionDocument.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -43,7 +42,6 @@ public:
     void setErrorMessage(const QString &message);
 
     void finishWithError(const QString &message);
-    void applyVersionResponse(const QJsonObject &object);
     void applyVersionDocument(const VersionDocument &document);
 
     // The document holds two short values; anything near this size is not it.

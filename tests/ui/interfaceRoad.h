@@ -14,10 +14,11 @@
 class AppStartup;
 class QQuickItem;
 
-// The real interface over the real application objects, in the test's own process: the fake
-// backend on loopback, the client pointed at it, the proxy core stand-in on a free control-API
-// port, elevation granted, and the credential store kept in memory. Tests find controls by
-// objectName and use them with real mouse clicks and key presses, as a user would.
+// The real interface over the real application objects, made and loaded by the program's own
+// start-up (AppStartup), in the test's own process: the fake backend on loopback, the client
+// pointed at it, the proxy core stand-in on a free control-API port, elevation granted, no tray,
+// and the credential store kept in memory. Tests find controls by objectName and use them with
+// real mouse clicks and key presses, as a user would.
 //
 // One InterfaceRoad per test process: the application objects are process-wide.
 class InterfaceRoad : public QObject

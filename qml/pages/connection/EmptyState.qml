@@ -4,8 +4,6 @@ import QtQuick.Layouts
 
 import appclient
 
-// Script imports of files in subfolders of the module are not resolved by qmllint 6.4: the lines
-// that call into them are marked.
 import "../../js/connectionRules.js" as ConnectionRules
 import "../../js/planFigures.js" as PlanFigures
 
@@ -57,7 +55,7 @@ Flickable {
 
         function onFreeSubscriptionClaimFailed(error) {
             root.page.claimFreeInProgress = false;
-            const flash = ConnectionRules.flashForFailureKey(Translations.errorKey(error)); // qmllint disable type
+            const flash = ConnectionRules.flashForFailureKey(Translations.errorKey(error));
             if (flash)
                 root.page.showClaimFlash(false, Translations.t(flash.titleKey), Translations.t(flash.messageKey));
             else
@@ -277,7 +275,7 @@ Flickable {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 6
                     radius: height / 2
-                    color: PlanFigures.trafficTrackColor(Theme.darkMode, Theme.activeBackgroundColor) // qmllint disable type
+                    color: PlanFigures.trafficTrackColor(Theme.darkMode, Theme.activeBackgroundColor)
                 }
 
                 RowLayout {

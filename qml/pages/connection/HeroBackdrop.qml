@@ -25,9 +25,9 @@ Item {
 
     // Milliseconds the loops have run since the backdrop was made; they go on from here.
     property real elapsed: 0
-    readonly property real driftA: HeroMotion.loopValue(elapsed, HeroMotion.driftAHalfPeriod) // qmllint disable type
-    readonly property real driftB: HeroMotion.loopValue(elapsed, HeroMotion.driftBHalfPeriod) // qmllint disable type
-    readonly property real breathe: HeroMotion.loopValue(elapsed, HeroMotion.breatheHalfPeriod) // qmllint disable type
+    readonly property real driftA: HeroMotion.loopValue(elapsed, HeroMotion.driftAHalfPeriod)
+    readonly property real driftB: HeroMotion.loopValue(elapsed, HeroMotion.driftBHalfPeriod)
+    readonly property real breathe: HeroMotion.loopValue(elapsed, HeroMotion.breatheHalfPeriod)
 
     // The software renderer paints every frame's changed area with a painter: a shape it has in a
     // layer costs a copy there, a rounded shape it does not costs a fresh fill. The OpenGL renderer
@@ -49,7 +49,7 @@ Item {
         onRunningChanged: clock.lastTick = Date.now()
         onTriggered: {
             const now = Date.now();
-            root.elapsed += HeroMotion.step(clock.lastTick, now, clock.interval); // qmllint disable type
+            root.elapsed += HeroMotion.step(clock.lastTick, now, clock.interval);
             clock.lastTick = now;
         }
     }

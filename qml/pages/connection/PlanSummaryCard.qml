@@ -4,8 +4,6 @@ import QtQuick.Layouts
 
 import appclient
 
-// Script imports of files in subfolders of the module are not resolved by qmllint 6.4: the lines
-// that call into them are marked.
 import "../../js/planFigures.js" as PlanFigures
 
 // The plan at the top of the card: tier, expiry, traffic used of the traffic granted with its bar,
@@ -17,7 +15,7 @@ Rectangle {
     required property var card
 
     readonly property string usageText: [summary.card.trafficUsedBytes, summary.card.trafficTotalBytes].map(
-        bytes => PlanFigures.formatTrafficBytes(bytes, true)).join(" / ") // qmllint disable type
+        bytes => PlanFigures.formatTrafficBytes(bytes, true)).join(" / ")
 
     objectName: "subscriptionSummaryCard"
 
@@ -49,7 +47,7 @@ Rectangle {
                 objectName: "subscriptionTierPill"
                 namePrefix: "subscriptionTier"
                 visible: summary.card.tierKey !== ""
-                text: Translations.t(PlanFigures.tierNameKey(summary.card.tierKey)) // qmllint disable type
+                text: Translations.t(PlanFigures.tierNameKey(summary.card.tierKey))
                 crowned: summary.card.tierKey !== "free"
             }
 
@@ -180,7 +178,7 @@ Rectangle {
             visible: summary.card.hasTrafficUsageData
             radius: height / 2
             clip: true
-            color: PlanFigures.trafficTrackColor(Theme.darkMode, Theme.activeBackgroundColor) // qmllint disable type
+            color: PlanFigures.trafficTrackColor(Theme.darkMode, Theme.activeBackgroundColor)
 
             Rectangle {
                 objectName: "subscriptionTrafficFill"
@@ -190,7 +188,7 @@ Rectangle {
                 width: trafficTrack.width * summary.card.trafficUsageRatio
                 visible: width > 0
                 radius: trafficTrack.radius
-                color: PlanFigures.trafficProgressColor(summary.card.trafficUsageRatio, Theme.accentColor) // qmllint disable type
+                color: PlanFigures.trafficProgressColor(summary.card.trafficUsageRatio, Theme.accentColor)
 
                 Behavior on color {
                     ColorAnimation {

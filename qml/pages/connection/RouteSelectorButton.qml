@@ -2,8 +2,6 @@ import QtQuick
 
 import appclient
 
-// Script imports of files in subfolders of the module are not resolved by qmllint 6.4: the lines
-// that call into them are marked.
 import "../../js/connectionRules.js" as ConnectionRules
 
 // The route the card's plan uses or will use (Auto, or a country with its flag and name); a click
@@ -15,7 +13,7 @@ RouteSelectorFrame {
     readonly property string clusterFlagIcon: subscribeHandler.clusterFlagIconPath(card.selectedCluster)
     readonly property bool hasFlag: clusterFlagIcon !== ""
     readonly property bool hasSelection: card.selectedCluster !== ""
-    readonly property string glyph: ConnectionRules.routeSelectorGlyph(card.isAutoSelected, hasSelection, hasFlag) // qmllint disable type
+    readonly property string glyph: ConnectionRules.routeSelectorGlyph(card.isAutoSelected, hasSelection, hasFlag)
 
     function activate() {
         const page = selector.card.page;

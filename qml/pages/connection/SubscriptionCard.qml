@@ -3,8 +3,6 @@ import QtQuick.Layouts
 
 import appclient
 
-// Script imports of files in subfolders of the module are not resolved by qmllint 6.4: the lines
-// that call into them are marked.
 import "../../js/connectionRules.js" as ConnectionRules
 import "../../js/planFigures.js" as PlanFigures
 
@@ -42,7 +40,7 @@ Rectangle {
     readonly property bool isActiveSubscription: service.isConnected && service.selectedSubscription !== ""
                                                  && service.selectedSubscription === card.subscriptionUrl
     readonly property string tierKey: card.subData.tier || ""
-    readonly property var figures: PlanFigures.summarize(card.subData, Date.now()) // qmllint disable type
+    readonly property var figures: PlanFigures.summarize(card.subData, Date.now())
     readonly property real trafficTotalBytes: card.figures.total
     readonly property real trafficUsedBytes: card.figures.used
     readonly property real trafficUsageRatio: card.figures.ratio
@@ -74,7 +72,7 @@ Rectangle {
         return subscribeHandler.rememberedClusterForSubscription(card.subscriptionUrl);
     }
     readonly property string nodeSummary: card.isAutoSelected || card.selectedCluster === ""
-                                          ? Translations.t(ConnectionRules.autoRouteKey(card.tierKey)) // qmllint disable type
+                                          ? Translations.t(ConnectionRules.autoRouteKey(card.tierKey))
                                           : subscribeHandler.clusterDisplayName(card.selectedCluster,
                                                                                 Translations.currentLanguage)
     readonly property string statusText: {
@@ -82,7 +80,7 @@ Rectangle {
             return Translations.t("connecting_status");
         if (card.displayedConnected)
             return Translations.t("connected_status_with_route").arg(Translations.t(
-                ConnectionRules.connectedRouteLabelKey(card.tierKey, service.selectedProxy))); // qmllint disable type
+                ConnectionRules.connectedRouteLabelKey(card.tierKey, service.selectedProxy)));
         return Translations.t("tap_connect");
     }
 

@@ -6,8 +6,6 @@ import QtQuick.Layouts
 
 import appclient
 
-// Script imports of files in subfolders of the module are not resolved by qmllint 6.4: the lines
-// that call into them are marked.
 import "../../js/connectionRules.js" as ConnectionRules
 
 // The connection page (section 0): one card for the plan on display (the connected plan, else the
@@ -146,7 +144,7 @@ Item {
 
     function showFetchFailure(error) {
         const key = Translations.errorKey(error);
-        const flash = ConnectionRules.flashForFailureKey(key); // qmllint disable type
+        const flash = ConnectionRules.flashForFailureKey(key);
         if (flash) {
             root.fetchErrorMessage = "";
             claimFlash.showError(Translations.t(flash.titleKey), Translations.t(flash.messageKey));
@@ -279,7 +277,7 @@ Item {
     }
 
     function formatClaimRemaining(seconds) {
-        return ConnectionRules.formatClaimRemaining(seconds, key => Translations.t(key)); // qmllint disable type
+        return ConnectionRules.formatClaimRemaining(seconds, key => Translations.t(key));
     }
 
     function showClaimFlash(success, title, message) {
