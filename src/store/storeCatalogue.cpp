@@ -200,7 +200,7 @@ bool StoreHandler::applyDataSetReply(DataSet set, const QJsonObject &reply, QStr
         // The reader kept at most ContentBounds::MaxCataloguePlans plans of at most
         // MaxPlanTerms terms; their texts are cut here.
         for (API::Subscribe &plan : response.list) {
-            plan.name = ContentBounds::elided(plan.name, ContentBounds::MaxTitleChars);
+            plan.name = ContentBounds::shownLine(plan.name, ContentBounds::MaxTitleChars);
             plan.description = ContentBounds::elided(plan.description, ContentBounds::MaxMessageChars);
         }
         m_subscriptions = std::move(response.list);

@@ -186,7 +186,7 @@ QString paymentMethodDisplayName(const QString &name, const QString &displayLang
             shown = names.value(keys.first()).toString();
         }
     }
-    return ContentBounds::elided(shown, ContentBounds::MaxTitleChars);
+    return ContentBounds::shownLine(shown, ContentBounds::MaxTitleChars);
 }
 
 QString normalizedPublicBaseUrl(const QString &updateUrl)

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QJsonDocument>
 
+#include <string_view>
+
 namespace {
 QJsonObject parse(const QByteArray &json)
 {
@@ -323,6 +325,49 @@ private slots:
     {
         QFETCH(QString, text);
         QTEST(ContentBounds::elided(text, 5), "expected");
+    }
+
+    // Names and titles from outside as the window lays them out: one line, read as written.
+    void shownLinesAreCleanAndBounded_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxChars");
+        QTest::addColumn<QString>("expected");
+        // Literals with their NULs.
+        using namespace std::string_view_literals;
+        const auto u16
+            = [](std::u16string_view text) { return QString::fromUtf16(text.data(), text.size()); };
+        QTest::newRow("plain") << "JP-1 Tokyo" << 20 << "JP-1 Tokyo";
+        QTest::newRow("right-to-left override and its end") << u16(u"\u202eevil\u202c") << 20 << "evil";
+        QTest::newRow("embeddings and isolates")
+            << u16(u"\u202aa\u202bb\u202dc\u2066d\u2067e\u2068f\u2069") << 20 << "abcdef";
+        QTest::newRow("other marks stay")
+            << u16(u"\u200eA\u200fB\u00a0C") << 20 << u16(u"\u200eA\u200fB\u00a0C");
+        QTest::newRow("line breaks and tabs are blanks")
+            << u16(u"a\r\nb\tc\u2028d\u0085e") << 20 << "a  b c d e";
+        QTest::newRow("other controls go")
+            << u16(u"a\u0000b\u0007c\u001bd\u007fe\u009bf"sv) << 20 << "abcdef";
+        QTest::newRow("nothing but controls") << u16(u"\u202e\u0001\u2069") << 20 << "";
+        QTest::newRow("cut past the bound") << "abcdefgh" << 5 << "abcd\u2026";
+        QTest::newRow("at the bound") << "abcde" << 5 << "abcde";
+        QTest::newRow("removed characters do not count")
+            << u16(u"\u202ea\u202eb\u202ec\u202ed\u202ee") << 5 << "abcde";
+        QTest::newRow("a surrogate pair is not split")
+            << QString("abc") + QString::fromUtf8("\xF0\x9F\x98\x80") + "zz" << 5 << "abc\u2026";
+    }
+
+    void shownLinesAreCleanAndBounded()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxChars);
+        QTEST(ContentBounds::shownLine(text, maxChars), "expected");
+    }
+
+    void shownLineReadsOnlyWhatItShows()
+    {
+        const QString name = QString(1024 * 1024, QLatin1Char('N')) + QChar(0x202e);
+        QCOMPARE(ContentBounds::shownLine(name, ContentBounds::MaxTitleChars),
+                 name.left(ContentBounds::MaxTitleChars - 1) + QChar(0x2026));
     }
 
     void authFailureMessage_data()

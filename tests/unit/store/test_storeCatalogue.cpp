@@ -386,7 +386,10 @@ private slots:
                 list.append(QJsonObject {});
             else
                 list.append(QJsonObject { { "id", i + 1 },
-                                          { "name", i == 0 ? longName : QStringLiteral("p%1").arg(i) },
+                                          { "name",
+                                            i == 0       ? longName
+                                                : i == 1 ? QStringLiteral("\u202eKU\u0007")
+                                                         : QStringLiteral("p%1").arg(i) },
                                           { "unit_price", 100 },
                                           { "unit_time", "Month" },
                                           { "discount", discounts } });
@@ -402,6 +405,7 @@ private slots:
         const QString name = store.subscriptionNames().first();
         QCOMPARE(name.size(), ContentBounds::MaxTitleChars);
         QVERIFY(name.endsWith(QChar(0x2026)));
+        QCOMPARE(store.subscriptionNames().at(1), QStringLiteral("KU"));
         QCOMPARE(store.subscriptionNames().last(),
                  QStringLiteral("p%1").arg(ContentBounds::MaxCataloguePlans - 1));
         QCOMPARE(store.getSubscription(0).value("discount").toList().size(), ContentBounds::MaxPlanTerms);
@@ -411,10 +415,12 @@ private slots:
     {
         QJsonArray methods;
         for (int i = 0; i < ContentBounds::MaxPaymentMethods * 5; ++i)
-            methods.append(QJsonObject {
-                { "id", i + 1 },
-                { "name", i == 0 ? QString(5000, QLatin1Char('M')) : QStringLiteral("m%1").arg(i) },
-                { "platform", "stripe" } });
+            methods.append(QJsonObject { { "id", i + 1 },
+                                         { "name",
+                                           i == 0       ? QString(5000, QLatin1Char('M'))
+                                               : i == 1 ? QStringLiteral("{\"en-US\":\"\u202eCard\\nPay\"}")
+                                                        : QStringLiteral("m%1").arg(i) },
+                                         { "platform", "stripe" } });
         m_backend.replaceData("store", QJsonObject { { "payment_methods", methods } });
         restoreSession();
 
@@ -422,6 +428,7 @@ private slots:
         QVERIFY(store.fetchPaymentMethods());
         QCOMPARE(store.paymentMethodNames().size(), ContentBounds::MaxPaymentMethods);
         QCOMPARE(store.paymentMethodNames().first().size(), ContentBounds::MaxTitleChars);
+        QCOMPARE(store.paymentMethodNames().at(1), QStringLiteral("Card Pay"));
     }
 };
 
