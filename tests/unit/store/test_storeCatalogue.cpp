@@ -399,7 +399,8 @@ private slots:
 
         StoreHandler store;
         QVERIFY(store.fetchSubscriptions());
-        QCOMPARE(store.subscriptionNames().size(), ContentBounds::MaxCataloguePlans);
+        // Tiny records have no price: none of them is offered.
+        QCOMPARE(store.subscriptionNames().size(), tiny ? 0 : ContentBounds::MaxCataloguePlans);
         if (tiny)
             return;
         const QString name = store.subscriptionNames().first();
@@ -409,6 +410,41 @@ private slots:
         QCOMPARE(store.subscriptionNames().last(),
                  QStringLiteral("p%1").arg(ContentBounds::MaxCataloguePlans - 1));
         QCOMPARE(store.getSubscription(0).value("discount").toList().size(), ContentBounds::MaxPlanTerms);
+    }
+
+    // A plan is offered for a price the store can show: one out of range, of another kind or
+    // missing leaves the plan out; its traffic out of range shows as unknown.
+    void outOfRangePricesAreNotOffered()
+    {
+        QJsonArray list;
+        const QList<QPair<QString, QJsonValue>> prices {
+            { "ok", 1299 },
+            { "huge", 1e308 },
+            { "negative", -1299 },
+            { "text", QStringLiteral("1299") },
+            { "past 2^53", 9007199254740992.0 },
+            { "missing", QJsonValue(QJsonValue::Undefined) },
+            { "free", 0 },
+        };
+        for (const auto &[name, price] : prices) {
+            QJsonObject plan { { "id", list.size() + 1 }, { "name", name }, { "unit_time", "Month" } };
+            if (!price.isUndefined())
+                plan.insert("unit_price", price);
+            list.append(plan);
+        }
+        QJsonObject unknownTraffic = list.at(0).toObject();
+        unknownTraffic["name"] = "unknown traffic";
+        unknownTraffic["traffic"] = 1e308;
+        list.append(unknownTraffic);
+        m_backend.respond(plansPath, FakeResponse::envelope(QJsonObject { { "list", list } }));
+        restoreSession();
+
+        StoreHandler store;
+        QVERIFY(store.fetchSubscriptions());
+        QCOMPARE(store.subscriptionNames(), QStringList({ "ok", "free", "unknown traffic" }));
+        QCOMPARE(store.getSubscription(0).value("unit_price").toDouble(), 12.99);
+        QCOMPARE(store.getSubscription(1).value("unit_price").toDouble(), 0.0);
+        QVERIFY(qIsNaN(store.getSubscription(2).value("traffic").toDouble()));
     }
 
     void paymentMethodsAreBounded()
