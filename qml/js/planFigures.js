@@ -6,7 +6,9 @@
 //
 // `plan` is a subscription map of subscribeHandler.getSubscription(): `traffic`, `download` and
 // `upload` in bytes, `expire_time` and `reset_time` in epoch milliseconds. A missing, empty or
-// non-numeric value counts as 0, and so does a missing map.
+// non-numeric value counts as 0, and so does a missing map. A figure the backend sent out of its
+// range arrives as the number NaN: it is unknown, and shows as `unknownFigure` where the number
+// would stand, never as NaN, an exponent or a wrapped integer.
 
 // The service's expiry dates are read in China Standard Time, whatever the user's own zone.
 var serviceZoneOffsetMs = 8 * 60 * 60 * 1000;
@@ -20,40 +22,56 @@ var usageColorSteps = [
 var usageColorFull = "#a9473a";
 var usageColorFromShare = 0.6;
 var lightTrackColor = "#c9d8e8";
+// What stands for a figure that is unknown.
+var unknownFigure = "—";
+// 2^63: the largest 64-bit byte count, as a double.
+var byteCountLimit = 9223372036854775808;
 
 function numberOf(value) {
     const number = Number(value);
     return isFinite(number) ? number : 0;
 }
 
-function field(plan, key) {
-    return plan ? numberOf(plan[key]) : 0;
+// A number that is no number: the map's mark of a figure the client could not read.
+function isUnknown(value) {
+    return typeof value === "number" && !isFinite(value);
 }
 
-// Bytes granted; 0 when the plan has no traffic figure.
+// The figure under `key`: NaN when it is unknown.
+function field(plan, key) {
+    const value = plan ? plan[key] : undefined;
+    return isUnknown(value) ? NaN : numberOf(value);
+}
+
+// Bytes granted; 0 when the plan has no traffic figure, NaN when it is unknown.
 function trafficTotal(plan) {
     return Math.max(0, field(plan, "traffic"));
 }
 
-// Bytes used in both directions; a negative count reads as 0.
+// Bytes used in both directions; a negative count reads as 0; NaN when either is unknown.
 function trafficUsed(plan) {
     return Math.max(0, field(plan, "download")) + Math.max(0, field(plan, "upload"));
 }
 
+// NaN when the total or the use is unknown.
 function trafficRemaining(plan) {
     return Math.max(0, trafficTotal(plan) - trafficUsed(plan));
 }
 
+// A traffic figure to show: one granted, or one that is there but unknown.
 function hasTrafficUsageData(plan) {
-    return trafficTotal(plan) > 0;
+    const total = trafficTotal(plan);
+    return total > 0 || isNaN(total);
 }
 
-// Share used, 0 to 1; 0 for a plan without a traffic figure.
+// Share used, 0 to 1; 0 for a plan without a traffic figure, and while the total or the use is
+// unknown (the bar then shows nothing).
 function trafficUsageRatio(plan) {
     const total = trafficTotal(plan);
-    if (total <= 0)
+    const used = trafficUsed(plan);
+    if (!(total > 0) || isNaN(used))
         return 0;
-    return Math.min(1, trafficUsed(plan) / total);
+    return Math.min(1, used / total);
 }
 
 // floor(part * 100 / whole) for whole > 0, without the error of a division in floating point:
@@ -70,51 +88,73 @@ function percentFloor(part, whole) {
 }
 
 // Whole percent of the traffic left, rounded down; 1 rather than 0 while any byte is left, and
-// 100 for a plan without a traffic figure.
+// 100 for a plan without a traffic figure; NaN while the total or the use is unknown.
 function trafficRemainingPercent(plan) {
     const total = trafficTotal(plan);
     if (total <= 0)
         return 100;
     const remaining = trafficRemaining(plan);
+    if (isNaN(remaining))
+        return NaN;
     const percent = percentFloor(remaining, total);
     return percent === 0 && remaining > 0 ? 1 : percent;
 }
 
-// The share left as "66%", or "" for a plan without a traffic figure.
+// The share left as "66%", "—" while it is unknown, or "" for a plan without a traffic figure.
 function trafficRemainingPercentText(plan) {
-    return hasTrafficUsageData(plan) ? trafficRemainingPercent(plan) + "%" : "";
+    if (!hasTrafficUsageData(plan))
+        return "";
+    const percent = trafficRemainingPercent(plan);
+    return isNaN(percent) ? unknownFigure : percent + "%";
 }
 
 // Whole days to the next traffic reset, counting a part day as one; 0 once the reset has passed,
-// -1 when the plan has none. `now` is epoch milliseconds.
+// -1 when the plan has none, NaN when its time is unknown. `now` is epoch milliseconds.
 function resetDays(plan, now) {
     const reset = field(plan, "reset_time");
+    if (isNaN(reset))
+        return NaN;
     if (reset <= 0)
         return -1;
     return Math.max(0, Math.ceil((reset - numberOf(now)) / dayMs));
+}
+
+// The days to the next reset as the cards write them: "12", "—" when unknown, "" without a reset.
+function resetDaysText(plan, now) {
+    const days = resetDays(plan, now);
+    return isNaN(days) ? unknownFigure : days < 0 ? "" : String(days);
 }
 
 function padDatePart(value) {
     return (value < 10 ? "0" : "") + value;
 }
 
-// "2025-03-07 09:05 UTC+8" for an instant in epoch milliseconds; "" for 0 or less. The calendar
-// fields are those of the fixed zone UTC+8 (no daylight saving), whatever the machine's zone.
+// "2025-03-07 09:05 UTC+8" for an instant in epoch milliseconds; "" for 0 or less; "—" for an
+// unknown one, or one no calendar holds. The calendar fields are those of the fixed zone UTC+8
+// (no daylight saving), whatever the machine's zone.
 function formatExpiry(timestamp) {
+    if (isUnknown(timestamp))
+        return unknownFigure;
     const value = numberOf(timestamp);
     if (value <= 0)
         return "";
     const shifted = new Date(value + serviceZoneOffsetMs);
+    if (isNaN(shifted.getTime()))
+        return unknownFigure;
     return shifted.getUTCFullYear() + "-" + padDatePart(shifted.getUTCMonth() + 1) + "-"
             + padDatePart(shifted.getUTCDate()) + " " + padDatePart(shifted.getUTCHours()) + ":"
             + padDatePart(shifted.getUTCMinutes()) + " UTC+8";
 }
 
 // "1.5 GB", "512 MB", "0 B": binary steps up to TB, one decimal below 100 (none for bytes), a half
-// rounded up. How nothing at all (0 or less) reads is `zeroRule`'s: exactly true writes it "0 GB",
-// as the plan cards do; a function gives the text for it, as the store's "Unlimited traffic";
-// anything else leaves it "0 B".
+// rounded up; "—" for an unknown amount, and for one past what a byte count holds (2^63, some
+// 8.4 million TB, as a double), which no real plan reaches. How nothing at all (0 or less) reads is
+// `zeroRule`'s: exactly true writes it "0 GB", as the plan cards do; a function gives the text for
+// it, as the store's "Unlimited traffic"; anything else leaves it "0 B". Amounts past the TB
+// range stay in TB.
 function formatTrafficBytes(bytes, zeroRule) {
+    if (isUnknown(bytes) || numberOf(bytes) > byteCountLimit)
+        return unknownFigure;
     let value = Math.max(0, numberOf(bytes));
     if (value === 0 && zeroRule === true)
         return "0 GB";
@@ -155,8 +195,8 @@ function tierNameKey(tier) {
 }
 
 // Every figure of a plan at once, for a card that shows them together: bytes `total`, `used` and
-// `remaining`, the share used `ratio`, `hasUsageData`, `remainingPercent`, `resetDays` and the
-// `expiry` text.
+// `remaining`, the share used `ratio`, `hasUsageData`, `remainingPercent` and its text
+// `remainingPercentText`, `resetDays` and its text `resetDaysText`, and the `expiry` text.
 function summarize(plan, now) {
     return {
         total: trafficTotal(plan),
@@ -165,7 +205,9 @@ function summarize(plan, now) {
         ratio: trafficUsageRatio(plan),
         hasUsageData: hasTrafficUsageData(plan),
         remainingPercent: trafficRemainingPercent(plan),
+        remainingPercentText: trafficRemainingPercentText(plan),
         resetDays: resetDays(plan, now),
+        resetDaysText: resetDaysText(plan, now),
         expiry: formatExpiry(plan ? plan.expire_time : 0)
     };
 }

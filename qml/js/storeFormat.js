@@ -17,14 +17,38 @@ function numberOf(value) {
     return isFinite(number) ? number : 0;
 }
 
-// Two decimals, exact halves rounded away from zero.
-function fixed2(value) {
-    return numberOf(value).toFixed(2);
+// What stands for an amount that is unknown.
+var unknownAmount = "—";
+// Amounts in currency units (and points) stay below 2^53 hundredths: the backend's range. A price
+// past it is no price, and a number that large would be written with an exponent.
+var amountLimit = 9007199254740992 / 100;
+
+// The amount `value` stands for: a missing, empty or unreadable value counts as 0; an unknown one
+// (the number NaN, as the application objects hand on a figure out of range) or one past the
+// range is NaN.
+function amountOf(value) {
+    if (typeof value === "number" && !isFinite(value))
+        return NaN;
+    const number = numberOf(value);
+    return Math.abs(number) < amountLimit ? number : NaN;
 }
 
-// A whole number when the value lies within 0.001 of one, else two decimals; no separators.
+function isKnownAmount(value) {
+    return !isNaN(amountOf(value));
+}
+
+// Two decimals, exact halves rounded away from zero; "—" for an unknown amount.
+function fixed2(value) {
+    const amount = amountOf(value);
+    return isNaN(amount) ? unknownAmount : amount.toFixed(2);
+}
+
+// A whole number when the value lies within 0.001 of one, else two decimals; no separators; "—"
+// for an unknown amount.
 function formatStoreNumber(value) {
-    const number = numberOf(value);
+    const number = amountOf(value);
+    if (isNaN(number))
+        return unknownAmount;
     const whole = Math.sign(number) * Math.round(Math.abs(number));
     if (Math.abs(number - whole) < 0.001)
         return whole === 0 ? "0" : String(whole);
@@ -106,10 +130,11 @@ function planOptionTitle(quantity, rawUnitTime, chinese, t) {
 }
 
 // The terms a plan is sold for: one unit always, and 3, 6, 12 or 24 units when the plan's discount
-// list names that quantity. Priced at the unit price until the backend's preview arrives.
+// list names that quantity. Priced at the unit price until the backend's preview arrives. A term
+// whose price is unknown or past the store's range is not offered.
 function planOptions(plan, chinese, t) {
     const subscription = plan || {};
-    const unitPrice = numberOf(subscription.unit_price);
+    const unitPrice = amountOf(subscription.unit_price);
     const unitTime = textOf(subscription.unit_time);
     const offered = {};
     const discounts = Array.isArray(subscription.discount) ? subscription.discount : [];
@@ -122,6 +147,8 @@ function planOptions(plan, chinese, t) {
         if (quantity !== 1 && !offered[quantity])
             continue;
         const price = unitPrice * quantity;
+        if (!isKnownAmount(price))
+            continue;
         options.push({
             quantity: quantity,
             original_price: price,
@@ -165,10 +192,10 @@ function planDays(rawUnitTime, quantity) {
     return days === undefined ? 0 : numberOf(quantity) * days;
 }
 
-// "3 mo · ¥0.33 / day"; "—" as the price per day when the unit is unknown.
+// "3 mo · ¥0.33 / day"; "—" as the price per day when the unit or the price is unknown.
 function planSubLabel(quantity, rawUnitTime, price, symbol, chinese) {
     const days = planDays(rawUnitTime, quantity);
-    const perDay = days > 0 ? fixed2(numberOf(price) / days) : "—";
+    const perDay = days > 0 ? fixed2(amountOf(price) / days) : unknownAmount;
     return planQuantityLabel(quantity, rawUnitTime, chinese) + " · " + textOf(symbol) + perDay
         + (chinese ? " / 天" : " / day");
 }
@@ -183,9 +210,10 @@ function deviceLimitLabel(limit, t) {
 // "Monthly 200 GB traffic"; the period follows the plan's reset cycle.
 function trafficAllowanceLabel(plan, t) {
     const subscription = plan || {};
-    // Amounts as the plan cards write them; a plan without a traffic figure has no limit.
+    // Amounts as the plan cards write them; a plan without a traffic figure has no limit, one whose
+    // figure is unknown shows "—" in its period's line.
     const label = PlanFigures.formatTrafficBytes(subscription.traffic, () => t("traffic_unlimited"));
-    if (numberOf(subscription.traffic) <= 0)
+    if (!PlanFigures.isUnknown(subscription.traffic) && numberOf(subscription.traffic) <= 0)
         return label;
     const cycle = numberOf(subscription.reset_cycle);
     const key = cycle === 1 || cycle === 2 ? "traffic_monthly_summary"
@@ -317,7 +345,7 @@ function isCouponError(raw) {
     return textOf(raw).trim().toLowerCase().includes("coupon");
 }
 
-// Points left after a redemption, never below 0.
+// Points left after a redemption, never below 0; NaN while the balance or the cost is unknown.
 function pointsRemaining(balance, cost) {
-    return Math.max(0, numberOf(balance) - numberOf(cost));
+    return Math.max(0, amountOf(balance) - amountOf(cost));
 }

@@ -2,6 +2,7 @@
 
 #include "appIdentity.h"
 #include "appSettings.h"
+#include "contentBounds.h"
 #include "credentialStore.h"
 #include "keychainCredentialStore.h"
 
@@ -197,7 +198,9 @@ bool AuthHandler::loadCredentials()
     QSettings settings = AppSettings::create();
     settings.beginGroup(AuthGroup);
     m_token = settings.value(QStringLiteral("token")).toString();
-    m_email = settings.value(QStringLiteral("email")).toString();
+    // The menu shows the address: a hand-edited file gets one line of an address's length.
+    m_email = ContentBounds::shownLine(settings.value(QStringLiteral("email")).toString(),
+                                       ContentBounds::MaxEmailChars);
     m_loginType = settings.value(QStringLiteral("loginType"), QStringLiteral("email")).toString();
     m_telephone = settings.value(QStringLiteral("telephone")).toString();
     m_tokenExpiresAt = settings.value(QStringLiteral("tokenExpiresAt")).toLongLong();

@@ -115,15 +115,26 @@ bool AuthHandler::renewRefusedSession(bool *rejected)
     return renewed;
 }
 
+namespace {
+
+// Amounts compared as the pages see them: an unknown amount (NaN, see API::isValid) is one value.
+bool sameAmount(double a, double b)
+{
+    return a == b || (!API::isValid(a) && !API::isValid(b));
+}
+
+} // namespace
+
 void AuthHandler::applyUserInfo(const API::User &user)
 {
+    // An amount out of range stays unknown (NaN): the reward page shows its placeholder for it.
     const double balance = user.balance / 100.0;
-    if (balance != m_userBalance) {
+    if (!sameAmount(balance, m_userBalance)) {
         m_userBalance = balance;
         emit userBalanceChanged();
     }
     const double giftAmount = user.gift_amount / 100.0;
-    if (giftAmount != m_userGiftAmount) {
+    if (!sameAmount(giftAmount, m_userGiftAmount)) {
         m_userGiftAmount = giftAmount;
         emit userGiftAmountChanged();
     }

@@ -54,6 +54,69 @@ bool flag(const QJsonValue &value)
     return value.toBool(false);
 }
 
+namespace {
+
+bool absent(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+// A value of the 64-bit integer kind from `lowest` to `highest`; missing or null is 0, anything
+// else InvalidInt64. A whole number is taken exactly (past 2^53 too); a fraction within the range
+// goes through the same conversion as the unchecked kind.
+qint64 int64InRange(const QJsonValue &value, qint64 lowest, qint64 highest)
+{
+    if (absent(value))
+        return 0;
+    qint64 number = 0;
+    if (value.isString()) {
+        bool ok = false;
+        number = value.toString().toLongLong(&ok, 10);
+        if (!ok)
+            return InvalidInt64;
+    } else if (value.isDouble()) {
+        const QVariant variant = value.toVariant();
+        if (variant.typeId() != QMetaType::LongLong) {
+            // Compared as doubles before any conversion: past the 64-bit range a conversion to an
+            // integer is undefined.
+            const double real = value.toDouble();
+            if (!(real >= double(lowest) && real < 9223372036854775808.0))
+                return InvalidInt64;
+        }
+        number = variant.toLongLong();
+    } else {
+        return InvalidInt64;
+    }
+    return number >= lowest && number <= highest ? number : InvalidInt64;
+}
+
+} // namespace
+
+double money(const QJsonValue &value, double whenMissing)
+{
+    if (absent(value))
+        return whenMissing;
+    if (!value.isDouble())
+        return InvalidAmount;
+    const double amount = value.toDouble();
+    return amount >= 0 && amount < MoneyLimit ? amount : InvalidAmount;
+}
+
+qint64 wholeMoney(const QJsonValue &value)
+{
+    return int64InRange(value, 0, qint64(MoneyLimit) - 1);
+}
+
+qint64 traffic(const QJsonValue &value)
+{
+    return int64InRange(value, 0, std::numeric_limits<qint64>::max());
+}
+
+qint64 timestamp(const QJsonValue &value)
+{
+    return int64InRange(value, 0, LatestTime);
+}
+
 std::vector<int> intList(const QJsonValue &value)
 {
     const QJsonArray array = value.toArray();
@@ -97,6 +160,20 @@ std::optional<double> optionalFloating(const QJsonObject &object, const QString 
     if (!present(object, key))
         return std::nullopt;
     return floating(object[key]);
+}
+
+std::optional<qint64> optionalTime(const QJsonObject &object, const QString &key)
+{
+    if (!present(object, key))
+        return std::nullopt;
+    return timestamp(object[key]);
+}
+
+std::optional<double> optionalMoney(const QJsonObject &object, const QString &key)
+{
+    if (!present(object, key))
+        return std::nullopt;
+    return money(object[key]);
 }
 
 } // namespace Read

@@ -7,15 +7,45 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
 // The backend's reply envelope is {"msg": text, "data": object}; a reply succeeded when its msg
 // equals SuccessMsg exactly. Records are read leniently: a missing key, null or a value of the
 // wrong kind leaves a field at its default, and reading never fails.
+//
+// Figures are the exception: amounts of money and points, traffic and times each have a range no
+// real value leaves (Read::money, Read::traffic, Read::timestamp). A figure outside it, or of another
+// kind, reads as invalid, so that the window never shows it as a number (an exponent, a wrapped
+// integer, NaN in a date) and nothing is sold or counted by it. Missing or null is still the
+// default.
 namespace API {
 
 inline const QLatin1String SuccessMsg("success");
+
+// An invalid amount (a double field): NaN.
+inline constexpr double InvalidAmount = std::numeric_limits<double>::quiet_NaN();
+// An invalid count or time (a qint64 field): the lowest 64-bit number, which no range admits.
+inline constexpr qint64 InvalidInt64 = std::numeric_limits<qint64>::min();
+
+inline bool isValid(double amount)
+{
+    return !std::isnan(amount);
+}
+
+inline bool isValid(qint64 figure)
+{
+    return figure != InvalidInt64;
+}
+
+// The ranges. Money in hundredths below 2^53, where every whole hundredth is exact; traffic in
+// bytes within the 64-bit integers; times from 1970 to the end of 9999, in seconds or
+// milliseconds (the subscription rules tell the two apart: values above 99,999,999,999 are
+// milliseconds).
+inline constexpr double MoneyLimit = 9007199254740992.0; // 2^53, itself outside
+inline constexpr qint64 LatestTime = 253402300799999LL; // 9999-12-31 23:59:59.999 UTC, in ms
 
 // Whether a reply's msg says the session was refused ("invalid access", "unauthorized", "login"
 // in any case, or the backend's Chinese "please log in first" in either spelling).
@@ -65,6 +95,18 @@ qint64 int64(const QJsonValue &value);
 double floating(const QJsonValue &value);
 bool flag(const QJsonValue &value);
 std::vector<int> intList(const QJsonValue &value);
+
+// An amount of money or points in hundredths, of the floating kind: a JSON number, at least 0
+// and below MoneyLimit. Missing or null is `whenMissing`; anything else InvalidAmount.
+double money(const QJsonValue &value, double whenMissing = 0);
+// The same range for an amount of the 64-bit integer kind, whose decimal text counts as well.
+qint64 wholeMoney(const QJsonValue &value);
+// Bytes, of the 64-bit integer kind (decimal text counts): at least 0. Missing or null is 0;
+// anything else (a negative, a number past 2^63, other text) InvalidInt64.
+qint64 traffic(const QJsonValue &value);
+// A time of the 64-bit integer kind (decimal text counts): 0 to LatestTime. Missing or null is 0;
+// anything else InvalidInt64.
+qint64 timestamp(const QJsonValue &value);
 // A record's "msg" (see replyMessage).
 QString message(const QJsonValue &value);
 
@@ -73,6 +115,8 @@ std::optional<QString> optionalText(const QJsonObject &object, const QString &ke
 std::optional<bool> optionalFlag(const QJsonObject &object, const QString &key);
 std::optional<qint64> optionalInt64(const QJsonObject &object, const QString &key);
 std::optional<double> optionalFloating(const QJsonObject &object, const QString &key);
+std::optional<qint64> optionalTime(const QJsonObject &object, const QString &key);
+std::optional<double> optionalMoney(const QJsonObject &object, const QString &key);
 
 template<typename T> std::vector<T> list(const QJsonValue &value)
 {

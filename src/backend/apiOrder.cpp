@@ -16,7 +16,7 @@ template<> PaymentMethod fromJson<PaymentMethod>(const QJsonObject &o)
     r.icon = text(o[QStringLiteral("icon")]);
     r.fee_mode = int32(o[QStringLiteral("fee_mode")]);
     r.fee_percent = floating(o[QStringLiteral("fee_percent")]);
-    r.fee_amount = floating(o[QStringLiteral("fee_amount")]);
+    r.fee_amount = money(o[QStringLiteral("fee_amount")]);
     return r;
 }
 
@@ -32,12 +32,12 @@ template<> PaymentMethodListResponse fromJson<PaymentMethodListResponse>(const Q
 template<> PreOrderData fromJson<PreOrderData>(const QJsonObject &o)
 {
     PreOrderData r;
-    r.price = floating(o[QStringLiteral("price")]);
-    r.amount = floating(o[QStringLiteral("amount")]);
-    r.discount = floating(o[QStringLiteral("discount")]);
+    r.price = money(o[QStringLiteral("price")]);
+    r.amount = money(o[QStringLiteral("amount")]);
+    r.discount = money(o[QStringLiteral("discount")]);
     r.coupon = text(o[QStringLiteral("coupon")]);
-    r.coupon_discount = floating(o[QStringLiteral("coupon_discount")]);
-    r.fee_amount = floating(o[QStringLiteral("fee_amount")]);
+    r.coupon_discount = money(o[QStringLiteral("coupon_discount")]);
+    r.fee_amount = money(o[QStringLiteral("fee_amount")]);
     return r;
 }
 
@@ -85,22 +85,22 @@ template<> OrderDetail fromJson<OrderDetail>(const QJsonObject &o)
     r.order_no = text(o[QStringLiteral("order_no")]);
     r.type = int32(o[QStringLiteral("type")]);
     r.quantity = int32(o[QStringLiteral("quantity")]);
-    r.price = floating(o[QStringLiteral("price")]);
-    r.amount = floating(o[QStringLiteral("amount")]);
-    r.gift_amount = floating(o[QStringLiteral("gift_amount")]);
-    r.discount = floating(o[QStringLiteral("discount")]);
+    r.price = money(o[QStringLiteral("price")]);
+    r.amount = money(o[QStringLiteral("amount")]);
+    r.gift_amount = money(o[QStringLiteral("gift_amount")]);
+    r.discount = money(o[QStringLiteral("discount")]);
     r.coupon = text(o[QStringLiteral("coupon")]);
-    r.coupon_discount = floating(o[QStringLiteral("coupon_discount")]);
-    r.commission = optionalFloating(o, QStringLiteral("commission"));
+    r.coupon_discount = money(o[QStringLiteral("coupon_discount")]);
+    r.commission = optionalMoney(o, QStringLiteral("commission"));
     r.payment = fromJson<PaymentMethod>(o[QStringLiteral("payment")].toObject());
     r.method = text(o[QStringLiteral("method")]);
-    r.fee_amount = floating(o[QStringLiteral("fee_amount")]);
+    r.fee_amount = money(o[QStringLiteral("fee_amount")]);
     r.trade_no = text(o[QStringLiteral("trade_no")]);
     r.status = int32(o[QStringLiteral("status")]);
     r.subscribe_id = int32(o[QStringLiteral("subscribe_id")]);
     r.subscribe = fromJson<Subscribe>(o[QStringLiteral("subscribe")].toObject());
-    r.created_at = int64(o[QStringLiteral("created_at")]);
-    r.updated_at = int64(o[QStringLiteral("updated_at")]);
+    r.created_at = timestamp(o[QStringLiteral("created_at")]);
+    r.updated_at = timestamp(o[QStringLiteral("updated_at")]);
     return r;
 }
 

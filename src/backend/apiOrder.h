@@ -3,7 +3,8 @@
 #include "apiSubscribe.h"
 
 // Records of payment methods, order previews, orders and checkout. Amounts are held unscaled,
-// in hundredths of the currency unit.
+// in hundredths of the currency unit; amounts and times out of their ranges read as invalid
+// (apiCommon.h).
 namespace API {
 
 struct PaymentMethod

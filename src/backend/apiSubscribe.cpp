@@ -12,8 +12,8 @@ template<> SubscribeInfo fromJson<SubscribeInfo>(const QJsonObject &o)
     r.id = int32(o[QStringLiteral("id")]);
     r.name = text(o[QStringLiteral("name")]);
     r.description = text(o[QStringLiteral("description")]);
-    r.replacement = int64(o[QStringLiteral("replacement")]);
-    r.traffic = int64(o[QStringLiteral("traffic")]);
+    r.replacement = wholeMoney(o[QStringLiteral("replacement")]);
+    r.traffic = traffic(o[QStringLiteral("traffic")]);
     r.device_limit = int32(o[QStringLiteral("device_limit")]);
     r.reset_cycle = int32(o[QStringLiteral("reset_cycle")]);
     r.renewal_reset = flag(o[QStringLiteral("renewal_reset")]);
@@ -32,7 +32,7 @@ template<> SubscribeNodeInfo fromJson<SubscribeNodeInfo>(const QJsonObject &o)
     r.tags = textList(o[QStringLiteral("tags")]);
     r.country = text(o[QStringLiteral("country")]);
     r.city = text(o[QStringLiteral("city")]);
-    r.created_at = int64(o[QStringLiteral("created_at")]);
+    r.created_at = timestamp(o[QStringLiteral("created_at")]);
     return r;
 }
 
@@ -44,17 +44,17 @@ template<> UserSubscribeItem fromJson<UserSubscribeItem>(const QJsonObject &o)
     r.order_id = int32(o[QStringLiteral("order_id")]);
     r.subscribe_id = int32(o[QStringLiteral("subscribe_id")]);
     r.subscribe = fromJson<SubscribeInfo>(o[QStringLiteral("subscribe")].toObject());
-    r.start_time = int64(o[QStringLiteral("start_time")]);
-    r.expire_time = int64(o[QStringLiteral("expire_time")]);
-    r.finished_at = int64(o[QStringLiteral("finished_at")]);
-    r.reset_time = int64(o[QStringLiteral("reset_time")]);
-    r.traffic = int64(o[QStringLiteral("traffic")]);
-    r.download = int64(o[QStringLiteral("download")]);
-    r.upload = int64(o[QStringLiteral("upload")]);
+    r.start_time = timestamp(o[QStringLiteral("start_time")]);
+    r.expire_time = timestamp(o[QStringLiteral("expire_time")]);
+    r.finished_at = timestamp(o[QStringLiteral("finished_at")]);
+    r.reset_time = timestamp(o[QStringLiteral("reset_time")]);
+    r.traffic = traffic(o[QStringLiteral("traffic")]);
+    r.download = traffic(o[QStringLiteral("download")]);
+    r.upload = traffic(o[QStringLiteral("upload")]);
     r.token = text(o[QStringLiteral("token")]);
     r.status = int32(o[QStringLiteral("status")]);
-    r.created_at = int64(o[QStringLiteral("created_at")]);
-    r.updated_at = int64(o[QStringLiteral("updated_at")]);
+    r.created_at = timestamp(o[QStringLiteral("created_at")]);
+    r.updated_at = timestamp(o[QStringLiteral("updated_at")]);
     r.is_try_out = flag(o[QStringLiteral("is_try_out")]);
     r.nodes = list<SubscribeNodeInfo>(o[QStringLiteral("nodes")]);
     return r;
@@ -75,12 +75,13 @@ template<> Subscribe fromJson<Subscribe>(const QJsonObject &o)
     r.name = text(o[QStringLiteral("name")]);
     r.language = text(o[QStringLiteral("language")]);
     r.description = text(o[QStringLiteral("description")]);
-    r.unit_price = floating(o[QStringLiteral("unit_price")]);
+    // A plan without its price is no plan to sell.
+    r.unit_price = money(o[QStringLiteral("unit_price")], InvalidAmount);
     r.unit_time = text(o[QStringLiteral("unit_time")]);
     r.discount = list<SubscribeDiscount>(o[QStringLiteral("discount")], ContentBounds::MaxPlanTerms);
     r.replacement = int32(o[QStringLiteral("replacement")]);
     r.inventory = int32(o[QStringLiteral("inventory")]);
-    r.traffic = int64(o[QStringLiteral("traffic")]);
+    r.traffic = traffic(o[QStringLiteral("traffic")]);
     r.speed_limit = int32(o[QStringLiteral("speed_limit")]);
     r.device_limit = int32(o[QStringLiteral("device_limit")]);
     r.quota = int32(o[QStringLiteral("quota")]);
@@ -94,8 +95,8 @@ template<> Subscribe fromJson<Subscribe>(const QJsonObject &o)
     r.reset_cycle = int32(o[QStringLiteral("reset_cycle")]);
     r.renewal_reset = flag(o[QStringLiteral("renewal_reset")]);
     r.show_original_price = flag(o[QStringLiteral("show_original_price")]);
-    r.created_at = int64(o[QStringLiteral("created_at")]);
-    r.updated_at = int64(o[QStringLiteral("updated_at")]);
+    r.created_at = timestamp(o[QStringLiteral("created_at")]);
+    r.updated_at = timestamp(o[QStringLiteral("updated_at")]);
     return r;
 }
 

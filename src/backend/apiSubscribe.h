@@ -4,7 +4,8 @@
 
 // Records of the user's subscriptions (with plan summary and nodes) and of the plan catalogue.
 // Traffic is in bytes, prices in hundredths of the currency unit, times as the backend sends
-// them (seconds or milliseconds).
+// them (seconds or milliseconds). Traffic, prices and times out of their ranges read as invalid
+// (apiCommon.h); a catalogue plan without a price has an invalid one.
 namespace API {
 
 struct SubscribeInfo

@@ -14,7 +14,7 @@ template<> TicketFollow fromJson<TicketFollow>(const QJsonObject &o)
     r.from = text(o[QStringLiteral("from")]);
     r.type = int32(o[QStringLiteral("type")]);
     r.content = text(o[QStringLiteral("content")]);
-    r.created_at = int64(o[QStringLiteral("created_at")]);
+    r.created_at = timestamp(o[QStringLiteral("created_at")]);
     return r;
 }
 
@@ -27,8 +27,8 @@ template<> Ticket fromJson<Ticket>(const QJsonObject &o)
     r.description = text(o[QStringLiteral("description")]);
     r.status = int32(o[QStringLiteral("status")]);
     r.follow = list<TicketFollow>(o[QStringLiteral("follow")], ContentBounds::MaxThreadMessages, Keep::Last);
-    r.created_at = int64(o[QStringLiteral("created_at")]);
-    r.updated_at = int64(o[QStringLiteral("updated_at")]);
+    r.created_at = timestamp(o[QStringLiteral("created_at")]);
+    r.updated_at = timestamp(o[QStringLiteral("updated_at")]);
     return r;
 }
 
@@ -49,8 +49,8 @@ template<> Announcement fromJson<Announcement>(const QJsonObject &o)
     r.show = flag(o[QStringLiteral("show")]);
     r.pinned = flag(o[QStringLiteral("pinned")]);
     r.popup = flag(o[QStringLiteral("popup")]);
-    r.created_at = int64(o[QStringLiteral("created_at")]);
-    r.updated_at = int64(o[QStringLiteral("updated_at")]);
+    r.created_at = timestamp(o[QStringLiteral("created_at")]);
+    r.updated_at = timestamp(o[QStringLiteral("updated_at")]);
     return r;
 }
 

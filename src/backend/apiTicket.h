@@ -2,7 +2,8 @@
 
 #include "apiCommon.h"
 
-// Records of support tickets with their threads, and of announcements.
+// Records of support tickets with their threads, and of announcements. Times out of their range
+// read as invalid (apiCommon.h).
 namespace API {
 
 struct TicketFollow

@@ -22,8 +22,8 @@ template<> UserDevice fromJson<UserDevice>(const QJsonObject &o)
     r.user_agent = text(o[QStringLiteral("user_agent")]);
     r.online = flag(o[QStringLiteral("online")]);
     r.enabled = flag(o[QStringLiteral("enabled")]);
-    r.created_at = int64(o[QStringLiteral("created_at")]);
-    r.updated_at = int64(o[QStringLiteral("updated_at")]);
+    r.created_at = timestamp(o[QStringLiteral("created_at")]);
+    r.updated_at = timestamp(o[QStringLiteral("updated_at")]);
     return r;
 }
 
@@ -32,11 +32,11 @@ template<> User fromJson<User>(const QJsonObject &o)
     User r;
     r.id = int32(o[QStringLiteral("id")]);
     r.avatar = text(o[QStringLiteral("avatar")]);
-    r.balance = floating(o[QStringLiteral("balance")]);
-    r.commission = floating(o[QStringLiteral("commission")]);
+    r.balance = money(o[QStringLiteral("balance")]);
+    r.commission = money(o[QStringLiteral("commission")]);
     r.referral_percentage = floating(o[QStringLiteral("referral_percentage")]);
     r.only_first_purchase = flag(o[QStringLiteral("only_first_purchase")]);
-    r.gift_amount = floating(o[QStringLiteral("gift_amount")]);
+    r.gift_amount = money(o[QStringLiteral("gift_amount")]);
     r.telegram = int32(o[QStringLiteral("telegram")]);
     r.refer_code = text(o[QStringLiteral("refer_code")]);
     r.referer_id = int32(o[QStringLiteral("referer_id")]);
@@ -49,9 +49,9 @@ template<> User fromJson<User>(const QJsonObject &o)
     r.auth_methods = list<UserAuthMethod>(o[QStringLiteral("auth_methods")]);
     r.user_devices = list<UserDevice>(o[QStringLiteral("user_devices")]);
     r.rules = textList(o[QStringLiteral("rules")]);
-    r.created_at = int64(o[QStringLiteral("created_at")]);
-    r.updated_at = int64(o[QStringLiteral("updated_at")]);
-    r.deleted_at = optionalInt64(o, QStringLiteral("deleted_at"));
+    r.created_at = timestamp(o[QStringLiteral("created_at")]);
+    r.updated_at = timestamp(o[QStringLiteral("updated_at")]);
+    r.deleted_at = optionalTime(o, QStringLiteral("deleted_at"));
     return r;
 }
 

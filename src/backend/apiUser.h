@@ -2,7 +2,9 @@
 
 #include "apiCommon.h"
 
-// Records of the account endpoints and of the site configuration.
+// Records of the account endpoints and of the site configuration. Amounts (balance, gift,
+// commission) are in hundredths of the currency unit; amounts and times out of their ranges read
+// as invalid (apiCommon.h).
 namespace API {
 
 struct UserAuthMethod

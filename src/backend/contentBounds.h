@@ -37,4 +37,20 @@ inline constexpr qsizetype MaxImageReplyChars = 16 * 1024 * 1024;
 // whole) followed by "…".
 QString elided(const QString &text, int maxChars);
 
+// Characters of a version the update screen names (the running one is "1.3.4"), and of an e-mail
+// address.
+inline constexpr int MaxVersionChars = 64;
+inline constexpr int MaxEmailChars = 254;
+
+// Whether `c` has no place in one line of a name: a control character (C0, DEL, C1), a line or
+// paragraph separator (U+2028, U+2029), or one of the marks that reorder the text around them
+// behind the reader's back, the bidirectional embeddings and overrides (U+202A to U+202E) and
+// isolates (U+2066 to U+2069): "\u202eevil\u202c" reads "live".
+bool isHiddenControl(QChar c);
+
+// A name or title from outside as one line the window may lay out: line breaks and tabs become
+// blanks, the other characters of isHiddenControl() are removed, and what is left is elided to
+// `maxChars`. Only as much of `text` is read as the line can show.
+QString shownLine(const QString &text, int maxChars);
+
 } // namespace ContentBounds

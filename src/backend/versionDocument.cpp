@@ -1,5 +1,6 @@
 #include "versionDocument.h"
 
+#include "contentBounds.h"
 #include "errorPhrase.h"
 
 #include <QJsonDocument>
@@ -35,8 +36,11 @@ VersionDocument read(const QJsonObject &object)
     const QString minimum = object.value(QLatin1String("min_version")).toString().trimmed();
     if (minimum.isEmpty())
         return failure(ERROR_PHRASE("Version response is missing min_version"));
+    // The update screen names the version: one short line, as a version is, or no version at all.
     QList<int> parts;
-    if (!parseVersion(minimum, parts))
+    if (minimum.size() > ContentBounds::MaxVersionChars
+        || std::any_of(minimum.cbegin(), minimum.cend(), ContentBounds::isHiddenControl)
+        || !parseVersion(minimum, parts))
         return failure(ERROR_PHRASE("Version response has an invalid min_version"));
     // The address is opened in the browser and is the base of the checkout return address and
     // of the legal links, so only a web address with a host will do.

@@ -1,5 +1,6 @@
 #include "parser.h"
 
+#include "contentBounds.h"
 #include "decoder.h"
 #include "jsonWriter.h"
 #include "protocol.h"
@@ -26,10 +27,12 @@ bool isUsablePort(int port)
 }
 
 // The node's name from the fragment, or the scheme prefix and a random number when there is none.
-// Fully decoded, so that "%25" or "%23" in a name come out as "%" and "#".
+// Fully decoded, so that "%25" or "%23" in a name come out as "%" and "#". The name is the route's
+// name in the picker and its tag in the core's selector: one line of a title's length at most.
 QString makeTag(const QUrl &url, QLatin1String prefix)
 {
-    const QString fragment = url.fragment(QUrl::FullyDecoded);
+    const QString fragment
+        = ContentBounds::shownLine(url.fragment(QUrl::FullyDecoded), ContentBounds::MaxTitleChars);
     if (!fragment.isEmpty())
         return fragment;
     return prefix + QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate());

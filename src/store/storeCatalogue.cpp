@@ -198,12 +198,16 @@ bool StoreHandler::applyDataSetReply(DataSet set, const QJsonObject &reply, QStr
             return false;
         }
         // The reader kept at most ContentBounds::MaxCataloguePlans plans of at most
-        // MaxPlanTerms terms; their texts are cut here.
+        // MaxPlanTerms terms; a plan without a price to show is not offered, and the texts of the
+        // others are cut here.
+        m_subscriptions.clear();
         for (API::Subscribe &plan : response.list) {
-            plan.name = ContentBounds::elided(plan.name, ContentBounds::MaxTitleChars);
+            if (!StoreRules::isSellablePlan(plan))
+                continue;
+            plan.name = ContentBounds::shownLine(plan.name, ContentBounds::MaxTitleChars);
             plan.description = ContentBounds::elided(plan.description, ContentBounds::MaxMessageChars);
+            m_subscriptions.push_back(std::move(plan));
         }
-        m_subscriptions = std::move(response.list);
         m_subscriptionsFetchedAt = nowMs();
         m_subscriptionsLanguage = subscriptionCatalogLanguage();
         m_subscriptionsOwnerEmail = email;

@@ -40,6 +40,12 @@ bool StoreHandler::preCreateOrder(int subscribeId, int quantity, int paymentId, 
         reportRefusal(response.msg, ERROR_PHRASE("Failed to calculate order"));
         return false;
     }
+    // Amounts out of range are no price to show or to pay.
+    if (!StoreRules::isValidPreview(response.data)) {
+        setLoading(false);
+        emit operationFailed(ERROR_PHRASE("Failed to calculate order"));
+        return false;
+    }
     m_preOrder = response.data;
     // A coupon price is the user's alone: the catalogue shows prices without one.
     if (coupon.isEmpty())
@@ -71,7 +77,7 @@ bool StoreHandler::fetchOrderPreview(int subscribeId, int quantity, int paymentI
                     return;
                 m_orderPreviewsInFlight.remove(key);
                 const auto response = API::fromJson<API::PreOrderResponse>(document.object());
-                if (response.msg == API::SuccessMsg)
+                if (response.msg == API::SuccessMsg && StoreRules::isValidPreview(response.data))
                     storeOrderPreview(key, response.data);
             },
             [this, key, generation](const NetworkError &) {

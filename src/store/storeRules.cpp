@@ -140,6 +140,17 @@ QByteArray checkoutRequestBody(const QString &orderNo, const QString &returnUrl,
     return compact(body);
 }
 
+bool isSellablePlan(const API::Subscribe &plan)
+{
+    return API::isValid(plan.unit_price);
+}
+
+bool isValidPreview(const API::PreOrderData &preview)
+{
+    return API::isValid(preview.price) && API::isValid(preview.amount) && API::isValid(preview.discount)
+        && API::isValid(preview.coupon_discount) && API::isValid(preview.fee_amount);
+}
+
 QVariantMap planMap(const API::Subscribe &plan)
 {
     QVariantList discounts;
@@ -154,7 +165,8 @@ QVariantMap planMap(const API::Subscribe &plan)
         { QStringLiteral("unit_time"), plan.unit_time },
         { QStringLiteral("discount"), discounts },
         { QStringLiteral("replacement"), double(plan.replacement) / 100.0 },
-        { QStringLiteral("traffic"), plan.traffic },
+        { QStringLiteral("traffic"),
+          API::isValid(plan.traffic) ? QVariant(plan.traffic) : QVariant(qQNaN()) },
         { QStringLiteral("speed_limit"), plan.speed_limit },
         { QStringLiteral("device_limit"), plan.device_limit },
         { QStringLiteral("reset_cycle"), plan.reset_cycle },
@@ -191,7 +203,7 @@ QString paymentMethodDisplayName(const QString &name, const QString &displayLang
             shown = names.value(keys.first()).toString();
         }
     }
-    return ContentBounds::elided(shown, ContentBounds::MaxTitleChars);
+    return ContentBounds::shownLine(shown, ContentBounds::MaxTitleChars);
 }
 
 QString normalizedPublicBaseUrl(const QString &updateUrl)
@@ -244,9 +256,13 @@ int renewalUserSubscribeId(const std::vector<API::UserSubscribeItem> &items, int
             continue;
         if (fallback < 1)
             fallback = item.id;
+        if (!API::isValid(item.expire_time))
+            continue;
+        if (item.expire_time < 1)
+            return item.id;
         const qint64 expiresAtMs
             = item.expire_time > 99999999999LL ? item.expire_time : item.expire_time * 1000;
-        if (item.expire_time < 1 || nowMs < expiresAtMs)
+        if (nowMs < expiresAtMs)
             return item.id;
     }
     return fallback;

@@ -32,7 +32,14 @@ QByteArray resetTrafficOrderRequestBody(int userSubscribeId, int paymentId);
 // only when something is left.
 QByteArray checkoutRequestBody(const QString &orderNo, const QString &returnUrl, const QString &device);
 
-// The twelve keys a page reads of a plan; prices in currency units.
+// A plan the store offers: one with a price it can show (a missing or out-of-range unit price
+// reads as invalid, see apiCommon.h).
+bool isSellablePlan(const API::Subscribe &plan);
+// A preview whose five amounts are all figures the store can show.
+bool isValidPreview(const API::PreOrderData &preview);
+
+// The twelve keys a page reads of a plan; prices in currency units; a traffic the backend sent
+// out of range as NaN, which the pages show as unknown.
 QVariantMap planMap(const API::Subscribe &plan);
 // The five amounts of a cached preview, in currency units.
 QVariantMap previewMap(const API::PreOrderData &preview);
@@ -66,7 +73,8 @@ QString safeCheckoutAddress(const QString &address, const QString &backendBase);
 
 // The user subscription an order for plan `subscribeId` renews: the first one of that plan, in
 // reply order, with a token that has not expired, else the first of them at all; 0 for a new
-// purchase. Expiry is in seconds, or in milliseconds above 99,999,999,999; below 1 never expires.
+// purchase. Expiry is in seconds, or in milliseconds above 99,999,999,999; below 1 never expires;
+// an expiry out of range (API::isValid) is not known to be ahead.
 int renewalUserSubscribeId(const std::vector<API::UserSubscribeItem> &items, int subscribeId, qint64 nowMs);
 
 } // namespace StoreRules

@@ -10,9 +10,14 @@
 
 namespace {
 
+// Both directions; a negative or unknown count reads as 0, and a sum past the 64-bit range as its
+// largest value.
 qint64 usedTraffic(const API::UserSubscribeItem &item)
 {
-    return std::max<qint64>(item.download, 0) + std::max<qint64>(item.upload, 0);
+    const qint64 download = std::max<qint64>(item.download, 0);
+    const qint64 upload = std::max<qint64>(item.upload, 0);
+    return download > std::numeric_limits<qint64>::max() - upload ? std::numeric_limits<qint64>::max()
+                                                                  : download + upload;
 }
 
 bool hasRemainingTraffic(const API::UserSubscribeItem &item)
@@ -31,9 +36,12 @@ bool hasLiveStatus(const API::UserSubscribeItem &item)
     return static_cast<unsigned int>(item.status) <= 2;
 }
 
-// The sort key of the expiry: a subscription that never expires outlasts every other.
+// The sort key of the expiry: a subscription that never expires outlasts every other, and one
+// whose expiry is unknown (out of range) comes after every known one.
 qint64 expiryRank(const API::UserSubscribeItem &item)
 {
+    if (!API::isValid(item.expire_time))
+        return std::numeric_limits<qint64>::min();
     if (item.expire_time <= 0)
         return std::numeric_limits<qint64>::max();
     return backendTimeToMsecs(item.expire_time);
@@ -58,6 +66,18 @@ bool comesBefore(const API::UserSubscribeItem &a, const API::UserSubscribeItem &
     if (orderedA != orderedB)
         return orderedA;
     return backendTimeToMsecs(a.created_at) > backendTimeToMsecs(b.created_at);
+}
+
+// A figure as the pages read it: NaN, which they show as unknown, for one the backend sent out of
+// its range.
+double pageFigure(qint64 figure)
+{
+    return API::isValid(figure) ? double(figure) : qQNaN();
+}
+
+double pageTime(qint64 time)
+{
+    return API::isValid(time) ? double(backendTimeToMsecs(time)) : qQNaN();
 }
 
 } // namespace
@@ -114,24 +134,25 @@ chooseSubscriptionsToShow(const std::vector<API::UserSubscribeItem> &records, qi
 QVariantMap subscriptionPageMap(const API::UserSubscribeItem &item, int nodeCount)
 {
     const SubscriptionTier tier = subscriptionTierForItem(item);
+    const qint64 replacement = item.subscribe.replacement;
     return QVariantMap {
         { QStringLiteral("id"), item.id },
         { QStringLiteral("name"), item.subscribe.name },
         { QStringLiteral("token"), item.token },
-        { QStringLiteral("traffic"), double(item.traffic) },
-        { QStringLiteral("download"), double(item.download) },
-        { QStringLiteral("upload"), double(item.upload) },
+        { QStringLiteral("traffic"), pageFigure(item.traffic) },
+        { QStringLiteral("download"), pageFigure(item.download) },
+        { QStringLiteral("upload"), pageFigure(item.upload) },
         { QStringLiteral("has_remaining_traffic"), hasRemainingTraffic(item) },
-        { QStringLiteral("expire_time"), double(backendTimeToMsecs(item.expire_time)) },
-        { QStringLiteral("reset_time"), double(backendTimeToMsecs(item.reset_time)) },
-        { QStringLiteral("replacement"), double(item.subscribe.replacement) / 100.0 },
+        { QStringLiteral("expire_time"), pageTime(item.expire_time) },
+        { QStringLiteral("reset_time"), pageTime(item.reset_time) },
+        { QStringLiteral("replacement"), API::isValid(replacement) ? double(replacement) / 100.0 : qQNaN() },
         { QStringLiteral("device_limit"), item.subscribe.device_limit },
         { QStringLiteral("reset_cycle"), item.subscribe.reset_cycle },
         { QStringLiteral("renewal_reset"), item.subscribe.renewal_reset },
-        { QStringLiteral("can_reset_traffic"),
-          tier == SubscriptionTier::Vip && item.subscribe.replacement > 0 },
+        // A reset at a price out of range is not offered.
+        { QStringLiteral("can_reset_traffic"), tier == SubscriptionTier::Vip && replacement > 0 },
         { QStringLiteral("node_count"), nodeCount },
-        { QStringLiteral("created_at"), double(backendTimeToMsecs(item.created_at)) },
+        { QStringLiteral("created_at"), pageTime(item.created_at) },
         { QStringLiteral("subscribe_id"), item.subscribe_id },
         { QStringLiteral("tier"), tierString(tier) },
         { QStringLiteral("url"), subscriptionConfigUrlForToken(item.token) },

@@ -45,7 +45,7 @@ bool fillVisibleAnnouncements(const API::AnnouncementListResponse &response, boo
         if (!announcement.show || (popupOnly && !announcement.popup))
             continue;
         ShownAnnouncement shown { announcement, {} };
-        shown.title = ContentBounds::elided(shown.title, ContentBounds::MaxTitleChars);
+        shown.title = ContentBounds::shownLine(shown.title, ContentBounds::MaxTitleChars);
         shown.content = RichTextSanitizer::sanitizedHtml(shown.content);
         shown.contentText = RichTextSanitizer::plainText(shown.content);
         target.push_back(std::move(shown));

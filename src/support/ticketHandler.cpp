@@ -170,7 +170,7 @@ bool TicketHandler::ensureTickets(int page, int size, int status)
 
 API::Ticket TicketHandler::bounded(API::Ticket ticket, bool withReplies)
 {
-    ticket.title = ContentBounds::elided(ticket.title, ContentBounds::MaxTitleChars);
+    ticket.title = ContentBounds::shownLine(ticket.title, ContentBounds::MaxTitleChars);
     ticket.description = ContentBounds::elided(ticket.description, ContentBounds::MaxMessageChars);
     if (!withReplies)
         return ticket;

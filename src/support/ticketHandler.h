@@ -90,6 +90,10 @@ signals:
     void ticketClosed();
     void isUploadingImageChanged();
     void operationFailed(const QString &error);
+    // The thread of `ticketId` is past what the window reads (ContentBounds::MaxThreadReplyBytes):
+    // asking again brings the same refusal, so the page stops asking until the ticket is opened
+    // again. Followed by operationFailed.
+    void ticketDetailRefused(int ticketId);
 
 private:
     // What a synchronous request came back with.

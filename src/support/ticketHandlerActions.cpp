@@ -44,7 +44,17 @@ bool TicketHandler::fetchTicketDetail(int ticketId)
     QUrl url(ApiEndpoints::Ticket::Detail);
     url.setQuery(QUrlQuery { { QStringLiteral("id"), QString::number(ticketId) } });
     const Reply reply = send(request(url).maxReplyBytes(ContentBounds::MaxThreadReplyBytes), "GET");
-    if (reply.handlerGone() || !answered(reply))
+    if (reply.handlerGone())
+        return false;
+    if (reply.state == Reply::State::Failed && reply.error->isReplyTooLarge()
+        && !reply.error->isAuthError()) {
+        // Not the server's failure but our bound: the thread did not load, and won't.
+        setLoading(false);
+        emit ticketDetailRefused(ticketId);
+        emit operationFailed(ERROR_PHRASE("Failed to fetch ticket detail"));
+        return false;
+    }
+    if (!answered(reply))
         return false;
 
     const QJsonObject root = reply.document.object();

@@ -144,6 +144,48 @@ AccessibleTestCase {
         compare(testSupport.allCalls.slice(before), [data.exits]);
     }
 
+    // A card taller than the window scrolls inside it: its buttons stay in reach by the keyboard
+    // and come into sight when they take it; the card never leaves the window.
+    function test_tallBlockerScrolls() {
+        createWindow();
+        versionChecker.minimumVersion = "9.0.0-" + "x".repeat(20000);
+        versionChecker.updateUrl = "https://brindlow.example/download";
+        versionChecker.updateRequired = true;
+        versionChecker.checked = true;
+        const card = findChild(blocker(), "versionBlockerCard");
+        const scroller = findChild(blocker(), "versionBlockerScroll");
+        waitForRendering(blocker());
+        const inWindow = function (item) {
+            const box = item.mapToItem(root.window.contentItem, 0, 0, item.width, item.height);
+            return box.y >= 0 && box.y + box.height <= root.window.height;
+        };
+        const inSight = function (item) {
+            const box = item.mapToItem(scroller, 0, 0, item.width, item.height);
+            return box.y >= 0 && box.y + box.height <= scroller.height;
+        };
+        verify(inWindow(card), "the card stays in the window");
+        verify(scroller.interactive);
+        verify(scroller.contentHeight > scroller.height);
+
+        const ok = findChild(blocker(), "versionBlockerOkButton");
+        const download = findChild(blocker(), "versionBlockerDownloadButton");
+        tryVerify(() => ok.activeFocus, 5000, "the OK button takes the keyboard");
+        tryVerify(() => inSight(ok), 5000, "and is scrolled into sight");
+        keyClick(Qt.Key_Backtab);
+        verify(download.activeFocus);
+        tryVerify(() => inSight(download), 5000, "the download button comes into sight");
+        keyClick(Qt.Key_Home);
+        keyClick(Qt.Key_PageUp);
+        keyClick(Qt.Key_PageUp);
+        verify(scroller.contentY < scroller.contentHeight - scroller.height, "the keys scroll the card");
+        keyClick(Qt.Key_Tab);
+        verify(ok.activeFocus);
+        tryVerify(() => inSight(ok), 5000);
+        const before = testSupport.allCalls.length;
+        keyClick(Qt.Key_Space);
+        verify(testSupport.allCalls.slice(before).some(call => call.endsWith("exitApplication()")));
+    }
+
     // The overlay stays at least 800 ms, and as long as the restore runs.
     function test_startupOverlay() {
         createWindow();

@@ -184,6 +184,14 @@ Item {
                 { tag: "only the boolean true offers a reset", subs: [plan({ traffic: 0, can_reset_traffic: "true" })],
                   badge: "VIP", crown: true, expiry: "Expires No expiration limit", usageRow: false, track: false,
                   remaining: null },
+                // Figures the backend sent out of range (NaN in the map): "—" where each number stands.
+                { tag: "figures out of range", subs: [plan({ traffic: NaN, download: NaN, expire_time: NaN,
+                                                             reset_time: NaN })],
+                  badge: "VIP", crown: true, expiry: "Expires —", usageRow: true, usage: "— / —", button: false,
+                  track: true, bar: false, remaining: "— remaining", resetDays: true, resetText: "Days until reset —d" },
+                { tag: "use out of range", subs: [plan({ traffic: 8 * 1024 * 1024 * 1024 * 1024 * 1024 * 1024, download: NaN })],
+                  badge: "VIP", crown: true, expiry: "Expires No expiration limit", usageRow: true, usage: "— / 8388608 TB",
+                  button: false, track: true, bar: false, remaining: "— remaining", resetDays: false },
             ];
         }
 
@@ -208,6 +216,8 @@ Item {
                 compare(child("remainingText").text, data.remaining);
             if (data.resetDays !== undefined)
                 compare(child("resetDaysText").visible, data.resetDays);
+            if (data.resetText !== undefined)
+                compare(child("resetDaysText").text, data.resetText);
         }
 
         function test_cardWithoutAPlanLeadsToTheStore() {

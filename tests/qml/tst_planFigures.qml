@@ -43,6 +43,13 @@ TestCase {
             { tag: "large amounts round to whole", bytes: 200.4 * gib, zeroRule: true, expected: "200 GB" },
             { tag: "50 GB keeps its decimal", bytes: 50 * gib, zeroRule: false, expected: "50.0 GB" },
             { tag: "100 GB has none", bytes: 100 * gib, zeroRule: false, expected: "100 GB" },
+            // A figure out of range arrives as NaN; past a 64-bit byte count no plan goes.
+            { tag: "unknown", bytes: NaN, zeroRule: true, expected: "—" },
+            { tag: "unknown with a rule", bytes: NaN, zeroRule: () => "<traffic_unlimited>", expected: "—" },
+            { tag: "infinite", bytes: Infinity, zeroRule: true, expected: "—" },
+            { tag: "largest 64-bit count", bytes: 9223372036854775807, zeroRule: true, expected: "8388608 TB" },
+            { tag: "1e308", bytes: 1e308, zeroRule: true, expected: "—" },
+            { tag: "-1e308 reads as nothing", bytes: -1e308, zeroRule: true, expected: "0 GB" },
             // The store's rule: a plan without a traffic figure has no limit.
             { tag: "a rule gives the text for nothing", bytes: 0, zeroRule: () => "<traffic_unlimited>",
               expected: "<traffic_unlimited>" },
@@ -83,16 +90,28 @@ TestCase {
             { tag: "negative counts read as 0", plan: { traffic: 100, download: -50, upload: 30 },
               hasData: true, used: 30, remaining: 70, ratio: 0.3, percent: 70, percentText: "70%" },
             { tag: "numbers as text", plan: { traffic: "200", download: "50", upload: "" },
-              hasData: true, used: 50, remaining: 150, ratio: 0.25, percent: 75, percentText: "75%" }
+              hasData: true, used: 50, remaining: 150, ratio: 0.25, percent: 75, percentText: "75%" },
+            // Figures out of range (NaN): the row shows, its numbers as "—" and an empty bar.
+            { tag: "total unknown", plan: { traffic: NaN, download: 20, upload: 0 },
+              hasData: true, used: 20, remaining: NaN, ratio: 0, percent: NaN, percentText: "—" },
+            { tag: "download unknown", plan: { traffic: 100, download: NaN, upload: 14 },
+              hasData: true, used: NaN, remaining: NaN, ratio: 0, percent: NaN, percentText: "—" },
+            { tag: "upload unknown", plan: { traffic: 100, download: 20, upload: NaN },
+              hasData: true, used: NaN, remaining: NaN, ratio: 0, percent: NaN, percentText: "—" },
+            { tag: "use unknown without a total", plan: { traffic: 0, download: NaN, upload: 0 },
+              hasData: false, used: NaN, remaining: NaN, ratio: 0, percent: 100, percentText: "" }
         ];
     }
 
     function test_traffic(data) {
+        // NaN stands for "unknown" in the table.
+        const same = (actual, expected, what) => isNaN(expected) ? verify(isNaN(actual), what)
+                                                                 : compare(actual, expected, what);
         compare(PlanFigures.hasTrafficUsageData(data.plan), data.hasData);
-        compare(PlanFigures.trafficUsed(data.plan), data.used);
-        compare(PlanFigures.trafficRemaining(data.plan), data.remaining);
+        same(PlanFigures.trafficUsed(data.plan), data.used, "used");
+        same(PlanFigures.trafficRemaining(data.plan), data.remaining, "remaining");
         fuzzyCompare(PlanFigures.trafficUsageRatio(data.plan), data.ratio, 1e-12);
-        compare(PlanFigures.trafficRemainingPercent(data.plan), data.percent);
+        same(PlanFigures.trafficRemainingPercent(data.plan), data.percent, "percent");
         compare(PlanFigures.trafficRemainingPercentText(data.plan), data.percentText);
     }
 
@@ -125,6 +144,12 @@ TestCase {
 
     function test_resetDays(data) {
         compare(PlanFigures.resetDays(data.plan, data.now), data.expected);
+        compare(PlanFigures.resetDaysText(data.plan, data.now), data.expected < 0 ? "" : String(data.expected));
+    }
+
+    function test_unknownResetDays() {
+        verify(isNaN(PlanFigures.resetDays({ reset_time: NaN }, 1700000000000)));
+        compare(PlanFigures.resetDaysText({ reset_time: NaN }, 1700000000000), "—");
     }
 
     // The calendar fields are those of UTC+8 in every zone of the machine: a zone ahead of UTC, one
@@ -143,6 +168,11 @@ TestCase {
                         expected: "2025-01-01 00:00 UTC+8" });
             rows.push({ tag: zone + ": summer in New York", zone: zone, timestamp: Date.UTC(2024, 6, 4, 18, 30),
                         expected: "2024-07-05 02:30 UTC+8" });
+            // Out of range: "—", never NaN-NaN-NaN.
+            rows.push({ tag: zone + ": unknown", zone: zone, timestamp: NaN, expected: "—" });
+            rows.push({ tag: zone + ": past any calendar", zone: zone, timestamp: 1e308, expected: "—" });
+            rows.push({ tag: zone + ": last minute of 9999", zone: zone, timestamp: 253402271999999,
+                        expected: "9999-12-31 23:59 UTC+8" });
         }
         return rows;
     }
@@ -197,10 +227,16 @@ TestCase {
         compare(PlanFigures.summarize({ traffic: 100, download: 20, upload: 14, reset_time: now + day + 1,
                                         expire_time: 1735660800000 }, now),
                 { total: 100, used: 34, remaining: 66, ratio: 0.34, hasUsageData: true, remainingPercent: 66,
-                  resetDays: 2, expiry: "2025-01-01 00:00 UTC+8" });
+                  remainingPercentText: "66%", resetDays: 2, resetDaysText: "2", expiry: "2025-01-01 00:00 UTC+8" });
         compare(PlanFigures.summarize(undefined, now),
                 { total: 0, used: 0, remaining: 0, ratio: 0, hasUsageData: false, remainingPercent: 100,
-                  resetDays: -1, expiry: "" });
+                  remainingPercentText: "", resetDays: -1, resetDaysText: "", expiry: "" });
+        // Every figure out of range: each text shows "—", no number stands for it.
+        const unknown = PlanFigures.summarize({ traffic: NaN, download: NaN, upload: NaN, reset_time: NaN,
+                                                expire_time: NaN }, now);
+        compare([unknown.hasUsageData, unknown.ratio, unknown.remainingPercentText, unknown.resetDaysText,
+                 unknown.expiry], [true, 0, "—", "—", "—"]);
+        verify(isNaN(unknown.total) && isNaN(unknown.used) && isNaN(unknown.remaining));
     }
 
     function test_tierNameKey_data() {

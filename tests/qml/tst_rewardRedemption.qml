@@ -160,12 +160,16 @@ Item {
                   label: "Loading...", cost: "Loading...", balance: "12.00", enabled: false },
                 { tag: "plan ready", loggedIn: true, plan: { id: 5, unit_price: 12.5, unit_time: "Year" },
                   label: "1 yr", cost: "12.50 points", balance: "12.00", enabled: true },
+                // A balance out of range reaches the page as NaN: the placeholder, no number.
+                { tag: "balance out of range", loggedIn: true, points: NaN,
+                  plan: { id: 5, unit_price: 12.5, unit_time: "Year" }, label: "1 yr", cost: "12.50 points",
+                  balance: "--", enabled: true },
             ];
         }
 
         function test_optionRowAndButton(data) {
             if (data.loggedIn)
-                setUpAccount(12, data.plan);
+                setUpAccount(data.points === undefined ? 12 : data.points, data.plan);
             createPage();
             compare(findChild(child("optionButton"), "optionLabel").text, data.label);
             compare(findChild(child("optionButton"), "optionCost").text, data.cost);
@@ -192,6 +196,8 @@ Item {
                   flag: "redeemBalanceInsufficient" },
                 { tag: "no balance payment method", balance: 45, balanceMethod: false, text: "Redemption unavailable",
                   flag: "redeemBalanceUnavailable" },
+                { tag: "balance out of range", balance: NaN, balanceMethod: true, text: "Insufficient balance",
+                  flag: "redeemBalanceInsufficient" },
             ];
         }
 

@@ -33,7 +33,15 @@ TestCase {
             { tag: "empty", value: "", expected: "0" },
             { tag: "not a number", value: "abc", expected: "0" },
             { tag: "text of a number", value: "19.9995", expected: "20" },
-            { tag: "tiny negative", value: -0.0004, expected: "0" }
+            { tag: "tiny negative", value: -0.0004, expected: "0" },
+            // Figures out of range arrive as NaN; the store writes no number past 2^53 hundredths.
+            { tag: "unknown", value: NaN, expected: "—" },
+            { tag: "infinite", value: Infinity, expected: "—" },
+            { tag: "1e306", value: 1e306, expected: "—" },
+            { tag: "-1e306", value: -1e306, expected: "—" },
+            { tag: "largest amount", value: 90071992547409.91, expected: "90071992547409.91" },
+            { tag: "2^53 hundredths", value: 90071992547409.92, expected: "—" },
+            { tag: "2^63 hundredths", value: 92233720368547760, expected: "—" }
         ];
     }
 
@@ -47,7 +55,10 @@ TestCase {
             { tag: "zero", symbol: "¥", value: 0, expected: "¥0.00" },
             { tag: "missing", symbol: "¥", value: undefined, expected: "¥0.00" },
             { tag: "exact half cent", symbol: "€", value: 0.125, expected: "€0.13" },
-            { tag: "no grouping", symbol: "¥", value: 12345.6, expected: "¥12345.60" }
+            { tag: "no grouping", symbol: "¥", value: 12345.6, expected: "¥12345.60" },
+            { tag: "unknown", symbol: "¥", value: NaN, expected: "¥—" },
+            { tag: "1e306, no exponent", symbol: "¥", value: 1e306, expected: "¥—" },
+            { tag: "2^63 hundredths, no wrapped integer", symbol: "¥", value: 92233720368547760, expected: "¥—" }
         ];
     }
 
@@ -113,7 +124,15 @@ TestCase {
             { tag: "all of them", plan: { unit_price: 1, unit_time: "month",
                                          discount: [{ quantity: 24 }, { quantity: 6 }, { quantity: 3 }, { quantity: 12 }] },
               quantities: [1, 3, 6, 12, 24], prices: [1, 3, 6, 12, 24] },
-            { tag: "no plan", plan: undefined, quantities: [1], prices: [0] }
+            { tag: "no plan", plan: undefined, quantities: [1], prices: [0] },
+            // A term without a price to show is not offered.
+            { tag: "unknown price", plan: { unit_price: NaN, unit_time: "month", discount: [{ quantity: 3 }] },
+              quantities: [], prices: [] },
+            { tag: "price past the range", plan: { unit_price: 1e306, unit_time: "month", discount: [] },
+              quantities: [], prices: [] },
+            { tag: "longer terms past the range", plan: { unit_price: 20000000000000, unit_time: "month",
+                                                         discount: [{ quantity: 3 }, { quantity: 6 }] },
+              quantities: [1, 3], prices: [20000000000000, 60000000000000] }
         ];
     }
 
@@ -153,7 +172,10 @@ TestCase {
             { tag: "a year", quantity: 1, unit: "Year", price: 365, chinese: false, expected: "1 yr · ¥1.00 / day" },
             { tag: "three weeks", quantity: 3, unit: "week", price: 21, chinese: false, expected: "3 wk · ¥1.00 / day" },
             { tag: "six days", quantity: 6, unit: "day", price: 6, chinese: false, expected: "6 day · ¥1.00 / day" },
-            { tag: "unknown unit", quantity: 3, unit: "foo", price: 9, chinese: false, expected: "3 foo · ¥— / day" }
+            { tag: "unknown unit", quantity: 3, unit: "foo", price: 9, chinese: false, expected: "3 foo · ¥— / day" },
+            { tag: "unknown price", quantity: 1, unit: "month", price: NaN, chinese: false, expected: "1 mo · ¥— / day" },
+            { tag: "1e307 a month, no exponent", quantity: 1, unit: "month", price: 1e307, chinese: false,
+              expected: "1 mo · ¥— / day" }
         ];
     }
 
@@ -175,6 +197,8 @@ TestCase {
             { tag: "no cycle", plan: { id: 1, traffic: 50 * GiB, device_limit: 6 },
               expected: "50.0 GB total traffic · Allows up to 6 devices" },
             { tag: "no id", plan: { traffic: 50 * GiB, device_limit: 6 }, expected: "" },
+            { tag: "traffic unknown", plan: { id: 1, traffic: NaN, reset_cycle: 1, device_limit: 3 },
+              expected: "Monthly — traffic · Allows up to 3 devices" },
             { tag: "no plan", plan: undefined, expected: "" }
         ];
     }
@@ -302,5 +326,7 @@ TestCase {
         compare(StoreFormat.pointsRemaining(100, 150), 0);
         compare(StoreFormat.pointsRemaining(150, 100), 50);
         compare(StoreFormat.pointsRemaining(undefined, undefined), 0);
+        verify(isNaN(StoreFormat.pointsRemaining(NaN, 100)), "an unknown balance leaves an unknown rest");
+        compare(StoreFormat.formatStoreNumber(StoreFormat.pointsRemaining(-1e306, 100)), "—");
     }
 }

@@ -349,6 +349,20 @@ AccessibleTestCase {
             compare(item("subscriptionSummaryCard").height, 140);
     }
 
+    // Figures the backend sent out of range reach the page as NaN: each shows "—", never NaN, an
+    // exponent or a wrapped number.
+    function test_planSummaryWithUnknownFigures() {
+        subscribeHandler.subscriptions = [vipPlan({ traffic: NaN, download: NaN, expire_time: NaN, reset_time: NaN })];
+        makePage({ active: true });
+        compare(item("subscriptionExpiryText").text, "Expires —");
+        verify(item("subscriptionUsageRow").visible);
+        compare(item("subscriptionUsageText").text, "— / —");
+        compare(item("subscriptionRemainingText").text, "— remaining");
+        compare(item("subscriptionResetDaysText").text, "Days until reset —d");
+        verify(!item("subscriptionTrafficFill").visible);
+        verify(item("subscriptionSummaryCard").Accessible.name.indexOf("NaN") < 0);
+    }
+
     function test_resetTrafficButton_data() {
         return [
             { tag: "can reset", canReset: true, loggedIn: true, shown: true },

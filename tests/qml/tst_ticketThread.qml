@@ -111,6 +111,50 @@ Item {
             compare(inDrawer("followsList").count, 0);
         }
 
+        // A thread refused as past what the window reads would be refused again every 5 s: the
+        // sheet stops asking until the ticket is opened anew, and says the data did not load
+        // instead of loading for ever.
+        function test_refusedThreadStopsAsking_data() {
+            return [
+                { tag: "refused on opening", shown: false, title: "Failed to load data. Please try again.",
+                  number: "#9", status: false },
+                { tag: "refused on a refresh", shown: true, title: "Nine", number: "#9", status: true }
+            ];
+        }
+
+        function test_refusedThreadStopsAsking(data) {
+            if (data.shown) {
+                openThread({ id: 9, subject: "Nine", content: "Opening", status: 1 }, []);
+            } else {
+                ticket.setResult("hasFetchedTickets", true);
+                testCase.page.statusFilter = -2;
+                showList([{ id: 9, subject: "Nine", status: 1 }]);
+                testCase.page.active = true;
+                mouseClick(rows()[0]);
+                tryCompare(drawer(), "opened", true);
+            }
+            const timer = findChild(drawer(), "refreshTimer");
+            verify(timer.running);
+            ticket.ticketDetailRefused(5);
+            verify(timer.running, "another ticket's refusal changes nothing");
+            ticket.ticketDetailRefused(9);
+            ticket.operationFailed("Failed to fetch ticket detail");
+            compare(timer.running, false);
+            compare(inDrawer("drawerTitle").text, data.title);
+            compare(inDrawer("drawerTicketNumber").text, data.number);
+            compare(inDrawer("drawerStatus").visible, data.status);
+            const flash = findChild(testCase.page, "ticketFlash");
+            compare(flash.message, "Failed to load data. Please try again.");
+
+            drawer().close();
+            tryCompare(drawer(), "visible", false);
+            ticket.clearCalls();
+            mouseClick(rows()[0]);
+            compare(ticket.calls, ["fetchTicketDetail(9)"]);
+            tryCompare(drawer(), "opened", true);
+            verify(timer.running, "opened anew, the thread is asked for again");
+        }
+
         function test_textReply_data() {
             return [
                 { tag: "button, accepted", key: 0, result: true, left: "" },

@@ -24,6 +24,8 @@ const QString TicketDetailPath = QStringLiteral("/v1/public/ticket/detail");
 const QString TicketListPath = QStringLiteral("/v1/public/ticket/list");
 const QString CheckoutPath = QStringLiteral("/v1/public/portal/order/checkout");
 const QString PaymentMethodPath = QStringLiteral("/v1/public/portal/payment-method");
+const QString UserSubscribePath = QStringLiteral("/v1/public/user/subscribe");
+const QString PreviewPath = QStringLiteral("/v1/public/order/pre");
 
 QJsonObject announcement(int id, const QString &title, const QString &content)
 {
@@ -117,6 +119,18 @@ QString localPicture()
     if (file.open(QIODevice::WriteOnly))
         file.write(HostilePictures::photoJpeg(QSize(64, 64)));
     return path;
+}
+
+// The demo e-mail account's subscriptions with their first one's figures replaced.
+QJsonArray demoSubscriptionsWith(const FakeBackend &backend, const QJsonObject &figures)
+{
+    const auto account = backend.data().accountByEmail(QString::fromLatin1(FakeBackend::DemoEmail));
+    QJsonArray list = backend.data().subscriptionsOf(account ? FakeData::accountId(*account) : 0);
+    QJsonObject first = list.at(0).toObject();
+    for (auto it = figures.begin(); it != figures.end(); ++it)
+        first.insert(it.key(), it.value());
+    list.replace(0, first);
+    return list;
 }
 
 struct Case
@@ -273,6 +287,86 @@ const QList<Case> &cases()
         { "photo-ticket", "every ticket's thread holds a sound 4000 x 3000 JPEG photo of some 6 MB",
           [](FakeBackend &backend) {
               pictureReply(backend, "jpeg", HostilePictures::photoJpeg(QSize(4000, 3000)));
+          } },
+        // Figures out of their ranges, names and titles that turn round or run on, a version
+        // document whose minimum is no version.
+        { "figures-out-of-range",
+          "plans priced 1e308, -1299, as text and without a price; previews of 1e308; a balance of -1e308; "
+          "the first subscription with 1e308 used, an expiry past 9999 and a reset price of 2^63 - 1",
+          [](FakeBackend &backend) {
+              QJsonArray plans = backend.data().value(QStringLiteral("plans")).toArray();
+              const QList<QJsonValue> prices { 1e308, -1299, QStringLiteral("11900") };
+              for (qsizetype i = 0; i < prices.size() && i < plans.size(); ++i) {
+                  QJsonObject plan = plans.at(i).toObject();
+                  plan.insert(QStringLiteral("unit_price"), prices.at(i));
+                  plans.replace(i, plan);
+              }
+              plans.append(QJsonObject {
+                  { "id", 90 }, { "name", QStringLiteral("No price") }, { "unit_time", "Month" } });
+              backend.replaceData(QStringLiteral("plans"), plans);
+              backend.respond(PreviewPath,
+                              FakeResponse::envelope(QJsonObject {
+                                  { "price", 1e308 }, { "amount", 1e308 }, { "discount", 0 } }));
+              const auto account = backend.data().accountByEmail(QString::fromLatin1(FakeBackend::DemoEmail));
+              QJsonObject profile
+                  = account ? account->value(QLatin1String("profile")).toObject() : QJsonObject();
+              profile.insert(QStringLiteral("balance"), -1e308);
+              backend.respond(UserInfoPath, FakeResponse::envelope(profile));
+              QJsonObject summary
+                  = demoSubscriptionsWith(backend, {}).at(0).toObject()["subscribe"].toObject();
+              summary.insert(QStringLiteral("replacement"), QJsonValue(qint64(9223372036854775807LL)));
+              backend.respond(
+                  UserSubscribePath,
+                  FakeResponse::envelope(QJsonObject {
+                      { "list",
+                        demoSubscriptionsWith(backend,
+                                              { { "download", 1e308 },
+                                                { "traffic", QJsonValue(qint64(9223372036854775807LL)) },
+                                                { "expire_time", 1e308 },
+                                                { "reset_time", QStringLiteral("99999999999999999") },
+                                                { "subscribe", summary } }) } }));
+          } },
+        { "route-names",
+          "the VIP routes gain one named with a right-to-left override (KU), one with control "
+          "characters and one with a 1 MiB name",
+          [](FakeBackend &backend) {
+              QJsonObject lists = backend.data().value(QStringLiteral("node_lists")).toObject();
+              QJsonArray vip = lists.value(QStringLiteral("vip")).toArray();
+              const QString link = QStringLiteral("ss://YWVzLTEyOC1nY206aG9zdGlsZQ==@203.0.113.90:8388#");
+              vip.append(link + QStringLiteral("%E2%80%AEKU-VIP-9"));
+              vip.append(link + QStringLiteral("JP%07%0A%1B%5B2J-VIP-8"));
+              vip.append(link + QStringLiteral("%E2%80%AE") + QString(1024 * 1024, QLatin1Char('N'))
+                         + QStringLiteral("-VIP-7"));
+              lists.insert(QStringLiteral("vip"), vip);
+              backend.replaceData(QStringLiteral("node_lists"), lists);
+          } },
+        { "title-controls", "announcements and a ticket titled with right-to-left overrides and line breaks",
+          [](FakeBackend &backend) {
+              backend.respond(
+                  AnnouncementPath,
+                  FakeResponse::envelope(QJsonObject {
+                      { "total", 2 },
+                      { "announcements",
+                        QJsonArray { announcement(9101, QStringLiteral("\u202eevil\u202c"), "<p>a</p>"),
+                                     announcement(9102, QStringLiteral("Line one\r\nLine two\u0007"),
+                                                  "<p>b</p>") } } }));
+              backend.respond(
+                  TicketListPath,
+                  FakeResponse::envelope(QJsonObject {
+                      { "page", 1 },
+                      { "size", 50 },
+                      { "total", 1 },
+                      { "list",
+                        QJsonArray { QJsonObject { { "id", 4201 },
+                                                   { "title", QStringLiteral("\u202eKU routes\u202c") },
+                                                   { "status", 1 } } } } }));
+          } },
+        { "long-min-version", "a version document whose min_version carries a 60 KB suffix",
+          [](FakeBackend &backend) {
+              backend.replaceData(
+                  QStringLiteral("version"),
+                  QJsonObject { { "min_version", QStringLiteral("9.0.0-") + QString(60 * 1024, 'x') },
+                                { "update_url", "https://brindlow.example/download" } });
           } },
     };
     return all;

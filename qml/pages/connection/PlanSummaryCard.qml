@@ -24,7 +24,7 @@ Rectangle {
     Accessible.name: [summary.card.tierKey !== "" ? tierPill.text : "", expiryText.text,
                       summary.card.hasTrafficUsageData ? usageLabel.text + " " + summary.usageText : "",
                       summary.card.hasTrafficUsageData ? remainingText.text : "",
-                      summary.card.resetDays >= 0 ? resetDaysText.text : ""].filter(part => part !== "").join(", ")
+                      summary.card.resetDaysText !== "" ? resetDaysText.text : ""].filter(part => part !== "").join(", ")
     implicitHeight: Math.max(summaryColumn.implicitHeight + 28, (card.page ? card.page.subscriptionSummaryCardMinimumHeight : 0))
     color: Theme.hoverBackgroundColor
     border.width: 1
@@ -202,7 +202,7 @@ Rectangle {
         RowLayout {
             objectName: "subscriptionFooterRow"
             Layout.fillWidth: true
-            visible: summary.card.hasTrafficUsageData || summary.card.resetDays >= 0
+            visible: summary.card.hasTrafficUsageData || summary.card.resetDaysText !== ""
             spacing: 8
 
             Text {
@@ -210,7 +210,7 @@ Rectangle {
                 objectName: "subscriptionRemainingText"
                 visible: summary.card.hasTrafficUsageData
                 Layout.minimumWidth: 0
-                text: Translations.t("traffic_remaining_percent").arg(summary.card.trafficRemainingPercent + "%")
+                text: Translations.t("traffic_remaining_percent").arg(summary.card.trafficRemainingPercentText)
                 textFormat: Text.PlainText
                 color: Theme.mutedTextColor
                 font.pixelSize: Theme.metaFontSize
@@ -225,9 +225,9 @@ Rectangle {
             Text {
                 id: resetDaysText
                 objectName: "subscriptionResetDaysText"
-                visible: summary.card.resetDays >= 0
+                visible: summary.card.resetDaysText !== ""
                 Layout.minimumWidth: 0
-                text: Translations.t("next_reset_days_value").arg(summary.card.resetDays)
+                text: Translations.t("next_reset_days_value").arg(summary.card.resetDaysText)
                 textFormat: Text.PlainText
                 color: Theme.mutedTextColor
                 font.pixelSize: Theme.metaFontSize

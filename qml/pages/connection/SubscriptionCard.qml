@@ -45,8 +45,12 @@ Rectangle {
     readonly property real trafficUsedBytes: card.figures.used
     readonly property real trafficUsageRatio: card.figures.ratio
     readonly property bool hasTrafficUsageData: card.figures.hasUsageData
-    readonly property int trafficRemainingPercent: card.figures.remainingPercent
-    readonly property int resetDays: card.figures.resetDays
+    // A figure the plan has but the client could not read counts as none in the numbers, and shows
+    // as "—" in the texts the card writes.
+    readonly property int trafficRemainingPercent: isNaN(card.figures.remainingPercent) ? 0 : card.figures.remainingPercent
+    readonly property string trafficRemainingPercentText: card.figures.remainingPercentText
+    readonly property int resetDays: isNaN(card.figures.resetDays) ? -1 : card.figures.resetDays
+    readonly property string resetDaysText: card.figures.resetDaysText
     readonly property string expiryDateTime: card.figures.expiry
 
     // A connect sweep is running; the look it holds meanwhile; a reconnect sweep is running.

@@ -82,14 +82,14 @@ Item {
         return PlanFigures.formatExpiry(timestamp);
     }
 
-    // Whole days to the next traffic reset; -1 without a reset date.
+    // Whole days to the next traffic reset; -1 without a reset date, NaN when it is unknown.
     function resetDaysRemaining() {
         return PlanFigures.resetDays(menuPage.currentSubscription, Date.now());
     }
 
     function resetDaysText() {
-        const days = menuPage.resetDaysRemaining();
-        return days < 0 ? "" : Translations.t("next_reset_days_value").arg(days);
+        const days = PlanFigures.resetDaysText(menuPage.currentSubscription, Date.now());
+        return days === "" ? "" : Translations.t("next_reset_days_value").arg(days);
     }
 
     function trafficTotalBytes() {

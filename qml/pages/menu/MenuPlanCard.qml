@@ -81,7 +81,7 @@ Rectangle {
 
             readonly property string tierKey: subscribeHandler.currentTier
             readonly property string expiryDateTime: trafficSummaryCard.menu.formatDate(
-                                                         trafficSummaryCard.menu.currentSubscription.expire_time || 0)
+                                                         trafficSummaryCard.menu.currentSubscription.expire_time)
             readonly property string tierText: trafficSummaryCard.hasPlan
                                                ? Translations.t(PlanFigures.tierNameKey(tierKey))
                                                : Translations.t("no_plan")

@@ -126,7 +126,8 @@ Item {
             rewardPage.refreshRewardStorePlan(false);
             return;
         }
-        if (rewardPage.rewardPointsValue < rewardPage.rewardStorePlanCost) {
+        // A balance the client could not read is no balance to spend.
+        if (!(rewardPage.rewardPointsValue >= rewardPage.rewardStorePlanCost)) {
             rewardPage.redeemBalanceInsufficient = true;
             rewardPage.showRedeemFlash(false, Translations.t("reward_redeem_failed_title"),
                                        Translations.t("balance_insufficient"));

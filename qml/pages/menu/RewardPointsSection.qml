@@ -5,6 +5,10 @@ import QtQuick.Layouts
 
 import appclient
 
+// Script imports of files in subfolders of the module are not resolved by qmllint 6.4: the lines
+// that call into them are marked.
+import "../../js/storeFormat.js" as StoreFormat
+
 // The reward page's points section: the balance, the plan that points redeem with its cost, and
 // the redeem button, which shows a refusal in the danger colour while `refused` holds.
 ColumnLayout {
@@ -39,7 +43,10 @@ ColumnLayout {
     PlainText {
         objectName: "pointsBalance"
         Layout.fillWidth: true
-        text: pointsSection.loggedIn ? Number(pointsSection.balance).toFixed(2) : Translations.t("reward_points_login_hint")
+        // Two decimals; a balance the client could not read shows the points placeholder.
+        text: !pointsSection.loggedIn ? Translations.t("reward_points_login_hint")
+              : StoreFormat.isKnownAmount(pointsSection.balance) ? StoreFormat.fixed2(pointsSection.balance) // qmllint disable type
+              : Translations.t("points_placeholder")
         color: pointsSection.loggedIn ? Theme.textColor : Theme.mutedTextColor
         font.pixelSize: pointsSection.loggedIn ? 26 : Theme.bodyFontSize
         font.weight: pointsSection.loggedIn ? Theme.strongFontWeight : Theme.bodyFontWeight

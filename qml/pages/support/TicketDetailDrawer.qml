@@ -11,7 +11,9 @@ import "../../js/support.js" as Support
 
 // One ticket's conversation in a sheet over the page: number, title and status, the thread of the
 // user's and the staff's messages, and, while the ticket is open, the reply row. While it is shown
-// for an open ticket it fetches the ticket again every 5 s.
+// for an open ticket it fetches the ticket again every 5 s, unless the handler refused the thread
+// as past what the window reads: that answer would only come again, so the sheet stops asking until
+// the ticket is opened anew.
 //
 // The sheet is an item of the page, not a window pop-up: it slides in from the right over the
 // page alone, so the shell's header and menu button stay in sight and in reach, and the page's own
@@ -28,6 +30,8 @@ FocusScope {
     property var detail: ticket.getDetailTicket()
     readonly property bool hasDetail: !!detail && detail.id !== undefined && detail.id > 0
     readonly property bool isClosed: hasDetail && Number(detail.status) === Support.closedStatus
+    // The handler refused this ticket's thread (ticket.ticketDetailRefused).
+    readonly property bool threadRefused: root.currentTicketId > 0 && internal.refusedTicketId === root.currentTicketId
 
     // How far the sheet has slid in: 0 out of sight, 1 covering the page.
     property real position: 0
@@ -66,6 +70,8 @@ FocusScope {
     function showTicket(ticketId) {
         if (ticketId !== root.currentTicketId)
             root.clearReply();
+        // Opened anew, a refused thread is asked for once more.
+        internal.refusedTicketId = 0;
         root.currentTicketId = ticketId;
         if (!root.hasDetail || root.detail.id !== ticketId) {
             root.detail = ({});
@@ -176,6 +182,7 @@ FocusScope {
         // An image chosen while the handler was busy, and the ticket it was chosen for.
         property string waitingImage: ""
         property int waitingImageTicketId: 0
+        property int refusedTicketId: 0
     }
 
     // The handler's running request ended: a waiting image goes out on the next turn, outside
@@ -192,6 +199,11 @@ FocusScope {
             if (internal.waitingImage !== "" && !ticket.isUploadingImage)
                 Qt.callLater(root.sendWaitingImage);
         }
+
+        function onTicketDetailRefused(ticketId) {
+            if (ticketId === root.currentTicketId)
+                internal.refusedTicketId = ticketId;
+        }
     }
 
     ListModel {
@@ -203,7 +215,7 @@ FocusScope {
         objectName: "refreshTimer"
         interval: 5000
         repeat: true
-        running: root.visible && !root.isClosed && !ticket.isUploadingImage
+        running: root.visible && !root.isClosed && !ticket.isUploadingImage && !root.threadRefused
         // A tick that falls inside a running request of the handler waits for the next one, so
         // detail requests never pile up in nested waits.
         onTriggered: {
@@ -303,6 +315,8 @@ FocusScope {
 
                 TicketStatusLabel {
                     objectName: "drawerStatus"
+                    // Without a status to tell, a refused thread shows none rather than "Loading".
+                    visible: root.hasDetail || !root.threadRefused
                     Layout.alignment: Qt.AlignVCenter
                     look: root.look
                     status: root.detail ? root.detail.status : undefined
@@ -318,7 +332,7 @@ FocusScope {
                 PlainText {
                     objectName: "drawerTicketNumber"
                     width: parent.width
-                    text: root.hasDetail ? "#" + root.detail.id : ""
+                    text: root.hasDetail ? "#" + root.detail.id : root.threadRefused ? "#" + root.currentTicketId : ""
                     color: Theme.mutedTextColor
                     font.pixelSize: root.look.metaFontSize
                 }
@@ -328,7 +342,8 @@ FocusScope {
                     objectName: "drawerTitle"
                     width: parent.width
                     heading: true
-                    text: root.hasDetail && root.detail.subject ? String(root.detail.subject) : Translations.t("loading")
+                    text: root.hasDetail && root.detail.subject ? String(root.detail.subject)
+                          : Translations.t(root.threadRefused ? "error_fetch_failed" : "loading")
                     color: Theme.textColor
                     font.pixelSize: root.look.heroFontSize
                     font.weight: Theme.emphasisFontWeight

@@ -80,6 +80,7 @@ signals:
     void followCreated();
     void ticketClosed();
     void operationFailed(const QString &error);
+    void ticketDetailRefused(int ticketId);
 
 private:
     bool m_isLoading = false;

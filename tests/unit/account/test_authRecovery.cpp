@@ -248,6 +248,27 @@ private slots:
         QCOMPARE(referCode.count(), 1);
     }
 
+    // A balance out of range is unknown (NaN), published once however often it comes; the reward
+    // page shows its placeholder for it.
+    void userInfoBalanceOutOfRange()
+    {
+        auto auth = m_bench.makeHandler();
+        QVERIFY(auth->login(Demo::Email, Demo::Password));
+        m_bench.backend.respond(
+            InfoPath,
+            FakeResponse::envelope(
+                QJsonObject { { "balance", -1e308 }, { "gift_amount", 1e308 }, { "refer_code", "R" } }));
+        QSignalSpy balance(auth.get(), &AuthHandler::userBalanceChanged);
+        QSignalSpy gift(auth.get(), &AuthHandler::userGiftAmountChanged);
+        auth->refreshUserInfo();
+        QTRY_COMPARE(balance.count(), 1);
+        QVERIFY(qIsNaN(auth->userBalance()));
+        QVERIFY(qIsNaN(auth->userGiftAmount()));
+        QTRY_VERIFY((auth->refreshUserInfo(), m_bench.backend.requestsTo(InfoPath).size() == 3));
+        QCOMPARE(balance.count(), 1);
+        QCOMPARE(gift.count(), 1);
+    }
+
     void userInfoSuccessWithoutData()
     {
         auto auth = m_bench.makeHandler();

@@ -1,4 +1,5 @@
 #include "authTestSupport.h"
+#include "contentBounds.h"
 #include "log.h"
 #include "testEnvironment.h"
 
@@ -94,6 +95,20 @@ private slots:
         QCOMPARE(auth->authToken(), token);
         QCOMPARE(auth->userEmail(), Demo::Email);
         QVERIFY(m_bench.backend.requests().isEmpty());
+    }
+
+    // The menu shows the stored address: a hand-edited one comes as one line of an address's
+    // length, without marks that turn it round.
+    void storedAddressIsOneCleanLine()
+    {
+        ProgramState::writeSession(
+            liveToken(), QStringLiteral("\u202emoc.elpmaxe@omed\n") + QString(100000, QLatin1Char('x')));
+        auto auth = m_bench.makeHandler();
+        auth->initializeSession();
+        QVERIFY(auth->isLoggedIn());
+        const QString shown = auth->userEmail();
+        QVERIFY(shown.startsWith(QStringLiteral("moc.elpmaxe@omed x")));
+        QCOMPARE(shown.size(), ContentBounds::MaxEmailChars);
     }
 
     // A positive stored expiry wins over the token's; 0 or less is read from the token.

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QJsonDocument>
 
+#include <limits>
+#include <string_view>
+
 namespace {
 QJsonObject parse(const QByteArray &json)
 {
@@ -61,6 +64,8 @@ private slots:
         QTEST(plan.replacement, "expected");
     }
 
+    // Traffic, times and the reset price are 64-bit figures: a number or its decimal text within
+    // the field's range; what does not convert is no figure (see figuresOutOfRange).
     void int64Field_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -68,9 +73,9 @@ private slots:
         QTest::newRow("100 GiB") << QByteArray("107374182400") << qint64(107374182400);
         QTest::newRow("3e9") << QByteArray("3000000000") << qint64(3000000000);
         QTest::newRow("numeric text") << QByteArray("\"1767225600\"") << qint64(1767225600);
-        QTest::newRow("text not a number") << QByteArray("\"soon\"") << qint64(0);
+        QTest::newRow("text not a number") << QByteArray("\"soon\"") << API::InvalidInt64;
         QTest::newRow("null") << QByteArray("null") << qint64(0);
-        QTest::newRow("object") << QByteArray("{}") << qint64(0);
+        QTest::newRow("object") << QByteArray("{}") << API::InvalidInt64;
     }
 
     void int64Field()
@@ -82,6 +87,130 @@ private slots:
         QTEST(item.traffic, "expected");
         QTEST(item.expire_time, "expected");
         QTEST(item.subscribe.replacement, "expected");
+    }
+
+    // The plain 64-bit kind, as the handlers read counts of their own (a list's total).
+    void plainInt64_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("number") << QJsonValue(qint64(5000000000)) << qint64(5000000000);
+        QTest::newRow("numeric text") << QJsonValue(QStringLiteral("12")) << qint64(12);
+        QTest::newRow("text not a number") << QJsonValue(QStringLiteral("soon")) << qint64(0);
+        QTest::newRow("object") << QJsonValue(QJsonObject {}) << qint64(0);
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << qint64(0);
+    }
+
+    void plainInt64()
+    {
+        QFETCH(QJsonValue, value);
+        QTEST(API::Read::int64(value), "expected");
+    }
+
+    // Each figure's range, as the records read it: `money` for amounts of money and points,
+    // `traffic` for bytes, `time` for times (NaN and API::InvalidInt64: invalid).
+    void figuresOutOfRange_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<double>("money");
+        QTest::addColumn<qint64>("traffic");
+        QTest::addColumn<qint64>("time");
+        const double noMoney = API::InvalidAmount;
+        const qint64 none = API::InvalidInt64;
+        QTest::newRow("zero") << QByteArray("0") << 0.0 << qint64(0) << qint64(0);
+        QTest::newRow("ordinary") << QByteArray("1999") << 1999.0 << qint64(1999) << qint64(1999);
+        QTest::newRow("a fraction of a cent") << QByteArray("0.5") << 0.5 << qint64(1) << qint64(1);
+        QTest::newRow("null") << QByteArray("null") << 0.0 << qint64(0) << qint64(0);
+        QTest::newRow("negative") << QByteArray("-1299") << noMoney << none << none;
+        QTest::newRow("1e308") << QByteArray("1e308") << noMoney << none << none;
+        QTest::newRow("-1e308") << QByteArray("-1e308") << noMoney << none << none;
+        QTest::newRow("2^53 - 1") << QByteArray("9007199254740991") << 9007199254740991.0
+                                  << qint64(9007199254740991) << none;
+        QTest::newRow("2^53") << QByteArray("9007199254740992") << noMoney << qint64(9007199254740992)
+                              << none;
+        QTest::newRow("2^63 - 1") << QByteArray("9223372036854775807") << noMoney
+                                  << std::numeric_limits<qint64>::max() << none;
+        QTest::newRow("2^63") << QByteArray("9223372036854775808") << noMoney << none << none;
+        QTest::newRow("2^63 as text") << QByteArray("\"9223372036854775808\"") << noMoney << none << none;
+        QTest::newRow("end of 9999") << QByteArray("253402300799999") << 253402300799999.0
+                                     << qint64(253402300799999) << qint64(253402300799999);
+        QTest::newRow("past 9999") << QByteArray("253402300800000") << 253402300800000.0
+                                   << qint64(253402300800000) << none;
+        // The floating kind takes no text; the 64-bit kind takes decimal text in its range.
+        QTest::newRow("numeric text") << QByteArray("\"1299\"") << noMoney << qint64(1299) << qint64(1299);
+        QTest::newRow("negative text") << QByteArray("\"-5\"") << noMoney << none << none;
+        QTest::newRow("boolean") << QByteArray("true") << noMoney << none << none;
+        QTest::newRow("array") << QByteArray("[1]") << noMoney << none << none;
+    }
+
+    void figuresOutOfRange()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(double, money);
+        QFETCH(qint64, traffic);
+        QFETCH(qint64, time);
+
+        const auto user = API::fromJson<API::User>(
+            parse("{\"balance\":" + value + ",\"gift_amount\":" + value + ",\"created_at\":" + value + "}"));
+        QCOMPARE(user.balance, money);
+        QCOMPARE(user.gift_amount, money);
+        QCOMPARE(user.created_at, time);
+        const auto plan = API::fromJson<API::Subscribe>(
+            parse("{\"unit_price\":" + value + ",\"traffic\":" + value + ",\"updated_at\":" + value + "}"));
+        // A plan's price is required: null is no price either (planPriceIsRequired).
+        QCOMPARE(plan.unit_price, value == "null" ? API::InvalidAmount : money);
+        QCOMPARE(plan.traffic, traffic);
+        QCOMPARE(plan.updated_at, time);
+        const auto preview = API::fromJson<API::PreOrderResponse>(parse(
+            "{\"data\":{\"price\":" + value + ",\"amount\":" + value + ",\"fee_amount\":" + value + "}}"));
+        QCOMPARE(preview.data.price, money);
+        QCOMPARE(preview.data.amount, money);
+        QCOMPARE(preview.data.fee_amount, money);
+        const auto item = API::fromJson<API::UserSubscribeItem>(
+            parse("{\"traffic\":" + value + ",\"download\":" + value + ",\"upload\":" + value
+                  + ",\"expire_time\":" + value + ",\"reset_time\":" + value + "}"));
+        QCOMPARE(item.traffic, traffic);
+        QCOMPARE(item.download, traffic);
+        QCOMPARE(item.upload, traffic);
+        QCOMPARE(item.expire_time, time);
+        QCOMPARE(item.reset_time, time);
+        const auto ticket = API::fromJson<API::Ticket>(parse("{\"created_at\":" + value + "}"));
+        QCOMPARE(ticket.created_at, time);
+        const auto order = API::fromJson<API::OrderDetail>(
+            parse("{\"amount\":" + value + ",\"commission\":" + value + "}"));
+        QCOMPARE(order.amount, money);
+        QCOMPARE(order.commission.has_value(), value != "null");
+    }
+
+    // A reset price is money of the 64-bit kind: whole hundredths below 2^53, decimal text too.
+    void wholeMoney_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("ordinary") << QByteArray("990") << qint64(990);
+        QTest::newRow("text") << QByteArray("\"990\"") << qint64(990);
+        QTest::newRow("2^53 - 1") << QByteArray("9007199254740991") << qint64(9007199254740991);
+        QTest::newRow("2^63 - 1") << QByteArray("9223372036854775807") << API::InvalidInt64;
+        QTest::newRow("negative") << QByteArray("-990") << API::InvalidInt64;
+        QTest::newRow("1e308") << QByteArray("1e308") << API::InvalidInt64;
+    }
+
+    void wholeMoney()
+    {
+        QFETCH(QByteArray, value);
+        const auto item
+            = API::fromJson<API::UserSubscribeItem>(parse("{\"subscribe\":{\"replacement\":" + value + "}}"));
+        QTEST(item.subscribe.replacement, "expected");
+    }
+
+    // A catalogue plan without a price is none to sell: a missing price is invalid there, while
+    // elsewhere a missing amount is 0.
+    void planPriceIsRequired()
+    {
+        QVERIFY(!API::isValid(API::fromJson<API::Subscribe>(parse("{\"id\":1}")).unit_price));
+        QVERIFY(!API::isValid(API::fromJson<API::Subscribe>(parse("{\"unit_price\":null}")).unit_price));
+        QCOMPARE(API::fromJson<API::User>(parse("{}")).balance, 0.0);
+        QCOMPARE(API::fromJson<API::PreOrderResponse>(parse("{\"data\":{}}")).data.amount, 0.0);
     }
 
     void flagAndTextFields_data()
@@ -323,6 +452,49 @@ private slots:
     {
         QFETCH(QString, text);
         QTEST(ContentBounds::elided(text, 5), "expected");
+    }
+
+    // Names and titles from outside as the window lays them out: one line, read as written.
+    void shownLinesAreCleanAndBounded_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxChars");
+        QTest::addColumn<QString>("expected");
+        // Literals with their NULs.
+        using namespace std::string_view_literals;
+        const auto u16
+            = [](std::u16string_view text) { return QString::fromUtf16(text.data(), text.size()); };
+        QTest::newRow("plain") << "JP-1 Tokyo" << 20 << "JP-1 Tokyo";
+        QTest::newRow("right-to-left override and its end") << u16(u"\u202eevil\u202c") << 20 << "evil";
+        QTest::newRow("embeddings and isolates")
+            << u16(u"\u202aa\u202bb\u202dc\u2066d\u2067e\u2068f\u2069") << 20 << "abcdef";
+        QTest::newRow("other marks stay")
+            << u16(u"\u200eA\u200fB\u00a0C") << 20 << u16(u"\u200eA\u200fB\u00a0C");
+        QTest::newRow("line breaks and tabs are blanks")
+            << u16(u"a\r\nb\tc\u2028d\u0085e") << 20 << "a  b c d e";
+        QTest::newRow("other controls go")
+            << u16(u"a\u0000b\u0007c\u001bd\u007fe\u009bf"sv) << 20 << "abcdef";
+        QTest::newRow("nothing but controls") << u16(u"\u202e\u0001\u2069") << 20 << "";
+        QTest::newRow("cut past the bound") << "abcdefgh" << 5 << "abcd\u2026";
+        QTest::newRow("at the bound") << "abcde" << 5 << "abcde";
+        QTest::newRow("removed characters do not count")
+            << u16(u"\u202ea\u202eb\u202ec\u202ed\u202ee") << 5 << "abcde";
+        QTest::newRow("a surrogate pair is not split")
+            << QString("abc") + QString::fromUtf8("\xF0\x9F\x98\x80") + "zz" << 5 << "abc\u2026";
+    }
+
+    void shownLinesAreCleanAndBounded()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxChars);
+        QTEST(ContentBounds::shownLine(text, maxChars), "expected");
+    }
+
+    void shownLineReadsOnlyWhatItShows()
+    {
+        const QString name = QString(1024 * 1024, QLatin1Char('N')) + QChar(0x202e);
+        QCOMPARE(ContentBounds::shownLine(name, ContentBounds::MaxTitleChars),
+                 name.left(ContentBounds::MaxTitleChars - 1) + QChar(0x2026));
     }
 
     void authFailureMessage_data()

@@ -162,6 +162,17 @@ private slots:
         QTest::newRow("invalid min") << doc("v1.4", good) << false
                                      << "Version response has an invalid min_version"
                                      << "";
+        // The update screen names the minimum: a version is one short line.
+        const QString invalidMin = QStringLiteral("Version response has an invalid min_version");
+        const QString longest = QStringLiteral("1.0-") + QString(60, QLatin1Char('b'));
+        QTest::newRow("min of 64 characters") << doc(longest, good) << true << "" << longest;
+        QTest::newRow("min of 65 characters") << doc(longest + "b", good) << false << invalidMin << "";
+        QTest::newRow("60 KB suffix")
+            << doc("1.0-" + QString(60 * 1024, QLatin1Char('x')), good) << false << invalidMin << "";
+        QTest::newRow("right-to-left override in the suffix")
+            << doc(QStringLiteral("1.0-\u202eateb"), good) << false << invalidMin << "";
+        QTest::newRow("line break in the suffix")
+            << doc(QStringLiteral("1.0-beta\nRequired"), good) << false << invalidMin << "";
         QTest::newRow("missing url") << doc("1.0", none) << false << invalidUrl << "";
         QTest::newRow("relative url") << doc("1.0", "/download") << false << invalidUrl << "";
         QTest::newRow("javascript url") << doc("1.0", "javascript:alert(1)") << false << invalidUrl << "";

@@ -1,3 +1,4 @@
+#include "contentBounds.h"
 #include "parser.h"
 #include "protocol.h"
 #include "testEnvironment.h"
@@ -65,6 +66,18 @@ private slots:
             << R"({"type":"shadowsocks","tag":"日本 Tokyo #01 50% 🇯🇵","server":"h.example","server_port":8388,
                   "method":"aes-128-gcm","password":"a:b:c"})"
             << QString();
+        // What the picker shows of a name is what the core selects by: no mark that turns its
+        // letters round, no line break.
+        QTest::newRow("ss name with a right-to-left override and a line break")
+            << "ss://YWVzLTEyOC1nY206YTpiOmM@h.example:8388#%E2%80%AEKU%0A-1%E2%80%AC"
+            << R"({"type":"shadowsocks","tag":"KU -1","server":"h.example","server_port":8388,
+                  "method":"aes-128-gcm","password":"a:b:c"})"
+            << QString();
+        QTest::newRow("ss name of control characters alone")
+            << "ss://YWVzLTEyOC1nY206YTpiOmM@h.example:8388#%E2%81%A6%01%E2%81%A9"
+            << R"({"type":"shadowsocks","server":"h.example","server_port":8388,
+                  "method":"aes-128-gcm","password":"a:b:c"})"
+            << "ss";
         QTest::newRow("ss without fragment")
             << "ss://YWVzLTEyOC1nY206YTpiOmM@h.example:8388"
             << R"({"type":"shadowsocks","server":"h.example","server_port":8388,
@@ -160,10 +173,11 @@ private slots:
             << R"({"type":"hysteria2","tag":"H1","server":"2001:db8::9","server_port":36712,
                   "password":"user:p@ss:w%rd","tls":{"enabled":true}})"
             << QString();
-        QTest::newRow("hy2 quotes, backslash and control characters survive")
+        // A route's name is one line: the control character leaves the tag, the password keeps its tab.
+        QTest::newRow("hy2 quotes, backslash and control characters survive where they belong")
             << "hy2://p%22w%5C@hy.example:443?obfs=salamander&obfs-password=%09tab#%22q%22%5C%01%E6%97%A5"
             << QStringLiteral(
-                   "{\"type\":\"hysteria2\",\"tag\":\"\\\"q\\\"\\\\\\u0001\u65e5\",\"server\":\"hy.example\","
+                   "{\"type\":\"hysteria2\",\"tag\":\"\\\"q\\\"\\\\\u65e5\",\"server\":\"hy.example\","
                    "\"server_port\":443,\"password\":\"p\\\"w\\\\\",\"tls\":{\"enabled\":true},"
                    "\"obfs\":{\"type\":\"salamander\",\"password\":\"\\ttab\"}}")
             << QString();
@@ -307,6 +321,24 @@ private slots:
         // Equal fragments give equal tags; both outbounds are kept here.
         QCOMPARE(tags, (QList<QString> { QStringLiteral("V"), QStringLiteral("V") }));
         QCOMPARE(outbounds.size(), 2);
+    }
+
+    // A mebibyte of name is listed, kept in the selector and sent to the core with every switch:
+    // it is cut to a title's length, in both forms, the same way.
+    void longNameIsCutToATitle()
+    {
+        const QString name(1024 * 1024, QLatin1Char('N'));
+        const QString link = QStringLiteral("vless://id@h.example:443#") + name;
+        QJsonArray outbounds;
+        QList<QString> tags;
+        QVERIFY(parseShareLink(link, outbounds, tags));
+        const QString expected = name.left(ContentBounds::MaxTitleChars - 1) + QChar(0x2026);
+        QCOMPARE(tags, QList<QString> { expected });
+        QCOMPARE(outbounds.first().toObject().value(QStringLiteral("tag")).toString(), expected);
+        OutboundTexts texts;
+        QVERIFY(parseShareLinkText(link, texts));
+        QCOMPARE(texts.tags, QList<QString> { expected });
+        QVERIFY(texts.json.first().size() < 1024);
     }
 
     void olderShadowsocksUrlIsRebuiltFromTheRawLine()

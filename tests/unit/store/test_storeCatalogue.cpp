@@ -385,7 +385,10 @@ private slots:
                 list.append(QJsonObject {});
             else
                 list.append(QJsonObject { { "id", i + 1 },
-                                          { "name", i == 0 ? longName : QStringLiteral("p%1").arg(i) },
+                                          { "name",
+                                            i == 0       ? longName
+                                                : i == 1 ? QStringLiteral("\u202eKU\u0007")
+                                                         : QStringLiteral("p%1").arg(i) },
                                           { "unit_price", 100 },
                                           { "unit_time", "Month" },
                                           { "discount", discounts } });
@@ -395,25 +398,64 @@ private slots:
 
         StoreHandler store;
         QVERIFY(store.fetchSubscriptions());
-        QCOMPARE(store.subscriptionNames().size(), ContentBounds::MaxCataloguePlans);
+        // Tiny records have no price: none of them is offered.
+        QCOMPARE(store.subscriptionNames().size(), tiny ? 0 : ContentBounds::MaxCataloguePlans);
         if (tiny)
             return;
         const QString name = store.subscriptionNames().first();
         QCOMPARE(name.size(), ContentBounds::MaxTitleChars);
         QVERIFY(name.endsWith(QChar(0x2026)));
+        QCOMPARE(store.subscriptionNames().at(1), QStringLiteral("KU"));
         QCOMPARE(store.subscriptionNames().last(),
                  QStringLiteral("p%1").arg(ContentBounds::MaxCataloguePlans - 1));
         QCOMPARE(store.getSubscription(0).value("discount").toList().size(), ContentBounds::MaxPlanTerms);
+    }
+
+    // A plan is offered for a price the store can show: one out of range, of another kind or
+    // missing leaves the plan out; its traffic out of range shows as unknown.
+    void outOfRangePricesAreNotOffered()
+    {
+        QJsonArray list;
+        const QList<QPair<QString, QJsonValue>> prices {
+            { "ok", 1299 },
+            { "huge", 1e308 },
+            { "negative", -1299 },
+            { "text", QStringLiteral("1299") },
+            { "past 2^53", 9007199254740992.0 },
+            { "missing", QJsonValue(QJsonValue::Undefined) },
+            { "free", 0 },
+        };
+        for (const auto &[name, price] : prices) {
+            QJsonObject plan { { "id", list.size() + 1 }, { "name", name }, { "unit_time", "Month" } };
+            if (!price.isUndefined())
+                plan.insert("unit_price", price);
+            list.append(plan);
+        }
+        QJsonObject unknownTraffic = list.at(0).toObject();
+        unknownTraffic["name"] = "unknown traffic";
+        unknownTraffic["traffic"] = 1e308;
+        list.append(unknownTraffic);
+        m_backend.respond(plansPath, FakeResponse::envelope(QJsonObject { { "list", list } }));
+        restoreSession();
+
+        StoreHandler store;
+        QVERIFY(store.fetchSubscriptions());
+        QCOMPARE(store.subscriptionNames(), QStringList({ "ok", "free", "unknown traffic" }));
+        QCOMPARE(store.getSubscription(0).value("unit_price").toDouble(), 12.99);
+        QCOMPARE(store.getSubscription(1).value("unit_price").toDouble(), 0.0);
+        QVERIFY(qIsNaN(store.getSubscription(2).value("traffic").toDouble()));
     }
 
     void paymentMethodsAreBounded()
     {
         QJsonArray methods;
         for (int i = 0; i < ContentBounds::MaxPaymentMethods * 5; ++i)
-            methods.append(QJsonObject {
-                { "id", i + 1 },
-                { "name", i == 0 ? QString(5000, QLatin1Char('M')) : QStringLiteral("m%1").arg(i) },
-                { "platform", "stripe" } });
+            methods.append(QJsonObject { { "id", i + 1 },
+                                         { "name",
+                                           i == 0       ? QString(5000, QLatin1Char('M'))
+                                               : i == 1 ? QStringLiteral("{\"en-US\":\"\u202eCard\\nPay\"}")
+                                                        : QStringLiteral("m%1").arg(i) },
+                                         { "platform", "stripe" } });
         m_backend.replaceData("store", QJsonObject { { "payment_methods", methods } });
         restoreSession();
 
@@ -421,6 +463,7 @@ private slots:
         QVERIFY(store.fetchPaymentMethods());
         QCOMPARE(store.paymentMethodNames().size(), ContentBounds::MaxPaymentMethods);
         QCOMPARE(store.paymentMethodNames().first().size(), ContentBounds::MaxTitleChars);
+        QCOMPARE(store.paymentMethodNames().at(1), QStringLiteral("Card Pay"));
     }
 };
 

@@ -62,6 +62,19 @@ private slots:
             << "" << FakeResponse::text("<html>busy</html>")
             << loading + QStringList { "isLoadingChanged", "operationFailed: Failed to calculate order" }
             << 0.0 << 0.0;
+        // Amounts out of range are no price: neither shown in the drawer nor cached.
+        QTest::newRow("amount past the range")
+            << "" << FakeResponse::envelope(QJsonObject { { "price", 1e308 }, { "amount", 1e308 } })
+            << loading + QStringList { "isLoadingChanged", "operationFailed: Failed to calculate order" }
+            << 0.0 << 0.0;
+        QTest::newRow("negative amount")
+            << "" << FakeResponse::envelope(QJsonObject { { "price", 3897 }, { "amount", -1299 } })
+            << loading + QStringList { "isLoadingChanged", "operationFailed: Failed to calculate order" }
+            << 0.0 << 0.0;
+        QTest::newRow("amount as text")
+            << "" << FakeResponse::envelope(QJsonObject { { "price", 3897 }, { "amount", "3702" } })
+            << loading + QStringList { "isLoadingChanged", "operationFailed: Failed to calculate order" }
+            << 0.0 << 0.0;
     }
 
     void preview()
@@ -135,6 +148,24 @@ private slots:
         QVERIFY(store.fetchOrderPreview(5, 1, 1));
         QTRY_COMPARE(store.orderPreviewRevision(), 2);
         QCOMPARE(store.getOrderPreview(5, 1, 1).value("amount").toDouble(), 24.99);
+    }
+
+    // A catalogue price out of range is not cached: the row keeps its list price.
+    void outOfRangePrefetchIsNotCached()
+    {
+        restoreSession();
+        m_backend.respond(prePath,
+                          FakeResponse::envelope(QJsonObject { { "price", 1e308 }, { "amount", 1e308 } }), 1);
+        StoreHandler store;
+        QVERIFY(store.fetchOrderPreview(3, 1, 1));
+        QTRY_COMPARE(m_backend.requestsTo(prePath).size(), 1);
+        waitPastReplies(100);
+        QCOMPARE(store.orderPreviewRevision(), 0);
+        QVERIFY(store.getOrderPreview(3, 1, 1).isEmpty());
+        // Asked for again next time, and a good answer is kept.
+        QVERIFY(store.fetchOrderPreview(3, 1, 1));
+        QTRY_COMPARE(store.orderPreviewRevision(), 1);
+        QCOMPARE(store.getOrderPreview(3, 1, 1).value("amount").toDouble(), 12.99);
     }
 
     // A price asked for by the previous account never lands in the next one's cache.

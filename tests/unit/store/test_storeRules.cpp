@@ -224,6 +224,11 @@ private slots:
             << std::vector { item(7, 3, "a", past), item(6, 3, "b", 99999999999) } << 6;
         QTest::newRow("smallest milliseconds value")
             << std::vector { item(7, 3, "a", past), item(6, 3, "b", 100000000000) } << 7;
+        // An expiry the backend sent out of range is not known to lie ahead.
+        QTest::newRow("unknown expiry, then a live one")
+            << std::vector { item(7, 3, "a", API::InvalidInt64), item(8, 3, "b", now + 60000) } << 8;
+        QTest::newRow("unknown expiry alone: the first")
+            << std::vector { item(7, 3, "a", API::InvalidInt64) } << 7;
     }
 
     void renewalChoice()
@@ -272,6 +277,30 @@ private slots:
         QVERIFY(!isCacheFresh(0, 600000, 100));
         QVERIFY(isCacheFresh(1000, 600000, 600999));
         QVERIFY(!isCacheFresh(1000, 600000, 601000));
+    }
+
+    // What the store offers and shows: a plan with a price, a preview whose amounts are figures.
+    void figuresOutOfRange()
+    {
+        API::Subscribe plan;
+        plan.unit_price = 0;
+        QVERIFY(isSellablePlan(plan));
+        plan.unit_price = API::InvalidAmount;
+        QVERIFY(!isSellablePlan(plan));
+        plan.traffic = API::InvalidInt64;
+        const QVariant traffic = planMap(plan).value("traffic");
+        QCOMPARE(traffic.typeId(), QMetaType::Double);
+        QVERIFY(qIsNaN(traffic.toDouble()));
+
+        API::PreOrderData preview;
+        QVERIFY(isValidPreview(preview));
+        for (double API::PreOrderData::*amount :
+             { &API::PreOrderData::price, &API::PreOrderData::amount, &API::PreOrderData::discount,
+               &API::PreOrderData::coupon_discount, &API::PreOrderData::fee_amount }) {
+            API::PreOrderData broken;
+            broken.*amount = API::InvalidAmount;
+            QVERIFY(!isValidPreview(broken));
+        }
     }
 
     // Cents become currency units in exactly the values a page prices with.

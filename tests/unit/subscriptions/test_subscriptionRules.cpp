@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(API::UserSubscribeItem)
 Q_DECLARE_METATYPE(SubscriptionTier)
 
@@ -177,6 +179,11 @@ private slots:
         QTest::newRow("later creation first, seconds against milliseconds")
             << QList { record(1, keys(1, 0, 1'600'000'000'000LL)), record(2, keys(1, 0, 1'700'000'000LL)) }
             << QList { 2, 1 };
+        // An expiry out of range is no figure to rank by: after every known one.
+        QTest::newRow("unknown expiry last")
+            << QList { record(1, plan("VIP", API::InvalidInt64)), record(2, plan("VIP", nowSeconds + day)),
+                       record(3, plan("VIP", 0)) }
+            << QList { 3, 2, 1 };
         QTest::newRow("equal on every key keeps input order")
             << QList { record(3, keys(1, 5, 9)), record(1, keys(1, 5, 9)), record(2, keys(1, 5, 9)) }
             << QList { 3, 1, 2 };
@@ -314,6 +321,48 @@ private slots:
         QCOMPARE(map.value("download").toDouble(), double(item.download));
         QCOMPARE(map.value("node_count").toInt(), 4);
         QCOMPARE(map.value("url").toString(), urlFor(item.token));
+    }
+
+    // A figure the backend sent out of range reaches the page as NaN, which it shows as unknown;
+    // it neither ends the plan nor offers a reset.
+    void pageMapUnknownFigures()
+    {
+        const API::UserSubscribeItem item = record(1, [](API::UserSubscribeItem &i) {
+            i.traffic = 1000;
+            i.download = API::InvalidInt64;
+            i.upload = API::InvalidInt64;
+            i.expire_time = API::InvalidInt64;
+            i.reset_time = API::InvalidInt64;
+            i.created_at = API::InvalidInt64;
+            i.subscribe.replacement = API::InvalidInt64;
+        });
+        const QVariantMap map = subscriptionPageMap(item, 0);
+        for (const char *key :
+             { "download", "upload", "expire_time", "reset_time", "created_at", "replacement" }) {
+            QCOMPARE(map.value(QLatin1String(key)).typeId(), QMetaType::Double);
+            QVERIFY2(qIsNaN(map.value(QLatin1String(key)).toDouble()), key);
+        }
+        QCOMPARE(map.value("traffic").toDouble(), 1000.0);
+        QVERIFY(map.value("has_remaining_traffic").toBool());
+        QVERIFY(!map.value("can_reset_traffic").toBool());
+        QVERIFY(isUsableSubscription(item, nowMs));
+
+        const API::UserSubscribeItem noTotal
+            = record(2, [](API::UserSubscribeItem &i) { i.traffic = API::InvalidInt64; });
+        QVERIFY(qIsNaN(subscriptionPageMap(noTotal, 0).value("traffic").toDouble()));
+        QVERIFY(isUsableSubscription(noTotal, nowMs));
+    }
+
+    // Use in both directions near the 64-bit end adds up without wrapping round to a negative.
+    void usedTrafficDoesNotWrap()
+    {
+        const API::UserSubscribeItem item = record(1, [](API::UserSubscribeItem &i) {
+            i.traffic = std::numeric_limits<qint64>::max();
+            i.download = std::numeric_limits<qint64>::max() / 2 + 10;
+            i.upload = std::numeric_limits<qint64>::max() / 2 + 10;
+        });
+        QVERIFY(!subscriptionPageMap(item, 0).value("has_remaining_traffic").toBool());
+        QVERIFY(!isUsableSubscription(item, nowMs));
     }
 
     void pageMapWithoutToken()

@@ -358,6 +358,9 @@ private slots:
         first["title"] = QString(5 * 1024 * 1024, QLatin1Char('T'));
         first["content"] = QStringLiteral("<p style=\"color:red\">a</p><script>x</script>");
         many.replace(0, first);
+        QJsonObject second = many.at(1).toObject();
+        second["title"] = QStringLiteral("\u202eevil\u202c\r\nnews");
+        many.replace(1, second);
         m_backend.respond(announcementPath, listOf(many));
         restoreSession();
         AnnouncementHandler handler;
@@ -366,6 +369,8 @@ private slots:
         const QVariantMap shown = handler.getPageAnnouncement(0);
         QCOMPARE(shown.value("title").toString().size(), ContentBounds::MaxTitleChars);
         QCOMPARE(shown.value("content").toString(), QStringLiteral("<p>a</p>"));
+        // A title reads as it is written, on one line.
+        QCOMPARE(handler.getPageAnnouncement(1).value("title").toString(), QStringLiteral("evil  news"));
         QVERIFY(handler.fetchPopupAnnouncements());
         QCOMPARE(handler.popupAnnouncementCount(), ContentBounds::MaxAnnouncements);
     }

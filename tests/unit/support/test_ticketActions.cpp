@@ -336,7 +336,9 @@ private slots:
     }
 
     // The open thread is fetched every five seconds and read on the window's thread: a thread
-    // past its byte bound is refused before it is read, and the drawer keeps what it showed.
+    // past its byte bound is refused before it is read, and the drawer keeps what it showed. The
+    // refusal is ours, not the server's: it is named as data that did not load, and told apart so
+    // that the page stops asking.
     void oversizedThreadReplyIsRefused()
     {
         restoreSession();
@@ -350,8 +352,12 @@ private slots:
                               { "id", 7 }, { "title", "t" }, { "follow", QJsonArray { follow } } }));
         TicketHandler handler;
         SignalLog log(handler);
+        QSignalSpy refused(&handler, &TicketHandler::ticketDetailRefused);
         QVERIFY(!handler.fetchTicketDetail(7));
-        QCOMPARE(log.entries.last(), QStringLiteral("failed: Server error, please try again later"));
+        QCOMPARE(log.entries.last(), QStringLiteral("failed: Failed to fetch ticket detail"));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toInt(), 7);
+        QVERIFY(!handler.isLoading());
         QVERIFY(handler.getDetailTicket().isEmpty());
     }
 };

@@ -338,10 +338,12 @@ private slots:
         restoreSession();
         QJsonArray list;
         for (int i = 0; i < 5000; ++i)
-            list.append(
-                QJsonObject { { "id", i + 1 },
-                              { "title", i == 0 ? QString(100000, QLatin1Char('T')) : QStringLiteral("t") },
-                              { "status", 1 } });
+            list.append(QJsonObject { { "id", i + 1 },
+                                      { "title",
+                                        i == 0       ? QString(100000, QLatin1Char('T'))
+                                            : i == 1 ? QStringLiteral("\u202eKU\u202c\tline")
+                                                     : QStringLiteral("t") },
+                                      { "status", 1 } });
         m_backend.respond(ticketListPath,
                           FakeResponse::envelope(QJsonObject {
                               { "list", list }, { "page", 1 }, { "size", 50 }, { "total", 5000 } }));
@@ -349,6 +351,7 @@ private slots:
         QVERIFY(handler.fetchTickets(1, 50, -1));
         QCOMPARE(handler.ticketCount(), ContentBounds::MaxTickets);
         QCOMPARE(handler.getTicket(0).value("subject").toString().size(), ContentBounds::MaxTitleChars);
+        QCOMPARE(handler.getTicket(1).value("subject").toString(), QStringLiteral("KU line"));
     }
 };
 
