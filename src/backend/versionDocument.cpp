@@ -1,6 +1,7 @@
 #include "versionDocument.h"
 
 #include "errorPhrase.h"
+#include "outsideAddress.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -39,8 +40,10 @@ VersionDocument read(const QJsonObject &object)
     if (!parseVersion(minimum, parts))
         return failure(ERROR_PHRASE("Version response has an invalid min_version"));
     // The address is opened in the browser and is the base of the checkout return address and
-    // of the legal links, so only a web address with a host will do.
-    const QString address = object.value(QLatin1String("update_url")).toString().trimmed();
+    // of the legal links, so only a web address with a host will do, and never with user
+    // information.
+    const QString address
+        = OutsideAddress::withoutUserInfo(object.value(QLatin1String("update_url")).toString());
     const QUrl url(address, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (address.isEmpty() || !url.isValid()
