@@ -2,6 +2,7 @@
 
 #include "contentBounds.h"
 #include "errorPhrase.h"
+#include "outsideAddress.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -43,8 +44,10 @@ VersionDocument read(const QJsonObject &object)
         || !parseVersion(minimum, parts))
         return failure(ERROR_PHRASE("Version response has an invalid min_version"));
     // The address is opened in the browser and is the base of the checkout return address and
-    // of the legal links, so only a web address with a host will do.
-    const QString address = object.value(QLatin1String("update_url")).toString().trimmed();
+    // of the legal links, so only a web address with a host will do, and never with user
+    // information.
+    const QString address
+        = OutsideAddress::withoutUserInfo(object.value(QLatin1String("update_url")).toString());
     const QUrl url(address, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (address.isEmpty() || !url.isValid()

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -138,33 +137,4 @@ bool restrictToOwner(const QString &path)
     if (!(QFileInfo(path).permissions() & OthersAny))
         return true;
     return QFile::setPermissions(path, OwnerFile);
-}
-
-QString redactSecrets(const QString &text)
-{
-    // Any `token=`, in a query, a cookie, a form body or free text ("access_token=" too).
-    static const QRegularExpression tokenItem(QStringLiteral("(token=)[^&#;\\s\"'<>]*"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression authHeader(
-        QStringLiteral("(\"?Authorization\"?\\s*[:=,]\\s*\"?(?:Bearer\\s+)?)[^\\s\"',)]+"),
-        QRegularExpression::CaseInsensitiveOption);
-    // A session token standing on its own: a JWT, three base64url parts of which the first two
-    // are JSON objects ("{" followed by a quote or white space encodes as "ey" or "ew") of more
-    // than a few characters. The signature may be empty.
-    static const QRegularExpression jwt(
-        QStringLiteral("(?<![A-Za-z0-9_-])e[wy][A-Za-z0-9_-]{8,}\\.e[wy][A-Za-z0-9_-]{8,}\\.[A-Za-z0-9_-]*"));
-    const bool hasToken = text.contains(QLatin1String("token="), Qt::CaseInsensitive);
-    const bool hasHeader = text.contains(QLatin1String("authorization"), Qt::CaseInsensitive);
-    // Its second part starts right after a dot: most lines hold a dot, few hold this.
-    const bool mayHoldJwt = text.contains(QLatin1String(".ey")) || text.contains(QLatin1String(".ew"));
-    if (!hasToken && !hasHeader && !mayHoldJwt)
-        return text;
-    QString result = text;
-    if (hasToken)
-        result.replace(tokenItem, QStringLiteral("\\1<redacted>"));
-    if (hasHeader)
-        result.replace(authHeader, QStringLiteral("\\1<redacted>"));
-    if (mayHoldJwt)
-        result.replace(jwt, QStringLiteral("<redacted>"));
-    return result;
 }

@@ -87,8 +87,14 @@ bool ensurePrivateDirectory(const QString &path);
 // Narrows an existing file to its owner (0600). False when that fails.
 bool restrictToOwner(const QString &path);
 
-// Masks secrets in a text that a log line or the window shows: the value after every `token=`,
-// of every Authorization header, and every JWT-shaped string (a session token on its own).
+// Masks secrets in a text that a log line or the window shows, each replaced by "<redacted>":
+// - the value after a name holding "token" (any case) and ":" or "=", with quotes, blanks or
+//   markup between them, as plain text, JSON, a form (percent-encoded) or HTML (references)
+//   write them;
+// - every session token (JWT, base64 or base64url, padded or not) wherever it stands, also glued
+//   to a word before it or split by line breaks or markup;
+// - the credentials of an Authorization header whole, and those after "Basic" and "Bearer".
+// Meant for raw text: markup is read, not yet removed. Masking masked text changes nothing.
 // The one masking rule of the program: error excerpts from peers (NetworkError::excerpt) and
-// every log stream go through it.
+// every log stream go through it (redactSecrets.cpp).
 QString redactSecrets(const QString &text);

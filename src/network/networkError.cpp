@@ -18,7 +18,8 @@ QString withoutMarkup(QString text)
     static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b.*?(</\\1\\s*>|$)"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression tag(QStringLiteral("<[^>]*(>|$)"));
+    // Every tag but the marker of a masked secret.
+    static const QRegularExpression tag(QStringLiteral("<(?!redacted>)[^>]*(>|$)"));
     text.replace(hidden, QStringLiteral(" "));
     text.replace(tag, QStringLiteral(" "));
     static const std::pair<const char *, const char *> entities[] = {
@@ -145,7 +146,9 @@ QString NetworkError::messageFromBody(const QByteArray &body, const QString &tra
 
 QString NetworkError::excerpt(const QString &text)
 {
-    QString plain = text.left(MaxScannedChars);
+    // Masked as it came, before markup and line breaks go: they may stand inside a secret or
+    // between its name and its value. Masked again once references are decoded.
+    QString plain = redactSecrets(text.left(MaxScannedChars));
     if (plain.trimmed().startsWith(QLatin1Char('<')))
         plain = withoutMarkup(plain);
     for (QChar &c : plain) {

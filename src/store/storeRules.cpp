@@ -1,6 +1,7 @@
 #include "storeRules.h"
 
 #include "contentBounds.h"
+#include "outsideAddress.h"
 #include "pictureGate.h"
 
 #include <QJsonDocument>
@@ -235,17 +236,18 @@ QString safeCheckoutAddress(const QString &address, const QString &backendBase)
     if (!url.isValid())
         return QString();
     const QString scheme = url.scheme();
+    const QString opened = OutsideAddress::withoutUserInfo(text);
     if (scheme == QLatin1String("https"))
-        return url.host().isEmpty() ? QString() : text;
+        return url.host().isEmpty() ? QString() : opened;
     if (scheme == QLatin1String("http")) {
         // Only the demo's payment page, which the fake backend serves on its own origin.
         const QUrl backend(backendBase);
         const bool sameOrigin = backend.scheme() == QLatin1String("http") && !url.host().isEmpty()
             && url.host().compare(backend.host(), Qt::CaseInsensitive) == 0
             && url.port(80) == backend.port(80);
-        return sameOrigin ? text : QString();
+        return sameOrigin ? opened : QString();
     }
-    return paymentAppSchemes().contains(scheme) ? text : QString();
+    return paymentAppSchemes().contains(scheme) ? opened : QString();
 }
 
 int renewalUserSubscribeId(const std::vector<API::UserSubscribeItem> &items, int subscribeId, qint64 nowMs)

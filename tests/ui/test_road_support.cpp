@@ -259,7 +259,8 @@ private slots:
         // The staff answer a new ticket half a second later.
         qputenv("BRINDLOW_FAKE_STAFF_REPLY_MS", "500");
         QVERIFY(m_road.start());
-        // The pop-up announcement also carries links that must never open.
+        // The pop-up announcement also carries links that must never open, and one whose user
+        // information must never reach the browser.
         QJsonArray announcements = m_road.backend().data().value(QStringLiteral("announcements")).toArray();
         for (qsizetype i = 0; i < announcements.size(); ++i) {
             QJsonObject item = announcements[i].toObject();
@@ -268,7 +269,9 @@ private slots:
             item.insert(QStringLiteral("content"),
                         item.value(QStringLiteral("content")).toString()
                             + QStringLiteral("<p><a href=\"javascript:alert(1)\">Run it</a> or "
-                                             "<a href=\"file:///etc/passwd\">read it</a>.</p>"));
+                                             "<a href=\"file:///etc/passwd\">read it</a>.</p>"
+                                             "<p><a href=\"https://brindlow.example:pw@evil.example/login\">"
+                                             "Sign in</a></p>"));
             announcements[i] = item;
         }
         m_road.backend().replaceData(QStringLiteral("announcements"), announcements);
@@ -293,15 +296,17 @@ private slots:
 
         QVERIFY(announcementDialogShows(demo.popup));
 
-        // Its links: a web one opens in the browser, one that would run or read something here
-        // does not, whether the text still holds it or not.
+        // Its links: a web one opens in the browser (without user information), one that would
+        // run or read something here does not, whether the text still holds it or not.
         QQuickItem *content = m_road.find(QStringLiteral("announcementDialogContent"));
         const QMap<QString, QPointF> links = linksIn(content);
         QVERIFY2(links.contains(QStringLiteral("https://brindlow.example/offers")),
                  qPrintable(links.keys().join(' ')));
         for (auto link = links.cbegin(); link != links.cend(); ++link)
             QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, link.value().toPoint());
-        QCOMPARE(m_browser.opened, QList<QUrl> { QUrl(QStringLiteral("https://brindlow.example/offers")) });
+        const QList<QUrl> opened { QUrl(QStringLiteral("https://brindlow.example/offers")),
+                                   QUrl(QStringLiteral("https://evil.example/login")) };
+        QCOMPARE(m_browser.opened, opened);
         QVERIFY(announcementDialogOpen());
         QVERIFY(closeAnnouncementDialog());
     }

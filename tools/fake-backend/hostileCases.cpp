@@ -368,6 +368,24 @@ const QList<Case> &cases()
                   QJsonObject { { "min_version", QStringLiteral("9.0.0-") + QString(60 * 1024, 'x') },
                                 { "update_url", "https://brindlow.example/download" } });
           } },
+        // Characters Qt's text layout takes for paragraphs or frames of their own, by the thousand.
+        { "paragraph-separators", "a pop-up of 20,000 paragraph separators (U+2029) between two words",
+          [](FakeBackend &backend) {
+              popup(backend,
+                    QStringLiteral("Before") + QString(20000, QChar(0x2029)) + QStringLiteral("after"));
+          } },
+        { "separator-references", "a pop-up of 20,000 paragraph separators written as &#x2029;",
+          [](FakeBackend &backend) {
+              popup(backend,
+                    QStringLiteral("Before") + QStringLiteral("&#x2029;").repeated(20000)
+                        + QStringLiteral("after"));
+          } },
+        { "frame-markers", "a pop-up of 10,000 U+FDD0/U+FDD1 pairs (Qt's frame markers)",
+          [](FakeBackend &backend) {
+              popup(backend,
+                    QStringLiteral("Before") + (QString(QChar(0xFDD0)) + QChar(0xFDD1)).repeated(10000)
+                        + QStringLiteral("after"));
+          } },
     };
     return all;
 }

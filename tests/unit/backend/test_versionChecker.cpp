@@ -201,6 +201,32 @@ private slots:
         QVERIFY(!m_checker->updateUrl().startsWith(QLatin1Char(' ')));
     }
 
+    // The address is opened in the browser, shown as a QR code and is the base of the legal links
+    // and the checkout's return address: user information never comes with it.
+    void updateUrlWithoutUserInformation_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("as given") << "https://brindlow.example/download?ref=1"
+                                  << "https://brindlow.example/download?ref=1";
+        QTest::newRow("name and password dropped") << "https://user:pass@evil.example/download"
+                                                   << "https://evil.example/download";
+        QTest::newRow("user information a browser reads") << "https:user@evil.example/"
+                                                          << "";
+    }
+
+    void updateUrlWithoutUserInformation()
+    {
+        QFETCH(QString, url);
+        const QJsonObject document { { QStringLiteral("min_version"), QStringLiteral("1.0") },
+                                     { QStringLiteral("update_url"), url } };
+        m_backend.respond(QStringLiteral("/gh/tarnhollow/minsupver@main/brindlow.json"),
+                          FakeResponse::text(QJsonDocument(document).toJson(QJsonDocument::Compact), 200));
+        runCheck();
+        QVERIFY(m_checker->checked());
+        QTEST(m_checker->updateUrl(), "expected");
+    }
+
     void requestCarriesAcceptHeader()
     {
         runCheck();

@@ -1,5 +1,6 @@
 #include "apiCommon.h"
 #include "fakeBackend.h"
+#include "log.h"
 #include "networkHandler.h"
 #include "networkRequest.h"
 #include "networkTestSupport.h"
@@ -165,6 +166,105 @@ private slots:
         const QJsonObject reply = QJsonDocument::fromJson(body).object();
         if (!reply.isEmpty())
             QVERIFY(!API::replyMessage(reply).contains(secret));
+    }
+
+    // The one masking rule (redactSecrets), as a peer may spell a secret: what it makes of the
+    // text, and that neither a failure's message (from the raw body) nor its excerpt shows the
+    // secret. Masking masked text changes nothing; text without secrets stays as it is.
+    void secretsMasked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::addColumn<QString>("secret");
+        const QString hex = QStringLiteral("0123456789abcdef0123456789abcdef");
+        const QString jwt = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJVc2VySWQiOjQyfQ.c2lnbmF0dXJlX2J5dGVz");
+        const QString payload = QStringLiteral("eyJVc2VySWQiOjQyfQ");
+
+        QTest::newRow("JSON") << "{\"token\":\"" + hex + "\"}"
+                              << "{\"token\":\"<redacted>\"}" << hex;
+        QTest::newRow("JSON, spaced") << "{ \"Token\" : \"" + hex + "\" }"
+                                      << "{ \"Token\" : \"<redacted>\" }" << hex;
+        QTest::newRow("JSON inside a JSON string")
+            << "{\"msg\":\"{\\\"token\\\":\\\"" + hex + "\\\"}\"}"
+            << "{\"msg\":\"{\\\"token\\\":\\\"<redacted>\\\"}\"}" << hex;
+        QTest::newRow("colon") << "refused token: " + hex + " today"
+                               << "refused token: <redacted> today" << hex;
+        QTest::newRow("spaced equals") << "token = " + hex << "token = <redacted>" << hex;
+        QTest::newRow("quoted") << "token=\"" + hex + "\"; path=/"
+                                << "token=\"<redacted>\"; path=/" << hex;
+        QTest::newRow("query item") << "GET /api?access_token=" + hex + "&page=2"
+                                    << "GET /api?access_token=<redacted>&page=2" << hex;
+        QTest::newRow("percent-encoded") << "next=%2Fx%3Ftoken%3D" + hex + "%26a%3D1"
+                                         << "next=%2Fx%3Ftoken%3D<redacted>" << hex;
+        QTest::newRow("character references")
+            << "token&#61;" + hex + " TOKEN&#x3A;&quot;" + hex + "&quot;"
+            << "token&#61;<redacted> TOKEN&#x3A;&quot;<redacted>&quot;" << hex;
+        QTest::newRow("markup around the value") << "<p>token=<b>" + hex + "</b></p>"
+                                                 << "<p>token=<b><redacted></b></p>" << hex;
+        QTest::newRow("markup between name and value")
+            << "<dt>token</dt><dd>:</dd> <span class=\"v\">" + hex + "</span>"
+            << "<dt>token</dt><dd>:</dd> <span class=\"v\"><redacted></span>" << hex;
+        QTest::newRow("JWT") << "session " + jwt + " refused"
+                             << "session <redacted> refused" << payload;
+        QTest::newRow("JWT glued to a word") << "session" + jwt << "session<redacted>" << payload;
+        QTest::newRow("JWT split by a line break")
+            << "expired: eyJhbGciOiJIUzI1NiJ9.eyJVc2Vy\r\n    SWQiOjQyfQ.c2lnbmF0dXJlX2J5dGVz end"
+            << "expired: <redacted> end"
+            << "SWQiOjQyfQ";
+        QTest::newRow("JWT split by an escaped line break")
+            << "{\"msg\":\"expired eyJhbGciOiJIUzI1NiJ9.eyJVc2Vy\\nSWQiOjQyfQ.c2lnbmF0dXJlX2J5dGVz\"}"
+            << "{\"msg\":\"expired <redacted>\"}"
+            << "SWQiOjQyfQ";
+        QTest::newRow("JWT split by markup")
+            << "<td>eyJhbGciOiJIUzI1NiJ9.<wbr>eyJVc2Vy<br>SWQiOjQyfQ.<b>c2lnbmF0dXJlX2J5dGVz</b></td>"
+            << "<td><redacted></b></td>"
+            << "SWQiOjQyfQ";
+        QTest::newRow("JWT, standard alphabet with padding")
+            << "t " + QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM+/zQ1In0=.ab+/cd==") + " ok"
+            << "t <redacted> ok"
+            << "eyJzdWIiOiIxMjM+/zQ1In0";
+        QTest::newRow("JWT after token=") << "token=" + jwt << "token=<redacted>" << payload;
+        QTest::newRow("Authorization with Basic") << "Authorization: Basic dXNlcjpwYXNzd29yZA=="
+                                                  << "Authorization: Basic <redacted>"
+                                                  << "dXNlcjpwYXNzd29yZA";
+        QTest::newRow("Authorization with Bearer, in JSON") << "{\"Authorization\":\"Bearer s3cr3t.v4lue\"}"
+                                                            << "{\"Authorization\":\"Bearer <redacted>\"}"
+                                                            << "s3cr3t";
+        QTest::newRow("Basic on its own") << "sent Basic dXNlcjpwYXNzd29yZA== twice"
+                                          << "sent Basic <redacted> twice"
+                                          << "dXNlcjpwYXNzd29yZA";
+        QTest::newRow("Bearer on its own") << "header was bearer 0c9f2d17ab93e4f1 and failed"
+                                           << "header was bearer <redacted> and failed"
+                                           << "0c9f2d17ab93e4f1";
+
+        QTest::newRow("harmless: words") << "tokens are fine; https://h.example/?page=1&sort=token"
+                                         << "tokens are fine; https://h.example/?page=1&sort=token"
+                                         << "";
+        QTest::newRow("harmless: a token named, not given") << "Invalid token, please log in again"
+                                                            << "Invalid token, please log in again"
+                                                            << "";
+        QTest::newRow("harmless: schemes as words") << "Basic plan renewed. The bearer authentication failed."
+                                                    << "Basic plan renewed. The bearer authentication failed."
+                                                    << "";
+        QTest::newRow("harmless: dotted words") << "eye.eyebrow.eyelid; they view new keys"
+                                                << "eye.eyebrow.eyelid; they view new keys"
+                                                << "";
+    }
+
+    void secretsMasked()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QFETCH(QString, secret);
+        QCOMPARE(redactSecrets(text), masked);
+        QCOMPARE(redactSecrets(masked), masked);
+        if (secret.isEmpty())
+            return;
+        const QString message = NetworkError::messageFromBody(text.toUtf8(), QString());
+        QVERIFY2(!message.contains(secret), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("<redacted>")), qPrintable(message));
+        const QString excerpt = NetworkError::excerpt(text);
+        QVERIFY2(!excerpt.contains(secret), qPrintable(excerpt));
     }
 
     void emptyBodyGivesTransportText()

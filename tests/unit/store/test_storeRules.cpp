@@ -172,6 +172,10 @@ private slots:
         QTest::newRow("https") << "https://pay.example/c/123" << live << "https://pay.example/c/123";
         QTest::newRow("https, trimmed") << "  https://pay.example/c  " << live << "https://pay.example/c";
         QTest::newRow("https without host") << "https:/c/123" << live << "";
+        QTest::newRow("https, user information dropped")
+            << "https://user:pass@pay.example/c/123" << live << "https://pay.example/c/123";
+        QTest::newRow("payment app, user information dropped")
+            << "alipays://u@platformapi/startapp?appId=1" << live << "alipays://platformapi/startapp?appId=1";
         QTest::newRow("http on the demo's origin")
             << demo + "/pay?order_no=1" << demo << demo + "/pay?order_no=1";
         QTest::newRow("http, other port") << "http://127.0.0.1:9/pay" << demo << "";

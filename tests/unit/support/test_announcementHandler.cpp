@@ -356,7 +356,8 @@ private slots:
             many.append(item(i, true, false, true));
         QJsonObject first = many.at(0).toObject();
         first["title"] = QString(5 * 1024 * 1024, QLatin1Char('T'));
-        first["content"] = QStringLiteral("<p style=\"color:red\">a</p><script>x</script>");
+        first["content"] = QStringLiteral(
+            "<p style=\"color:red; background-image: url(https://t.example/b.png)\">a</p><script>x</script>");
         many.replace(0, first);
         QJsonObject second = many.at(1).toObject();
         second["title"] = QStringLiteral("\u202eevil\u202c\r\nnews");
@@ -368,7 +369,7 @@ private slots:
         QCOMPARE(handler.pageAnnouncementCount(), ContentBounds::MaxAnnouncements);
         const QVariantMap shown = handler.getPageAnnouncement(0);
         QCOMPARE(shown.value("title").toString().size(), ContentBounds::MaxTitleChars);
-        QCOMPARE(shown.value("content").toString(), QStringLiteral("<p>a</p>"));
+        QCOMPARE(shown.value("content").toString(), QStringLiteral("<p style=\"color: #ff0000\">a</p>"));
         // A title reads as it is written, on one line.
         QCOMPARE(handler.getPageAnnouncement(1).value("title").toString(), QStringLiteral("evil  news"));
         QVERIFY(handler.fetchPopupAnnouncements());

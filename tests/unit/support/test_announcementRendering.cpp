@@ -254,6 +254,13 @@ private slots:
         QTest::newRow("20,000 nested lists") << QStringLiteral("<ul><li>").repeated(20000) + "deep"
                 + QStringLiteral("</li></ul>").repeated(20000);
         QTest::newRow("one 5 MB word") << QString(5 * 1024 * 1024, QLatin1Char('W'));
+        // Each separator was a paragraph of Qt's layout, each U+FDD0/U+FDD1 pair a frame: minutes.
+        QTest::newRow("20,000 paragraph separators") << QString(20000, QChar(0x2029));
+        QTest::newRow("20,000 separators as references") << QStringLiteral("&#x2029;").repeated(20000);
+        QTest::newRow("10,000 frame marker pairs")
+            << (QString(QChar(0xFDD0)) + QChar(0xFDD1)).repeated(10000);
+        QTest::newRow("20,000 preformatted lines")
+            << QStringLiteral("<pre>") + QStringLiteral("a\n").repeated(20000);
     }
 
     void hostileShapesLaidOut()

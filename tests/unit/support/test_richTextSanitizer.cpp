@@ -93,7 +93,7 @@ private slots:
                                                              << "";
         QTest::newRow("background attribute")
             << "<table background=\"https://t.example/b.png\"><tr><td>x</td><td>y</td></tr></table>"
-            << "x y<br>";
+            << "<table><tr><td>x</td><td>y</td></tr></table>";
         QTest::newRow("style attribute")
             << "<p style=\"background-image: url('https://t.example/b.png')\">x</p>"
             << "<p>x</p>";
@@ -112,14 +112,19 @@ private slots:
                                            << "x";
         QTest::newRow("comment") << "a<!-- <img src=http://t/p> -->b"
                                  << "ab";
-        QTest::newRow("unknown elements keep their text") << "<div>a</div><span class=\"x\">b</span>"
-                                                          << "a<br>b";
+        QTest::newRow("unknown elements keep their text")
+            << "<section>a</section><custom class=\"x\">b</custom>"
+            << "a<br>b";
         QTest::newRow("javascript link") << "<a href=\"javascript:alert(1)\">js</a>"
                                          << "<a>js</a>";
         QTest::newRow("link written with references")
             << "<a href=\"jav&#x61;script:alert(1)\">js</a><a "
                "href=\"HTTPS://ok.example/x?a=1&amp;b=2\">ok</a>"
             << "<a>js</a><a href=\"https://ok.example/x?a=1&amp;b=2\">ok</a>";
+        QTest::newRow("link with user information: opened without it")
+            << "<a href=\"https://user:pass@evil.example/x\">a</a><a "
+               "href=\"https://www.brindlow.example@evil.example/\">b</a>"
+            << "<a href=\"https://evil.example/x\">a</a><a href=\"https://evil.example/\">b</a>";
         QTest::newRow("attributes of kept elements dropped")
             << "<p class=\"x\" onclick=\"alert(1)\" id=a>x</p>"
             << "<p>x</p>";
@@ -132,6 +137,58 @@ private slots:
                                                 << "x";
         QTest::newRow("empty") << ""
                                << "";
+
+        // Ordinary formatting, each value parsed and written anew.
+        QTest::newRow("font colour by name, size and face dropped")
+            << "<font color=\"Teal\" face=\"x\" size=\"7\">t</font>"
+            << "<font color=\"#008080\">t</font>";
+        QTest::newRow("colours as #rgb, rgb() and rgba()")
+            << "<span style=\"color:#F00\">a</span><span style=\"color: rgb(0, 128, 255)\">b</span>"
+               "<span style=\"color: RGBA(100%, 0%, 0%, 0.5) !important\">c</span>"
+            << "<span style=\"color: #ff0000\">a</span><span style=\"color: #0080ff\">b</span>"
+               "<span style=\"color: #ff0000\">c</span>";
+        QTest::newRow("style keeps its colour and alignment, nothing else")
+            << "<p "
+               "style=\"color:red;text-align:Center;background:url(https://t.example/"
+               "b.png);font-size:40px\">x</p>"
+            << "<p style=\"color: #ff0000; text-align: center\">x</p>";
+        QTest::newRow("colours that are no colours")
+            << "<span style=\"color: url(https://t.example/c)\">a</span><font "
+               "color=\"expression(alert(1))\">b</font>"
+               "<font color=\"#ff00zz\">c</font><font color=\"transparent\">d</font><font "
+               "color=\"r&#101;d\">e</font>"
+               "<span style=\"col\\6fr: red; color: rgb(1,2)\">f</span>"
+            << "<span>a</span><font>b</font><font>c</font><font>d</font><font "
+               "color=\"#ff0000\">e</font><span>f</span>";
+        QTest::newRow("alignment")
+            << "<p align=\"CENTER\">a</p><div align=\"evil\">b</div><h2 align=right>c</h2><span "
+               "align=center>d</span>"
+            << "<p align=\"center\">a</p><div>b</div><h2 align=\"right\">c</h2><span>d</span>";
+        QTest::newRow("division and span") << "<div class=\"x\">a<span id=\"y\">b</span></div>c"
+                                           << "<div>a<span>b</span></div>c";
+        QTest::newRow("preformatted text keeps its line breaks")
+            << "<pre>\nline 1\n  line 2\r\nline 3\rend</pre>"
+            << "<pre>line 1<br>  line 2<br>line 3<br>end</pre>";
+        QTest::newRow("simple table, spans and sizes dropped, numbers bounded")
+            << "<table border=\"1\" cellpadding=\"40\" width=\"9999\"><tr><th align=\"left\">h</th>"
+               "<td colspan=\"1000\" style=\"color:blue\">c</td></tr></table>"
+            << "<table border=\"1\" cellpadding=\"16\"><tr><th align=\"left\">h</th>"
+               "<td style=\"color: #0000ff\">c</td></tr></table>";
+        QTest::newRow("table sections left out, stray content in cells of its own")
+            << "<table>\n<tbody> <caption>t</caption><tr><td>a<tr>b<td>c</table>"
+            << "<table><tr><td>t</td></tr><tr><td>a</td></tr><tr><td>b</td><td>c</td></tr></table>";
+        QTest::newRow("cells without a table") << "<td>a</td><td>b</td><tr>c"
+                                               << "a b<br>c";
+        QTest::newRow("list item in a table's cell stays in the cell")
+            << "<ul><li>a<table><tr><td><li>b</td></tr></table></ul>"
+            << "<ul><li>a<table><tr><td><li>b</li></td></tr></table></li></ul>";
+
+        // Characters Qt's text engine reads as structure.
+        QTest::newRow("paragraph and line separators become line breaks")
+            << QString::fromUtf16(u"a\u2029b\u2028c&#x2029;d&#8232;e") << "a<br>b<br>c<br>d<br>e";
+        QTest::newRow("frame markers, object replacement and noncharacters become spaces")
+            << QString::fromUtf16(u"a\uFDD0b\uFDD1c\uFFFCd\uFFFFe\uFDEFf&#xFFFE;g&#x10FFFF;h\U0001FFFEi")
+            << "a b c d e f g h i";
     }
 
     void cleaned()
@@ -151,20 +208,32 @@ private slots:
                "<body background=http://t/b><input type=image src=http://t/i>";
         QTest::newRow("broken quoting") << "<p title='a\" style=\"x'>a</p><img src=\"x\"onerror=alert(1)>";
         QTest::newRow("nested comments") << "<!--<!--<style>x</style>-->--><p>y</p>";
+        QTest::newRow("addresses in colours and styles")
+            << "<font color=\"url(http://t/c)\">a</font><span style=\"color: red; background: "
+               "url(http://t/b)\">b</span>"
+               "<p style=\"color: red\\;background:url(http://t/e)\">c</p><td "
+               "style=\"color:u&#114;l(http://t/d)\">d</td>"
+               "<table background=\"http://t/t\" border=\"url(http://t/x)\"><tr><td>e</td></tr></table>";
     }
 
     void outputNamesNothingToFetch()
     {
         QFETCH(QString, html);
         const QString output = sanitizedHtml(html);
+        // Values the sanitiser wrote itself: a colour, an alignment, a style of those, a number.
+        static const QRegularExpression written(QStringLiteral(
+            "^(color=#[0-9a-f]{6}|align=(left|right|center|justify)|(border|cellpadding|cellspacing)=[0-9]+"
+            "|style=(color: #[0-9a-f]{6})?(; )?(text-align: (left|right|center|justify))?)$"));
         for (const QString &found : addressesIn(output)) {
             const bool link = found.startsWith(QLatin1String("href=http"));
             const bool picture = found.startsWith(QLatin1String("src=data:image/"))
                 || found.startsWith(QLatin1String("width=")) || found.startsWith(QLatin1String("height="))
                 || found.startsWith(QLatin1String("alt="));
-            QVERIFY2(link || picture, qPrintable(found + QStringLiteral(" in ") + output));
+            QVERIFY2(link || picture || written.match(found).hasMatch(),
+                     qPrintable(found + QStringLiteral(" in ") + output));
         }
-        QVERIFY(!output.contains(QLatin1String("style"), Qt::CaseInsensitive));
+        QVERIFY(!output.contains(QLatin1String("url"), Qt::CaseInsensitive));
+        QVERIFY(!output.contains(QLatin1String("<style"), Qt::CaseInsensitive));
     }
 
     // Each bound, just within and just past it.
@@ -233,14 +302,90 @@ private slots:
         QVERIFY(result.html.contains(QLatin1String("deep")));
     }
 
+    // Tables inside tables: each is laid out again for every table around it.
+    void tablesNestNoDeeperThanMaxTableDepth()
+    {
+        const int levels = MaxTableDepth + 3;
+        const QString html = QStringLiteral("<table><tr><td>x").repeated(levels) + QStringLiteral("deep");
+        const QString output = sanitizedHtml(html);
+        QCOMPARE(output.count(QStringLiteral("<table>")), MaxTableDepth);
+        QCOMPARE(output.count(QStringLiteral("</table>")), MaxTableDepth);
+        QVERIFY(output.contains(QLatin1String("deep")));
+        QCOMPARE(output.count(QLatin1Char('x')), levels);
+    }
+
+    // Separators Qt lays out as paragraphs of their own (each a block, or a frame for U+FDD0 and
+    // U+FDD1): thousands of them took its layout minutes. They count as elements like the line
+    // breaks they become, and are never passed on as characters.
+    void separatorsCountAsElements_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("plain");
+        const QString paragraph(QChar(0x2029));
+        QTest::newRow("20,000 paragraph separators") << paragraph.repeated(20000) << true;
+        QTest::newRow("20,000 written as references") << QStringLiteral("&#x2029;").repeated(20000) << true;
+        QTest::newRow("words between 20,000 separators")
+            << (QStringLiteral("w") + paragraph).repeated(10000) << true;
+        QTest::newRow("20,000 line separators") << QString(QChar(0x2028)).repeated(20000) << true;
+        QTest::newRow("10,000 frame marker pairs")
+            << (QString(QChar(0xFDD0)) + QChar(0xFDD1)).repeated(10000) << false;
+        QTest::newRow("separators up to the element bound")
+            << QStringLiteral("<p>") + (QStringLiteral("a") + paragraph).repeated(MaxElements - 1) << false;
+        QTest::newRow("20,000 preformatted lines")
+            << QStringLiteral("<pre>") + QStringLiteral("a\n").repeated(20000) << true;
+    }
+
+    void separatorsCountAsElements()
+    {
+        QFETCH(QString, html);
+        const Result result = sanitize(html);
+        QTEST(result.plain, "plain");
+        QVERIFY(result.html.count(QLatin1String("<br>")) <= MaxElements);
+        for (const char32_t c : result.html.toUcs4())
+            QVERIFY2(c != 0x2028 && c != 0x2029 && !(c >= 0xFDD0 && c <= 0xFDEF) && c != 0xFFFC,
+                     qPrintable(QString::number(c, 16)));
+        // The plain form keeps the lines too, as many as the rich form may have.
+        if (result.plain && html.contains(QLatin1Char('w')))
+            QCOMPARE(result.html.count(QLatin1String("<br>")), MaxElements);
+    }
+
+    // Elements, blocks and table cells, each just within and just past its bound: past it the
+    // body is plain text.
+    void manyElementsShowAsPlainText_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<int>("fitting");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("inline elements") << ""
+                                         << "<b>x</b>" << MaxElements << "<p>xxx";
+        QTest::newRow("paragraphs") << ""
+                                    << "<p>x</p>" << MaxBlocks << "<p>x<br><br>x";
+        // The list is a block too.
+        QTest::newRow("list items") << "<ul>"
+                                    << "<li>x</li>" << MaxBlocks - 1 << "<p>x<br><br>x";
+        QTest::newRow("rules") << ""
+                               << "x<hr>" << MaxBlocks << "<p>x<br>x";
+        // The table is a block, its row is not.
+        QTest::newRow("table cells") << "<table><tr>"
+                                     << "<td>x</td>" << MaxTableCells << "<p>x x x";
+        QTest::newRow("text in tables") << "<p>a</p><table><tr><td>"
+                                        << "x" << MaxTableChars << "<p>a<br><br>xxx";
+    }
+
     void manyElementsShowAsPlainText()
     {
-        const QString within = QStringLiteral("<b>x</b>").repeated(MaxElements);
+        QFETCH(QString, prefix);
+        QFETCH(QString, element);
+        QFETCH(int, fitting);
+        QFETCH(QString, start);
+        const QString within = prefix + element.repeated(fitting);
         QVERIFY(!sanitize(within).plain);
-        const Result past = sanitize(within + QStringLiteral("<b>y</b>"));
+        const Result past = sanitize(within + element);
         QVERIFY(past.plain);
-        QVERIFY(past.html.startsWith(QLatin1String("<p>xxx")));
-        QVERIFY(!past.html.contains(QLatin1String("<b>")));
+        QVERIFY2(past.html.startsWith(start), qPrintable(past.html.left(40)));
+        for (const char *tag : { "<b>", "<li>", "<td>", "<hr>" })
+            QVERIFY(!past.html.contains(QLatin1String(tag)));
     }
 
     void longTextShowsAsTruncatedPlainText()
@@ -282,6 +427,9 @@ private slots:
             plainText(QStringLiteral("<h1>T</h1><p>a  b</p><ul><li>c<li>d</ul>x<br>y<script>z</script>")),
             QStringLiteral("T\n\na b\n\nc\nd\nx\ny"));
         QCOMPARE(plainText(QStringLiteral("abcdef"), 4), QStringLiteral("abc\u2026"));
+        QCOMPARE(plainText(QString::fromUtf16(
+                     u"<pre>a\nb</pre>c\u2029d\uFDD0e<table><tr><td>f</td><td>g</td></tr></table>h")),
+                 QStringLiteral("a\nb\nc\nd e\n\nf g\n\nh"));
     }
 
     void embeddedPictures_data()
