@@ -120,9 +120,13 @@ Popup {
                     // The content as the announcement handler cleaned it (only markup of its own
                     // making, images inline). Rich text takes its link colour from a style sheet,
                     // not from linkColor.
+                    // The closing comment moves on as pictures finish decoding, so that the text is
+                    // laid out again and asks for them anew (see loadResource).
                     text: "<style>a { color: " + Theme.accentColor + "; }</style>"
                           + (announcementDialog.shownAnnouncement && announcementDialog.shownAnnouncement.content
                              ? String(announcementDialog.shownAnnouncement.content) : "")
+                          + (typeof announcement !== "undefined" && announcement
+                             ? "<!--" + announcement.decodedPictures + "-->" : "")
                     textFormat: Text.RichText
                     // Rich text is not in the accessibility tree by itself: its words are.
                     Accessible.role: Accessible.StaticText
@@ -141,7 +145,8 @@ Popup {
                     // style sheets, @import) before it would read a file, go to the network or
                     // decode a picture itself. An inline picture comes back decoded by the
                     // announcement handler, through the picture gate and at the size the card
-                    // shows; everything else, and a picture the gate refuses, is nothing.
+                    // shows, once it has been decoded off this thread; everything else, and a
+                    // picture the gate refuses, is nothing.
                     function loadResource(type: int, name: url): var {
                         if (!AnnouncementContent.isInlineImage(name) || typeof announcement === "undefined" || !announcement)
                             return "";

@@ -1,13 +1,12 @@
 #include "announcementHandler.h"
 
 #include "authHandler.h"
+#include "inlinePictures.h"
 #include "networkError.h"
-#include "pictureGate.h"
 #include "richTextSanitizer.h"
 #include "supportRequests.h"
 
 #include <QImage>
-
 #include <QMetaObject>
 
 #include <algorithm>
@@ -16,7 +15,12 @@
 
 AnnouncementHandler::AnnouncementHandler(QObject *parent)
     : QObject(parent)
+    // Twice the card's width for dense screens; one announcement's pictures several times over.
+    , m_pictures(new InlinePictures(
+          QSize(2 * RichTextSanitizer::MaxImageDisplayWidth, 8 * RichTextSanitizer::MaxImageDisplayWidth),
+          4 * RichTextSanitizer::MaxImages, this))
 {
+    connect(m_pictures, &InlinePictures::pictureReady, this, &AnnouncementHandler::decodedPicturesChanged);
     AuthHandler *auth = AuthHandler::getInstance();
     // Queued, so that the lists are emptied by the log-in's state change first and the request
     // goes out with the new session's token once control is back in the event loop. A
@@ -134,18 +138,15 @@ QVariantMap AnnouncementHandler::getPageAnnouncement(int index) const
     return announcementToMap(m_pageAnnouncements[size_t(index)]);
 }
 
-QVariant AnnouncementHandler::inlinePicture(const QString &address) const
+QVariant AnnouncementHandler::inlinePicture(const QString &address)
 {
-    using namespace RichTextSanitizer;
-    const auto bytes = PictureGate::inlineBytes(address, MaxImageChars);
-    PictureGate::Limits limits;
-    limits.maxPixels = MaxImagePixels;
-    const auto picture = bytes ? PictureGate::admit(*bytes, limits) : std::nullopt;
-    if (!picture)
-        return QString();
-    const QImage image
-        = PictureGate::decode(*picture, QSize(2 * MaxImageDisplayWidth, 8 * MaxImageDisplayWidth));
+    const QImage image = m_pictures->picture(address);
     if (image.isNull())
         return QString();
     return image;
+}
+
+int AnnouncementHandler::decodedPictures() const
+{
+    return m_pictures->readyCount();
 }

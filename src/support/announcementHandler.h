@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class InlinePictures;
 class NetworkError;
 
 // An announcement as the window shows it: title cut, content cleaned, and the content's words for
@@ -34,6 +35,9 @@ class AnnouncementHandler : public QObject
     Q_PROPERTY(int pageAnnouncementCount READ pageAnnouncementCount NOTIFY pageAnnouncementsChanged)
     Q_PROPERTY(
         bool hasFetchedPageAnnouncements READ hasFetchedPageAnnouncements NOTIFY pageAnnouncementsChanged)
+    // Moves on whenever a picture inlinePicture() was asked for is ready: the dialog then lays
+    // its content out again and finds it.
+    Q_PROPERTY(int decodedPictures READ decodedPictures NOTIFY decodedPicturesChanged)
 
 public:
     // The program uses getInstance(); tests make their own.
@@ -45,6 +49,7 @@ public:
     int popupAnnouncementCount() const { return static_cast<int>(m_popupAnnouncements.size()); }
     int pageAnnouncementCount() const { return static_cast<int>(m_pageAnnouncements.size()); }
     bool hasFetchedPageAnnouncements() const;
+    int decodedPictures() const;
 
 public slots:
     bool fetchPopupAnnouncements(int page = 1, int size = 10);
@@ -54,14 +59,16 @@ public slots:
     QVariantMap getPageAnnouncement(int index) const;
     // A picture of an announcement's content for the dialog's rich text, which asks for each
     // before it would decode one itself: only a canonical inline address (as the sanitiser writes
-    // them) that PictureGate admits again, decoded no larger than the card shows it (twice over
-    // for dense screens); an empty text for anything else, which draws nothing.
-    QVariant inlinePicture(const QString &address) const;
+    // them) that PictureGate admits again, decoded off this thread no larger than the card shows it
+    // (twice over for dense screens); an empty text for anything else, which draws nothing, and
+    // while the picture is being decoded (decodedPictures moves on once it is ready).
+    QVariant inlinePicture(const QString &address);
 
 signals:
     void isLoadingChanged();
     void popupAnnouncementsChanged();
     void pageAnnouncementsChanged();
+    void decodedPicturesChanged();
     void operationFailed(const QString &error);
 
 private:
@@ -73,6 +80,7 @@ private:
     void setLoading(bool loading);
     void handleNetworkError(const NetworkError &error);
 
+    InlinePictures *m_pictures = nullptr;
     bool m_isLoading = false;
     std::vector<ShownAnnouncement> m_popupAnnouncements;
     std::vector<ShownAnnouncement> m_pageAnnouncements;

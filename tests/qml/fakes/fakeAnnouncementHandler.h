@@ -17,6 +17,7 @@ class FakeAnnouncementHandler : public FakeObject
     Q_PROPERTY(int pageAnnouncementCount READ pageAnnouncementCount NOTIFY pageAnnouncementsChanged)
     Q_PROPERTY(
         bool hasFetchedPageAnnouncements MEMBER m_hasFetchedPageAnnouncements NOTIFY pageAnnouncementsChanged)
+    Q_PROPERTY(int decodedPictures MEMBER m_decodedPictures NOTIFY decodedPicturesChanged)
 
 public:
     explicit FakeAnnouncementHandler(QObject *parent = nullptr)
@@ -58,6 +59,7 @@ signals:
     void isLoadingChanged();
     void popupAnnouncementsChanged();
     void pageAnnouncementsChanged();
+    void decodedPicturesChanged();
     void operationFailed(const QString &error);
 
 private:
@@ -65,4 +67,5 @@ private:
     QVariantList m_popupAnnouncements;
     QVariantList m_pageAnnouncements;
     bool m_hasFetchedPageAnnouncements = false;
+    int m_decodedPictures = 0;
 };

@@ -184,10 +184,11 @@ private slots:
         showAnnouncement(
             root.get(),
             QStringLiteral("<img src=\"%1\">").arg(inlineAddress("png", HostilePictures::png(QSize(8, 8)))));
-        QVERIFY(handler.inlinePicture(inlineAddress("png", HostilePictures::png(QSize(8, 8))))
-                    .value<QImage>()
-                    .size()
-                == QSize(8, 8));
+        // Decoded off the window's thread: the dialog's first ask starts it.
+        QTRY_VERIFY(handler.inlinePicture(inlineAddress("png", HostilePictures::png(QSize(8, 8))))
+                        .value<QImage>()
+                        .size()
+                    == QSize(8, 8));
         QCOMPARE(handler.inlinePicture(inlineAddress(label, bytes)).toString(), QString());
         watch.stop();
         QVERIFY(!watch.wasRead());
@@ -212,13 +213,17 @@ private slots:
         showAnnouncement(root.get(),
                          QStringLiteral("<p>x</p><img src=\"%1\" width=\"40\" height=\"30\">")
                              .arg(inlineAddress("png", bytes)));
-        const QImage shot = qobject_cast<QQuickWindow *>(root.get())->grabWindow();
-        int redPixels = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x)
-                redPixels += shot.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
-        }
-        QVERIFY2(redPixels >= 40 * 30 / 2, qPrintable(QString::number(redPixels)));
+        // The picture is decoded off the window's thread; the dialog draws it once it is ready.
+        const auto redPixels = [&root] {
+            const QImage shot = qobject_cast<QQuickWindow *>(root.get())->grabWindow();
+            int count = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x)
+                    count += shot.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+            }
+            return count;
+        };
+        QTRY_VERIFY2(redPixels() >= 40 * 30 / 2, qPrintable(QString::number(redPixels())));
     }
 
     // The ticket cases through the ticket handler into a thread's bubble: what the gate refuses
