@@ -11,7 +11,10 @@
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSettings>
+#include <QtQuickTest/quicktest.h>
 
 #include <ctime>
 #include <memory>
@@ -58,6 +61,13 @@ void QmlTestSupport::reset()
         tzset();
         m_timeZoneChanged = false;
     }
+}
+
+bool QmlTestSupport::waitForPolish(QQuickItem *item, int timeoutMs) const
+{
+    if (!item || !item->window())
+        return false;
+    return QQuickTest::qWaitForPolish(item->window(), timeoutMs);
 }
 
 QStringList QmlTestSupport::allCalls() const

@@ -8,6 +8,7 @@
 
 class FakeApplicationObjects;
 class QQmlEngine;
+class QQuickItem;
 
 // What the QML tests need from outside the QML engine: a reset of the fakes and the language
 // between tests, the calls of all fakes in one order, the two settings stores the language choice
@@ -56,6 +57,10 @@ public:
     // "focusable", "focused", "checkable", "checked", "selected", and the "actions" it can ask
     // for. An item outside the accessibility tree gives an empty map.
     Q_INVOKABLE QVariantMap accessible(QObject *item) const;
+    // Waits until nothing in the window of `item` waits to be laid out (polished), so its place and
+    // size are final: what a click at its centre needs right after the window changed. False when
+    // the window is still not laid out after `timeoutMs`.
+    Q_INVOKABLE bool waitForPolish(QQuickItem *item, int timeoutMs = 5000) const;
 
 private:
     void loadMarkedPhrases(const QString &path);

@@ -194,5 +194,27 @@ Item {
                 Translations.setLanguagePreference("en");
             }
         }
+
+        // Up and Down go from language to language, Home and End to the first and the last; at
+        // either end the keyboard stays; none of them chooses.
+        function test_arrowKeysMoveBetweenRows_data() {
+            return [
+                { tag: "down", from: "en", key: Qt.Key_Down, to: "zh" },
+                { tag: "up", from: "zh-Hant", key: Qt.Key_Up, to: "zh" },
+                { tag: "up at the first stays", from: "en", key: Qt.Key_Up, to: "en" },
+                { tag: "down at the last stays", from: "zh-Hant", key: Qt.Key_Down, to: "zh-Hant" },
+                { tag: "end", from: "en", key: Qt.Key_End, to: "zh-Hant" },
+                { tag: "home", from: "zh-Hant", key: Qt.Key_Home, to: "en" }
+            ];
+        }
+
+        function test_arrowKeysMoveBetweenRows(data) {
+            row(data.from).forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            const focused = page.Window.activeFocusItem;
+            compare(focused ? focused.objectName : "", "languageOption_" + data.to);
+            verify(focused.visualFocus, "the keyboard's ring shows");
+            compare(Translations.currentLanguage, "en");
+        }
     }
 }

@@ -487,4 +487,68 @@ AccessibleTestCase {
         verify(!root.page.nodePickerOpen);
         tryCompare(selector.Window, "activeFocusItem", selector);
     }
+
+    // Up and Down go from row to row, across the section headers; Home and End to the Auto row and
+    // to the last country; at either end the keyboard stays. Tab goes on from the row the arrows
+    // reached, and the ring shows where the keyboard is.
+    function test_arrowKeysMoveBetweenRows_data() {
+        const down = { key: Qt.Key_Down };
+        const up = { key: Qt.Key_Up };
+        return [
+            { tag: "down from Auto", from: "autoRouteRow", keys: [down], to: "nodePickerRow_JP::vip" },
+            { tag: "down from Japan", from: "nodePickerRow_JP::vip", keys: [down], to: "nodePickerRow_US::vip" },
+            { tag: "down across a section header", from: "nodePickerRow_US::vip", keys: [down],
+              to: "nodePickerRow_US::standard" },
+            { tag: "up to Auto", from: "nodePickerRow_JP::vip", keys: [up], to: "autoRouteRow" },
+            { tag: "up at Auto stays", from: "autoRouteRow", keys: [up], to: "autoRouteRow" },
+            { tag: "down at the last stays", from: "nodePickerRow_Atlantis::standard", keys: [down],
+              to: "nodePickerRow_Atlantis::standard" },
+            { tag: "end", from: "autoRouteRow", keys: [{ key: Qt.Key_End }], to: "nodePickerRow_Atlantis::standard" },
+            { tag: "home", from: "nodePickerRow_US::standard", keys: [{ key: Qt.Key_Home }], to: "autoRouteRow" },
+            { tag: "tab goes on from there", from: "nodePickerRow_JP::vip", keys: [down, { key: Qt.Key_Tab }],
+              to: "nodePickerRow_US::standard" },
+            { tag: "shift+tab goes back from there", from: "autoRouteRow",
+              keys: [down, down, { key: Qt.Key_Tab, modifiers: Qt.ShiftModifier }], to: "nodePickerRow_JP::vip" }
+        ];
+    }
+
+    function test_arrowKeysMoveBetweenRows(data) {
+        makePage();
+        openPicker();
+        tryCompare(item("nodePickerPage"), "covering", true);
+        const start = item(data.from);
+        start.forceActiveFocus(Qt.TabFocusReason);
+        for (const press of data.keys)
+            keyClick(press.key, press.modifiers || Qt.NoModifier);
+        const focused = start.Window.activeFocusItem;
+        compare(focused ? focused.objectName : "", data.to);
+        verify(findChild(focused, "focusRing").visible, "the ring shows on " + data.to);
+    }
+
+    // A long list: End reaches the last country and scrolls it into sight, Home the Auto row.
+    function test_homeAndEndInALongList() {
+        const many = [];
+        for (let i = 0; i < 40; ++i)
+            many.push({ name: "C" + i + "::standard", section: "standard", enabled: true });
+        subscribeHandler.setResult("getNodes(0)", many);
+        makePage();
+        const list = openPicker();
+        tryCompare(item("nodePickerPage"), "covering", true);
+        const auto = item("autoRouteRow");
+        auto.forceActiveFocus(Qt.TabFocusReason);
+        const inSight = function (row) {
+            const at = row.mapToItem(list, 0, 0);
+            return at.y >= -0.5 && at.y + row.height <= list.height + 0.5;
+        };
+        keyClick(Qt.Key_End);
+        let focused = auto.Window.activeFocusItem;
+        compare(focused.objectName, "nodePickerRow_C39::standard");
+        tryVerify(() => inSight(focused), 1000, "the last country shows");
+        keyClick(Qt.Key_Up);
+        compare(auto.Window.activeFocusItem.objectName, "nodePickerRow_C38::standard");
+        keyClick(Qt.Key_Home);
+        focused = auto.Window.activeFocusItem;
+        compare(focused, auto);
+        tryVerify(() => inSight(focused), 1000, "the Auto row shows");
+    }
 }

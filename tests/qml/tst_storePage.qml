@@ -671,5 +671,31 @@ Item {
             compare(root.page.paymentOverlayOpen, true);
             tryCompare(root.part("paymentReturnButton"), "activeFocus", true);
         }
+
+        // Up and Down go from term to term, Home and End to the first and the last, at either end
+        // the keyboard stays; none of them picks a term or opens the terms of sale.
+        function test_arrowKeysMoveBetweenTerms_data() {
+            return [
+                { tag: "down", from: 0, key: Qt.Key_Down, to: 1 },
+                { tag: "down into the next plan", from: 2, key: Qt.Key_Down, to: 3 },
+                { tag: "up", from: 2, key: Qt.Key_Up, to: 1 },
+                { tag: "up at the first stays", from: 0, key: Qt.Key_Up, to: 0 },
+                { tag: "down at the last stays", from: 3, key: Qt.Key_Down, to: 3 },
+                { tag: "end", from: 0, key: Qt.Key_End, to: 3 },
+                { tag: "home", from: 3, key: Qt.Key_Home, to: 0 }
+            ];
+        }
+
+        function test_arrowKeysMoveBetweenTerms(data) {
+            root.createPage();
+            compare(root.part("planRows").count, 4);
+            root.part("planRow" + data.from).forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            const focused = root.page.Window.activeFocusItem;
+            compare(focused ? focused.objectName : "", "planRow" + data.to);
+            verify(focused.visualFocus, "the keyboard's ring shows");
+            compare(root.page.selectedSubIndex, -1);
+            compare(root.part("noRefundDialog").opened, false);
+        }
     }
 }
