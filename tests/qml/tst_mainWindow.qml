@@ -514,6 +514,73 @@ AccessibleTestCase {
     }
 
 
+    function announcementPart(name) {
+        const dialog = root.window.announcementDialog;
+        return findChild(dialog.contentItem, name) || findChild(dialog, name);
+    }
+
+    function announcementLinks() {
+        const column = announcementPart("announcementLinks");
+        const found = [];
+        for (let i = 0; i < column.children.length; ++i) {
+            if (column.children[i].objectName === "announcementLink")
+                found.push(column.children[i]);
+        }
+        return found;
+    }
+
+    // The links of an announcement stand after its text as links of their own: Tab reaches each,
+    // a screen reader reads a link by its words, and Return (or Space) opens it in the browser
+    // while the dialog stays; a link far below the fold scrolls into sight.
+    function test_announcementLinksByKeyboard() {
+        createWindow();
+        openGate();
+        urlRecorder.clear();
+        const filler = new Array(60).join("<p>Line</p>");
+        root.window.showAnnouncementDialog({
+            id: 3, title: "New routes",
+            content: "<p>See <a href=\"https://brindlow.example/news?a=1&amp;b=2\">the news</a>.</p>" + filler
+                     + "<p><a href=\"https://brindlow.example/help\"><b>Help</b> centre</a></p>"
+        });
+        tryVerify(root.announcementOpened, 2000);
+        const links = announcementLinks();
+        compare(links.length, 2);
+        compareAccessible(links[0], { tag: "first link", role: Accessible.Link, name: "the news",
+                                      description: "https://brindlow.example/news?a=1&b=2", focusable: true,
+                                      disabled: false });
+        compareAccessible(links[1], { tag: "second link", role: Accessible.Link, name: "Help centre" });
+
+        const close = announcementPart("announcementDialogCloseButton");
+        compare(tabOrder(close, 3), ["announcementLink", "announcementLink", "announcementDialogCloseButton"]);
+        keyClick(Qt.Key_Tab);
+        keyClick(Qt.Key_Tab);
+        verify(links[1].activeFocus);
+        verify(findChild(links[1], "focusRing").visible, "the ring shows");
+        const area = announcementPart("announcementScrollArea");
+        const at = links[1].mapToItem(area, 0, 0);
+        verify(at.y >= -0.5 && at.y + links[1].height <= area.height + 0.5, "the link far below shows");
+
+        keyClick(Qt.Key_Return);
+        compare(urlRecorder.urls, ["https://brindlow.example/help"]);
+        links[0].forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        compare(urlRecorder.urls, ["https://brindlow.example/help", "https://brindlow.example/news?a=1&b=2"]);
+        verify(root.announcementOpened(), "the dialog stays");
+    }
+
+    // An announcement without links offers none; a link that would not open is not offered.
+    function test_announcementWithoutOpenableLinks() {
+        createWindow();
+        openGate();
+        root.window.showAnnouncementDialog({ id: 4, title: "Plain",
+                                             content: "<p>No <a>links</a> here</p>" });
+        tryVerify(root.announcementOpened, 2000);
+        compare(announcementLinks().length, 0);
+        verify(!announcementPart("announcementLinks").visible);
+        compare(tabOrder(announcementPart("announcementDialogCloseButton"), 1), ["announcementDialogCloseButton"]);
+    }
+
+
     // --- As a screen reader and the keyboard meet the window's dialogs ---------------------------
 
     function test_accessible_data() {
