@@ -61,6 +61,14 @@ void QmlTestSupport::reset()
         tzset();
         m_timeZoneChanged = false;
     }
+    if (m_screenReaderListening)
+        setScreenReaderListening(false);
+}
+
+void QmlTestSupport::setScreenReaderListening(bool listening)
+{
+    m_screenReaderListening = listening;
+    QAccessible::setActive(listening);
 }
 
 bool QmlTestSupport::waitForPolish(QQuickItem *item, int timeoutMs) const
@@ -180,6 +188,7 @@ QVariantMap QmlTestSupport::accessible(QObject *item) const
         { QStringLiteral("role"), int(accessible->role()) },
         { QStringLiteral("name"), accessible->text(QAccessible::Name) },
         { QStringLiteral("description"), accessible->text(QAccessible::Description) },
+        { QStringLiteral("value"), accessible->text(QAccessible::Value) },
         { QStringLiteral("disabled"), bool(state.disabled) },
         { QStringLiteral("invisible"), bool(state.invisible) },
         { QStringLiteral("focusable"), bool(state.focusable) },
@@ -187,6 +196,7 @@ QVariantMap QmlTestSupport::accessible(QObject *item) const
         { QStringLiteral("checkable"), bool(state.checkable) },
         { QStringLiteral("checked"), bool(state.checked) },
         { QStringLiteral("selected"), bool(state.selected) },
+        { QStringLiteral("passwordEdit"), bool(state.passwordEdit) },
         { QStringLiteral("actions"), actions },
         { QStringLiteral("childCount"), accessible->childCount() },
     };
