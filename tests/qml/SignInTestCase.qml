@@ -38,11 +38,6 @@ AccessibleTestCase {
         keyClick(Qt.Key_Return);
     }
 
-    function clickOn(item) {
-        verify(item.visible, item.objectName + " is shown");
-        mouseClick(item);
-    }
-
     // Pastes `text` into `field` through the clipboard, as a user's Ctrl+V would.
     function paste(field, text, scratchField) {
         scratchField.text = text;

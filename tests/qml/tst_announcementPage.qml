@@ -113,7 +113,7 @@ Item {
 
             const spy = createTemporaryObject(spyComponent, root, { target: testCase.page });
             tryCompare(shown[2], "y", 2 * 58, 5000, "laid out in order");
-            mouseClick(shown[2]);
+            clickOn(shown[2]);
             compare(spy.count, 1);
             compare(spy.signalArguments[0][0].id, 63);
             compare(spy.signalArguments[0][0].content, "<p>Restarts</p>", "the content goes to the shell unchanged");

@@ -82,7 +82,7 @@ Item {
             compare(selectedCodes(), ["en"]);
             compare(connectLabel.text, "Connect");
 
-            mouseClick(row(data.code));
+            clickOn(row(data.code));
 
             compare(Translations.currentLanguage, data.code);
             verify(Translations.hasLanguagePreference);
@@ -96,7 +96,7 @@ Item {
             compare(findChild(row(data.code), "languageTitle").color, Theme.accentColor);
             compare(findChild(row("en"), "languageTitle").color, Theme.textColor);
 
-            mouseClick(row("en"));
+            clickOn(row("en"));
             compare(Translations.currentLanguage, "en");
             compare(connectLabel.text, "Connect");
             compare(boundTexts.rewards, "Rewards");
@@ -107,7 +107,7 @@ Item {
         function test_clickOnTheLocaleLanguageStoresIt() {
             verify(!Translations.hasLanguagePreference);
             verify(!testSupport.hasStoredValue("ini", "Language/language"));
-            mouseClick(row("en"));
+            clickOn(row("en"));
             verify(Translations.hasLanguagePreference);
             compare(String(testSupport.storedValue("ini", "Language/language")), "en");
             compare(String(testSupport.storedValue("ini", "Language/languagePreferenceSaved")), "true");
@@ -140,7 +140,7 @@ Item {
             const currentBackground = findChild(current, "languageOptionBackground");
             const otherBackground = findChild(other, "languageOptionBackground");
             verify(Qt.colorEqual(otherBackground.color, "transparent"));
-            mouseMove(other);
+            mouseMove(laidOut(other));
             tryVerify(() => Qt.colorEqual(otherBackground.color, Theme.hoverBackgroundColor));
             mouseMove(current);
             tryVerify(() => Qt.colorEqual(otherBackground.color, "transparent"));
@@ -168,7 +168,7 @@ Item {
 
         function test_accessible(data) {
             if (data.choose)
-                mouseClick(row(data.choose));
+                clickOn(row(data.choose));
             try {
                 if (data.item) {
                     compareAccessible(findChild(page, data.item), data);

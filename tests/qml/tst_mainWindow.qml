@@ -140,7 +140,7 @@ AccessibleTestCase {
         versionChecker.updateRequired = true;
         versionChecker.checked = true;
         const before = testSupport.allCalls.length;
-        mouseClick(findChild(blocker(), "versionBlockerOkButton"));
+        clickOn(findChild(blocker(), "versionBlockerOkButton"));
         compare(testSupport.allCalls.slice(before), [data.exits]);
     }
 
@@ -281,24 +281,24 @@ AccessibleTestCase {
         verify(findChild(overlay, "minimizeToTrayOption").checked, "the tray is preselected");
         verify(!findChild(overlay, "rememberCloseChoice").checked);
         if (data.exit)
-            mouseClick(findChild(overlay, "exitAppOption"));
+            clickOn(findChild(overlay, "exitAppOption"));
         compare(findChild(overlay, "exitAppOption").checked, data.exit);
         compare(findChild(overlay, "minimizeToTrayOption").checked, !data.exit);
         if (data.remember)
-            mouseClick(findChild(overlay, "rememberCloseChoice"));
+            clickOn(findChild(overlay, "rememberCloseChoice"));
         compare(findChild(overlay, "rememberCloseChoice").checked, data.remember);
-        mouseClick(findChild(overlay, "closeChoiceOkButton"));
+        clickOn(findChild(overlay, "closeChoiceOkButton"));
         compare(trayHandler.calls, data.calls);
         compare(!root.window.visible, data.hidden);
     }
 
     function test_closeChoiceDismissedAndReset() {
         const overlay = openCloseChoice();
-        mouseClick(findChild(overlay, "exitAppOption"));
-        mouseClick(findChild(overlay, "rememberCloseChoice"));
-        mouseClick(overlay.contentItem, 4, 4);
+        clickOn(findChild(overlay, "exitAppOption"));
+        clickOn(findChild(overlay, "rememberCloseChoice"));
+        clickOn(overlay.contentItem, 4, 4);
         verify(overlay.visible, "a press beside the card does not close it");
-        mouseClick(findChild(overlay, "closeChoiceDismissButton"));
+        clickOn(findChild(overlay, "closeChoiceDismissButton"));
         tryCompare(overlay, "visible", false);
         compare(trayHandler.calls, [], "dismissing stores nothing");
         verify(root.window.visible);
@@ -308,7 +308,7 @@ AccessibleTestCase {
         tryCompare(overlay, "opened", true);
         verify(findChild(overlay, "minimizeToTrayOption").checked);
         verify(!findChild(overlay, "rememberCloseChoice").checked);
-        mouseClick(findChild(overlay, "exitAppOption"));
+        clickOn(findChild(overlay, "exitAppOption"));
         root.window.close();
         verify(overlay.visible);
         verify(findChild(overlay, "minimizeToTrayOption").checked);
@@ -316,7 +316,7 @@ AccessibleTestCase {
 
     function test_trayBringsTheWindowBack() {
         const overlay = openCloseChoice();
-        mouseClick(findChild(overlay, "closeChoiceOkButton"));
+        clickOn(findChild(overlay, "closeChoiceOkButton"));
         verify(!root.window.visible);
         trayHandler.requestShowWindow();
         verify(root.window.visible);
@@ -389,7 +389,7 @@ AccessibleTestCase {
         compare(findChild(dialog.contentItem, "messageDialogText").text, "<b>not bold</b>");
         root.window.showMessage("Title", undefined);
         compare(dialog.messageText, "");
-        mouseClick(findChild(dialog.contentItem, "messageDialogOkButton"));
+        clickOn(findChild(dialog.contentItem, "messageDialogOkButton"));
         tryCompare(dialog, "visible", false);
     }
 

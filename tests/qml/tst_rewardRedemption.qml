@@ -88,7 +88,7 @@ Item {
         }
 
         function openDrawer() {
-            mouseClick(child("redeemButton"));
+            clickOn(child("redeemButton"));
             tryCompare(drawer, "opened", true);
         }
 
@@ -178,7 +178,7 @@ Item {
             createPage();
             let asked = 0;
             page.loginRequested.connect(() => ++asked);
-            mouseClick(child("redeemButton"));
+            clickOn(child("redeemButton"));
             compare(asked, 1);
             verify(!drawer.visible);
             verify(!flash.active);
@@ -199,7 +199,7 @@ Item {
             setUpAccount(data.balance, monthlyPlan, data.balanceMethod);
             createPage();
             const button = child("redeemButton");
-            mouseClick(button);
+            clickOn(button);
             verify(page[data.flag]);
             compare(button.text, data.text);
             tryVerify(() => Qt.colorEqual(findChild(button, "actionButtonBackground").color, Theme.dangerColor));

@@ -81,7 +81,7 @@ AccessibleTestCase {
     }
 
     function openPicker() {
-        mouseClick(item("nodeSelectorArea"));
+        clickOn(item("nodeSelectorArea"));
         verify(root.page.nodePickerOpen);
         const list = item("nodePickerList");
         tryVerify(() => list.contentItem.children.length > 0);
@@ -149,7 +149,7 @@ AccessibleTestCase {
         subscribeHandler.subscriptions = [];
         subscribeHandler.subscriptionsChanged();
         compare(item("subscriptionCard").subscriptionIndex, -1);
-        mouseClick(item("nodeSelectorArea"));
+        clickOn(item("nodeSelectorArea"));
         verify(!root.page.nodePickerOpen);
         compare(messageSpy.count, 1);
         compare(messageSpy.signalArguments[0][0], "Could not verify subscription");
@@ -207,12 +207,12 @@ AccessibleTestCase {
         verify(!row.routeEnabled);
         compare(findChild(row, "nodePickerTrailingMark").source, "qrc:/icons/lock.svg");
         compare(findChild(row, "nodePickerName").color, Theme.subtleTextColor);
-        mouseClick(row);
+        clickOn(row);
         const dialog = findChild(root.page, "vipUpgradeDialog");
         tryCompare(dialog, "opened", true);
         verify(root.page.nodePickerOpen, "the picker stays beneath the dialog");
         compare(serviceCalls(), []);
-        mouseClick(findChild(dialog.contentItem, "vipUpgradeStoreButton"));
+        clickOn(findChild(dialog.contentItem, "vipUpgradeStoreButton"));
         tryCompare(dialog, "visible", false);
         verify(!root.page.nodePickerOpen);
         compare(storeSpy.count, 1);
@@ -272,7 +272,7 @@ AccessibleTestCase {
                                                             : centre.y;
         const beneath = target.mapFromItem(root, data.x, y);
         verify(target.contains(beneath), "the point lies over " + data.target);
-        mouseClick(root, data.x, y);
+        clickOn(root, data.x, y);
         compare(serviceCalls(), []);
         verify(root.page.nodePickerOpen);
         verify(!findChild(root.page, "noRemainingTrafficDialog").opened);
@@ -282,7 +282,7 @@ AccessibleTestCase {
     function test_backButtonClosesAndThePickerFades() {
         makePage();
         openPicker();
-        mouseClick(item("nodePickerBackButton"));
+        clickOn(item("nodePickerBackButton"));
         verify(!root.page.nodePickerOpen);
         const overlay = item("nodePickerPage");
         verify(!item("nodePickerContent").enabled, "its controls stop at once");
@@ -315,7 +315,7 @@ AccessibleTestCase {
             service.setResult("selectSubscription", false);
         makePage();
         openPicker();
-        mouseClick(item(data.row));
+        clickOn(item(data.row));
         compare(serviceCalls(), data.expected);
         verify(!root.page.nodePickerOpen, "the picker closes either way");
         compare(item("subscriptionCard").connectInProgress, data.message === undefined);
@@ -326,7 +326,7 @@ AccessibleTestCase {
         makePage();
         openPicker();
         subscribeHandler.subscriptions = [plan(root.vipUrl, "vip", { has_remaining_traffic: false })];
-        mouseClick(item("autoRouteMouseArea"));
+        clickOn(item("autoRouteMouseArea"));
         tryCompare(findChild(root.page, "noRemainingTrafficDialog"), "opened", true);
         verify(!root.page.nodePickerOpen);
         compare(serviceCalls(), []);
@@ -375,7 +375,7 @@ AccessibleTestCase {
         service.isConnected = true;
         makePage();
         openPicker();
-        mouseClick(item("nodePickerRow_US::standard"));
+        clickOn(item("nodePickerRow_US::standard"));
         compare(serviceCalls(), ["selectProxy(\"US-1\")"]);
         compare(root.page.nodePickerOpen, data.open);
         compare(messageSpy.count, data.message);
@@ -389,7 +389,7 @@ AccessibleTestCase {
         compare(item("subscriptionCard").subData.url, root.freeUrl, "the card shows the connected plan");
         root.page.openNodePicker(0, root.vipUrl);
         tryVerify(() => findChild(root.page, "autoRouteMouseArea") !== null);
-        mouseClick(item("autoRouteMouseArea"));
+        clickOn(item("autoRouteMouseArea"));
         compare(messageSpy.count, 1);
         compare(messageSpy.signalArguments[0][0], "Different Subscription");
         verify(root.page.nodePickerOpen);
@@ -403,7 +403,7 @@ AccessibleTestCase {
         service.isConnected = true;
         makePage();
         openPicker();
-        mouseClick(item("nodePickerRow_US::standard"));
+        clickOn(item("nodePickerRow_US::standard"));
         verify(!root.page.nodePickerOpen);
         compare(serviceCalls(), []);
     }

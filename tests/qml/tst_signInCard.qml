@@ -130,7 +130,7 @@ Item {
             compare(loginButton.background.color, view.disabledButtonColor);
             typeInto(control(view, "emailField"), "a");
             typeInto(control(view, "passwordField"), "b");
-            mouseMove(loginButton, 10, 10);
+            mouseMove(laidOut(loginButton), 10, 10);
             tryCompare(loginButton, "hovered", true);
             compare(loginButton.background.color, view.accentHoverColor);
             mousePress(loginButton);

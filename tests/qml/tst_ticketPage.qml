@@ -74,7 +74,7 @@ Item {
             compare(findChild(rows()[0], "statusLabel").text, "Pending");
 
             ticket.setResult("hasFetchedTickets(4,1,50)", true);
-            mouseClick(findChild(testCase.page, "closedTabButton"));
+            clickOn(findChild(testCase.page, "closedTabButton"));
             compare(testCase.page.statusFilter, 4);
             compare(ticket.calls, ["ensureTickets(1,50,4)"], "a cached tab is applied at once");
             ticket.setResult("hasFetchedTickets(-1,1,50)", false);
@@ -83,7 +83,7 @@ Item {
 
             ticket.clearCalls();
             wait(Qt.styleHints.mouseDoubleClickInterval + 20); // two clicks, not a double click
-            mouseClick(findChild(testCase.page, "activeTabButton"));
+            clickOn(findChild(testCase.page, "activeTabButton"));
             compare(testCase.page.statusFilter, -2);
             compare(ticket.calls, [], "a tab never fetched waits for the timer");
             verify(overlayShown());
@@ -168,7 +168,7 @@ Item {
             ticket.setResult("hasFetchedTickets(-1,1,50)", true);
             testCase.page.active = true;
             ticket.clearCalls();
-            mouseClick(findChild(testCase.page, "createTicketButton"));
+            clickOn(findChild(testCase.page, "createTicketButton"));
             tryCompare(dialog(), "opened", true);
             const subject = inDialog("subjectInput");
             const content = inDialog("contentInput");
@@ -181,7 +181,7 @@ Item {
             verify(ok.enabled);
 
             ticket.setResult("createTicket", data.result);
-            mouseClick(ok);
+            clickOn(ok);
             tryCompare(dialog(), "opened", false);
             compare(ticket.calls, ["createTicket(\"VPN drops\",\"Every hour\")"]);
             compare([subject.text, content.text], data.kept);
@@ -192,7 +192,7 @@ Item {
             dialog().open();
             tryCompare(dialog(), "opened", true);
             inDialog("subjectInput").text = "Draft";
-            mouseClick(inDialog("cancelButton"));
+            clickOn(inDialog("cancelButton"));
             tryCompare(dialog(), "opened", false);
             compare(inDialog("subjectInput").text, "");
             compare(ticket.calls, []);
@@ -294,7 +294,7 @@ Item {
                 showList(testCase.sampleTickets);
             testCase.page.active = true;
             if (data.form) {
-                mouseClick(findChild(testCase.page, "createTicketButton"));
+                clickOn(findChild(testCase.page, "createTicketButton"));
                 tryCompare(dialog(), "opened", true);
             }
             const target = data.dialog ? dialog().contentItem.parent

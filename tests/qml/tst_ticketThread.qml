@@ -74,7 +74,7 @@ Item {
             drawer().close();
             tryCompare(drawer(), "visible", false);
             showList([{ id: 9, subject: "Nine", status: 1 }]);
-            mouseClick(rows()[0]);
+            clickOn(rows()[0]);
             ticket.operationFailed("Failed to fetch ticket detail");
             tryCompare(drawer(), "opened", true);
             compare(drawer().currentTicketId, 9);
@@ -101,7 +101,7 @@ Item {
             verify(button.enabled);
             ticket.setResult("createFollow", data.result);
             if (data.key === 0)
-                mouseClick(button);
+                clickOn(button);
             else
                 keyClick(data.key);
             compare(ticket.calls, ["createFollow(7,\"Still slow\")"]);
@@ -139,7 +139,7 @@ Item {
             testCase.page.imageChooser = chooser;
             openThread({ id: 7, subject: "S", content: "Opening", status: data.status }, []);
             if (data.status !== 4) {
-                mouseClick(inDrawer("uploadImageButton"));
+                clickOn(inDrawer("uploadImageButton"));
                 compare(chooser.opened, 1);
                 compare(ticket.calls, [], "nothing sent before a file is chosen");
             }
@@ -229,13 +229,13 @@ Item {
             openThread(detail, follows);
             const list = inDrawer("followsList");
             tryVerify(() => list.atYEnd, 5000);
-            mouseClick(inDrawer("drawerBackButton"));
+            clickOn(inDrawer("drawerBackButton"));
             tryCompare(drawer(), "visible", false);
             list.positionViewAtBeginning();
             verify(!list.atYEnd);
 
             // The same ticket again: its thread stays (no count change), the view goes to the end.
-            mouseClick(rows()[0]);
+            clickOn(rows()[0]);
             ticket.ticketDetailFetched();
             tryCompare(drawer(), "opened", true);
             tryVerify(() => list.atYEnd, 5000, "the newest message shows");
@@ -299,7 +299,7 @@ Item {
             openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
             const sheet = findChild(drawer(), "detailSheet");
             const title = inDrawer("drawerTitle");
-            mouseDrag(title, 10, title.height / 2, sheet.width * data.distance, 0);
+            mouseDrag(laidOut(title), 10, title.height / 2, sheet.width * data.distance, 0);
             if (data.closes) {
                 tryCompare(drawer(), "visible", false);
             } else {
