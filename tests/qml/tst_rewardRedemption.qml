@@ -461,7 +461,8 @@ Item {
             compareAccessible(data.sheet ? drawer.contentItem.parent : child(data.item), data);
         }
 
-        // Return on Redeem opens the sheet, which takes the keyboard; Escape gives it back.
+        // Return on Redeem opens the sheet, whose Redeem takes the keyboard with its ring showing;
+        // Escape gives the keyboard back.
         function test_keyboardOpensTheSheet() {
             setUpAccount(30, monthlyPlan);
             createPage();
@@ -469,6 +470,10 @@ Item {
             redeem.forceActiveFocus(Qt.TabFocusReason);
             keyClick(Qt.Key_Return);
             tryCompare(drawer, "opened", true);
+            const sheetRedeem = findChild(drawer.contentItem, "checkoutSubmitButton");
+            tryCompare(sheetRedeem, "activeFocus", true);
+            verify(sheetRedeem.visualFocus, "the keyboard's ring shows");
+            verify(findChild(sheetRedeem, "focusRing").visible);
             keyClick(Qt.Key_Escape);
             tryCompare(drawer, "visible", false);
             tryCompare(redeem, "activeFocus", true);

@@ -120,6 +120,8 @@ Drawer {
 
     FocusReturn {
         popup: root
+        // A redemption has one thing to do: the keyboard starts on it, its ring in sight.
+        initialFocus: root.pointsMode ? submitButton : null
     }
 
     background: Item {
