@@ -309,7 +309,7 @@ Item {
             flickable.contentY = data.from === 0 ? 0 : flickable.contentHeight - flickable.height;
             keyClick(data.key);
             const focused = testCase.page.Window.activeFocusItem;
-            compare(focused, shown[data.to]);
+            compare(shown.indexOf(focused), data.to, "the announcement that holds the keyboard");
             verify(findChild(focused, "focusRing").visible, "the ring shows");
             const at = focused.mapToItem(flickable, 0, 0);
             verify(at.y >= -0.5 && at.y + focused.height <= flickable.height + 0.5, "row " + data.to + " in sight");

@@ -315,5 +315,31 @@ Item {
             keyClick(Qt.Key_Return);
             compare(ticket.calls, ["fetchTicketDetail(4102)"]);
         }
+
+        // Up and Down go on from the ticket that holds the keyboard, wherever Tab left it; Home
+        // and End to the first and the last; at either end the keyboard stays.
+        function test_arrowKeysMoveBetweenTickets_data() {
+            return [
+                { tag: "down from the second", from: 1, key: Qt.Key_Down, to: 2 },
+                { tag: "up from the second", from: 1, key: Qt.Key_Up, to: 0 },
+                { tag: "up at the first stays", from: 0, key: Qt.Key_Up, to: 0 },
+                { tag: "down at the last stays", from: 2, key: Qt.Key_Down, to: 2 },
+                { tag: "end", from: 0, key: Qt.Key_End, to: 2 },
+                { tag: "home", from: 2, key: Qt.Key_Home, to: 0 }
+            ];
+        }
+
+        function test_arrowKeysMoveBetweenTickets(data) {
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            showList(testCase.sampleTickets);
+            testCase.page.active = true;
+            laidOut(testCase.page);
+            const shown = rows();
+            compare(shown.length, 3);
+            shown[data.from].forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            compare(shown.indexOf(testCase.page.Window.activeFocusItem), data.to, "the ticket that holds the keyboard");
+            verify(findChild(shown[data.to], "focusRing").visible, "the ring shows");
+        }
     }
 }
