@@ -111,6 +111,13 @@ Item {
         }
     }
     Component {
+        id: replyBar
+        TicketReplyBar {
+            look: ticketLook
+            width: 340
+        }
+    }
+    Component {
         id: connectionPage
         SubscriptionsPage {
             anchors.fill: parent
@@ -160,6 +167,7 @@ Item {
                 { kind: "current menu row", make: navItem, around: () => Theme.contentBackgroundColor,
                   set: { section: 1 } },
                 { kind: "ticket row", make: ticketRow, around: () => Theme.contentBackgroundColor },
+                { kind: "text field (the reply)", make: replyBar, control: "replyInput", around: () => Theme.surfaceColor },
                 { kind: "power button", page: true, plan: true, control: "powerButton" },
                 { kind: "power button of the empty state", page: true, control: "emptyPowerButton" },
                 { kind: "route selector", page: true, plan: true, control: "nodeSelectorButton" }
@@ -177,7 +185,7 @@ Item {
                 host.color = data.around();
                 const made = createTemporaryObject(data.make, host, Object.assign({ x: 40, y: 60 }, data.set || {}));
                 verify(made !== null);
-                return made;
+                return data.control ? findChild(made, data.control) : made;
             }
             host.color = Theme.contentBackgroundColor;
             auth.isLoggedIn = !!data.plan;

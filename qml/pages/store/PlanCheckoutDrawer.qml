@@ -296,6 +296,11 @@ Drawer {
                         // Only the user's edits: resetCoupon() does not count.
                         onTextEdited: root.errorClearRequested()
 
+                        // Its fill alone hardly changes with the focus.
+                        FocusRing {
+                            radius: root.rowRadius
+                        }
+
                         background: Rectangle {
                             radius: root.rowRadius
                             color: couponField.activeFocus ? Theme.activeBackgroundColor : Theme.hoverBackgroundColor
