@@ -2,27 +2,54 @@ import QtQuick
 
 import appclient
 
-// The visible mark of the keyboard's focus: a 2 px ring in the accent colour over the edge of the
-// control that holds it, the same in both themes. Only focus that came from the keyboard shows it
-// (a click leaves none), and it takes no input. A control declares one as a child.
-Rectangle {
+// The visible mark of the keyboard's focus over the edge of the control that holds it. Only focus
+// that came from the keyboard shows it (a click leaves none), and it takes no input. A control
+// declares one as a child.
+//
+// Two bands of 2 px: at the edge the strong accent, dark in light mode and light in dark mode,
+// which stands out from every surface the controls stand on; inside it the colour of the marks on
+// an accent fill, its opposite, which stands out from the accent-filled buttons the first band
+// would melt into. One of the two always lies 3:1 or more from any colour beneath or around it,
+// so the ring shows on a transparent row, on a selected one, on an accent button and over the
+// power button's corona alike.
+Item {
     id: ring
 
     // The control whose focus it marks: the item it stands in unless said otherwise.
     // (var: qmllint 6.4 knows no visualFocus on an Item.)
     property var control: parent
+    property real radius: Theme.menuItemRadius
+    readonly property color outerColor: Theme.accentStrongColor
+    readonly property color innerColor: Theme.darkMode ? "#0b1322" : "white"
+    readonly property int bandWidth: 2
     // Controls of Qt Quick Controls tell keyboard focus apart (visualFocus); a plain item can take
     // the focus only from the keyboard or the program.
     readonly property bool shown: !!control && control.enabled
                                   && (control.visualFocus !== undefined ? control.visualFocus : control.activeFocus)
 
+    objectName: "focusRing"
     anchors.fill: parent
-    radius: Theme.menuItemRadius
-    color: "transparent"
-    border.width: 2
-    border.color: Theme.accentColor
     visible: shown
     z: 100
 
     Accessible.ignored: true
+
+    Rectangle {
+        objectName: "focusRingOuter"
+        anchors.fill: parent
+        radius: ring.radius
+        color: "transparent"
+        border.width: ring.bandWidth
+        border.color: ring.outerColor
+    }
+
+    Rectangle {
+        objectName: "focusRingInner"
+        anchors.fill: parent
+        anchors.margins: ring.bandWidth
+        radius: Math.max(0, ring.radius - ring.bandWidth)
+        color: "transparent"
+        border.width: ring.bandWidth
+        border.color: ring.innerColor
+    }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -5,6 +7,7 @@ import QtQuick.Layouts
 import appclient
 
 import "../js/announcementContent.js" as AnnouncementContent
+import "../js/keyboardRules.js" as KeyboardRules
 
 // One announcement: its title and its rich-text content in a card that scrolls when the content is
 // taller than four fifths of the window.
@@ -16,6 +19,21 @@ Popup {
     property var shownAnnouncement: ({})
 
     readonly property real windowHeight: parent ? parent.height : 0
+    // The content's links, offered after its text to the keyboard and to screen readers.
+    readonly property var contentLinks: AnnouncementContent.links(shownAnnouncement ? shownAnnouncement.content : "")
+
+    // Scrolls the content until `item` (a part of it) shows whole.
+    function reveal(item) {
+        const top = item.mapToItem(contentArea, 0, 0).y;
+        scrollArea.contentY = KeyboardRules.revealY(top, top + item.height, scrollArea.contentY, scrollArea.height,
+                                                    scrollArea.contentHeight);
+    }
+
+    // Every link of the announcement opens here, from the text or from its button alike.
+    function openLink(link) {
+        if (AnnouncementContent.isOpenableLink(link))
+            Qt.openUrlExternally(link);
+    }
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -41,15 +59,14 @@ Popup {
         id: content
         width: parent.width
 
-        // The content scrolls by the keyboard as by the wheel: a line at a time, or a page.
+        // The content scrolls by the keyboard as by the wheel: a line at a time, or a page; Home
+        // and End to its ends.
         Keys.onPressed: function (event) {
-            const page = scrollArea.height - 40;
-            const steps = { [Qt.Key_Up]: -40, [Qt.Key_Down]: 40, [Qt.Key_PageUp]: -page, [Qt.Key_PageDown]: page };
-            const step = steps[event.key];
-            if (step === undefined || !scrollArea.interactive)
+            const to = KeyboardRules.scrollTarget(event.key, event.modifiers, scrollArea.contentY, scrollArea.height,
+                                                  scrollArea.contentHeight, 40, true);
+            if (to === null)
                 return;
-            scrollArea.contentY = Math.max(0, Math.min(scrollArea.contentHeight - scrollArea.height,
-                                                       scrollArea.contentY + step));
+            scrollArea.contentY = to;
             event.accepted = true;
         }
 
@@ -110,6 +127,7 @@ Popup {
                 id: contentArea
                 width: scrollArea.width
                 height: Math.ceil(contentText.height) + 52
+                        + (linkColumn.visible ? Math.ceil(linkColumn.height) + linkColumn.topGap : 0)
 
                 Text {
                     id: contentText
@@ -136,10 +154,7 @@ Popup {
                     color: Theme.mutedTextColor
                     font.pixelSize: Theme.bodyFontSize
                     lineHeight: 1.25
-                    onLinkActivated: function (link) {
-                        if (AnnouncementContent.isOpenableLink(link))
-                            Qt.openUrlExternally(link);
-                    }
+                    onLinkActivated: link => announcementDialog.openLink(link)
 
                     // Rich text asks the item it belongs to for every resource it names (images,
                     // style sheets, @import) before it would read a file, go to the network or
@@ -160,6 +175,41 @@ Popup {
 
                     HoverHandler {
                         cursorShape: contentText.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+                }
+
+                // The links again, after the text: rich text offers them to the pointer alone.
+                Column {
+                    id: linkColumn
+                    objectName: "announcementLinks"
+
+                    readonly property int topGap: 10
+
+                    x: 12
+                    y: contentText.y + Math.ceil(contentText.height) + topGap
+                    width: contentArea.width - 24
+                    visible: announcementDialog.contentLinks.length > 0
+                    spacing: 2
+
+                    Repeater {
+                        model: announcementDialog.contentLinks
+
+                        AnnouncementLinkButton {
+                            id: linkButton
+
+                            required property var modelData
+
+                            objectName: "announcementLink"
+                            width: linkColumn.width
+                            address: linkButton.modelData.address
+                            text: linkButton.modelData.text
+                            onActivated: link => announcementDialog.openLink(link)
+                            // Tab scrolls the link it reaches into sight.
+                            onActiveFocusChanged: {
+                                if (linkButton.activeFocus)
+                                    announcementDialog.reveal(linkButton);
+                            }
+                        }
                     }
                 }
             }

@@ -268,6 +268,7 @@ var texts = Object.freeze({
     ticket_operation_failed_title: "Request failed",
     ticket_upload_image: "Upload image",
     ticket_image_message: "Image",
+    ticket_messages: "Messages",
     ticket_image_files: "Image files",
     ticket_image_read_failed: "Could not read the selected image.",
     ticket_image_format_unsupported: "This image format is not supported.",

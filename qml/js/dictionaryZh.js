@@ -267,6 +267,7 @@ var texts = Object.freeze({
     ticket_operation_failed_title: "请求失败",
     ticket_upload_image: "上传图片",
     ticket_image_message: "图片",
+    ticket_messages: "消息",
     ticket_image_files: "图片文件",
     ticket_image_read_failed: "无法读取所选图片。",
     ticket_image_format_unsupported: "不支持此图片格式。",

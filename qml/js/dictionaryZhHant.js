@@ -269,6 +269,7 @@ var texts = Object.freeze({
     ticket_operation_failed_title: "請求失敗",
     ticket_upload_image: "上傳圖片",
     ticket_image_message: "圖片",
+    ticket_messages: "訊息",
     ticket_image_files: "圖片檔案",
     ticket_image_read_failed: "無法讀取所選圖片。",
     ticket_image_format_unsupported: "不支援此圖片格式。",

@@ -1,5 +1,6 @@
 #include "accessibleControl.h"
 
+#include "accessiblePasswordField.h"
 #include "accessibleWindow.h"
 
 #include <QCoreApplication>
@@ -59,7 +60,12 @@ QAccessibleInterface *controlFactory(const QString &className, QObject *object)
     if (auto *window = qobject_cast<QQuickWindow *>(object))
         return new AccessibleWindow(window);
     auto *item = qobject_cast<QQuickItem *>(object);
-    if (!item || keepsQtQuickInterface(item))
+    if (!item)
+        return nullptr;
+    // Qt Quick 6.4 gives a password field no name: ours names it.
+    if (AccessiblePasswordField::isPasswordField(item))
+        return new AccessiblePasswordField(item);
+    if (keepsQtQuickInterface(item))
         return nullptr;
     QObject *attached = AccessibleControl::accessibleProperties(item);
     return attached ? new AccessibleControl(item) : nullptr;

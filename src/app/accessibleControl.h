@@ -10,7 +10,8 @@ class QQuickItem;
 // control as enabled, so a user hears "Login" where the eye sees it cannot act yet. This interface
 // reads the item's role, name, description and states from its Accessible properties as Qt Quick
 // does, and adds the state Qt Quick leaves out: disabled while the item is not enabled. Text items,
-// text fields, pop-ups and controls that step a value keep Qt Quick's own interface.
+// text fields, pop-ups and controls that step a value keep Qt Quick's own interface; password
+// fields get AccessiblePasswordField.
 //
 // The factory is installed once, before the first window (prepareQmlEngine), with the engine that
 // will load the interface.

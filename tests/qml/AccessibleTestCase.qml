@@ -1,8 +1,9 @@
 import QtQuick
 import QtTest
 
-// What the pages' accessibility tests share: an item as a screen reader learns of it
-// (testSupport.accessible) compared with a row of a table, and the keyboard's Tab walked.
+// What the pages' tests share: an item as a screen reader learns of it (testSupport.accessible)
+// compared with a row of a table, the keyboard's Tab walked, and a click once the window is laid
+// out.
 TestCase {
     id: accessibleCase
 
@@ -34,5 +35,26 @@ TestCase {
             order.push(item ? (item.objectName || testSupport.accessible(item).name || String(item)) : "");
         }
         return order;
+    }
+
+    // A left click on `item`, at its centre or at `x`, `y` within it, once nothing in the window
+    // waits to be laid out: an item that just showed (a step, a row, a sheet's part) is placed and
+    // sized by its layout only when the window polishes, and a click computed before that lands
+    // where the item is not. A place measured on the item is given as a function of it
+    // (`link => link.width - 4`), so that it is measured after the layout too.
+    function clickOn(item, x, y) {
+        verify(item !== null && item !== undefined, "nothing to click");
+        verify(item.visible, (item.objectName || "item") + " is shown");
+        laidOut(item);
+        const at = place => typeof place === "function" ? place(item) : place;
+        mouseClick(item, at(x), at(y));
+    }
+
+    // `item`, once nothing in its window waits to be laid out: for the pointer's other moves
+    // (mouseMove(laidOut(row))), which place themselves on the item as clickOn does.
+    function laidOut(item) {
+        verify(item !== null && item !== undefined, "no item");
+        verify(testSupport.waitForPolish(item), (item.objectName || "item") + " laid out");
+        return item;
     }
 }

@@ -38,15 +38,6 @@ AccessibleTestCase {
         keyClick(Qt.Key_Return);
     }
 
-    // At the place the user sees it: a step just shown is laid out at the next polish, and until
-    // then its controls still stand where the layout found them first.
-    function clickOn(item) {
-        verify(item.visible, item.objectName + " is shown");
-        for (let ancestor = item; ancestor; ancestor = ancestor.parent)
-            waitForItemPolished(ancestor);
-        mouseClick(item);
-    }
-
     // Pastes `text` into `field` through the clipboard, as a user's Ctrl+V would.
     function paste(field, text, scratchField) {
         scratchField.text = text;

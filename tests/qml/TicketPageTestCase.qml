@@ -106,7 +106,7 @@ AccessibleTestCase {
         showList([{ id: detail.id, subject: detail.subject, status: detail.status }]);
         base.page.active = true;
         ticket.clearCalls();
-        mouseClick(rows()[0]);
+        clickOn(rows()[0]);
         compare(ticket.calls, ["fetchTicketDetail(" + detail.id + ")"]);
         ticket.detailTicket = detail;
         ticket.follows = follows || [];

@@ -11,7 +11,10 @@
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSettings>
+#include <QtQuickTest/quicktest.h>
 
 #include <ctime>
 #include <memory>
@@ -58,6 +61,21 @@ void QmlTestSupport::reset()
         tzset();
         m_timeZoneChanged = false;
     }
+    if (m_screenReaderListening)
+        setScreenReaderListening(false);
+}
+
+void QmlTestSupport::setScreenReaderListening(bool listening)
+{
+    m_screenReaderListening = listening;
+    QAccessible::setActive(listening);
+}
+
+bool QmlTestSupport::waitForPolish(QQuickItem *item, int timeoutMs) const
+{
+    if (!item || !item->window())
+        return false;
+    return QQuickTest::qWaitForPolish(item->window(), timeoutMs);
 }
 
 QStringList QmlTestSupport::allCalls() const
@@ -170,6 +188,7 @@ QVariantMap QmlTestSupport::accessible(QObject *item) const
         { QStringLiteral("role"), int(accessible->role()) },
         { QStringLiteral("name"), accessible->text(QAccessible::Name) },
         { QStringLiteral("description"), accessible->text(QAccessible::Description) },
+        { QStringLiteral("value"), accessible->text(QAccessible::Value) },
         { QStringLiteral("disabled"), bool(state.disabled) },
         { QStringLiteral("invisible"), bool(state.invisible) },
         { QStringLiteral("focusable"), bool(state.focusable) },
@@ -177,6 +196,7 @@ QVariantMap QmlTestSupport::accessible(QObject *item) const
         { QStringLiteral("checkable"), bool(state.checkable) },
         { QStringLiteral("checked"), bool(state.checked) },
         { QStringLiteral("selected"), bool(state.selected) },
+        { QStringLiteral("passwordEdit"), bool(state.passwordEdit) },
         { QStringLiteral("actions"), actions },
         { QStringLiteral("childCount"), accessible->childCount() },
     };

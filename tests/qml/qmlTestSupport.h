@@ -8,6 +8,7 @@
 
 class FakeApplicationObjects;
 class QQmlEngine;
+class QQuickItem;
 
 // What the QML tests need from outside the QML engine: a reset of the fakes and the language
 // between tests, the calls of all fakes in one order, the two settings stores the language choice
@@ -52,10 +53,18 @@ public:
     Q_INVOKABLE void setTimeZone(const QString &zone);
 
     // What a screen reader learns of an item, through the same interface it asks: "role" (a value
-    // of QML's Accessible enum), "name", "description", the states "disabled", "invisible",
-    // "focusable", "focused", "checkable", "checked", "selected", and the "actions" it can ask
-    // for. An item outside the accessibility tree gives an empty map.
+    // of QML's Accessible enum), "name", "description", "value", the states "disabled",
+    // "invisible", "focusable", "focused", "checkable", "checked", "selected", "passwordEdit", and
+    // the "actions" it can ask for. An item outside the accessibility tree gives an empty map.
     Q_INVOKABLE QVariantMap accessible(QObject *item) const;
+    // A screen reader starts (or stops) listening, as one does when it connects: Qt Quick then
+    // gives its controls the accessibility they carry only for a listener. reset() stops it.
+    Q_INVOKABLE void setScreenReaderListening(bool listening);
+
+    // Waits until nothing in the window of `item` waits to be laid out (polished), so its place and
+    // size are final: what a click at its centre needs right after the window changed. False when
+    // the window is still not laid out after `timeoutMs`.
+    Q_INVOKABLE bool waitForPolish(QQuickItem *item, int timeoutMs = 5000) const;
 
 private:
     void loadMarkedPhrases(const QString &path);
@@ -67,6 +76,7 @@ private:
     QString m_startLocale;
     QByteArray m_startTimeZone;
     bool m_timeZoneChanged = false;
+    bool m_screenReaderListening = false;
     QPointer<QObject> m_translations;
 
     QVariantList m_markedPhrases;

@@ -78,8 +78,8 @@ Item {
             compare(dialog.termsUrl, data.base === "" ? "" : data.base + "/en/docs/terms-of-service");
             compare(dialog.privacyUrl, data.base === "" ? "" : data.base + "/en/docs/privacy-policy");
 
-            mouseClick(child("termsRow"));
-            mouseClick(child("privacyRow"));
+            clickOn(child("termsRow"));
+            clickOn(child("privacyRow"));
             compare(urlRecorder.urls, data.base === "" ? []
                                                         : [dialog.termsUrl, dialog.privacyUrl]);
             verify(dialog.opened, "a link leaves the dialog open");
@@ -91,9 +91,9 @@ Item {
         }
 
         function test_addressChangeWhileOpen() {
-            mouseClick(child("termsRow"));
+            clickOn(child("termsRow"));
             versionChecker.updateUrl = "https://brindlow2.example/";
-            mouseClick(child("termsRow"));
+            clickOn(child("termsRow"));
             compare(urlRecorder.urls, ["https://brindlow.example/en/docs/terms-of-service",
                                         "https://brindlow2.example/en/docs/terms-of-service"]);
         }
@@ -102,7 +102,7 @@ Item {
             const close = child("closeXButton");
             compare(close.width, 36);
             compare(close.height, 36);
-            mouseClick(close);
+            clickOn(close);
             tryCompare(dialog, "visible", false);
             compare(urlRecorder.urls, []);
         }

@@ -113,7 +113,7 @@ Item {
 
             const spy = createTemporaryObject(spyComponent, root, { target: testCase.page });
             tryCompare(shown[2], "y", 2 * 58, 5000, "laid out in order");
-            mouseClick(shown[2]);
+            clickOn(shown[2]);
             compare(spy.count, 1);
             compare(spy.signalArguments[0][0].id, 63);
             compare(spy.signalArguments[0][0].content, "<p>Restarts</p>", "the content goes to the shell unchanged");
@@ -280,6 +280,39 @@ Item {
             keyClick(Qt.Key_Return);
             compare(spy.count, 1);
             compare(spy.signalArguments[0][0].id, 63);
+        }
+
+        // Up and Down go from announcement to announcement, Home and End to the first and the
+        // last, at either end the keyboard stays; the row reached comes into sight.
+        function test_arrowKeysMoveBetweenRows_data() {
+            return [
+                { tag: "down", from: 0, key: Qt.Key_Down, to: 1 },
+                { tag: "up", from: 2, key: Qt.Key_Up, to: 1 },
+                { tag: "up at the first stays", from: 0, key: Qt.Key_Up, to: 0 },
+                { tag: "down at the last stays", from: 29, key: Qt.Key_Down, to: 29 },
+                { tag: "end, far below", from: 0, key: Qt.Key_End, to: 29 },
+                { tag: "home, far above", from: 29, key: Qt.Key_Home, to: 0 }
+            ];
+        }
+
+        function test_arrowKeysMoveBetweenRows(data) {
+            const many = [];
+            for (let i = 0; i < 30; ++i)
+                many.push({ id: 100 + i, title: "Notice " + i, content: "<p>" + i + "</p>", pinned: false });
+            showList(many);
+            testCase.page.active = true;
+            verify(testSupport.waitForPolish(testCase.page), "the rows laid out");
+            const shown = rows();
+            compare(shown.length, 30);
+            const flickable = findChild(testCase.page, "announcementFlickable");
+            shown[data.from].forceActiveFocus(Qt.TabFocusReason);
+            flickable.contentY = data.from === 0 ? 0 : flickable.contentHeight - flickable.height;
+            keyClick(data.key);
+            const focused = testCase.page.Window.activeFocusItem;
+            compare(shown.indexOf(focused), data.to, "the announcement that holds the keyboard");
+            verify(findChild(focused, "focusRing").visible, "the ring shows");
+            const at = focused.mapToItem(flickable, 0, 0);
+            verify(at.y >= -0.5 && at.y + focused.height <= flickable.height + 0.5, "row " + data.to + " in sight");
         }
     }
 }

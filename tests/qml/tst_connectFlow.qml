@@ -5,7 +5,7 @@ import appclient
 // What a click on the power button does, in the order of the calls it makes on the fakes: the
 // checks before connecting, TUN mode with or without rights, the elevated re-launch and its resumed
 // sweep, the store dialogs, and no second call while one still waits for the core.
-TestCase {
+AccessibleTestCase {
     id: root
     name: "ConnectFlow"
     when: windowShown
@@ -128,7 +128,7 @@ TestCase {
         if (data.selectFails)
             service.setResult("selectSubscription", false);
         makePage();
-        mouseClick(item("powerMouseArea"));
+        clickOn(item("powerMouseArea"));
         compare(serviceCalls(), data.expected);
         compare(item("subscriptionCard").connectInProgress, data.sweep);
         compare(messageSpy.count, data.message ? 1 : 0);
@@ -142,7 +142,7 @@ TestCase {
         makePage();
         const card = item("subscriptionCard");
         compare(card.statusText, "Connected - VIP Standard Route");
-        mouseClick(item("powerMouseArea"));
+        clickOn(item("powerMouseArea"));
         compare(serviceCalls(), ["ToggleConnection()"]);
         verify(!card.connectInProgress, "a disconnect plays no sweep");
         verify(item("powerButton").pulsing);
@@ -153,7 +153,7 @@ TestCase {
         service.isConnected = true;
         makePage();
         const flip = playToggles();
-        mouseClick(item("powerMouseArea"));
+        clickOn(item("powerMouseArea"));
         service.callsChanged.disconnect(flip);
         compare(serviceCalls(), ["clearPendingConnection()", "setTunEnabled(true)", "ToggleConnection()",
                                  "selectSubscription(" + JSON.stringify(root.vipUrl) + ")", "ToggleConnection()"]);
@@ -163,7 +163,7 @@ TestCase {
         service.selectedSubscription = root.otherUrl;
         service.isConnected = true;
         makePage();
-        mouseClick(item("powerMouseArea")); // the fake's toggle leaves it connected
+        clickOn(item("powerMouseArea")); // the fake's toggle leaves it connected
         compare(serviceCalls(), ["clearPendingConnection()", "setTunEnabled(true)", "ToggleConnection()"]);
     }
 
@@ -178,7 +178,7 @@ TestCase {
         subscribeHandler.subscriptions = [plan(data.plan)];
         makePage();
         auth.isLoggedIn = data.loggedIn;
-        mouseClick(item("powerMouseArea"));
+        clickOn(item("powerMouseArea"));
         compare(serviceCalls(), []);
         compare(loginSpy.count, data.login);
         compare(findChild(root.page, "noRemainingTrafficDialog").opened, data.dialog);
@@ -188,10 +188,10 @@ TestCase {
     function test_aSecondClickDuringTheSweepIsIgnored() {
         makePage();
         const card = item("subscriptionCard");
-        mouseClick(item("powerMouseArea"));
+        clickOn(item("powerMouseArea"));
         verify(card.connectInProgress);
         compare(card.statusText, "Connecting...");
-        mouseClick(item("powerMouseArea"));
+        clickOn(item("powerMouseArea"));
         compare(serviceCalls().filter(call => call === "ToggleConnection()").length, 1);
         // The sweep ends on the live state: the fake never connected.
         tryCompare(card, "connectInProgress", false, 5000);
@@ -239,7 +239,7 @@ TestCase {
             root.page.openNodePicker(0, root.vipUrl);
             findChild(root.page, "nodePickerPage").clusterRowClicked("US::standard", true, false);
         } else {
-            mouseClick(item("powerMouseArea"));
+            clickOn(item("powerMouseArea"));
         }
         service.callsChanged.disconnect(secondClick);
         verify(reentered);
@@ -341,14 +341,14 @@ TestCase {
         subscribeHandler.subscriptions = [plan({ has_remaining_traffic: false })];
         makePage();
         const dialog = findChild(root.page, "noRemainingTrafficDialog");
-        mouseClick(item("nodeSelectorArea")); // no traffic: the dialog, not the picker
+        clickOn(item("nodeSelectorArea")); // no traffic: the dialog, not the picker
         tryCompare(dialog, "opened", true);
         verify(!root.page.nodePickerOpen);
         compare(findChild(dialog.contentItem, "noTrafficTitle").text, "No remaining traffic");
-        mouseClick(item("powerMouseArea")); // modal: nothing beneath reacts
+        clickOn(item("powerMouseArea")); // modal: nothing beneath reacts
         compare(serviceCalls(), []);
         verify(dialog.opened);
-        mouseClick(findChild(dialog.contentItem, data.button));
+        clickOn(findChild(dialog.contentItem, data.button));
         tryCompare(dialog, "visible", false);
         compare(storeSpy.count, data.store);
     }

@@ -82,7 +82,7 @@ Item {
             compare(selectedCodes(), ["en"]);
             compare(connectLabel.text, "Connect");
 
-            mouseClick(row(data.code));
+            clickOn(row(data.code));
 
             compare(Translations.currentLanguage, data.code);
             verify(Translations.hasLanguagePreference);
@@ -96,7 +96,7 @@ Item {
             compare(findChild(row(data.code), "languageTitle").color, Theme.accentColor);
             compare(findChild(row("en"), "languageTitle").color, Theme.textColor);
 
-            mouseClick(row("en"));
+            clickOn(row("en"));
             compare(Translations.currentLanguage, "en");
             compare(connectLabel.text, "Connect");
             compare(boundTexts.rewards, "Rewards");
@@ -107,7 +107,7 @@ Item {
         function test_clickOnTheLocaleLanguageStoresIt() {
             verify(!Translations.hasLanguagePreference);
             verify(!testSupport.hasStoredValue("ini", "Language/language"));
-            mouseClick(row("en"));
+            clickOn(row("en"));
             verify(Translations.hasLanguagePreference);
             compare(String(testSupport.storedValue("ini", "Language/language")), "en");
             compare(String(testSupport.storedValue("ini", "Language/languagePreferenceSaved")), "true");
@@ -140,7 +140,7 @@ Item {
             const currentBackground = findChild(current, "languageOptionBackground");
             const otherBackground = findChild(other, "languageOptionBackground");
             verify(Qt.colorEqual(otherBackground.color, "transparent"));
-            mouseMove(other);
+            mouseMove(laidOut(other));
             tryVerify(() => Qt.colorEqual(otherBackground.color, Theme.hoverBackgroundColor));
             mouseMove(current);
             tryVerify(() => Qt.colorEqual(otherBackground.color, "transparent"));
@@ -168,7 +168,7 @@ Item {
 
         function test_accessible(data) {
             if (data.choose)
-                mouseClick(row(data.choose));
+                clickOn(row(data.choose));
             try {
                 if (data.item) {
                     compareAccessible(findChild(page, data.item), data);
@@ -193,6 +193,28 @@ Item {
             } finally {
                 Translations.setLanguagePreference("en");
             }
+        }
+
+        // Up and Down go from language to language, Home and End to the first and the last; at
+        // either end the keyboard stays; none of them chooses.
+        function test_arrowKeysMoveBetweenRows_data() {
+            return [
+                { tag: "down", from: "en", key: Qt.Key_Down, to: "zh" },
+                { tag: "up", from: "zh-Hant", key: Qt.Key_Up, to: "zh" },
+                { tag: "up at the first stays", from: "en", key: Qt.Key_Up, to: "en" },
+                { tag: "down at the last stays", from: "zh-Hant", key: Qt.Key_Down, to: "zh-Hant" },
+                { tag: "end", from: "en", key: Qt.Key_End, to: "zh-Hant" },
+                { tag: "home", from: "zh-Hant", key: Qt.Key_Home, to: "en" }
+            ];
+        }
+
+        function test_arrowKeysMoveBetweenRows(data) {
+            row(data.from).forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            const focused = page.Window.activeFocusItem;
+            compare(focused ? focused.objectName : "", "languageOption_" + data.to);
+            verify(focused.visualFocus, "the keyboard's ring shows");
+            compare(Translations.currentLanguage, "en");
         }
     }
 }

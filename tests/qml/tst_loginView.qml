@@ -228,7 +228,7 @@ Item {
                 clickOn(control(view, "switchLoginMethodButton"));
             // Anywhere on the row, also left of the text.
             const link = control(view, "forgotLink");
-            mouseClick(link, 4, link.height / 2);
+            clickOn(link, 4, link.height / 2);
             compare(modes, [data.mode]);
         }
 
@@ -257,11 +257,11 @@ Item {
                     flat: [control(view, "switchLoginMethodButton").enabled, control(view, "registerLinkButton").enabled],
                     fill: String(control(view, "emailField").background.color)
                 };
-                mouseClick(control(view, "passwordFieldEyeToggle"));
+                clickOn(control(view, "passwordFieldEyeToggle"));
                 seen.revealed = view.passwordVisible;
-                mouseClick(control(view, "switchLoginMethodButton"));
+                clickOn(control(view, "switchLoginMethodButton"));
                 seen.mode = view.loginMode;
-                mouseClick(control(view, "forgotLink"));
+                clickOn(control(view, "forgotLink"));
                 return seen;
             });
             compare(seen.fields, [false, false]);

@@ -392,7 +392,7 @@ Item {
             verify(child("subscriptionSnapshotRefreshTimer").running);
             root.view.hideMenuPage();
             subscribeHandler.isLoading = false;
-            mouseClick(child("menuButton"));
+            clickOn(child("menuButton"));
             verify(root.view.showingMenu);
             compare(fetches(), 1);
             const overlay = child("menuOverlay");
@@ -579,12 +579,12 @@ Item {
             verify(button.enabled);
             auth.isLoading = true;
             verify(!button.enabled);
-            mouseClick(button);
+            clickOn(button);
             verify(!root.view.showingMenu);
             compare(root.view.authPage, "login");
             auth.isLoading = false;
             verify(button.enabled);
-            mouseClick(button);
+            clickOn(button);
             verify(root.view.showingMenu);
         }
 

@@ -140,7 +140,7 @@ AccessibleTestCase {
         versionChecker.updateRequired = true;
         versionChecker.checked = true;
         const before = testSupport.allCalls.length;
-        mouseClick(findChild(blocker(), "versionBlockerOkButton"));
+        clickOn(findChild(blocker(), "versionBlockerOkButton"));
         compare(testSupport.allCalls.slice(before), [data.exits]);
     }
 
@@ -323,24 +323,24 @@ AccessibleTestCase {
         verify(findChild(overlay, "minimizeToTrayOption").checked, "the tray is preselected");
         verify(!findChild(overlay, "rememberCloseChoice").checked);
         if (data.exit)
-            mouseClick(findChild(overlay, "exitAppOption"));
+            clickOn(findChild(overlay, "exitAppOption"));
         compare(findChild(overlay, "exitAppOption").checked, data.exit);
         compare(findChild(overlay, "minimizeToTrayOption").checked, !data.exit);
         if (data.remember)
-            mouseClick(findChild(overlay, "rememberCloseChoice"));
+            clickOn(findChild(overlay, "rememberCloseChoice"));
         compare(findChild(overlay, "rememberCloseChoice").checked, data.remember);
-        mouseClick(findChild(overlay, "closeChoiceOkButton"));
+        clickOn(findChild(overlay, "closeChoiceOkButton"));
         compare(trayHandler.calls, data.calls);
         compare(!root.window.visible, data.hidden);
     }
 
     function test_closeChoiceDismissedAndReset() {
         const overlay = openCloseChoice();
-        mouseClick(findChild(overlay, "exitAppOption"));
-        mouseClick(findChild(overlay, "rememberCloseChoice"));
-        mouseClick(overlay.contentItem, 4, 4);
+        clickOn(findChild(overlay, "exitAppOption"));
+        clickOn(findChild(overlay, "rememberCloseChoice"));
+        clickOn(overlay.contentItem, 4, 4);
         verify(overlay.visible, "a press beside the card does not close it");
-        mouseClick(findChild(overlay, "closeChoiceDismissButton"));
+        clickOn(findChild(overlay, "closeChoiceDismissButton"));
         tryCompare(overlay, "visible", false);
         compare(trayHandler.calls, [], "dismissing stores nothing");
         verify(root.window.visible);
@@ -350,7 +350,7 @@ AccessibleTestCase {
         tryCompare(overlay, "opened", true);
         verify(findChild(overlay, "minimizeToTrayOption").checked);
         verify(!findChild(overlay, "rememberCloseChoice").checked);
-        mouseClick(findChild(overlay, "exitAppOption"));
+        clickOn(findChild(overlay, "exitAppOption"));
         root.window.close();
         verify(overlay.visible);
         verify(findChild(overlay, "minimizeToTrayOption").checked);
@@ -358,7 +358,7 @@ AccessibleTestCase {
 
     function test_trayBringsTheWindowBack() {
         const overlay = openCloseChoice();
-        mouseClick(findChild(overlay, "closeChoiceOkButton"));
+        clickOn(findChild(overlay, "closeChoiceOkButton"));
         verify(!root.window.visible);
         trayHandler.requestShowWindow();
         verify(root.window.visible);
@@ -431,7 +431,7 @@ AccessibleTestCase {
         compare(findChild(dialog.contentItem, "messageDialogText").text, "<b>not bold</b>");
         root.window.showMessage("Title", undefined);
         compare(dialog.messageText, "");
-        mouseClick(findChild(dialog.contentItem, "messageDialogOkButton"));
+        clickOn(findChild(dialog.contentItem, "messageDialogOkButton"));
         tryCompare(dialog, "visible", false);
     }
 
@@ -559,6 +559,73 @@ AccessibleTestCase {
         tryVerify(function () { return area.interactive; }, 2000);
         tryVerify(function () { return Math.abs(dialog.height - root.window.height * 0.8) <= 1; }, 2000,
                   "four fifths of the window");
+    }
+
+
+    function announcementPart(name) {
+        const dialog = root.window.announcementDialog;
+        return findChild(dialog.contentItem, name) || findChild(dialog, name);
+    }
+
+    function announcementLinks() {
+        const column = announcementPart("announcementLinks");
+        const found = [];
+        for (let i = 0; i < column.children.length; ++i) {
+            if (column.children[i].objectName === "announcementLink")
+                found.push(column.children[i]);
+        }
+        return found;
+    }
+
+    // The links of an announcement stand after its text as links of their own: Tab reaches each,
+    // a screen reader reads a link by its words, and Return (or Space) opens it in the browser
+    // while the dialog stays; a link far below the fold scrolls into sight.
+    function test_announcementLinksByKeyboard() {
+        createWindow();
+        openGate();
+        urlRecorder.clear();
+        const filler = new Array(60).join("<p>Line</p>");
+        root.window.showAnnouncementDialog({
+            id: 3, title: "New routes",
+            content: "<p>See <a href=\"https://brindlow.example/news?a=1&amp;b=2\">the news</a>.</p>" + filler
+                     + "<p><a href=\"https://brindlow.example/help\"><b>Help</b> centre</a></p>"
+        });
+        tryVerify(root.announcementOpened, 2000);
+        const links = announcementLinks();
+        compare(links.length, 2);
+        compareAccessible(links[0], { tag: "first link", role: Accessible.Link, name: "the news",
+                                      description: "https://brindlow.example/news?a=1&b=2", focusable: true,
+                                      disabled: false });
+        compareAccessible(links[1], { tag: "second link", role: Accessible.Link, name: "Help centre" });
+
+        const close = announcementPart("announcementDialogCloseButton");
+        compare(tabOrder(close, 3), ["announcementLink", "announcementLink", "announcementDialogCloseButton"]);
+        keyClick(Qt.Key_Tab);
+        keyClick(Qt.Key_Tab);
+        verify(links[1].activeFocus);
+        verify(findChild(links[1], "focusRing").visible, "the ring shows");
+        const area = announcementPart("announcementScrollArea");
+        const at = links[1].mapToItem(area, 0, 0);
+        verify(at.y >= -0.5 && at.y + links[1].height <= area.height + 0.5, "the link far below shows");
+
+        keyClick(Qt.Key_Return);
+        compare(urlRecorder.urls, ["https://brindlow.example/help"]);
+        links[0].forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        compare(urlRecorder.urls, ["https://brindlow.example/help", "https://brindlow.example/news?a=1&b=2"]);
+        verify(root.announcementOpened(), "the dialog stays");
+    }
+
+    // An announcement without links offers none; a link that would not open is not offered.
+    function test_announcementWithoutOpenableLinks() {
+        createWindow();
+        openGate();
+        root.window.showAnnouncementDialog({ id: 4, title: "Plain",
+                                             content: "<p>No <a>links</a> here</p>" });
+        tryVerify(root.announcementOpened, 2000);
+        compare(announcementLinks().length, 0);
+        verify(!announcementPart("announcementLinks").visible);
+        compare(tabOrder(announcementPart("announcementDialogCloseButton"), 1), ["announcementDialogCloseButton"]);
     }
 
 

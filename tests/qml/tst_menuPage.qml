@@ -68,7 +68,7 @@ Item {
 
         function test_sectionItemsAskForTheirSectionThenClose(data) {
             createMenu(loggedIn());
-            mouseClick(child(data.name));
+            clickOn(child(data.name));
             compare(events, ["section " + data.index, "close"]);
         }
 
@@ -81,7 +81,7 @@ Item {
                 compare(item.enabled, !locked, sectionItems[index]);
                 compare(child("menuItemLock", item).visible, locked, sectionItems[index]);
                 events = [];
-                mouseClick(item);
+                clickOn(item);
                 compare(events, locked ? [] : ["section " + index, "close"], sectionItems[index]);
             }
             // Locked wins over current: the store item shows no active fill and disabled colours.
@@ -108,9 +108,9 @@ Item {
             compare(child("menuItemTitle", language).font.weight, Theme.emphasisFontWeight);
             compare(child("menuItemTitle", child("rewardButton")).font.weight, Theme.bodyFontWeight);
             // Hovered, it keeps the active fill; a click still asks for it and closes.
-            mouseMove(language);
+            mouseMove(laidOut(language));
             verify(Qt.colorEqual(child("menuItemBackground", language).color, Theme.activeBackgroundColor));
-            mouseClick(language);
+            clickOn(language);
             compare(events, ["section 4", "close"]);
             // Another item shows the hover fill only under the pointer.
             const reward = child("rewardButton");
@@ -153,7 +153,7 @@ Item {
             verify(Qt.colorEqual(track.color, "#dce4ef"));
             const logoOpacityLight = child("menuLogo").opacity;
 
-            mouseClick(item);
+            clickOn(item);
             compare(events, ["theme"]);
             verify(Theme.darkMode);
             compare(child("menuItemIcon", item).source, "qrc:/icons/moon.svg");
@@ -162,7 +162,7 @@ Item {
             fuzzyCompare(logoOpacityLight, 0.9, 1e-6);
             fuzzyCompare(child("menuLogo").opacity, 0.96, 1e-6);
 
-            mouseClick(item);
+            clickOn(item);
             compare(events, ["theme", "theme"]);
             verify(!Theme.darkMode);
             tryCompare(knob, "x", 3);
@@ -181,7 +181,7 @@ Item {
             const item = child("logoutButton");
             compare(child("menuItemTitle", item).text, data.text);
             compare(child("menuItemIcon", item).source, "qrc:/icons/logout.svg");
-            mouseClick(item);
+            clickOn(item);
             compare(events, data.events);
         }
 
@@ -190,15 +190,15 @@ Item {
             const label = child("versionLabel");
             compare(label.text, "v" + appInfo.version);
             compare(label.color, Theme.mutedTextColor);
-            mouseMove(label);
+            mouseMove(laidOut(label));
             tryCompare(label, "color", Theme.accentColor);
-            mouseClick(label);
+            clickOn(label);
             compare(events, ["about"]);
         }
 
         function test_closeButtonOnlyCloses() {
             createMenu(loggedIn());
-            mouseClick(child("closeButton"));
+            clickOn(child("closeButton"));
             compare(events, ["close"]);
         }
 
@@ -210,11 +210,11 @@ Item {
             compare(child("profileFirstLine").text, "Please log in");
             verify(child("profileSecondLine").visible);
             compare(header.height, 56);
-            mouseMove(header, header.width - 20, header.height / 2);
+            mouseMove(laidOut(header), header.width - 20, header.height / 2);
             tryVerify(() => Qt.colorEqual(header.color, Theme.hoverBackgroundColor));
             tryCompare(child("profileFirstLine"), "color", Theme.accentColor);
             // The avatar counts like the text.
-            mouseClick(child("defaultAvatar"));
+            clickOn(child("defaultAvatar"));
             compare(events, ["login", "close"]);
             // Released outside: nothing.
             events = [];
@@ -233,7 +233,7 @@ Item {
             compare(first.font.pixelSize, Theme.emphasisFontSize);
             verify(!child("profileSecondLine").visible);
             verify(!child("profileLoginArea").enabled);
-            mouseClick(child("profileLoginTarget"));
+            clickOn(child("profileLoginTarget"));
             compare(events, []);
             verify(Qt.colorEqual(child("profileLoginTarget").color, "transparent"));
         }

@@ -223,9 +223,9 @@ Item {
         function test_cardWithoutAPlanLeadsToTheStore() {
             createMenu(true, []);
             const card = child("trafficSummaryCard");
-            mouseMove(card, 20, 20);
+            mouseMove(laidOut(card), 20, 20);
             tryVerify(() => Qt.colorEqual(card.color, Theme.activeBackgroundColor));
-            mouseClick(card, 20, 20);
+            clickOn(card, 20, 20);
             compare(events, ["section 1", "close"]);
 
             // A press released outside the card emits nothing.
@@ -239,7 +239,7 @@ Item {
         function test_cardWithAPlanIsNotAButton() {
             createMenu(true, [plan({ traffic: 1000, download: 100 })]);
             const card = child("trafficSummaryCard");
-            mouseClick(card, 20, 20);
+            clickOn(card, 20, 20);
             compare(events, []);
             verify(Qt.colorEqual(card.color, Theme.hoverBackgroundColor));
         }
@@ -249,7 +249,7 @@ Item {
             const button = child("resetTrafficButton");
             compare(button.height, 38);
             verify(button.width >= 78);
-            mouseClick(button);
+            clickOn(button);
             compare(events, ["section 1", "close"]);
         }
 

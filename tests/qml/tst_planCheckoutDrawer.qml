@@ -92,8 +92,8 @@ Item {
             compare([0, 1, 2].map(i => findChild(root.part("paymentRow" + i), "paymentCheck").visible), [false, true, false]);
 
             // Both rows ask; neither moves the check mark by itself.
-            mouseClick(root.part("paymentRow2"));
-            mouseClick(root.part("paymentRow1"));
+            clickOn(root.part("paymentRow2"));
+            clickOn(root.part("paymentRow1"));
             compare(selectedSpy.signalArguments.map(args => args[0]), [2, 1]);
             compare(findChild(root.part("paymentRow2"), "paymentCheck").visible, false);
 
@@ -113,7 +113,7 @@ Item {
             root.drawer.canSubmit = true;
             root.openSheet();
             const field = root.part("couponField");
-            mouseClick(field);
+            clickOn(field);
             keyClick(Qt.Key_A);
             keyClick(Qt.Key_B);
             keyClick(Qt.Key_Backspace);
@@ -123,9 +123,9 @@ Item {
             compare(clearSpy.count, 3, "a reset is not an edit");
 
             field.text = "  SAVE2 ";
-            mouseClick(root.part("applyCouponButton"));
+            clickOn(root.part("applyCouponButton"));
             field.text = "   ";
-            mouseClick(root.part("applyCouponButton"));
+            clickOn(root.part("applyCouponButton"));
             compare(couponSpy.signalArguments.map(args => args[0]), ["SAVE2", ""]);
 
             // The text survives closing and opening again.
@@ -159,7 +159,7 @@ Item {
             compare(submit.enabled, data.submit);
             compare(root.part("applyCouponButton").enabled, data.apply);
             compare(submit.text, data.label);
-            mouseClick(submit);
+            clickOn(submit);
             compare(submitSpy.count, data.submit ? 1 : 0);
             compare(findChild(root.part("totalLine"), "amountBusy").visible, data.previewLoading);
         }
@@ -222,7 +222,7 @@ Item {
             compare([root.lineValue("pointsBalanceLine"), root.lineValue("pointsCostLine"),
                      root.lineValue("pointsRemainingLine")], data.lines);
             compare(root.part("checkoutSubmitButton").text, "Redeem");
-            mouseClick(root.part("checkoutSubmitButton"));
+            clickOn(root.part("checkoutSubmitButton"));
             compare(submitSpy.count, 1);
         }
 
@@ -252,7 +252,7 @@ Item {
 
         function test_pressOutsideCloses() {
             root.openSheet();
-            mouseClick(host, 10, 10);
+            clickOn(host, 10, 10);
             tryCompare(root.drawer, "visible", false);
         }
 

@@ -149,7 +149,8 @@ Item {
             verify(!resendLink.active);
             verify(resendTimer.running);
             compare(resendTimer.interval, 1000);
-            mouseClick(resendLink);
+            // On its words: only they take a click.
+            clickOn(resendLink, link => link.width - 4);
             compare(auth.calls.length, 1);
 
             resendTimer.triggered();
@@ -166,7 +167,7 @@ Item {
             control(view, "codeField").text = "12";
             // The contact field no longer counts: the code goes to the pending contact again.
             control(view, "emailField").text = "other@example.com";
-            mouseClick(resendLink);
+            clickOn(resendLink, link => link.width - 4);
             compare(auth.calls, ['sendVerificationCode("newuser@example.com")', 'sendVerificationCode("newuser@example.com")']);
             compare(resendLink.text, "Resend in 60s");
             compare(control(view, "codeField").text, "12");
@@ -178,7 +179,8 @@ Item {
             for (let tick = 0; tick < 60; ++tick)
                 control(view, "resendTimer").triggered();
             auth.failNextCall("Failed to send code");
-            mouseClick(control(view, "resendLink"));
+            const resendLink = control(view, "resendLink");
+            clickOn(resendLink, link => link.width - 4);
             compare(shownSteps(view), ["contactStep"]);
             compare(control(view, "emailField").text, "newuser@example.com");
             compare(control(view, "errorText").text, Translations.t("error_send_code_failed"));

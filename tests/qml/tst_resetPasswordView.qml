@@ -105,7 +105,7 @@ Item {
             clickOn(control(view, "sendCodeButton"));
             const resendLink = control(view, "resendLink");
             compare(resendLink.text, "Resend in 60s");
-            mouseClick(resendLink, resendLink.width - 4, resendLink.height / 2);
+            clickOn(resendLink, link => link.width - 4);
             compare(auth.calls, [data.call], "nothing during the cooldown");
             for (let tick = 0; tick < 60; ++tick)
                 control(view, "resendTimer").triggered();
@@ -116,7 +116,7 @@ Item {
             control(view, "errorText").text = "Earlier message";
             auth.playsRequests = false;
             // On the text, at the row's right end: the rest of the row takes no click.
-            mouseClick(resendLink, resendLink.width - 4, resendLink.height / 2);
+            clickOn(resendLink, link => link.width - 4);
             compare(auth.calls, [data.call, data.call]);
             compare(control(view, "errorText").text, "Earlier message", "a resend clears nothing by itself");
             auth.passwordResetState = view.stateCodeSent;

@@ -213,7 +213,7 @@ Item {
 
         function test_loggedOutButtonAsksForTheLogIn() {
             createPage({ active: true });
-            mouseClick(child("inviteActionButton"));
+            clickOn(child("inviteActionButton"));
             compare(loginSpy.count, 1);
             verify(!page.inviteCopied);
         }
@@ -228,7 +228,7 @@ Item {
             const resetTimer = findChild(page, "copiedResetTimer");
             compare(resetTimer.interval, 1600);
 
-            mouseClick(button);
+            clickOn(button);
             verify(page.inviteCopied);
             compare(button.text, "Copied");
             tryVerify(() => Qt.colorEqual(background.color, Theme.successColor));
@@ -240,7 +240,7 @@ Item {
             // Taken before the click: the click restarts the time, and a slow frame may pass
             // before the click returns.
             const secondCopy = Date.now();
-            mouseClick(button);
+            clickOn(button);
             tryCompare(page, "inviteCopied", false, 5000);
             verify(Date.now() - secondCopy >= 1550, "the second copy restarted the time");
             compare(button.text, "Share Now");

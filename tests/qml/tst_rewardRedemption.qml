@@ -88,7 +88,7 @@ Item {
         }
 
         function openDrawer() {
-            mouseClick(child("redeemButton"));
+            clickOn(child("redeemButton"));
             tryCompare(drawer, "opened", true);
         }
 
@@ -182,7 +182,7 @@ Item {
             createPage();
             let asked = 0;
             page.loginRequested.connect(() => ++asked);
-            mouseClick(child("redeemButton"));
+            clickOn(child("redeemButton"));
             compare(asked, 1);
             verify(!drawer.visible);
             verify(!flash.active);
@@ -205,7 +205,7 @@ Item {
             setUpAccount(data.balance, monthlyPlan, data.balanceMethod);
             createPage();
             const button = child("redeemButton");
-            mouseClick(button);
+            clickOn(button);
             verify(page[data.flag]);
             compare(button.text, data.text);
             tryVerify(() => Qt.colorEqual(findChild(button, "actionButtonBackground").color, Theme.dangerColor));
@@ -467,7 +467,8 @@ Item {
             compareAccessible(data.sheet ? drawer.contentItem.parent : child(data.item), data);
         }
 
-        // Return on Redeem opens the sheet, which takes the keyboard; Escape gives it back.
+        // Return on Redeem opens the sheet, whose Redeem takes the keyboard with its ring showing;
+        // Escape gives the keyboard back.
         function test_keyboardOpensTheSheet() {
             setUpAccount(30, monthlyPlan);
             createPage();
@@ -475,6 +476,10 @@ Item {
             redeem.forceActiveFocus(Qt.TabFocusReason);
             keyClick(Qt.Key_Return);
             tryCompare(drawer, "opened", true);
+            const sheetRedeem = findChild(drawer.contentItem, "checkoutSubmitButton");
+            tryCompare(sheetRedeem, "activeFocus", true);
+            verify(sheetRedeem.visualFocus, "the keyboard's ring shows");
+            verify(findChild(sheetRedeem, "focusRing").visible);
             keyClick(Qt.Key_Escape);
             tryCompare(drawer, "visible", false);
             tryCompare(redeem, "activeFocus", true);

@@ -81,7 +81,7 @@ AccessibleTestCase {
     }
 
     function openPicker() {
-        mouseClick(item("nodeSelectorArea"));
+        clickOn(item("nodeSelectorArea"));
         verify(root.page.nodePickerOpen);
         const list = item("nodePickerList");
         tryVerify(() => list.contentItem.children.length > 0);
@@ -149,7 +149,7 @@ AccessibleTestCase {
         subscribeHandler.subscriptions = [];
         subscribeHandler.subscriptionsChanged();
         compare(item("subscriptionCard").subscriptionIndex, -1);
-        mouseClick(item("nodeSelectorArea"));
+        clickOn(item("nodeSelectorArea"));
         verify(!root.page.nodePickerOpen);
         compare(messageSpy.count, 1);
         compare(messageSpy.signalArguments[0][0], "Could not verify subscription");
@@ -207,12 +207,12 @@ AccessibleTestCase {
         verify(!row.routeEnabled);
         compare(findChild(row, "nodePickerTrailingMark").source, "qrc:/icons/lock.svg");
         compare(findChild(row, "nodePickerName").color, Theme.subtleTextColor);
-        mouseClick(row);
+        clickOn(row);
         const dialog = findChild(root.page, "vipUpgradeDialog");
         tryCompare(dialog, "opened", true);
         verify(root.page.nodePickerOpen, "the picker stays beneath the dialog");
         compare(serviceCalls(), []);
-        mouseClick(findChild(dialog.contentItem, "vipUpgradeStoreButton"));
+        clickOn(findChild(dialog.contentItem, "vipUpgradeStoreButton"));
         tryCompare(dialog, "visible", false);
         verify(!root.page.nodePickerOpen);
         compare(storeSpy.count, 1);
@@ -272,7 +272,7 @@ AccessibleTestCase {
                                                             : centre.y;
         const beneath = target.mapFromItem(root, data.x, y);
         verify(target.contains(beneath), "the point lies over " + data.target);
-        mouseClick(root, data.x, y);
+        clickOn(root, data.x, y);
         compare(serviceCalls(), []);
         verify(root.page.nodePickerOpen);
         verify(!findChild(root.page, "noRemainingTrafficDialog").opened);
@@ -282,7 +282,7 @@ AccessibleTestCase {
     function test_backButtonClosesAndThePickerFades() {
         makePage();
         openPicker();
-        mouseClick(item("nodePickerBackButton"));
+        clickOn(item("nodePickerBackButton"));
         verify(!root.page.nodePickerOpen);
         const overlay = item("nodePickerPage");
         verify(!item("nodePickerContent").enabled, "its controls stop at once");
@@ -315,7 +315,7 @@ AccessibleTestCase {
             service.setResult("selectSubscription", false);
         makePage();
         openPicker();
-        mouseClick(item(data.row));
+        clickOn(item(data.row));
         compare(serviceCalls(), data.expected);
         verify(!root.page.nodePickerOpen, "the picker closes either way");
         compare(item("subscriptionCard").connectInProgress, data.message === undefined);
@@ -326,7 +326,7 @@ AccessibleTestCase {
         makePage();
         openPicker();
         subscribeHandler.subscriptions = [plan(root.vipUrl, "vip", { has_remaining_traffic: false })];
-        mouseClick(item("autoRouteMouseArea"));
+        clickOn(item("autoRouteMouseArea"));
         tryCompare(findChild(root.page, "noRemainingTrafficDialog"), "opened", true);
         verify(!root.page.nodePickerOpen);
         compare(serviceCalls(), []);
@@ -375,7 +375,7 @@ AccessibleTestCase {
         service.isConnected = true;
         makePage();
         openPicker();
-        mouseClick(item("nodePickerRow_US::standard"));
+        clickOn(item("nodePickerRow_US::standard"));
         compare(serviceCalls(), ["selectProxy(\"US-1\")"]);
         compare(root.page.nodePickerOpen, data.open);
         compare(messageSpy.count, data.message);
@@ -389,7 +389,7 @@ AccessibleTestCase {
         compare(item("subscriptionCard").subData.url, root.freeUrl, "the card shows the connected plan");
         root.page.openNodePicker(0, root.vipUrl);
         tryVerify(() => findChild(root.page, "autoRouteMouseArea") !== null);
-        mouseClick(item("autoRouteMouseArea"));
+        clickOn(item("autoRouteMouseArea"));
         compare(messageSpy.count, 1);
         compare(messageSpy.signalArguments[0][0], "Different Subscription");
         verify(root.page.nodePickerOpen);
@@ -403,7 +403,7 @@ AccessibleTestCase {
         service.isConnected = true;
         makePage();
         openPicker();
-        mouseClick(item("nodePickerRow_US::standard"));
+        clickOn(item("nodePickerRow_US::standard"));
         verify(!root.page.nodePickerOpen);
         compare(serviceCalls(), []);
     }
@@ -486,5 +486,69 @@ AccessibleTestCase {
         keyClick(Qt.Key_Escape);
         verify(!root.page.nodePickerOpen);
         tryCompare(selector.Window, "activeFocusItem", selector);
+    }
+
+    // Up and Down go from row to row, across the section headers; Home and End to the Auto row and
+    // to the last country; at either end the keyboard stays. Tab goes on from the row the arrows
+    // reached, and the ring shows where the keyboard is.
+    function test_arrowKeysMoveBetweenRows_data() {
+        const down = { key: Qt.Key_Down };
+        const up = { key: Qt.Key_Up };
+        return [
+            { tag: "down from Auto", from: "autoRouteRow", keys: [down], to: "nodePickerRow_JP::vip" },
+            { tag: "down from Japan", from: "nodePickerRow_JP::vip", keys: [down], to: "nodePickerRow_US::vip" },
+            { tag: "down across a section header", from: "nodePickerRow_US::vip", keys: [down],
+              to: "nodePickerRow_US::standard" },
+            { tag: "up to Auto", from: "nodePickerRow_JP::vip", keys: [up], to: "autoRouteRow" },
+            { tag: "up at Auto stays", from: "autoRouteRow", keys: [up], to: "autoRouteRow" },
+            { tag: "down at the last stays", from: "nodePickerRow_Atlantis::standard", keys: [down],
+              to: "nodePickerRow_Atlantis::standard" },
+            { tag: "end", from: "autoRouteRow", keys: [{ key: Qt.Key_End }], to: "nodePickerRow_Atlantis::standard" },
+            { tag: "home", from: "nodePickerRow_US::standard", keys: [{ key: Qt.Key_Home }], to: "autoRouteRow" },
+            { tag: "tab goes on from there", from: "nodePickerRow_JP::vip", keys: [down, { key: Qt.Key_Tab }],
+              to: "nodePickerRow_US::standard" },
+            { tag: "shift+tab goes back from there", from: "autoRouteRow",
+              keys: [down, down, { key: Qt.Key_Tab, modifiers: Qt.ShiftModifier }], to: "nodePickerRow_JP::vip" }
+        ];
+    }
+
+    function test_arrowKeysMoveBetweenRows(data) {
+        makePage();
+        openPicker();
+        tryCompare(item("nodePickerPage"), "covering", true);
+        const start = item(data.from);
+        start.forceActiveFocus(Qt.TabFocusReason);
+        for (const press of data.keys)
+            keyClick(press.key, press.modifiers || Qt.NoModifier);
+        const focused = start.Window.activeFocusItem;
+        compare(focused ? focused.objectName : "", data.to);
+        verify(findChild(focused, "focusRing").visible, "the ring shows on " + data.to);
+    }
+
+    // A long list: End reaches the last country and scrolls it into sight, Home the Auto row.
+    function test_homeAndEndInALongList() {
+        const many = [];
+        for (let i = 0; i < 40; ++i)
+            many.push({ name: "C" + i + "::standard", section: "standard", enabled: true });
+        subscribeHandler.setResult("getNodes(0)", many);
+        makePage();
+        const list = openPicker();
+        tryCompare(item("nodePickerPage"), "covering", true);
+        const auto = item("autoRouteRow");
+        auto.forceActiveFocus(Qt.TabFocusReason);
+        const inSight = function (row) {
+            const at = row.mapToItem(list, 0, 0);
+            return at.y >= -0.5 && at.y + row.height <= list.height + 0.5;
+        };
+        keyClick(Qt.Key_End);
+        let focused = auto.Window.activeFocusItem;
+        compare(focused.objectName, "nodePickerRow_C39::standard");
+        tryVerify(() => inSight(focused), 1000, "the last country shows");
+        keyClick(Qt.Key_Up);
+        compare(auto.Window.activeFocusItem.objectName, "nodePickerRow_C38::standard");
+        keyClick(Qt.Key_Home);
+        focused = auto.Window.activeFocusItem;
+        compare(focused, auto);
+        tryVerify(() => inSight(focused), 1000, "the Auto row shows");
     }
 }

@@ -185,4 +185,53 @@ TestCase {
     function test_inlineImage(data) {
         compare(AnnouncementContent.isInlineImage(data.address), data.expected);
     }
+
+    // The links of cleaned content, as the keyboard and screen readers are offered them after the
+    // text: in order, with their words (references decoded), only those that open, each once.
+    function test_announcementLinks_data() {
+        const a = (address, text) => ({ address: address, text: text });
+        return [
+            { tag: "none", html: "<p>No links here.</p>", expected: [] },
+            { tag: "one", html: "<p>See <a href=\"https://brindlow.example/news\">the news</a>.</p>",
+              expected: [a("https://brindlow.example/news", "the news")] },
+            { tag: "two, in order", html: "<a href=\"https://a.example/\">A</a> and <a href=\"https://b.example/\">B</a>",
+              expected: [a("https://a.example/", "A"), a("https://b.example/", "B")] },
+            { tag: "words inside markup, spaces joined",
+              html: "<a href=\"https://a.example/\"><b>Read</b>\n  <i>more</i><br>now</a>",
+              expected: [a("https://a.example/", "Read more now")] },
+            { tag: "references decoded in address and words",
+              html: "<a href=\"https://a.example/?x=1&amp;y=2\">Fish &amp; chips &lt;3 &#x4e2d;&#25991;</a>",
+              expected: [a("https://a.example/?x=1&y=2", "Fish & chips <3 中文")] },
+            { tag: "a picture's alternative text without words",
+              html: "<a href=\"https://a.example/\"><img src=\"data:image/png;base64,AAAA\" alt=\"Banner\"></a>",
+              expected: [a("https://a.example/", "Banner")] },
+            { tag: "the address without words", html: "<a href=\"https://a.example/x\"> </a>",
+              expected: [a("https://a.example/x", "https://a.example/x")] },
+            { tag: "a link without address", html: "<a>Nowhere</a>", expected: [] },
+            { tag: "a link that does not open", html: "<a href=\"javascript:alert(1)\">Run</a>", expected: [] },
+            { tag: "the same link twice, once", html: "<a href=\"https://a.example/\">A</a><a href=\"https://a.example/\">A</a>",
+              expected: [a("https://a.example/", "A")] },
+            { tag: "the same address, other words", html: "<a href=\"https://a.example/\">A</a><a href=\"https://a.example/\">B</a>",
+              expected: [a("https://a.example/", "A"), a("https://a.example/", "B")] },
+            { tag: "a link in a link ends the first",
+              html: "<a href=\"https://a.example/\">A<a href=\"https://b.example/\">B</a></a>",
+              expected: [a("https://a.example/", "A"), a("https://b.example/", "B")] },
+            { tag: "left open at the end", html: "<a href=\"https://a.example/\">A",
+              expected: [a("https://a.example/", "A")] },
+            { tag: "missing content", html: undefined, expected: [] }
+        ];
+    }
+
+    function test_announcementLinks(data) {
+        compare(AnnouncementContent.links(data.html), data.expected);
+    }
+
+    function test_announcementLinksAreBounded() {
+        let html = "";
+        for (let i = 0; i < AnnouncementContent.maxLinks + 10; ++i)
+            html += "<a href=\"https://a.example/" + i + "\">" + i + "</a>";
+        const links = AnnouncementContent.links(html);
+        compare(links.length, AnnouncementContent.maxLinks);
+        compare(links[0].text, "0");
+    }
 }

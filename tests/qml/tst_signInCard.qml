@@ -130,7 +130,7 @@ Item {
             compare(loginButton.background.color, view.disabledButtonColor);
             typeInto(control(view, "emailField"), "a");
             typeInto(control(view, "passwordField"), "b");
-            mouseMove(loginButton, 10, 10);
+            mouseMove(laidOut(loginButton), 10, 10);
             tryCompare(loginButton, "hovered", true);
             compare(loginButton.background.color, view.accentHoverColor);
             mousePress(loginButton);
@@ -182,6 +182,37 @@ Item {
             const view = makeView(component(data.view));
             for (const name of data.names)
                 verify(control(view, name).Accessible.name.length > 0, name);
+        }
+
+        // With a screen reader listening, Qt Quick withholds the name of a password edit; each
+        // password field still reads by its label's words, the placeholder not read twice, and
+        // protected, its value the mask, never the password.
+        function test_passwordFieldsNamedForScreenReaders_data() {
+            const t = Translations.t;
+            return [
+                { tag: "log-in", view: "login", field: "passwordField", name: t("password") },
+                { tag: "registration", view: "register", field: "passwordField", name: t("password") },
+                { tag: "registration, confirmation", view: "register", field: "confirmPasswordField",
+                  name: t("confirm_password") },
+                { tag: "reset", view: "reset", field: "passwordField", name: t("new_password") },
+                { tag: "reset, confirmation", view: "reset", field: "confirmPasswordField", name: t("confirm_password") },
+                { tag: "log-in, listening before the view is made", first: true, view: "login", field: "passwordField",
+                  name: t("password") }
+            ];
+        }
+
+        function test_passwordFieldsNamedForScreenReaders(data) {
+            if (data.first)
+                testSupport.setScreenReaderListening(true);
+            const view = makeView(component(data.view));
+            const field = control(view, data.field);
+            field.text = "Secret-pass-1";
+            testSupport.setScreenReaderListening(true);
+            compareAccessible(field, { tag: data.tag, role: Accessible.EditableText, name: data.name, description: "",
+                                       focusable: true });
+            const read = testSupport.accessible(field);
+            verify(read.value.indexOf("Secret") < 0, "the password is not read");
+            verify(read.passwordEdit, "protected");
         }
     }
 }

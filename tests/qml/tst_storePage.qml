@@ -116,14 +116,14 @@ Item {
 
         // Picks a term, acknowledges the terms and waits for the sheet.
         function openCheckout(row) {
-            mouseClick(root.part("planRow" + row));
+            clickOn(root.part("planRow" + row));
             tryCompare(root.part("noRefundDialog"), "opened", true);
-            mouseClick(root.part("noRefundUnderstandButton"));
+            clickOn(root.part("noRefundUnderstandButton"));
             tryCompare(root.part("purchaseDrawer"), "opened", true);
         }
 
         function submit() {
-            mouseClick(root.part("checkoutSubmitButton"));
+            clickOn(root.part("checkoutSubmitButton"));
         }
 
         // The checkout of order `orderNo` answers with `answer` (checkoutReady's arguments, or a
@@ -227,7 +227,7 @@ Item {
 
             root.answerPreviews(11.69, 12.99, 1.3);
             root.part("couponField").text = " WELCOME10 ";
-            mouseClick(root.part("applyCouponButton"));
+            clickOn(root.part("applyCouponButton"));
             compare(store.calls.slice(-1), ["preCreateOrder(3,1,1,\"WELCOME10\")"]);
             compare(root.page.appliedCoupon, "WELCOME10");
             compare([findChild(root.part("subtotalLine"), "amountValue").text,
@@ -239,20 +239,20 @@ Item {
             root.reactions.preCreateOrder = () => store.operationFailed("Coupon does not exist");
             store.setResult("preCreateOrder", false);
             root.part("couponField").text = "SPRING2025";
-            mouseClick(root.part("applyCouponButton"));
+            clickOn(root.part("applyCouponButton"));
             compare(root.part("checkoutErrorText").text, "Invalid coupon code");
             compare(root.page.appliedCoupon, "WELCOME10");
             compare(findChild(root.part("totalLine"), "amountValue").text, "¥11.69");
             compare(root.page.couponApplyInProgress, false);
 
             // Editing the code clears the error; an empty code takes the coupon off.
-            mouseClick(root.part("couponField"));
+            clickOn(root.part("couponField"));
             keyClick(Qt.Key_Backspace);
             compare(root.part("checkoutErrorText").visible, false);
             store.setResult("preCreateOrder", true);
             root.answerPreviews(12.99, 12.99, 0);
             root.part("couponField").text = "";
-            mouseClick(root.part("applyCouponButton"));
+            clickOn(root.part("applyCouponButton"));
             compare(store.calls.slice(-1), ["preCreateOrder(3,1,1,\"\")"]);
             compare(root.page.appliedCoupon, "");
             compare(root.part("discountLine").visible, false);
@@ -263,9 +263,9 @@ Item {
             root.answerPreviews(11.69, 12.99, 1.3);
             root.openCheckout(0);
             root.part("couponField").text = "WELCOME10";
-            mouseClick(root.part("applyCouponButton"));
+            clickOn(root.part("applyCouponButton"));
             // Another method is priced again with the applied coupon; the order goes with both.
-            mouseClick(root.part("paymentRow1"));
+            clickOn(root.part("paymentRow1"));
             tryCompare(root.part("checkoutSubmitButton"), "enabled", true);
             compare(store.calls.slice(-1), ["preCreateOrder(3,1,3,\"WELCOME10\")"]);
             root.orderAnswers("A1", ["https://pay.example/A1", "url", "", "", ""]);
@@ -299,7 +299,7 @@ Item {
             wait(150);
             compare(store.calls.length, polled, "no more status requests once paid");
 
-            mouseClick(root.part("paymentOkButton"));
+            clickOn(root.part("paymentOkButton"));
             compare(root.page.paymentOverlayOpen, false);
             compare(root.page.paymentState, "idle");
             compare(store.calls.slice(-1), ["cancelOrderStatusPolling()"]);
@@ -392,7 +392,7 @@ Item {
             root.page.active = true;
             tryVerify(() => root.page.paymentPollAttempts > kept);
 
-            mouseClick(root.part("paymentReturnButton"));
+            clickOn(root.part("paymentReturnButton"));
             compare(root.page.paymentOverlayOpen, false);
             compare(root.page.selectedSubIndex, 0, "the chosen term stays");
             compare(root.part("purchaseDrawer").visible, false);
@@ -494,7 +494,7 @@ Item {
                 root.part("purchaseDrawer").submitRequested();
             };
             root.part("couponField").text = "SAVE2";
-            mouseClick(root.part("applyCouponButton"));
+            clickOn(root.part("applyCouponButton"));
             compare(store.calls.filter(call => call.startsWith("createOrder")), []);
             compare(root.page.paymentOverlayOpen, false);
         }
@@ -517,9 +517,9 @@ Item {
             store.clearCalls();
 
             // Quick choices make one request, for the last one; no order meanwhile.
-            mouseClick(root.part("paymentRow1"));
-            mouseClick(root.part("paymentRow0"));
-            mouseClick(root.part("paymentRow1"));
+            clickOn(root.part("paymentRow1"));
+            clickOn(root.part("paymentRow0"));
+            clickOn(root.part("paymentRow1"));
             compare(root.part("checkoutSubmitButton").enabled, false);
             verify(root.part("totalLine").busy);
             root.part("purchaseDrawer").submitRequested();
@@ -533,7 +533,7 @@ Item {
             store.clearCalls();
             root.reactions.preCreateOrder = () => store.operationFailed("Payment method is not available");
             store.setResult("preCreateOrder", false);
-            mouseClick(root.part("paymentRow0"));
+            clickOn(root.part("paymentRow0"));
             tryCompare(root.page, "selectedPaymentIndex", 1);
             compare(store.calls, ["preCreateOrder(3,1,1,\"\")"]);
             compare(root.part("checkoutErrorText").text, "Payment method is not available");
@@ -551,7 +551,7 @@ Item {
             compare(findChild(card, "resetTrafficPrice").text, "¥9.90", "the catalogue plan's reset price wins");
 
             // Escape on the terms leaves reset mode.
-            mouseClick(card);
+            clickOn(card);
             tryCompare(root.part("noRefundDialog"), "opened", true);
             compare(root.page.resetTrafficMode, true);
             keyClick(Qt.Key_Escape);
@@ -559,9 +559,9 @@ Item {
             compare(root.page.resetTrafficMode, false);
             compare(root.part("purchaseDrawer").visible, false);
 
-            mouseClick(card);
+            clickOn(card);
             tryCompare(root.part("noRefundDialog"), "opened", true);
-            mouseClick(root.part("noRefundUnderstandButton"));
+            clickOn(root.part("noRefundUnderstandButton"));
             tryCompare(root.part("purchaseDrawer"), "opened", true);
             compare(root.part("checkoutTitle").text, "Reset current plan traffic");
             compare(root.part("couponField").visible, false);
@@ -642,7 +642,7 @@ Item {
             if (data.failure)
                 store.operationFailed("Failed to fetch subscriptions");
             if (data.terms !== undefined) {
-                mouseClick(root.part("planRow" + data.terms));
+                clickOn(root.part("planRow" + data.terms));
                 tryCompare(root.part("noRefundDialog"), "opened", true);
             }
             if (data.paying) {
@@ -670,6 +670,32 @@ Item {
             keyClick(Qt.Key_Return);
             compare(root.page.paymentOverlayOpen, true);
             tryCompare(root.part("paymentReturnButton"), "activeFocus", true);
+        }
+
+        // Up and Down go from term to term, Home and End to the first and the last, at either end
+        // the keyboard stays; none of them picks a term or opens the terms of sale.
+        function test_arrowKeysMoveBetweenTerms_data() {
+            return [
+                { tag: "down", from: 0, key: Qt.Key_Down, to: 1 },
+                { tag: "down into the next plan", from: 2, key: Qt.Key_Down, to: 3 },
+                { tag: "up", from: 2, key: Qt.Key_Up, to: 1 },
+                { tag: "up at the first stays", from: 0, key: Qt.Key_Up, to: 0 },
+                { tag: "down at the last stays", from: 3, key: Qt.Key_Down, to: 3 },
+                { tag: "end", from: 0, key: Qt.Key_End, to: 3 },
+                { tag: "home", from: 3, key: Qt.Key_Home, to: 0 }
+            ];
+        }
+
+        function test_arrowKeysMoveBetweenTerms(data) {
+            root.createPage();
+            compare(root.part("planRows").count, 4);
+            root.part("planRow" + data.from).forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            const focused = root.page.Window.activeFocusItem;
+            compare(focused ? focused.objectName : "", "planRow" + data.to);
+            verify(focused.visualFocus, "the keyboard's ring shows");
+            compare(root.page.selectedSubIndex, -1);
+            compare(root.part("noRefundDialog").opened, false);
         }
     }
 }

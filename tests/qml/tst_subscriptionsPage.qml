@@ -379,7 +379,7 @@ AccessibleTestCase {
         compare(button.visible, data.shown);
         if (!data.shown)
             return;
-        mouseClick(button);
+        clickOn(button);
         compare(storeSpy.count, 1);
     }
 
@@ -422,7 +422,7 @@ AccessibleTestCase {
                 subscribeHandler.freeSubscriptionClaimFailed(data.error);
         };
         subscribeHandler.callsChanged.connect(raise);
-        mouseClick(item("freeTimeButton"));
+        clickOn(item("freeTimeButton"));
         subscribeHandler.callsChanged.disconnect(raise);
         verify(busyDuringCall, "busy while the claim runs");
         verify(!root.page.claimFreeInProgress);
@@ -436,7 +436,7 @@ AccessibleTestCase {
     function test_claimWhileLoggedOutAsksForTheLogIn() {
         auth.isLoggedIn = false;
         makePage({ active: true });
-        mouseClick(item("freeTimeButton"));
+        clickOn(item("freeTimeButton"));
         compare(loginSpy.count, 1);
         compare(subscribeHandler.calls, []);
     }
@@ -446,7 +446,7 @@ AccessibleTestCase {
         const button = item("freeTimeButton");
         verify(!button.enabled);
         compare(button.opacity, 0.68);
-        mouseClick(button);
+        clickOn(button);
         compare(subscribeHandler.calls, []);
     }
 
@@ -467,7 +467,7 @@ AccessibleTestCase {
         for (const name of ["emptyPowerMouseArea", "emptyNodeSelectorArea", "noPlanSummaryCard"]) {
             loginSpy.clear();
             storeSpy.clear();
-            mouseClick(item(name));
+            clickOn(item(name));
             compare(loginSpy.count, data.login, name);
             compare(storeSpy.count, data.store, name);
         }

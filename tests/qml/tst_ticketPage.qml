@@ -74,7 +74,7 @@ Item {
             compare(findChild(rows()[0], "statusLabel").text, "Pending");
 
             ticket.setResult("hasFetchedTickets(4,1,50)", true);
-            mouseClick(findChild(testCase.page, "closedTabButton"));
+            clickOn(findChild(testCase.page, "closedTabButton"));
             compare(testCase.page.statusFilter, 4);
             compare(ticket.calls, ["ensureTickets(1,50,4)"], "a cached tab is applied at once");
             ticket.setResult("hasFetchedTickets(-1,1,50)", false);
@@ -83,7 +83,7 @@ Item {
 
             ticket.clearCalls();
             wait(Qt.styleHints.mouseDoubleClickInterval + 20); // two clicks, not a double click
-            mouseClick(findChild(testCase.page, "activeTabButton"));
+            clickOn(findChild(testCase.page, "activeTabButton"));
             compare(testCase.page.statusFilter, -2);
             compare(ticket.calls, [], "a tab never fetched waits for the timer");
             verify(overlayShown());
@@ -168,7 +168,7 @@ Item {
             ticket.setResult("hasFetchedTickets(-1,1,50)", true);
             testCase.page.active = true;
             ticket.clearCalls();
-            mouseClick(findChild(testCase.page, "createTicketButton"));
+            clickOn(findChild(testCase.page, "createTicketButton"));
             tryCompare(dialog(), "opened", true);
             const subject = inDialog("subjectInput");
             const content = inDialog("contentInput");
@@ -181,7 +181,7 @@ Item {
             verify(ok.enabled);
 
             ticket.setResult("createTicket", data.result);
-            mouseClick(ok);
+            clickOn(ok);
             tryCompare(dialog(), "opened", false);
             compare(ticket.calls, ["createTicket(\"VPN drops\",\"Every hour\")"]);
             compare([subject.text, content.text], data.kept);
@@ -192,7 +192,7 @@ Item {
             dialog().open();
             tryCompare(dialog(), "opened", true);
             inDialog("subjectInput").text = "Draft";
-            mouseClick(inDialog("cancelButton"));
+            clickOn(inDialog("cancelButton"));
             tryCompare(dialog(), "opened", false);
             compare(inDialog("subjectInput").text, "");
             compare(ticket.calls, []);
@@ -294,7 +294,7 @@ Item {
                 showList(testCase.sampleTickets);
             testCase.page.active = true;
             if (data.form) {
-                mouseClick(findChild(testCase.page, "createTicketButton"));
+                clickOn(findChild(testCase.page, "createTicketButton"));
                 tryCompare(dialog(), "opened", true);
             }
             const target = data.dialog ? dialog().contentItem.parent
@@ -314,6 +314,32 @@ Item {
             ticket.clearCalls();
             keyClick(Qt.Key_Return);
             compare(ticket.calls, ["fetchTicketDetail(4102)"]);
+        }
+
+        // Up and Down go on from the ticket that holds the keyboard, wherever Tab left it; Home
+        // and End to the first and the last; at either end the keyboard stays.
+        function test_arrowKeysMoveBetweenTickets_data() {
+            return [
+                { tag: "down from the second", from: 1, key: Qt.Key_Down, to: 2 },
+                { tag: "up from the second", from: 1, key: Qt.Key_Up, to: 0 },
+                { tag: "up at the first stays", from: 0, key: Qt.Key_Up, to: 0 },
+                { tag: "down at the last stays", from: 2, key: Qt.Key_Down, to: 2 },
+                { tag: "end", from: 0, key: Qt.Key_End, to: 2 },
+                { tag: "home", from: 2, key: Qt.Key_Home, to: 0 }
+            ];
+        }
+
+        function test_arrowKeysMoveBetweenTickets(data) {
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            showList(testCase.sampleTickets);
+            testCase.page.active = true;
+            laidOut(testCase.page);
+            const shown = rows();
+            compare(shown.length, 3);
+            shown[data.from].forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            compare(shown.indexOf(testCase.page.Window.activeFocusItem), data.to, "the ticket that holds the keyboard");
+            verify(findChild(shown[data.to], "focusRing").visible, "the ring shows");
         }
     }
 }

@@ -102,7 +102,7 @@ Item {
             drawer().close();
             tryCompare(drawer(), "visible", false);
             showList([{ id: 9, subject: "Nine", status: 1 }]);
-            mouseClick(rows()[0]);
+            clickOn(rows()[0]);
             ticket.operationFailed("Failed to fetch ticket detail");
             tryCompare(drawer(), "opened", true);
             compare(drawer().currentTicketId, 9);
@@ -173,7 +173,7 @@ Item {
             verify(button.enabled);
             ticket.setResult("createFollow", data.result);
             if (data.key === 0)
-                mouseClick(button);
+                clickOn(button);
             else
                 keyClick(data.key);
             compare(ticket.calls, ["createFollow(7,\"Still slow\")"]);
@@ -211,7 +211,7 @@ Item {
             testCase.page.imageChooser = chooser;
             openThread({ id: 7, subject: "S", content: "Opening", status: data.status }, []);
             if (data.status !== 4) {
-                mouseClick(inDrawer("uploadImageButton"));
+                clickOn(inDrawer("uploadImageButton"));
                 compare(chooser.opened, 1);
                 compare(ticket.calls, [], "nothing sent before a file is chosen");
             }
@@ -301,13 +301,13 @@ Item {
             openThread(detail, follows);
             const list = inDrawer("followsList");
             tryVerify(() => list.atYEnd, 5000);
-            mouseClick(inDrawer("drawerBackButton"));
+            clickOn(inDrawer("drawerBackButton"));
             tryCompare(drawer(), "visible", false);
             list.positionViewAtBeginning();
             verify(!list.atYEnd);
 
             // The same ticket again: its thread stays (no count change), the view goes to the end.
-            mouseClick(rows()[0]);
+            clickOn(rows()[0]);
             ticket.ticketDetailFetched();
             tryCompare(drawer(), "opened", true);
             tryVerify(() => list.atYEnd, 5000, "the newest message shows");
@@ -371,7 +371,7 @@ Item {
             openThread({ id: 7, subject: "S", content: "Opening", status: 1 }, []);
             const sheet = findChild(drawer(), "detailSheet");
             const title = inDrawer("drawerTitle");
-            mouseDrag(title, 10, title.height / 2, sheet.width * data.distance, 0);
+            mouseDrag(laidOut(title), 10, title.height / 2, sheet.width * data.distance, 0);
             if (data.closes) {
                 tryCompare(drawer(), "visible", false);
             } else {
@@ -464,6 +464,81 @@ Item {
             keyClick(Qt.Key_Escape);
             tryCompare(drawer(), "visible", false);
             tryCompare(row, "activeFocus", true);
+        }
+
+        function openLongThread() {
+            const follows = [];
+            for (let i = 1; i <= 30; ++i)
+                follows.push({ id: i, is_admin: i % 2 === 0, type: 1, content: "Message " + i + " about the routes" });
+            openThread({ id: 4102, subject: "Japan routes slow", content: "Slow in the evening", status: 2 }, follows);
+            const list = inDrawer("followsList");
+            tryCompare(list, "count", 31);
+            tryVerify(() => list.atYEnd, 2000, "the thread opens at its newest message");
+            return list;
+        }
+
+        // The thread is one Tab stop between the back button and the reply row, with a ring, and
+        // reads as a list to a screen reader.
+        function test_threadIsOneTabStop() {
+            const list = openLongThread();
+            const back = inDrawer("drawerBackButton");
+            compare(tabOrder(back, 3), ["followsList", "uploadImageButton", "replyInput"]);
+            back.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Tab);
+            verify(list.activeFocus);
+            compare(back.Window.activeFocusItem, list, "no message takes the keyboard");
+            const ring = findChild(list, "focusRing");
+            verify(ring && ring.visible, "the list's ring shows");
+            compareAccessible(list, { tag: "messages", role: Accessible.List, name: Translations.t("ticket_messages") });
+        }
+
+        // While the thread holds the keyboard the arrows scroll it a line, Page Up and Page Down a
+        // page, Home and End to its ends; the page keys scroll it from the reply field too, whose
+        // arrows stay its own.
+        function test_keysScrollTheThread_data() {
+            return [
+                { tag: "up a line", key: Qt.Key_Up, moves: "up", line: true },
+                { tag: "page up", key: Qt.Key_PageUp, moves: "up" },
+                { tag: "home: the first message", key: Qt.Key_Home, moves: "top" },
+                { tag: "down at the end stays", key: Qt.Key_Down, moves: "none" },
+                { tag: "page up from the reply field", key: Qt.Key_PageUp, fromField: true, moves: "up" },
+                { tag: "up in the reply field stays its own", key: Qt.Key_Up, fromField: true, moves: "none" },
+                { tag: "home in the reply field stays its own", key: Qt.Key_Home, fromField: true, moves: "none" }
+            ];
+        }
+
+        function test_keysScrollTheThread(data) {
+            const list = openLongThread();
+            if (data.fromField)
+                inDrawer("replyInput").forceActiveFocus(Qt.TabFocusReason);
+            else
+                list.forceActiveFocus(Qt.TabFocusReason);
+            const before = list.contentY;
+            keyClick(data.key);
+            if (data.moves === "none") {
+                compare(list.contentY, before);
+            } else if (data.moves === "top") {
+                tryVerify(() => list.atYBeginning, 2000, "the first message shows");
+            } else {
+                verify(list.contentY < before, "scrolled up");
+                if (data.line)
+                    compare(list.contentY, before - 40);
+                else
+                    verify(before - list.contentY > 40, "more than a line");
+            }
+        }
+
+        // Page by page, the keyboard reaches the first message, then back down to the last.
+        function test_everyMessageIsReachable() {
+            const list = openLongThread();
+            list.forceActiveFocus(Qt.TabFocusReason);
+            for (let i = 0; i < 100 && !list.atYBeginning; ++i)
+                keyClick(Qt.Key_PageUp);
+            verify(list.atYBeginning, "the top is reached");
+            const first = list.itemAtIndex(0);
+            verify(first !== null && first.y - list.contentY >= -0.5, "the opening message shows");
+            keyClick(Qt.Key_End);
+            tryVerify(() => list.atYEnd, 2000, "the newest message shows again");
         }
     }
 }

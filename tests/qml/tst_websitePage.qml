@@ -84,7 +84,7 @@ Item {
 
         function test_openHandsTheWholeAddressToTheBrowser() {
             const page = createPage("https://brindlow.example/download/", pngDataUrl);
-            mouseClick(child(page, "openWebsiteButton"));
+            clickOn(child(page, "openWebsiteButton"));
             compare(urlRecorder.urls, ["https://brindlow.example/download/"]);
             verify(!flash(page).active);
         }
@@ -120,7 +120,7 @@ Item {
 
         function test_saveOutcomes(data) {
             const page = createPage("https://brindlow.example/", pngDataUrl);
-            mouseClick(child(page, "saveQrButton"));
+            clickOn(child(page, "saveQrButton"));
             compare(qrCode.calls.filter(call => call === "saveQrCode()").length, 1);
             qrCode[data.signal](data.signal === "qrCodeSaved" ? "/home/user/Pictures/Brindlow VPN.png" : "Failed to save QR code");
             verify(flash(page).active);
@@ -132,7 +132,7 @@ Item {
         function test_cancelledSaveShowsNothing() {
             const page = createPage("https://brindlow.example/", pngDataUrl);
             qrCode.setResult("saveQrCode", false);
-            mouseClick(child(page, "saveQrButton"));
+            clickOn(child(page, "saveQrButton"));
             verify(qrCode.calls.indexOf("saveQrCode()") !== -1);
             verify(!flash(page).active);
         }

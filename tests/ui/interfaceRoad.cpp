@@ -25,10 +25,13 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -224,14 +227,48 @@ bool InterfaceRoad::waitForItem(const QString &objectName, int timeoutMs)
     return ready;
 }
 
+bool InterfaceRoad::waitUntilPlaced(QQuickItem *item, int timeoutMs)
+{
+    const QPointer<QQuickItem> watched(item);
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto sceneRect
+        = [&watched] { return watched->mapRectToScene(QRectF(0, 0, watched->width(), watched->height())); };
+    std::optional<QRectF> before;
+    while (watched && m_window) {
+        if (!QQuickTest::qWaitForPolish(m_window.data(), int(std::max<qint64>(1, deadline.remainingTime()))))
+            return false;
+        if (!watched)
+            return false;
+        const QRectF now = sceneRect();
+        if (before && *before == now)
+            return true;
+        before = now;
+        // One frame on: what moves (a slide, a fade that carries it) has moved by then.
+        QSignalSpy frame(m_window.data(), &QQuickWindow::frameSwapped);
+        m_window->update();
+        if (!waitFor([&frame] { return frame.count() > 0; },
+                     int(std::max<qint64>(1, deadline.remainingTime()))))
+            return false;
+    }
+    return false;
+}
+
+bool InterfaceRoad::clickItem(QQuickItem *item, int timeoutMs)
+{
+    if (!waitUntilPlaced(item, timeoutMs)) {
+        qWarning() << "[InterfaceRoad] not placed in time:" << item;
+        return false;
+    }
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window.data(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return true;
+}
+
 bool InterfaceRoad::click(const QString &objectName, int timeoutMs)
 {
     if (!waitForItem(objectName, timeoutMs))
         return false;
-    QQuickItem *item = find(objectName);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window.data(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    return true;
+    return clickItem(find(objectName), timeoutMs);
 }
 
 bool InterfaceRoad::typeInto(const QString &objectName, const QString &text, int timeoutMs)

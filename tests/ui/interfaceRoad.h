@@ -54,7 +54,15 @@ public:
     bool isSeen(const QQuickItem *item) const;
     // Waits until the item exists, is visible and enabled, and has a size.
     bool waitForItem(const QString &objectName, int timeoutMs = 10000);
-    // A left click at the item's centre, after waitForItem.
+    // Waits until `item` is laid out and stands still: nothing in the window waits to be polished,
+    // and a frame later it is where it was. A step or a row that just showed is placed by its layout
+    // only when the window polishes, and a sheet slides in over several frames: until then the
+    // item's place and size are not where the user will see it. False on time-out, or when the
+    // item goes.
+    bool waitUntilPlaced(QQuickItem *item, int timeoutMs = 10000);
+    // A left click at the item's centre, once it is placed.
+    bool clickItem(QQuickItem *item, int timeoutMs = 10000);
+    // A left click at the item's centre, after waitForItem, once it is placed.
     bool click(const QString &objectName, int timeoutMs = 10000);
     // Clicks the field, selects what it holds and types the text with real key presses.
     bool typeInto(const QString &objectName, const QString &text, int timeoutMs = 10000);

@@ -171,6 +171,9 @@ private slots:
     {
         QVERIFY(m_road.logInDemo());
         QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
+        // The pop-up that greets the log-in comes some 300 ms later; a click meant for the menu
+        // button would otherwise meet it (and only close it).
+        QVERIFY(m_road.closeAnnouncementPopup());
         // Opening the menu has the shell fetch the plans the card sums up.
         QVERIFY(openMenu());
         SubscribeHandler *plans = SubscribeHandler::getInstance();

@@ -136,6 +136,7 @@ private:
     void wheelOver(const QString &objectName, int notches)
     {
         QQuickItem *item = m_road.find(objectName);
+        QVERIFY(m_road.waitUntilPlaced(item));
         const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         // One notch at a time, some time apart, as a hand turns it (the view's speed follows the
         // time between notches).

@@ -16,7 +16,6 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,16 +57,9 @@ private:
         return found;
     }
 
-    // A real click at the item's centre once the next frame laid out what changed: a list that
-    // just grew is placed by its layout only when the window polishes.
-    void clickItem(QQuickItem *item)
-    {
-        QSignalSpy frame(m_road.window(), &QQuickWindow::frameSwapped);
-        m_road.window()->update();
-        QVERIFY(frame.wait(5000));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
+    // A real click at the item's centre once it is laid out and still: a list that just grew is
+    // placed by its layout only when the window polishes.
+    void clickItem(QQuickItem *item) { QVERIFY(m_road.clickItem(item)); }
 
     QString title() const { return m_road.find(QStringLiteral("headerTitle"))->property("text").toString(); }
     QQuickItem *ticketPage() const { return m_road.find(QStringLiteral("ticketPage")); }
@@ -299,6 +291,7 @@ private slots:
         // Its links: a web one opens in the browser (without user information), one that would
         // run or read something here does not, whether the text still holds it or not.
         QQuickItem *content = m_road.find(QStringLiteral("announcementDialogContent"));
+        QVERIFY(m_road.waitUntilPlaced(content));
         const QMap<QString, QPointF> links = linksIn(content);
         QVERIFY2(links.contains(QStringLiteral("https://brindlow.example/offers")),
                  qPrintable(links.keys().join(' ')));

@@ -201,6 +201,11 @@ Item {
         id: focusReturn
     }
 
+    readonly property RowKeys rowKeys: RowKeys {
+        view: nodePickerList
+        first: -1
+    }
+
     Behavior on opacity {
         NumberAnimation {
             duration: 180
@@ -310,18 +315,24 @@ Item {
             model: picker.nodes
             // The rows reach the picker through their view.
             readonly property var picker: picker
+            // Up, Down, Home and End go from row to row (rowKeys), not by the list's current item.
+            keyNavigationEnabled: false
 
-            header: Item {
+            // The Auto row, and each cluster row below, sits in a focus scope that passes the
+            // keyboard on to the row: the delegate (or the header) that takes it never keeps it.
+            header: FocusScope {
                 id: autoRowHolder
 
                 readonly property var view: ListView.view
 
                 width: view.width
                 height: autoRow.height + view.spacing
+                Keys.onPressed: event => autoRowHolder.view.picker.rowKeys.handle(event, -1)
 
                 RoutePickerAutoRow {
                     id: autoRow
                     width: parent.width
+                    focus: true
                     picker: autoRowHolder.view.picker
                     // A row the keyboard reaches scrolls into sight.
                     onActiveFocusChanged: {
@@ -333,7 +344,7 @@ Item {
 
             // A section header above the first row and above each row whose section differs from
             // the row before it.
-            delegate: Column {
+            delegate: FocusScope {
                 id: entry
 
                 required property var modelData
@@ -343,21 +354,29 @@ Item {
                                                       || view.model[index - 1].section !== modelData.section
 
                 width: view.width
+                height: entryColumn.height
+                Keys.onPressed: event => entry.view.picker.rowKeys.handle(event, entry.index)
 
-                RoutePickerSectionHeader {
+                Column {
+                    id: entryColumn
                     width: parent.width
-                    visible: entry.startsSection
-                    section: entry.modelData.section || ""
-                }
 
-                RoutePickerClusterRow {
-                    id: clusterRow
-                    width: parent.width
-                    picker: entry.view.picker
-                    node: entry.modelData
-                    onActiveFocusChanged: {
-                        if (clusterRow.activeFocus)
-                            entry.view.positionViewAtIndex(entry.index, ListView.Contain);
+                    RoutePickerSectionHeader {
+                        width: parent.width
+                        visible: entry.startsSection
+                        section: entry.modelData.section || ""
+                    }
+
+                    RoutePickerClusterRow {
+                        id: clusterRow
+                        width: parent.width
+                        focus: true
+                        picker: entry.view.picker
+                        node: entry.modelData
+                        onActiveFocusChanged: {
+                            if (clusterRow.activeFocus)
+                                entry.view.positionViewAtIndex(entry.index, ListView.Contain);
+                        }
                     }
                 }
             }

@@ -31,6 +31,12 @@ Item {
             Translations.setLanguagePreference(code);
     }
 
+    // Up, Down, Home and End go from language to language.
+    RowKeys {
+        id: languageKeys
+        repeater: languageRepeater
+    }
+
     ScrollView {
         id: languageScroll
         objectName: "languageScroll"
@@ -52,6 +58,7 @@ Item {
             spacing: 4
 
             Repeater {
+                id: languageRepeater
                 model: Translations.supportedLanguages
 
                 // One of several: a radio button to a screen reader, checked on the current language.
@@ -59,6 +66,7 @@ Item {
                     id: languageOption
 
                     required property var modelData
+                    required property int index
                     readonly property var option: languageOption.modelData
                     readonly property bool selected: Translations.currentLanguage === languageOption.option.code
                     readonly property bool hasSubtitle: languageOption.option.label !== languageOption.option.nativeLabel
@@ -85,6 +93,7 @@ Item {
                     Accessible.checked: languageOption.selected
 
                     onClicked: languagePage.choose(languageOption.option.code)
+                    Keys.onPressed: event => languageKeys.handle(event, languageOption.index)
 
                     HoverHandler {
                         cursorShape: Qt.PointingHandCursor

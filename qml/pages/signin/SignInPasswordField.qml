@@ -10,6 +10,11 @@ SignInTextField {
     id: passwordField
 
     property bool revealed: false
+    // Holds a password whatever it shows: screen readers meet it through AccessiblePasswordField,
+    // which names it by its label's words (Qt Quick 6.4 withholds a password field's name) and
+    // tells it protected. Qt asks while the field is being made, before any value here is set, so
+    // the property's being there is what counts.
+    readonly property bool holdsPassword: true
 
     signal revealToggled
 

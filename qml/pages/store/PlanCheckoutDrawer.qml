@@ -125,6 +125,8 @@ Drawer {
 
     FocusReturn {
         popup: root
+        // A redemption has one thing to do: the keyboard starts on it, its ring in sight.
+        initialFocus: root.pointsMode ? submitButton : null
     }
 
     background: Item {
@@ -298,6 +300,11 @@ Drawer {
                         Accessible.name: Translations.t("enter_coupon")
                         // Only the user's edits: resetCoupon() does not count.
                         onTextEdited: root.errorClearRequested()
+
+                        // Its fill alone hardly changes with the focus.
+                        FocusRing {
+                            radius: root.rowRadius
+                        }
 
                         background: Rectangle {
                             radius: root.rowRadius

@@ -35,6 +35,11 @@ Item {
                                            }));
     }
 
+    // Up, Down, Home and End go from term to term.
+    readonly property RowKeys planKeys: RowKeys {
+        repeater: planRows
+    }
+
     Flickable {
         id: storeScroll
         objectName: "storeScroll"
@@ -106,6 +111,7 @@ Item {
                     width: parent.width
 
                     Repeater {
+                        id: planRows
                         objectName: "planRows"
                         // Rebuilt whole on every catalogue or language change.
                         model: view.rowModel(view.page.catalogPlanOptions)
@@ -135,6 +141,10 @@ Item {
                             onClicked: {
                                 if (planRow.page)
                                     planRow.page.selectPlanItem(planRow.item);
+                            }
+                            Keys.onPressed: event => {
+                                if (planRow.view)
+                                    planRow.view.planKeys.handle(event, planRow.modelData.index);
                             }
                         }
                     }

@@ -115,6 +115,12 @@ Item {
         }
     }
 
+    // Up, Down, Home and End go from announcement to announcement.
+    RowKeys {
+        id: announcementKeys
+        repeater: announcementRows
+    }
+
     Flickable {
         id: announcementFlickable
         objectName: "announcementFlickable"
@@ -175,6 +181,7 @@ Item {
                     width: parent.width
 
                     Repeater {
+                        id: announcementRows
                         model: announcement.pageAnnouncementCount
 
                         delegate: AnnouncementRow {
@@ -186,6 +193,7 @@ Item {
                             item: root.pageAnnouncement(index, internal.revision)
                             title: root.announcementTitle(item, index)
                             onSelected: item => root.announcementSelected(item)
+                            Keys.onPressed: event => announcementKeys.handle(event, index)
                         }
                     }
                 }

@@ -99,6 +99,11 @@ Dialog {
             Accessible.name: Translations.t("ticket_subject")
             KeyNavigation.tab: contentInput
 
+            // Its fill alone hardly changes with the focus.
+            FocusRing {
+                radius: root.look.rowRadius
+            }
+
             background: Rectangle {
                 radius: root.look.rowRadius
                 color: subjectInput.activeFocus ? Theme.activeBackgroundColor : Theme.hoverBackgroundColor
@@ -124,6 +129,12 @@ Dialog {
             height: 110
             radius: root.look.rowRadius
             color: contentInput.activeFocus ? Theme.activeBackgroundColor : Theme.hoverBackgroundColor
+
+            // Around the whole box the text scrolls in: its fill alone hardly changes with the focus.
+            FocusRing {
+                control: contentInput
+                radius: root.look.rowRadius
+            }
 
             Behavior on color {
                 ColorAnimation {

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/keyboardRules.js" as KeyboardRules
 import "../../js/support.js" as Support
 
 // One ticket's conversation in a sheet over the page: number, title and status, the thread of the
@@ -144,8 +145,26 @@ FocusScope {
         ticket.createImageFollow(ticketId, fileUrl);
     }
 
+    // Scrolls the thread for `event`: the page keys wherever the keyboard is in the sheet, and
+    // the arrows, Home and End too while the thread itself holds it. Other keys go on.
+    function scrollThread(event, threadHoldsKeyboard) {
+        const origin = followsList.originY;
+        const to = KeyboardRules.scrollTarget(event.key, event.modifiers, followsList.contentY - origin,
+                                              followsList.height, followsList.contentHeight, 40, threadHoldsKeyboard);
+        if (to === null)
+            return;
+        event.accepted = true;
+        if (event.key === Qt.Key_Home)
+            followsList.positionViewAtBeginning();
+        else if (event.key === Qt.Key_End)
+            followsList.positionViewAtEnd();
+        else
+            followsList.contentY = origin + to;
+    }
+
     visible: root.position > 0
     Keys.onEscapePressed: root.close()
+    Keys.onPressed: event => root.scrollThread(event, false)
     // Modal for the keyboard: Tab and Shift+Tab go round the sheet's own controls.
     readonly property bool keyboardFence: root.visible
 
@@ -366,6 +385,20 @@ FocusScope {
                 spacing: 12
                 model: threadModel
                 onCountChanged: scrollToEnd.restart()
+                // One Tab stop, read back by scrolling: the messages take no focus of their own
+                // (no current item), and the list's own Up and Down would move one.
+                activeFocusOnTab: true
+                currentIndex: -1
+                keyNavigationEnabled: false
+                Keys.onPressed: event => root.scrollThread(event, true)
+                Accessible.role: Accessible.List
+                Accessible.name: Translations.t("ticket_messages")
+
+                // Over the list's own frame, not among its scrolling content.
+                FocusRing {
+                    parent: followsList
+                    radius: root.look.rowRadius
+                }
 
                 delegate: TicketMessage {
                     objectName: "ticketMessage"

@@ -167,6 +167,11 @@ Item {
         onAccepted: root.imageFileChosen(ticketImageDialog.selectedFile)
     }
 
+    RowKeys {
+        id: ticketKeys
+        view: ticketList
+    }
+
     ListView {
         id: ticketList
         objectName: "ticketList"
@@ -177,6 +182,9 @@ Item {
         spacing: 4
         boundsBehavior: Flickable.DragOverBounds
         model: root.visibleTickets.length
+        // Up, Down, Home and End go from the row that holds the keyboard (ticketKeys), not from
+        // the list's current item.
+        keyNavigationEnabled: false
 
         // The header, rows and footer reach the page by id: a Bound file would say so, but Qt 6.4
         // creates neither the header nor the footer of a ListView in a Bound file.
@@ -202,6 +210,7 @@ Item {
             look: root.look
             ticketData: root.visibleTickets[index] || ({})
             onOpenRequested: ticketId => root.openTicket(ticketId)
+            Keys.onPressed: event => ticketKeys.handle(event, ticketRow.index)
             // A row the keyboard reaches scrolls into sight.
             onActiveFocusChanged: {
                 if (ticketRow.activeFocus)

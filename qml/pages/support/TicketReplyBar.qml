@@ -75,6 +75,11 @@ RowLayout {
         Accessible.name: Translations.t("type_reply")
         Keys.onReturnPressed: root.replyRequested()
 
+        // Its fill alone hardly changes with the focus.
+        FocusRing {
+            radius: root.look.rowRadius
+        }
+
         background: Rectangle {
             radius: root.look.rowRadius
             color: replyInput.activeFocus ? Theme.activeBackgroundColor : Theme.hoverBackgroundColor
