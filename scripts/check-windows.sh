@@ -29,7 +29,7 @@ trap 'rm -rf "$tmp"' EXIT
 # MinGW's): QtKeychain, included as <qt6keychain/...>, is reached through a folder of its own.
 system_includes=()
 for flag in $(pkg-config --cflags-only-I Qt6Core Qt6Gui Qt6Network Qt6Qml Qt6Quick Qt6Sql Qt6Widgets \
-                Qt6Svg Qt6DBus qrcodegencpp); do
+                Qt6Svg Qt6DBus Qt6Concurrent qrcodegencpp); do
   dir=${flag#-I}
   case "$dir" in */mkspecs/*) continue ;; esac # the Linux mkspec's platform definitions
   system_includes+=(-isystem "$dir")
