@@ -9,6 +9,7 @@
 #include "networkTestSupport.h"
 #include "privilege.h"
 #include "service.h"
+#include "subscribeHandler.h"
 #include "trayHandler.h"
 #include "versionChecker.h"
 
@@ -193,6 +194,12 @@ QQuickItem *InterfaceRoad::find(const QString &objectName) const
     return found.isEmpty() ? nullptr : found.first();
 }
 
+QString InterfaceRoad::textOf(const QString &objectName) const
+{
+    QQuickItem *item = find(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
 QQuickItem *InterfaceRoad::topItemAt(const QPointF &scenePoint) const
 {
     return m_window ? topDrawingItemAt(m_window->contentItem(), scenePoint) : nullptr;
@@ -280,6 +287,52 @@ bool InterfaceRoad::typeInto(const QString &objectName, const QString &text, int
     QTest::keyClick(m_window.data(), Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty())
         QTest::keyClick(m_window.data(), Qt::Key_Delete);
+    type(text);
+    return true;
+}
+
+bool InterfaceRoad::waitUntilUncovered(int timeoutMs) const
+{
+    const bool uncovered = waitFor(
+        [this] {
+            const SubscribeHandler *plans = SubscribeHandler::getInstance();
+            QQuickItem *cover = find(QStringLiteral("overlayLayer"));
+            return (!AuthHandler::getInstance()->isLoggedIn()
+                    || (plans->hasFetchedNodes() && !plans->isLoading()))
+                && (!cover || !cover->isVisible());
+        },
+        timeoutMs);
+    if (!uncovered)
+        qWarning() << "[InterfaceRoad] the window stays covered";
+    return uncovered;
+}
+
+bool InterfaceRoad::activate()
+{
+    if (!m_window)
+        return false;
+    m_window->requestActivate();
+    return QTest::qWaitForWindowActive(m_window.data());
+}
+
+QQuickItem *InterfaceRoad::focused() const
+{
+    return m_window ? m_window->activeFocusItem() : nullptr;
+}
+
+QString InterfaceRoad::focusedName() const
+{
+    QQuickItem *item = focused();
+    return item ? item->objectName() : QString();
+}
+
+void InterfaceRoad::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_window.data(), key, modifiers);
+}
+
+void InterfaceRoad::type(const QString &text)
+{
     for (const QChar c : text) {
         // Qt 6.4 types into a QWindow one key at a time; keys beyond Latin-1 go as text only.
         if (c.unicode() < 0x80)
@@ -287,7 +340,76 @@ bool InterfaceRoad::typeInto(const QString &objectName, const QString &text, int
         else
             QTest::sendKeyEvent(QTest::Click, m_window.data(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
-    return true;
+}
+
+bool InterfaceRoad::tabTo(const QString &objectName, int steps)
+{
+    for (int step = 0; step < steps && focusedName() != objectName; ++step)
+        press(Qt::Key_Tab);
+    if (focusedName() == objectName)
+        return true;
+    qWarning() << "[InterfaceRoad] Tab did not reach" << objectName << "- the keyboard is on" << focused();
+    return false;
+}
+
+bool InterfaceRoad::menuSlidAway(int timeoutMs) const
+{
+    return waitFor(
+        [this] {
+            QObject *shell = find(QStringLiteral("mainContent"));
+            QQuickItem *menu = find(QStringLiteral("menuOverlay"));
+            return shell && menu && !shell->property("showingMenu").toBool() && menu->x() == -menu->width();
+        },
+        timeoutMs);
+}
+
+bool InterfaceRoad::openMenu(int timeoutMs)
+{
+    if (!waitUntilUncovered(timeoutMs) || !menuSlidAway(timeoutMs)
+        || !click(QStringLiteral("menuButton"), timeoutMs))
+        return false;
+    const bool slidIn = waitFor(
+        [this] {
+            QObject *shell = find(QStringLiteral("mainContent"));
+            QQuickItem *menu = find(QStringLiteral("menuOverlay"));
+            return shell->property("showingMenu").toBool() && menu->x() == 0.0;
+        },
+        timeoutMs);
+    if (!slidIn)
+        qWarning() << "[InterfaceRoad] the menu did not slide in";
+    return slidIn;
+}
+
+bool InterfaceRoad::raiseMenuRequest(const char *signal, std::optional<int> section)
+{
+    QObject *menu = find(QStringLiteral("menuPage"));
+    if (!menu)
+        return false;
+    return section ? QMetaObject::invokeMethod(menu, signal, Q_ARG(int, *section))
+                   : QMetaObject::invokeMethod(menu, signal);
+}
+
+bool InterfaceRoad::menuAsks(const char *signal, std::optional<int> section)
+{
+    if (!openMenu() || !raiseMenuRequest(signal, section))
+        return false;
+    const bool slidAway = menuSlidAway();
+    if (!slidAway)
+        qWarning() << "[InterfaceRoad] the menu stays after" << signal;
+    return slidAway;
+}
+
+bool InterfaceRoad::openSection(int section, const QString &expectedTitle)
+{
+    if (!menuAsks("sectionSelected", section))
+        return false;
+    const bool shown = waitFor([&] {
+        QQuickItem *title = find(QStringLiteral("headerTitle"));
+        return title && title->property("text").toString() == expectedTitle;
+    });
+    if (!shown)
+        qWarning() << "[InterfaceRoad] the header does not read" << expectedTitle;
+    return shown;
 }
 
 QString InterfaceRoad::currentRoute() const

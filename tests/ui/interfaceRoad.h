@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppStartup;
 class QQuickItem;
@@ -47,6 +48,8 @@ public:
     // The first visible item with this objectName (else the first one at all), searched through
     // the whole window, popups included.
     QQuickItem *find(const QString &objectName) const;
+    // The text the item named `objectName` shows (its `text`); empty when there is no such item.
+    QString textOf(const QString &objectName) const;
     // What the user sees at this point of the window: the last-painted visible item there that
     // draws something of its own, popups and overlays included; null when nothing does.
     QQuickItem *topItemAt(const QPointF &scenePoint) const;
@@ -66,6 +69,40 @@ public:
     bool click(const QString &objectName, int timeoutMs = 10000);
     // Clicks the field, selects what it holds and types the text with real key presses.
     bool typeInto(const QString &objectName, const QString &text, int timeoutMs = 10000);
+
+    // Waits until nothing covers the window: no page's first load (after a log-in the connection
+    // page's covers it until the plans are in).
+    bool waitUntilUncovered(int timeoutMs = 10000) const;
+    // Raises the window so that it takes the key presses; false when it does not become active.
+    bool activate();
+    // The keyboard: the item that holds it (null when none does) and its objectName.
+    QQuickItem *focused() const;
+    QString focusedName() const;
+    // A real key press into the window.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Types the text into whatever holds the keyboard, one real key press a character.
+    void type(const QString &text);
+    // Presses Tab until the control named `objectName` holds the keyboard, at most `steps` times,
+    // as a user walks the window.
+    bool tabTo(const QString &objectName, int steps = 30);
+
+    // The side menu. Its page's rows and buttons raise requests that the shell takes; a road raises
+    // them on the menu page as they do (the menu page's controls are tried on their own).
+    //
+    // Whether the menu is closed and has slid all the way out, so that it covers nothing.
+    bool menuSlidAway(int timeoutMs = 10000) const;
+    // Opens the menu as a user does: once nothing covers the window and the menu is at rest, a
+    // click on the header's menu button; then waits until the menu has slid all the way in.
+    bool openMenu(int timeoutMs = 10000);
+    // The menu page's request `signal` ("loginRequested", "themeToggleRequested"…; "sectionSelected"
+    // with the section's number), raised as its control raises it, on the menu as it is.
+    bool raiseMenuRequest(const char *signal, std::optional<int> section = std::nullopt);
+    // A request that closes the menu (the log-in, the log-out, a section): openMenu, the request,
+    // and the menu slid away, out of the way of the clicks that follow.
+    bool menuAsks(const char *signal, std::optional<int> section = std::nullopt);
+    // A section chosen from the menu: menuAsks("sectionSelected"), and the header shows
+    // `expectedTitle`.
+    bool openSection(int section, const QString &expectedTitle);
     // Waits until a condition holds, processing events; false on time-out.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
     // Waits for the pop-up announcement that greets a log-in and closes it with its own button.

@@ -33,18 +33,12 @@ class TestRoadConnection : public QObject
 private:
     InterfaceRoad m_road;
 
-    QString textOf(const QString &objectName) const
-    {
-        QQuickItem *item = m_road.find(objectName);
-        return item ? item->property("text").toString() : QString();
-    }
-
     bool statusReads(const QString &text, int timeoutMs = 10000) const
     {
         const bool reached = InterfaceRoad::waitFor(
-            [&] { return textOf(QStringLiteral("powerStatusText")) == text; }, timeoutMs);
+            [&] { return m_road.textOf(QStringLiteral("powerStatusText")) == text; }, timeoutMs);
         if (!reached)
-            qWarning() << "status reads" << textOf(QStringLiteral("powerStatusText")) << "not" << text;
+            qWarning() << "status reads" << m_road.textOf(QStringLiteral("powerStatusText")) << "not" << text;
         return reached;
     }
 
@@ -73,43 +67,22 @@ private:
 
     QObject *page() const { return m_road.find(QStringLiteral("subscriptionsPage")); }
     QObject *shell() const { return m_road.find(QStringLiteral("mainContent")); }
-    QString title() const { return textOf(QStringLiteral("headerTitle")); }
+    QString title() const { return m_road.textOf(QStringLiteral("headerTitle")); }
     bool pickerOpen() const { return page()->property("nodePickerOpen").toBool(); }
-
-    // The side menu's requests as its controls raise them (the menu's own page is built apart).
-    bool menuAsks(const char *signal, QGenericArgument argument = QGenericArgument())
-    {
-        // The menu slid out from the last choice and no load covers the window.
-        const bool atRest = InterfaceRoad::waitFor([this] {
-            QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
-            QQuickItem *cover = m_road.find(QStringLiteral("overlayLayer"));
-            return menu->x() == -menu->width() && (!cover || !cover->isVisible());
-        });
-        if (!atRest || !m_road.click(QStringLiteral("menuButton"))
-            || !InterfaceRoad::waitFor([this] { return shell()->property("showingMenu").toBool(); }))
-            return false;
-        return QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), signal, argument);
-    }
 
     // The side menu slid out and no background fetch of the plans running (one rebuilds the
     // picker's rows under the pointer).
     bool settled() const
     {
-        return InterfaceRoad::waitFor([this] {
-            QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
-            return overlay->x() == -overlay->width() && !SubscribeHandler::getInstance()->isLoading();
-        });
+        return m_road.menuSlidAway()
+            && InterfaceRoad::waitFor([] { return !SubscribeHandler::getInstance()->isLoading(); });
     }
 
     // Logs in through the log-in view's own fields: by e-mail, or by telephone (with the mode switch).
     bool logInThroughTheView(bool byTelephone = false)
     {
         // The view in front and the side menu slid out of the way of its controls.
-        const bool ready = m_road.waitForItem(QStringLiteral("loginView")) && InterfaceRoad::waitFor([this] {
-                               QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
-                               return menu->x() == -menu->width();
-                           });
-        if (!ready)
+        if (!m_road.waitForItem(QStringLiteral("loginView")) || !m_road.menuSlidAway())
             return false;
         if (byTelephone
             && !(m_road.click(QStringLiteral("switchLoginMethodButton"))
@@ -172,7 +145,7 @@ private slots:
     {
         QCOMPARE(title(), QStringLiteral("Connect"));
         QVERIFY(m_road.waitForItem(QStringLiteral("emptyPowerMouseArea")));
-        QCOMPARE(textOf(QStringLiteral("emptyStatusText")), QStringLiteral("Not signed in"));
+        QCOMPARE(m_road.textOf(QStringLiteral("emptyStatusText")), QStringLiteral("Not signed in"));
         snapshot(QStringLiteral("empty-signed-out"));
         QVERIFY(m_road.click(QStringLiteral("emptyPowerMouseArea")));
         QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Login"); }));
@@ -190,9 +163,9 @@ private slots:
         QCOMPARE(plans->subscriptionCount(), 2);
         QCOMPARE(plans->subscriptionTier(0), QStringLiteral("vip"));
         QCOMPARE(plans->subscriptionTier(1), QStringLiteral("free"));
-        QCOMPARE(textOf(QStringLiteral("subscriptionTierText")), QStringLiteral("VIP"));
-        QCOMPARE(textOf(QStringLiteral("subscriptionUsageText")), QStringLiteral("40.5 GB / 200 GB"));
-        QCOMPARE(textOf(QStringLiteral("subscriptionRemainingText")), QStringLiteral("79% remaining"));
+        QCOMPARE(m_road.textOf(QStringLiteral("subscriptionTierText")), QStringLiteral("VIP"));
+        QCOMPARE(m_road.textOf(QStringLiteral("subscriptionUsageText")), QStringLiteral("40.5 GB / 200 GB"));
+        QCOMPARE(m_road.textOf(QStringLiteral("subscriptionRemainingText")), QStringLiteral("79% remaining"));
         QVERIFY(statusReads(QStringLiteral("Click Connect")));
         snapshot(QStringLiteral("disconnected"));
 
@@ -208,17 +181,15 @@ private slots:
         QVERIFY(statusReads(QStringLiteral("Connected - VIP High-Speed Route")));
         QVERIFY(m_road.connection()->getTunEnabled());
         QVERIFY(routeIs(QStringLiteral("JP-VIP-1")));
-        QCOMPARE(textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Japan"));
+        QCOMPARE(m_road.textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Japan"));
         QVERIFY(InterfaceRoad::waitFor(
             [this] { return !m_road.find(QStringLiteral("powerProgressRing"))->isVisible(); }));
         snapshot(QStringLiteral("connected"));
 
         // Away to another section and back through the side menu: the connection holds.
-        QVERIFY(menuAsks("sectionSelected", Q_ARG(int, 4)));
-        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Language"); }));
+        QVERIFY(m_road.openSection(4, QStringLiteral("Language")));
         QVERIFY(!page()->property("active").toBool());
-        QVERIFY(menuAsks("sectionSelected", Q_ARG(int, 0)));
-        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
+        QVERIFY(m_road.openSection(0, QStringLiteral("Connect")));
         QVERIFY(InterfaceRoad::waitFor([this] { return page()->property("active").toBool(); }));
         QVERIFY(statusReads(QStringLiteral("Connected - VIP High-Speed Route")));
 
@@ -230,7 +201,7 @@ private slots:
         QVERIFY(routeIs(QStringLiteral("SG-VIP-2")));
         QVERIFY(InterfaceRoad::waitFor([this] { return !pickerOpen(); }));
         QVERIFY(statusReads(QStringLiteral("Connected - VIP High-Speed Route")));
-        QCOMPARE(textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Singapore"));
+        QCOMPARE(m_road.textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Singapore"));
 
         disconnectByThePowerButton();
         QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
@@ -247,13 +218,13 @@ private slots:
         m_road.backend().replaceData(QStringLiteral("node_lists"), lists);
 
         AuthHandler *auth = AuthHandler::getInstance();
-        QVERIFY(menuAsks("logoutRequested"));
+        QVERIFY(m_road.menuAsks("logoutRequested"));
         QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Login"); }));
         QVERIFY(!auth->isLoggedIn());
         pageShownLoggedIn([this] { return logInThroughTheView(true); });
         QCOMPARE(SubscribeHandler::getInstance()->subscriptionCount(), 1);
-        QCOMPARE(textOf(QStringLiteral("subscriptionTierText")), QStringLiteral("Free"));
-        QCOMPARE(textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Free Route"));
+        QCOMPARE(m_road.textOf(QStringLiteral("subscriptionTierText")), QStringLiteral("Free"));
+        QCOMPARE(m_road.textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Free Route"));
 
         // The picker lists the paid routes, every one locked; one opens the upgrade offer.
         QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
@@ -261,12 +232,13 @@ private slots:
         QVERIFY(!m_road.find(QStringLiteral("nodePickerRow_JP::vip"))->property("routeEnabled").toBool());
         QVERIFY(
             !m_road.find(QStringLiteral("nodePickerRow_US::standard"))->property("routeEnabled").toBool());
-        QCOMPARE(textOf(QStringLiteral("autoRouteTitle")), QStringLiteral("Free Route"));
+        QCOMPARE(m_road.textOf(QStringLiteral("autoRouteTitle")), QStringLiteral("Free Route"));
         snapshot(QStringLiteral("picker-free"));
         QVERIFY(m_road.click(QStringLiteral("nodePickerRow_JP::vip")));
         QVERIFY(m_road.waitForItem(QStringLiteral("vipUpgradeStoreButton")));
         snapshot(QStringLiteral("upgrade-dialog"));
-        QCOMPARE(textOf(QStringLiteral("vipUpgradeTitle")), QStringLiteral("Unlock VIP Premium Routes"));
+        QCOMPARE(m_road.textOf(QStringLiteral("vipUpgradeTitle")),
+                 QStringLiteral("Unlock VIP Premium Routes"));
         QVERIFY(m_road.click(QStringLiteral("vipUpgradeCancelButton")));
         QVERIFY(InterfaceRoad::waitFor([this] {
             return !m_road.find(QStringLiteral("vipUpgradeStoreButton"))
@@ -294,7 +266,7 @@ private slots:
                               QStringLiteral("Translations"));
         QObject *translations = lookup.evaluate().value<QObject *>();
         QVERIFY(translations);
-        QVERIFY(menuAsks("logoutRequested"));
+        QVERIFY(m_road.menuAsks("logoutRequested"));
         pageShownLoggedIn([this] { return m_road.logInDemo(); });
         QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference",
                                           Q_ARG(QVariant, QStringLiteral("zh"))));
@@ -306,9 +278,9 @@ private slots:
         QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
         snapshot(QStringLiteral("picker-zh"));
         QVERIFY(QMetaObject::invokeMethod(page(), "closeNodePicker"));
-        QVERIFY(menuAsks("logoutRequested"));
+        QVERIFY(m_road.menuAsks("logoutRequested"));
         QVERIFY(InterfaceRoad::waitFor([this] { return !m_road.connection()->getIsConnected(); }));
-        QVERIFY(menuAsks("sectionSelected", Q_ARG(int, 0)));
+        QVERIFY(m_road.menuAsks("sectionSelected", 0));
         QVERIFY(m_road.waitForItem(QStringLiteral("emptyPowerMouseArea")));
         snapshot(QStringLiteral("empty-zh"));
         QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference",

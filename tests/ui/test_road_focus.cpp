@@ -1,7 +1,6 @@
 #include "authHandler.h"
 #include "fakeBackend.h"
 #include "interfaceRoad.h"
-#include "subscribeHandler.h"
 #include "testEnvironment.h"
 
 #include <QQmlExtensionPlugin>
@@ -21,74 +20,27 @@ class TestRoadFocus : public QObject
 private:
     InterfaceRoad m_road;
 
-    QQuickItem *focused() const { return m_road.window()->activeFocusItem(); }
-    QString focusedName() const { return focused() ? focused()->objectName() : QString(); }
-
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(m_road.window(), key, modifiers);
-    }
-
-    void type(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(m_road.window(), c.toLatin1());
-    }
-
-    bool tabTo(const QString &objectName, int steps = 40)
-    {
-        for (int step = 0; step < steps && focusedName() != objectName; ++step)
-            press(Qt::Key_Tab);
-        if (focusedName() == objectName)
-            return true;
-        qWarning() << "Tab did not reach" << objectName << "- the keyboard is on" << focused();
-        return false;
-    }
-
     bool keyboardOn(const QString &objectName)
     {
-        const bool reached = InterfaceRoad::waitFor([&] { return focusedName() == objectName; }, 20000);
+        const bool reached
+            = InterfaceRoad::waitFor([&] { return m_road.focusedName() == objectName; }, 20000);
         if (!reached)
-            qWarning() << "the keyboard is on" << focused() << "not on" << objectName;
+            qWarning() << "the keyboard is on" << m_road.focused() << "not on" << objectName;
         return reached;
-    }
-
-    QObject *shell() const { return m_road.find(QStringLiteral("mainContent")); }
-
-    // The side menu's request as its control raises it, once the menu has slid in.
-    bool menuAsks(const char *signal, const QVariant &argument = QVariant())
-    {
-        const bool uncovered = InterfaceRoad::waitFor([this] {
-            const SubscribeHandler *plans = SubscribeHandler::getInstance();
-            QQuickItem *overlay = m_road.find(QStringLiteral("overlayLayer"));
-            return (!AuthHandler::getInstance()->isLoggedIn()
-                    || (plans->hasFetchedNodes() && !plans->isLoading()))
-                && (!overlay || !overlay->isVisible());
-        });
-        if (!uncovered || !m_road.click(QStringLiteral("menuButton"))
-            || !InterfaceRoad::waitFor([this] { return shell()->property("showingMenu").toBool(); }))
-            return false;
-        QObject *menu = m_road.find(QStringLiteral("menuPage"));
-        const bool asked = argument.isValid()
-            ? QMetaObject::invokeMethod(menu, signal, Q_ARG(int, argument.toInt()))
-            : QMetaObject::invokeMethod(menu, signal);
-        return asked && InterfaceRoad::waitFor([this] {
-                   QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
-                   return !shell()->property("showingMenu").toBool() && overlay->x() == -overlay->width();
-               });
     }
 
     // The demo log-in typed into the log-in view and sent with Return in the password field.
     bool logInWithReturn()
     {
-        if (!m_road.waitForItem(QStringLiteral("loginView")) || !tabTo(QStringLiteral("emailField")))
+        if (!m_road.waitForItem(QStringLiteral("loginView"))
+            || !m_road.tabTo(QStringLiteral("emailField"), 40))
             return false;
-        type(QString::fromLatin1(FakeBackend::DemoEmail));
-        press(Qt::Key_Tab);
-        if (focusedName() != QLatin1String("passwordField"))
+        m_road.type(QString::fromLatin1(FakeBackend::DemoEmail));
+        m_road.press(Qt::Key_Tab);
+        if (m_road.focusedName() != QLatin1String("passwordField"))
             return false;
-        type(QString::fromLatin1(FakeBackend::DemoPassword));
-        press(Qt::Key_Return);
+        m_road.type(QString::fromLatin1(FakeBackend::DemoPassword));
+        m_road.press(Qt::Key_Return);
         return InterfaceRoad::waitFor([] { return AuthHandler::getInstance()->isLoggedIn(); });
     }
 
@@ -117,16 +69,14 @@ private slots:
     {
         QVERIFY(m_road.start());
         QVERIFY(m_road.load());
-        m_road.window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_road.window()));
-        QVERIFY(InterfaceRoad::waitFor(
-            [this] { return !m_road.find(QStringLiteral("overlayLayer"))->isVisible(); }));
+        QVERIFY(m_road.activate());
+        QVERIFY(m_road.waitUntilUncovered());
     }
 
     // The run's first log-in brings the greeting pop-up; Escape closes it over the connection page.
     void escapeOnTheGreetingLeavesTheKeyboardOnThePowerControl()
     {
-        QVERIFY(menuAsks("loginRequested"));
+        QVERIFY(m_road.menuAsks("loginRequested"));
         QVERIFY(logInWithReturn());
         QVERIFY(InterfaceRoad::waitFor([this] { return announcementShown(); }, 20000));
         QVERIFY(InterfaceRoad::waitFor([this] {
@@ -134,14 +84,15 @@ private slots:
             QQuickItem *popupItem = title;
             while (popupItem && !popupItem->inherits("QQuickPopupItem"))
                 popupItem = popupItem->parentItem();
-            return popupItem && focused() && (popupItem == focused() || popupItem->isAncestorOf(focused()));
+            return popupItem && m_road.focused()
+                && (popupItem == m_road.focused() || popupItem->isAncestorOf(m_road.focused()));
         }));
-        press(Qt::Key_Escape);
+        m_road.press(Qt::Key_Escape);
         QVERIFY(InterfaceRoad::waitFor([this] { return !announcementShown(); }));
         QVERIFY(keyboardOn(QStringLiteral("powerButton")));
         // Tab goes on from there: the route selector is next.
-        press(Qt::Key_Tab);
-        QCOMPARE(focusedName(), QStringLiteral("nodeSelectorButton"));
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("nodeSelectorButton"));
     }
 
     // A later log-in brings no pop-up: the keyboard goes from the log-in view to the connection
@@ -149,7 +100,7 @@ private slots:
     // page.
     void logInByReturnLeavesTheKeyboardOnThePowerControl()
     {
-        QVERIFY(menuAsks("logoutRequested"));
+        QVERIFY(m_road.menuAsks("logoutRequested"));
         QVERIFY(!AuthHandler::getInstance()->isLoggedIn());
         QVERIFY(logInWithReturn());
         QVERIFY(keyboardOn(QStringLiteral("powerButton")));
@@ -160,7 +111,7 @@ private slots:
     // reply field.
     void ticketReplyLeavesTheKeyboardInTheReplyField()
     {
-        QVERIFY(menuAsks("sectionSelected", 2));
+        QVERIFY(m_road.openSection(2, QStringLiteral("Support")));
         // The section changes a turn after the menu's choice; its page is made as it first shows.
         QQuickItem *page = nullptr;
         QVERIFY(InterfaceRoad::waitFor([&] {
@@ -174,17 +125,17 @@ private slots:
             },
             20000));
         row->forceActiveFocus(Qt::TabFocusReason);
-        press(Qt::Key_Return);
+        m_road.press(Qt::Key_Return);
         QObject *drawer = page->findChild<QObject *>(QStringLiteral("detailDrawer"));
         QVERIFY(drawer);
         QVERIFY(InterfaceRoad::waitFor([drawer] { return drawer->property("opened").toBool(); }));
 
-        QVERIFY(tabTo(QStringLiteral("replyInput")));
-        type(QStringLiteral("Still slow tonight."));
-        press(Qt::Key_Tab);
-        QCOMPARE(focusedName(), QStringLiteral("replyButton"));
+        QVERIFY(m_road.tabTo(QStringLiteral("replyInput"), 40));
+        m_road.type(QStringLiteral("Still slow tonight."));
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("replyButton"));
         const qsizetype sent = m_road.backend().requestsTo(QStringLiteral("/v1/public/ticket/follow")).size();
-        press(Qt::Key_Return);
+        m_road.press(Qt::Key_Return);
         QVERIFY(InterfaceRoad::waitFor([&] {
             return m_road.backend().requestsTo(QStringLiteral("/v1/public/ticket/follow")).size() > sent
                 && m_road.find(QStringLiteral("replyInput"))->property("text").toString().isEmpty();

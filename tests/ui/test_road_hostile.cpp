@@ -23,37 +23,11 @@ class TestRoadHostile : public QObject
 private:
     InterfaceRoad m_road;
 
-    QString text(const QString &objectName) const
-    {
-        QQuickItem *item = m_road.find(objectName);
-        return item ? item->property("text").toString() : QString();
-    }
-
-    QString title() const { return text(QStringLiteral("headerTitle")); }
-
     // What no figure may look like on the screen.
     static bool looksBroken(const QString &shown)
     {
         return shown.contains(QLatin1String("NaN")) || shown.contains(QLatin1String("e+"))
             || shown.contains(QLatin1String("Infinity")) || shown.contains(QLatin1String("92233720368547"));
-    }
-
-    // Opens a section as the side menu does.
-    bool openSection(int section, const QString &expectedTitle)
-    {
-        if (!m_road.click(QStringLiteral("menuButton")))
-            return false;
-        QObject *shell = m_road.find(QStringLiteral("mainContent"));
-        if (!InterfaceRoad::waitFor([shell] { return shell->property("showingMenu").toBool(); }))
-            return false;
-        if (!QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), "sectionSelected",
-                                       Q_ARG(int, section)))
-            return false;
-        return InterfaceRoad::waitFor([&] {
-            QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
-            return title() == expectedTitle && !shell->property("showingMenu").toBool()
-                && overlay->x() == -overlay->width();
-        });
     }
 
 private slots:
@@ -82,17 +56,18 @@ private slots:
             QQuickItem *dialogTitle = m_road.find(QStringLiteral("announcementDialogTitle"));
             return dialogTitle && dialogTitle->isVisible();
         }));
-        QCOMPARE(text(QStringLiteral("announcementDialogTitle")), QStringLiteral("evil"));
+        QCOMPARE(m_road.textOf(QStringLiteral("announcementDialogTitle")), QStringLiteral("evil"));
         QVERIFY(m_road.closeAnnouncementPopup());
     }
 
     void planCardShowsUnknownFigures()
     {
         QVERIFY(m_road.waitForItem(QStringLiteral("subscriptionSummaryCard")));
-        QCOMPARE(text(QStringLiteral("subscriptionExpiryText")), QStringLiteral("Expires —"));
-        QCOMPARE(text(QStringLiteral("subscriptionUsageText")), QStringLiteral("— / 8388608 TB"));
-        QCOMPARE(text(QStringLiteral("subscriptionRemainingText")), QStringLiteral("— remaining"));
-        QCOMPARE(text(QStringLiteral("subscriptionResetDaysText")), QStringLiteral("Days until reset —d"));
+        QCOMPARE(m_road.textOf(QStringLiteral("subscriptionExpiryText")), QStringLiteral("Expires —"));
+        QCOMPARE(m_road.textOf(QStringLiteral("subscriptionUsageText")), QStringLiteral("— / 8388608 TB"));
+        QCOMPARE(m_road.textOf(QStringLiteral("subscriptionRemainingText")), QStringLiteral("— remaining"));
+        QCOMPARE(m_road.textOf(QStringLiteral("subscriptionResetDaysText")),
+                 QStringLiteral("Days until reset —d"));
         // A reset at a price out of range is not offered.
         QQuickItem *reset = m_road.find(QStringLiteral("summaryResetTrafficButton"));
         QVERIFY(!reset || !reset->isVisible());
@@ -116,7 +91,7 @@ private slots:
     // Only plans with a price to show are offered, and no price reads as a broken number.
     void storeOffersOnlyPricedPlans()
     {
-        QVERIFY(openSection(1, QStringLiteral("Store")));
+        QVERIFY(m_road.openSection(1, QStringLiteral("Store")));
         StoreHandler *store = StoreHandler::getInstance();
         QVERIFY(
             InterfaceRoad::waitFor([store] { return store->hasStoreData() && !store->isLoading(); }, 20000));
@@ -141,11 +116,11 @@ private slots:
     // A balance out of range shows the points placeholder and redeems nothing.
     void rewardBalanceShowsItsPlaceholder()
     {
-        QVERIFY(openSection(3, QStringLiteral("Rewards")));
+        QVERIFY(m_road.openSection(3, QStringLiteral("Rewards")));
         QVERIFY(
             InterfaceRoad::waitFor([] { return qIsNaN(AuthHandler::getInstance()->userBalance()); }, 20000));
         QVERIFY(InterfaceRoad::waitFor(
-            [this] { return text(QStringLiteral("pointsBalance")) == QLatin1String("--"); }));
+            [this] { return m_road.textOf(QStringLiteral("pointsBalance")) == QLatin1String("--"); }));
     }
 
     // Last: a minimum of 60 KB is no version; the gate closes on the failure, on a card that fits.

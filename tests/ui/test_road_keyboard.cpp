@@ -23,33 +23,10 @@ class TestRoadKeyboard : public QObject
 private:
     InterfaceRoad m_road;
 
-    QQuickItem *focused() const { return m_road.window()->activeFocusItem(); }
-    QString focusedName() const { return focused() ? focused()->objectName() : QString(); }
-
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(m_road.window(), key, modifiers);
-    }
-
-    // Presses Tab (or Shift+Tab) until the control named `objectName` has the keyboard; at most
-    // `steps` presses, as a user walks the window.
-    bool tabTo(const QString &objectName, int steps = 30, bool backwards = false)
-    {
-        for (int step = 0; step < steps; ++step) {
-            if (focusedName() == objectName)
-                return true;
-            press(Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
-        }
-        if (focusedName() == objectName)
-            return true;
-        qWarning() << "Tab did not reach" << objectName << "- the keyboard is on" << focused();
-        return false;
-    }
-
     // The focused control shows its ring: a FocusRing among its children, shown.
     bool ringShown() const
     {
-        QQuickItem *item = focused();
+        QQuickItem *item = m_road.focused();
         if (!item)
             return false;
         const QList<QQuickItem *> below = item->findChildren<QQuickItem *>();
@@ -58,27 +35,15 @@ private:
         });
     }
 
-    void type(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(m_road.window(), c.toLatin1());
-    }
-
-    QString textOf(const QString &objectName) const
-    {
-        QQuickItem *item = m_road.find(objectName);
-        return item ? item->property("text").toString() : QString();
-    }
-
     QObject *page() const { return m_road.find(QStringLiteral("subscriptionsPage")); }
     bool pickerOpen() const { return page()->property("nodePickerOpen").toBool(); }
 
     bool statusReads(const QString &text) const
     {
         const bool reached = InterfaceRoad::waitFor(
-            [&] { return textOf(QStringLiteral("powerStatusText")) == text; }, 15000);
+            [&] { return m_road.textOf(QStringLiteral("powerStatusText")) == text; }, 15000);
         if (!reached)
-            qWarning() << "status reads" << textOf(QStringLiteral("powerStatusText")) << "not" << text;
+            qWarning() << "status reads" << m_road.textOf(QStringLiteral("powerStatusText")) << "not" << text;
         return reached;
     }
 
@@ -87,32 +52,27 @@ private slots:
     {
         QVERIFY(m_road.start());
         QVERIFY(m_road.load());
-        m_road.window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_road.window()));
-        QVERIFY(InterfaceRoad::waitFor(
-            [this] { return !m_road.find(QStringLiteral("overlayLayer"))->isVisible(); }));
+        QVERIFY(m_road.activate());
+        QVERIFY(m_road.waitUntilUncovered());
     }
 
     void logInConnectPickAndDisconnectByKeys()
     {
         // Signed out, the page's power control leads to the log-in view.
         QVERIFY(m_road.waitForItem(QStringLiteral("emptyPowerButton")));
-        QVERIFY(tabTo(QStringLiteral("emptyPowerButton")));
+        QVERIFY(m_road.tabTo(QStringLiteral("emptyPowerButton")));
         QVERIFY(ringShown());
-        press(Qt::Key_Return);
+        m_road.press(Qt::Key_Return);
         QVERIFY(m_road.waitForItem(QStringLiteral("loginView")));
 
         // The form, typed; Return in the password field logs in.
-        QVERIFY(InterfaceRoad::waitFor([this] {
-            QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
-            return menu->x() == -menu->width();
-        }));
-        QVERIFY(tabTo(QStringLiteral("emailField")));
-        type(QString::fromLatin1(FakeBackend::DemoEmail));
-        press(Qt::Key_Tab);
-        QCOMPARE(focusedName(), QStringLiteral("passwordField"));
-        type(QString::fromLatin1(FakeBackend::DemoPassword));
-        press(Qt::Key_Return);
+        QVERIFY(m_road.menuSlidAway());
+        QVERIFY(m_road.tabTo(QStringLiteral("emailField")));
+        m_road.type(QString::fromLatin1(FakeBackend::DemoEmail));
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("passwordField"));
+        m_road.type(QString::fromLatin1(FakeBackend::DemoPassword));
+        m_road.press(Qt::Key_Return);
         QVERIFY(InterfaceRoad::waitFor([] { return AuthHandler::getInstance()->isLoggedIn(); }));
 
         // The greeting announcement takes the keyboard; Escape closes it.
@@ -125,10 +85,12 @@ private slots:
             QQuickItem *popupItem = m_road.find(QStringLiteral("announcementDialogTitle"));
             while (popupItem && !popupItem->inherits("QQuickPopupItem"))
                 popupItem = popupItem->parentItem();
-            return popupItem && focused() && (popupItem == focused() || popupItem->isAncestorOf(focused()));
+            return popupItem && m_road.focused()
+                && (popupItem == m_road.focused() || popupItem->isAncestorOf(m_road.focused()));
         });
-        QVERIFY2(keyboardInAnnouncement, qPrintable(QStringLiteral("the keyboard is on ") + focusedName()));
-        press(Qt::Key_Escape);
+        QVERIFY2(keyboardInAnnouncement,
+                 qPrintable(QStringLiteral("the keyboard is on ") + m_road.focusedName()));
+        m_road.press(Qt::Key_Escape);
         QVERIFY(InterfaceRoad::waitFor([&] { return !announcementShown(); }));
 
         // The plans loaded, the power control connects.
@@ -139,37 +101,37 @@ private slots:
         QVERIFY(InterfaceRoad::waitFor(
             [this] { return !page()->property("showingSubscriptionLoadingState").toBool(); }));
         QVERIFY(statusReads(QStringLiteral("Click Connect")));
-        QVERIFY(tabTo(QStringLiteral("powerButton")));
+        QVERIFY(m_road.tabTo(QStringLiteral("powerButton")));
         QVERIFY(ringShown());
-        press(Qt::Key_Return);
+        m_road.press(Qt::Key_Return);
         QVERIFY(statusReads(QStringLiteral("Connected - VIP High-Speed Route")));
         QVERIFY(InterfaceRoad::waitFor([this] { return m_road.connection()->getIsConnected(); }));
 
         // The route selector, next in the Tab order, opens the picker; the keyboard goes in.
-        press(Qt::Key_Tab);
-        QCOMPARE(focusedName(), QStringLiteral("nodeSelectorButton"));
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("nodeSelectorButton"));
         QVERIFY(ringShown());
-        press(Qt::Key_Return);
+        m_road.press(Qt::Key_Return);
         QVERIFY(pickerOpen());
-        QCOMPARE(focusedName(), QStringLiteral("nodePickerBackButton"));
+        QCOMPARE(m_road.focusedName(), QStringLiteral("nodePickerBackButton"));
         QVERIFY(m_road.waitForItem(QStringLiteral("nodePickerRow_JP::vip")));
-        QVERIFY(tabTo(QStringLiteral("nodePickerRow_JP::vip")));
+        QVERIFY(m_road.tabTo(QStringLiteral("nodePickerRow_JP::vip")));
         QVERIFY(ringShown());
-        press(Qt::Key_Return);
+        m_road.press(Qt::Key_Return);
         QVERIFY(InterfaceRoad::waitFor([this] { return !pickerOpen(); }));
         QVERIFY(
             InterfaceRoad::waitFor([this] { return m_road.currentRoute() == QLatin1String("JP-VIP-1"); }));
         QVERIFY(InterfaceRoad::waitFor(
-            [this] { return textOf(QStringLiteral("nodeSelectorLabel")) == "Japan"; }));
+            [this] { return m_road.textOf(QStringLiteral("nodeSelectorLabel")) == "Japan"; }));
         QVERIFY(statusReads(QStringLiteral("Connected - VIP High-Speed Route")));
 
         // The keyboard is back on the route selector; the power control, one step back,
         // disconnects.
-        QVERIFY(
-            InterfaceRoad::waitFor([this] { return focusedName() == QLatin1String("nodeSelectorButton"); }));
-        press(Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(focusedName(), QStringLiteral("powerButton"));
-        press(Qt::Key_Return);
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return m_road.focusedName() == QLatin1String("nodeSelectorButton"); }));
+        m_road.press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("powerButton"));
+        m_road.press(Qt::Key_Return);
         QVERIFY(InterfaceRoad::waitFor([this] { return !m_road.connection()->getIsConnected(); }));
         QVERIFY(statusReads(QStringLiteral("Click Connect")));
 

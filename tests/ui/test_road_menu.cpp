@@ -47,11 +47,6 @@ private:
         QQuickItem *page = m_road.find(QString::fromLatin1(name));
         return page && page->property("active").toBool();
     }
-    QString textOf(const char *name) const
-    {
-        QQuickItem *item = m_road.find(QString::fromLatin1(name));
-        return item ? item->property("text").toString() : QString();
-    }
     // The reward page's checkout sheet: a popup, found through the page that declares it.
     QObject *drawer() const
     {
@@ -154,7 +149,7 @@ private slots:
         QVERIFY(openMenu());
         for (const char *locked : { "storeButton", "ticketButton", "announcementButton" })
             QVERIFY2(!m_road.find(QString::fromLatin1(locked))->isEnabled(), locked);
-        QCOMPARE(textOf("profileFirstLine"), QStringLiteral("Please log in"));
+        QCOMPARE(m_road.textOf("profileFirstLine"), QStringLiteral("Please log in"));
         QVERIFY(!m_road.find(QStringLiteral("trafficSummaryCard"))->isVisible());
         // A locked item takes no click: the menu stays open on the same section.
         QVERIFY(!press(QStringLiteral("storeButton"), 300));
@@ -164,7 +159,7 @@ private slots:
 
         // The reward page asks a logged-out user to log in.
         QVERIFY(chooseSection("rewardButton", "rewardPage", QStringLiteral("Rewards")));
-        QCOMPARE(textOf("inviteActionButton"), QStringLiteral("Log In"));
+        QCOMPARE(m_road.textOf("inviteActionButton"), QStringLiteral("Log In"));
     }
 
     void logInShowsTheAccountAndThePlan()
@@ -179,10 +174,10 @@ private slots:
         SubscribeHandler *plans = SubscribeHandler::getInstance();
         QVERIFY(InterfaceRoad::waitFor(
             [plans] { return plans->subscriptionCount() > 0 && !plans->isLoading(); }, 20000));
-        QCOMPARE(textOf("profileFirstLine"), QString::fromLatin1(FakeBackend::DemoEmail));
+        QCOMPARE(m_road.textOf("profileFirstLine"), QString::fromLatin1(FakeBackend::DemoEmail));
         QVERIFY(m_road.find(QStringLiteral("trafficSummaryCard"))->isVisible());
-        QCOMPARE(textOf("tierText"), QStringLiteral("VIP"));
-        QVERIFY(textOf("expiryText").endsWith(QLatin1String("UTC+8")));
+        QCOMPARE(m_road.textOf("tierText"), QStringLiteral("VIP"));
+        QVERIFY(m_road.textOf("expiryText").endsWith(QLatin1String("UTC+8")));
         QVERIFY(press(QStringLiteral("closeButton")));
         QVERIFY(InterfaceRoad::waitFor([this] { return menuGone(); }));
     }
@@ -205,7 +200,7 @@ private slots:
             return m_road.find(QStringLiteral("qrImage"))->property("status").toInt() == 1; // Image.Ready
         }));
         // The address without its scheme as text; the whole address goes to the browser.
-        QCOMPARE(textOf("websiteAddress"), QStringLiteral("brindlow.example/download"));
+        QCOMPARE(m_road.textOf("websiteAddress"), QStringLiteral("brindlow.example/download"));
         m_openedUrls.clear();
         QVERIFY(press(QStringLiteral("openWebsiteButton")));
         QCOMPARE(m_openedUrls, QStringList { QStringLiteral("https://brindlow.example/download") });
@@ -240,14 +235,15 @@ private slots:
             },
             20000));
         // The invitation code goes to the clipboard alone.
-        QVERIFY(InterfaceRoad::waitFor([&] { return textOf("inviteCodeText") == account->userReferCode(); }));
+        QVERIFY(InterfaceRoad::waitFor(
+            [&] { return m_road.textOf("inviteCodeText") == account->userReferCode(); }));
         QVERIFY(!account->userReferCode().isEmpty());
         QVERIFY(press(QStringLiteral("inviteActionButton")));
         QCOMPARE(QGuiApplication::clipboard()->text(), account->userReferCode());
         const double balanceBefore = account->userBalance();
         const double cost = storeHandler->getSubscription(0).value(QStringLiteral("unit_price")).toDouble();
         QVERIFY(cost > 0 && cost <= balanceBefore);
-        QCOMPARE(textOf("pointsBalance"), QString::number(balanceBefore, 'f', 2));
+        QCOMPARE(m_road.textOf("pointsBalance"), QString::number(balanceBefore, 'f', 2));
         const double expiryBefore = plans->getSubscription(0).value(QStringLiteral("expire_time")).toDouble();
         m_road.backend().clearRequests();
 
@@ -266,8 +262,9 @@ private slots:
 
         // The balance line and the plans follow the backend.
         const QString expectedBalance = QString::number(balanceBefore - cost, 'f', 2);
-        QVERIFY2(InterfaceRoad::waitFor([&] { return textOf("pointsBalance") == expectedBalance; }, 20000),
-                 qPrintable(textOf("pointsBalance")));
+        QVERIFY2(
+            InterfaceRoad::waitFor([&] { return m_road.textOf("pointsBalance") == expectedBalance; }, 20000),
+            qPrintable(m_road.textOf("pointsBalance")));
         QVERIFY(InterfaceRoad::waitFor(
             [&] {
                 return !plans->isLoading()
@@ -279,7 +276,7 @@ private slots:
         QVERIFY(InterfaceRoad::waitFor([this] { return !drawer()->property("visible").toBool(); }));
         // The menu's card shows the renewed plan.
         QVERIFY(openMenu());
-        QVERIFY(textOf("expiryText").contains(QLatin1String("UTC+8")));
+        QVERIFY(m_road.textOf("expiryText").contains(QLatin1String("UTC+8")));
         QVERIFY(press(QStringLiteral("closeButton")));
         QVERIFY(InterfaceRoad::waitFor([this] { return menuGone(); }));
     }
@@ -318,7 +315,7 @@ private slots:
             QQuickItem *about = m_road.find(QStringLiteral("aboutName"));
             return about && about->isVisible();
         }));
-        QCOMPARE(textOf("aboutVersion"), QStringLiteral("Version 1.3.4"));
+        QCOMPARE(m_road.textOf("aboutVersion"), QStringLiteral("Version 1.3.4"));
         // The site's address carries a path; the legal pages sit under it.
         m_openedUrls.clear();
         QVERIFY(press(QStringLiteral("termsRow")));
@@ -344,7 +341,7 @@ private slots:
         QCOMPARE(title(), QStringLiteral("Login"));
         QVERIFY(openMenu());
         QVERIFY(!m_road.find(QStringLiteral("storeButton"))->isEnabled());
-        QCOMPARE(textOf("profileFirstLine"), QStringLiteral("Please log in"));
+        QCOMPARE(m_road.textOf("profileFirstLine"), QStringLiteral("Please log in"));
     }
 
     void noQmlWarnings()

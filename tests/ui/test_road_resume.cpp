@@ -33,12 +33,6 @@ private:
 
     static constexpr char ListPath[] = "/v1/public/user/subscribe";
 
-    QString textOf(const QString &objectName) const
-    {
-        QQuickItem *item = m_road.find(objectName);
-        return item ? item->property("text").toString() : QString();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -83,12 +77,12 @@ private slots:
         QCOMPARE(sweepRequests.size(), 1);
         QCOMPARE(sweepRequests.first().first().toInt(), card->property("subscriptionIndex").toInt());
         QCOMPARE(card->property("subscriptionUrl").toString(), m_url);
-        QCOMPARE(textOf(QStringLiteral("powerStatusText")), QStringLiteral("Connecting..."));
+        QCOMPARE(m_road.textOf(QStringLiteral("powerStatusText")), QStringLiteral("Connecting..."));
 
         // The sweep ends on the connection that is up.
         QVERIFY(InterfaceRoad::waitFor([&] { return !card->property("connectInProgress").toBool(); }));
         QVERIFY(InterfaceRoad::waitFor([this] {
-            return textOf(QStringLiteral("powerStatusText"))
+            return m_road.textOf(QStringLiteral("powerStatusText"))
                 == QLatin1String("Connected - VIP High-Speed Route");
         }));
         QVERIFY(m_road.connection()->getIsConnected());

@@ -24,17 +24,6 @@ private:
     QObject *shell() const { return m_road.find(QStringLiteral("mainContent")); }
     bool menuShown() const { return shell()->property("showingMenu").toBool(); }
 
-    // The side menu's requests as its controls raise them.
-    void menuAsks(const char *signal)
-    {
-        QVERIFY(QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), signal));
-    }
-    void menuChooses(int section)
-    {
-        QVERIFY(QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), "sectionSelected",
-                                          Q_ARG(int, section)));
-    }
-
     bool overlayAt(bool open) const
     {
         return InterfaceRoad::waitFor([this, open] {
@@ -73,11 +62,11 @@ private slots:
 
     void sectionsSwitchFromTheMenu()
     {
-        menuChooses(1);
+        QVERIFY(m_road.raiseMenuRequest("sectionSelected", 1));
         QVERIFY2(menuShown(), "the store needs a log-in: nothing happens");
         QCOMPARE(title(), QStringLiteral("Connect"));
 
-        menuChooses(4);
+        QVERIFY(m_road.raiseMenuRequest("sectionSelected", 4));
         QVERIFY(!menuShown());
         QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Language"); }));
         QVERIFY(m_road.find(QStringLiteral("languagePage"))->isVisible());
@@ -86,8 +75,7 @@ private slots:
 
     void logInViewShows()
     {
-        QVERIFY(m_road.click(QStringLiteral("menuButton")));
-        menuAsks("loginRequested");
+        QVERIFY(m_road.menuAsks("loginRequested"));
         QCOMPARE(title(), QStringLiteral("Login"));
         QVERIFY(m_road.find(QStringLiteral("loginView"))->isVisible());
         QVERIFY(!menuShown());
@@ -103,9 +91,7 @@ private slots:
         QVERIFY(m_road.find(QStringLiteral("subscriptionsPage"))->property("active").toBool());
 
         // Sections that need a log-in open now.
-        QVERIFY(m_road.click(QStringLiteral("menuButton")));
-        menuChooses(2);
-        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Support"); }));
+        QVERIFY(m_road.openSection(2, QStringLiteral("Support")));
         // The section's first load covers the window until its list is in.
         QVERIFY(InterfaceRoad::waitFor([this] {
             QQuickItem *overlay = m_road.find(QStringLiteral("overlayLayer"));
@@ -115,19 +101,19 @@ private slots:
 
     void themeSwitchRecoloursAtOnce()
     {
-        QVERIFY(m_road.click(QStringLiteral("menuButton")));
+        QVERIFY(m_road.openMenu());
         QQuickItem *panel = m_road.find(QStringLiteral("contentPanel"));
         const QColor before = panel->property("color").value<QColor>();
-        menuAsks("themeToggleRequested");
+        QVERIFY(m_road.raiseMenuRequest("themeToggleRequested"));
         QVERIFY(panel->property("color").value<QColor>() != before);
         QVERIFY2(menuShown(), "the menu stays open");
-        menuAsks("themeToggleRequested");
+        QVERIFY(m_road.raiseMenuRequest("themeToggleRequested"));
         QCOMPARE(panel->property("color").value<QColor>(), before);
     }
 
     void logOutReturnsToTheLogInView()
     {
-        menuAsks("logoutRequested");
+        QVERIFY(m_road.raiseMenuRequest("logoutRequested"));
         QVERIFY(!AuthHandler::getInstance()->isLoggedIn());
         QCOMPARE(title(), QStringLiteral("Login"));
         QCOMPARE(shell()->property("currentSection").toInt(), 0);

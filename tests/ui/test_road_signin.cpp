@@ -2,7 +2,6 @@
 #include "fakeBackend.h"
 #include "interfaceRoad.h"
 #include "log.h"
-#include "subscribeHandler.h"
 #include "testEnvironment.h"
 
 #include <QElapsedTimer>
@@ -64,26 +63,6 @@ private:
     QString authPage() const { return shell()->property("authPage").toString(); }
     bool menuShown() const { return shell()->property("showingMenu").toBool(); }
 
-    QString textOf(const QString &objectName) const
-    {
-        QQuickItem *item = m_road.find(objectName);
-        return item ? item->property("text").toString() : QString();
-    }
-
-    // The side menu's requests as its controls raise them (the menu page's controls are not ours).
-    bool menuAsks(const char *signal)
-    {
-        // After a log-in the connection page's first load covers the window until the plans are in.
-        const bool uncovered = InterfaceRoad::waitFor([this] {
-            const SubscribeHandler *plans = SubscribeHandler::getInstance();
-            QQuickItem *overlay = m_road.find(QStringLiteral("overlayLayer"));
-            return (!auth()->isLoggedIn() || (plans->hasFetchedNodes() && !plans->isLoading()))
-                && (!overlay || !overlay->isVisible());
-        });
-        return uncovered && m_road.click(QStringLiteral("menuButton")) && menuShown()
-            && QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), signal);
-    }
-
     // A log-in lands on the connection section with no sign-in view over it.
     bool landedOnConnect() const
     {
@@ -96,31 +75,10 @@ private:
 
     bool logOut()
     {
-        return menuAsks("logoutRequested") && !auth()->isLoggedIn()
+        // The menu slides out of the way of the view's controls.
+        return m_road.menuAsks("logoutRequested") && !auth()->isLoggedIn()
             && InterfaceRoad::waitFor([this] { return authPage() == QLatin1String("login"); })
-            && m_road.waitForItem(QStringLiteral("loginView"))
-            // The menu has slid out of the way of the view's controls.
-            && InterfaceRoad::waitFor([this] {
-                   QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
-                   return menu->x() == -menu->width();
-               });
-    }
-
-    // The menu button, and the menu slid all the way in over the page.
-    bool openMenuOverPage()
-    {
-        return m_road.click(QStringLiteral("menuButton")) && InterfaceRoad::waitFor([this] {
-                   QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
-                   return menuShown() && menu->x() == 0;
-               });
-    }
-
-    bool menuSlidAway()
-    {
-        return InterfaceRoad::waitFor([this] {
-            QQuickItem *menu = m_road.find(QStringLiteral("menuOverlay"));
-            return !menuShown() && menu->x() == -menu->width();
-        });
+            && m_road.waitForItem(QStringLiteral("loginView"));
     }
 
     bool insideWindow(const QString &objectName) const
@@ -168,11 +126,11 @@ private slots:
 
     void menuOpensTheLogInView()
     {
-        QVERIFY(menuAsks("loginRequested"));
+        QVERIFY(m_road.menuAsks("loginRequested"));
         QCOMPARE(authPage(), QStringLiteral("login"));
         QVERIFY(m_road.waitForItem(QStringLiteral("loginView")));
         QVERIFY(!menuShown());
-        QCOMPARE(textOf(QStringLiteral("headerTitle")), QStringLiteral("Login"));
+        QCOMPARE(m_road.textOf(QStringLiteral("headerTitle")), QStringLiteral("Login"));
     }
 
     // What was typed (the password shown in clear) goes once the user has been elsewhere: the menu
@@ -184,20 +142,20 @@ private slots:
         QVERIFY(m_road.click(QStringLiteral("passwordFieldEyeToggle")));
         QCOMPARE(m_road.find(QStringLiteral("passwordField"))->property("echoMode").toInt(), ShownInClear);
 
-        QVERIFY(openMenuOverPage());
+        QVERIFY(m_road.openMenu());
         QVERIFY(m_road.click(QStringLiteral("rewardButton")));
         QVERIFY(InterfaceRoad::waitFor(
-            [this] { return textOf(QStringLiteral("headerTitle")) == QLatin1String("Rewards"); }));
-        QVERIFY(menuSlidAway());
+            [this] { return m_road.textOf(QStringLiteral("headerTitle")) == QLatin1String("Rewards"); }));
+        QVERIFY(m_road.menuSlidAway());
 
-        QVERIFY(openMenuOverPage());
+        QVERIFY(m_road.openMenu());
         QVERIFY(m_road.click(QStringLiteral("profileLoginArea")));
         QVERIFY(InterfaceRoad::waitFor([this] { return authPage() == QLatin1String("login"); }));
         QVERIFY(m_road.waitForItem(QStringLiteral("loginView")));
-        QCOMPARE(textOf(QStringLiteral("emailField")), QString());
-        QCOMPARE(textOf(QStringLiteral("passwordField")), QString());
+        QCOMPARE(m_road.textOf(QStringLiteral("emailField")), QString());
+        QCOMPARE(m_road.textOf(QStringLiteral("passwordField")), QString());
         QCOMPARE(m_road.find(QStringLiteral("passwordField"))->property("echoMode").toInt(), Masked);
-        QVERIFY(menuSlidAway());
+        QVERIFY(m_road.menuSlidAway());
     }
 
     void logInByEmail()
@@ -238,7 +196,7 @@ private slots:
         QCOMPARE(logIns.first().bodyText(QStringLiteral("email")), DemoEmail);
 
         QVERIFY(logOut());
-        QCOMPARE(textOf(QStringLiteral("emailField")), QString());
+        QCOMPARE(m_road.textOf(QStringLiteral("emailField")), QString());
     }
 
     void refusedLogInKeepsTheForm()
@@ -246,10 +204,11 @@ private slots:
         QVERIFY(m_road.typeInto(QStringLiteral("emailField"), DemoEmail));
         QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), QStringLiteral("not-the-password")));
         QVERIFY(m_road.click(QStringLiteral("loginButton")));
-        QVERIFY(InterfaceRoad::waitFor([this] { return !textOf(QStringLiteral("errorText")).isEmpty(); }));
+        QVERIFY(
+            InterfaceRoad::waitFor([this] { return !m_road.textOf(QStringLiteral("errorText")).isEmpty(); }));
         QVERIFY(!auth()->isLoggedIn());
         QCOMPARE(authPage(), QStringLiteral("login"));
-        QCOMPARE(textOf(QStringLiteral("passwordField")), QStringLiteral("not-the-password"));
+        QCOMPARE(m_road.textOf(QStringLiteral("passwordField")), QStringLiteral("not-the-password"));
         QVERIFY(m_road.waitForItem(QStringLiteral("loginButton")));
     }
 
@@ -274,11 +233,11 @@ private slots:
     {
         QVERIFY(m_road.click(QStringLiteral("registerLinkButton")));
         QCOMPARE(authPage(), QStringLiteral("register"));
-        QCOMPARE(textOf(QStringLiteral("headerTitle")), QStringLiteral("Create Account"));
+        QCOMPARE(m_road.textOf(QStringLiteral("headerTitle")), QStringLiteral("Create Account"));
         QVERIFY(m_road.typeInto(QStringLiteral("emailField"), NewcomerEmail));
         QVERIFY(m_road.click(QStringLiteral("sendCodeButton")));
         QVERIFY(m_road.typeInto(QStringLiteral("codeField"), Code));
-        QCOMPARE(textOf(QStringLiteral("resendLink")), QStringLiteral("Resend in 60s"));
+        QCOMPARE(m_road.textOf(QStringLiteral("resendLink")), QStringLiteral("Resend in 60s"));
         QVERIFY(m_road.click(QStringLiteral("verifyButton")));
         QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), NewcomerPassword));
         QVERIFY(m_road.typeInto(QStringLiteral("confirmPasswordField"), NewcomerPassword));
@@ -388,7 +347,8 @@ private slots:
         QVERIFY(m_road.typeInto(QStringLiteral("emailField"), NewcomerEmail));
         QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), NewcomerPassword));
         QVERIFY(m_road.click(QStringLiteral("loginButton")));
-        QVERIFY(InterfaceRoad::waitFor([this] { return !textOf(QStringLiteral("errorText")).isEmpty(); }));
+        QVERIFY(
+            InterfaceRoad::waitFor([this] { return !m_road.textOf(QStringLiteral("errorText")).isEmpty(); }));
         QVERIFY(!auth()->isLoggedIn());
         QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), ResetPassword));
         QVERIFY(m_road.click(QStringLiteral("loginButton")));

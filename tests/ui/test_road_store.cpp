@@ -43,10 +43,6 @@ private:
     InterfaceRoad m_road;
     BrowserStandIn m_browser;
 
-    QString text(const QString &objectName) const
-    {
-        return m_road.find(objectName)->property("text").toString();
-    }
     QObject *storePage() const { return m_road.find(QStringLiteral("storePage")); }
 
     // The catalogue row of a plan's first term, as the page lists them now.
@@ -124,8 +120,30 @@ private:
         QVERIFY(InterfaceRoad::waitFor([drawer] {
             return drawer->property("opened").toBool() && drawer->property("position").toReal() == 1.0;
         }));
-        QCOMPARE(text(QStringLiteral("checkoutTitle")), label);
-        QCOMPARE(text(QStringLiteral("checkoutSubtitle")), price);
+        QCOMPARE(m_road.textOf(QStringLiteral("checkoutTitle")), label);
+        QCOMPARE(m_road.textOf(QStringLiteral("checkoutSubtitle")), price);
+    }
+
+    // The checkout previews asked of the backend so far with the payment method of this row.
+    int previewsFor(int row)
+    {
+        const int methodId
+            = StoreHandler::getInstance()->getPaymentMethod(row).value(QStringLiteral("id")).toInt();
+        int count = 0;
+        for (const FakeRequest &request : m_road.backend().requestsTo(QStringLiteral("/v1/public/order/pre")))
+            count += QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
+                == methodId;
+        return count;
+    }
+
+    // The family plan's checkout sheet open: still open from the row before, or opened anew. False
+    // when it would not open (the failure is the test's).
+    bool familyCheckoutOpen()
+    {
+        if (storePage()->property("checkoutSheetVisible").toBool())
+            return true;
+        openCheckoutFor(FamilyPlanId, QStringLiteral("¥24.99"));
+        return !QTest::currentTestFailed();
     }
 
     QString amount(const QString &lineName) const
@@ -173,12 +191,12 @@ private:
         QVERIFY(InterfaceRoad::waitFor(
             [page] { return page->property("paymentState").toString() == QLatin1String("success"); }, 20000));
         QVERIFY(m_road.waitForItem(QStringLiteral("paymentOkButton")));
-        QCOMPARE(text(QStringLiteral("paymentTitle")), QStringLiteral("Payment successful"));
+        QCOMPARE(m_road.textOf(QStringLiteral("paymentTitle")), QStringLiteral("Payment successful"));
         // The sheet has slid away (a modal sheet takes the clicks until it is gone).
         QVERIFY(InterfaceRoad::waitFor([page] { return !page->property("checkoutSheetVisible").toBool(); }));
         QVERIFY(m_road.click(QStringLiteral("paymentOkButton")));
         QVERIFY(InterfaceRoad::waitFor([page] { return !page->property("paymentOverlayOpen").toBool(); }));
-        QCOMPARE(text(QStringLiteral("headerTitle")), QStringLiteral("Store"));
+        QCOMPARE(m_road.textOf(QStringLiteral("headerTitle")), QStringLiteral("Store"));
     }
 
 private slots:
@@ -225,21 +243,10 @@ private slots:
     void storeOpensFromTheSideMenu()
     {
         QVERIFY(InterfaceRoad::waitFor(
-            [this] { return text(QStringLiteral("headerTitle")) == QLatin1String("Connect"); }));
-        QVERIFY(m_road.click(QStringLiteral("menuButton")));
-        QVERIFY(m_road.find(QStringLiteral("mainContent"))->property("showingMenu").toBool());
-        // The side menu's choice of the store section, as its row raises it.
-        QVERIFY(QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), "sectionSelected",
-                                          Q_ARG(int, 1)));
-        QVERIFY(InterfaceRoad::waitFor(
-            [this] { return text(QStringLiteral("headerTitle")) == QLatin1String("Store"); }));
+            [this] { return m_road.textOf(QStringLiteral("headerTitle")) == QLatin1String("Connect"); }));
+        QVERIFY(m_road.openSection(1, QStringLiteral("Store")));
         QObject *page = storePage();
         QVERIFY(InterfaceRoad::waitFor([page] { return page->property("active").toBool(); }));
-        // The menu has slid away from over the page.
-        QVERIFY(InterfaceRoad::waitFor([this] {
-            QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
-            return overlay->x() == -overlay->width();
-        }));
 
         StoreHandler *store = StoreHandler::getInstance();
         QVERIFY(
@@ -311,7 +318,7 @@ private slots:
                  QStringLiteral("SPRING2025"));
         QVERIFY(m_road.click(QStringLiteral("applyCouponButton")));
         QVERIFY(InterfaceRoad::waitFor([this] {
-            return text(QStringLiteral("checkoutErrorText")) == QLatin1String("Invalid coupon code");
+            return m_road.textOf(QStringLiteral("checkoutErrorText")) == QLatin1String("Invalid coupon code");
         }));
         QCOMPARE(storePage()->property("appliedCoupon").toString(), QString());
         QCOMPARE(amount(QStringLiteral("totalLine")), QStringLiteral("¥24.99"));
@@ -323,11 +330,11 @@ private slots:
             return storePage()->property("appliedCoupon").toString() == QLatin1String("WELCOME10");
         }));
         QVERIFY(m_road.waitForItem(QStringLiteral("discountLine")));
-        QCOMPARE(text(QStringLiteral("checkoutErrorText")), QString());
+        QCOMPARE(m_road.textOf(QStringLiteral("checkoutErrorText")), QString());
         QCOMPARE(amount(QStringLiteral("subtotalLine")), QStringLiteral("¥24.99"));
         QCOMPARE(amount(QStringLiteral("discountLine")), QStringLiteral("-¥2.50"));
         QCOMPARE(amount(QStringLiteral("totalLine")), QStringLiteral("¥22.49"));
-        QCOMPARE(text(QStringLiteral("checkoutSubtitle")), QStringLiteral("¥22.49"));
+        QCOMPARE(m_road.textOf(QStringLiteral("checkoutSubtitle")), QStringLiteral("¥22.49"));
     }
 
     void payFromTheAccountBalance()
@@ -382,8 +389,9 @@ private slots:
         setLanguage(QStringLiteral("zh-Hant"));
         const QString detailPath = QStringLiteral("/v1/public/order/detail");
         m_road.backend().dropConnection(detailPath, 2);
-        QVERIFY(InterfaceRoad::waitFor(
-            [this] { return text(QStringLiteral("paymentMessage")) == QStringLiteral("無法連線伺服器"); }));
+        QVERIFY(InterfaceRoad::waitFor([this] {
+            return m_road.textOf(QStringLiteral("paymentMessage")) == QStringLiteral("無法連線伺服器");
+        }));
         QCOMPARE(storePage()->property("paymentState").toString(), QStringLiteral("waiting"));
         const qsizetype asked = m_road.backend().requestsTo(detailPath).size();
         QVERIFY(
@@ -416,24 +424,10 @@ private slots:
     {
         QFETCH(int, row);
         QFETCH(QString, total);
+        if (!familyCheckoutOpen())
+            return;
         QObject *page = storePage();
-        if (!page->property("checkoutSheetVisible").toBool()) {
-            openCheckoutFor(FamilyPlanId, QStringLiteral("¥24.99"));
-            if (QTest::currentTestFailed())
-                return;
-        }
-        const int methodId
-            = StoreHandler::getInstance()->getPaymentMethod(row).value(QStringLiteral("id")).toInt();
-        const auto previewsFor = [this, methodId] {
-            int count = 0;
-            for (const FakeRequest &request :
-                 m_road.backend().requestsTo(QStringLiteral("/v1/public/order/pre")))
-                count
-                    += QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
-                    == methodId;
-            return count;
-        };
-        const int previewsBefore = previewsFor();
+        const int previewsBefore = previewsFor(row);
         QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(row)));
         QCOMPARE(page->property("selectedPaymentIndex").toInt(), row);
         QVERIFY2(!m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled(),
@@ -442,8 +436,8 @@ private slots:
             return amount(QStringLiteral("totalLine")) == total
                 && m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled();
         }));
-        QCOMPARE(text(QStringLiteral("checkoutSubtitle")), total);
-        QVERIFY(previewsFor() > previewsBefore);
+        QCOMPARE(m_road.textOf(QStringLiteral("checkoutSubtitle")), total);
+        QVERIFY(previewsFor(row) > previewsBefore);
     }
 
     // Two quick choices while the backend is slow to price the first: the sheet ends on the second
@@ -462,12 +456,9 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, second);
         QFETCH(QString, total);
+        if (!familyCheckoutOpen())
+            return;
         QObject *page = storePage();
-        if (!page->property("checkoutSheetVisible").toBool()) {
-            openCheckoutFor(FamilyPlanId, QStringLiteral("¥24.99"));
-            if (QTest::currentTestFailed())
-                return;
-        }
         QObject *drawer = page->findChild<QObject *>(QStringLiteral("purchaseDrawer"));
         QVERIFY(drawer);
         const auto settled = [drawer] { return !drawer->property("previewLoading").toBool(); };
@@ -477,16 +468,6 @@ private slots:
         QCOMPARE(amount(QStringLiteral("totalLine")), QStringLiteral("¥24.99"));
 
         StoreHandler *store = StoreHandler::getInstance();
-        const auto previewsFor = [this, store](int row) {
-            const int methodId = store->getPaymentMethod(row).value(QStringLiteral("id")).toInt();
-            int count = 0;
-            for (const FakeRequest &request :
-                 m_road.backend().requestsTo(QStringLiteral("/v1/public/order/pre")))
-                count
-                    += QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
-                    == methodId;
-            return count;
-        };
         const QString prePath = QStringLiteral("/v1/public/order/pre");
         const int firstMethod = store->getPaymentMethod(first).value(QStringLiteral("id")).toInt();
         const int secondAsked = previewsFor(second);
@@ -517,7 +498,7 @@ private slots:
 
         QCOMPARE(page->property("selectedPaymentIndex").toInt(), second);
         QCOMPARE(amount(QStringLiteral("totalLine")), total);
-        QCOMPARE(text(QStringLiteral("checkoutSubtitle")), total);
+        QCOMPARE(m_road.textOf(QStringLiteral("checkoutSubtitle")), total);
         QVERIFY(m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled());
     }
 

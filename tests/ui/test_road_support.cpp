@@ -1,7 +1,6 @@
 #include "authHandler.h"
 #include "browserStandIn.h"
 #include "interfaceRoad.h"
-#include "subscribeHandler.h"
 #include "testEnvironment.h"
 #include "ticketHandler.h"
 
@@ -63,33 +62,6 @@ private:
 
     QString title() const { return m_road.find(QStringLiteral("headerTitle"))->property("text").toString(); }
     QQuickItem *ticketPage() const { return m_road.find(QStringLiteral("ticketPage")); }
-
-    // Opens a section as a user does: the header's button slides the side menu in, and the menu
-    // asks the shell for the section (the menu's own rows raise this same request).
-    bool openSection(int section, const QString &expectedTitle)
-    {
-        // After a log-in the connection page's first load covers the window until the plans are in.
-        const bool uncovered = InterfaceRoad::waitFor([this] {
-            const SubscribeHandler *plans = SubscribeHandler::getInstance();
-            QQuickItem *overlay = m_road.find(QStringLiteral("overlayLayer"));
-            return (!AuthHandler::getInstance()->isLoggedIn()
-                    || (plans->hasFetchedNodes() && !plans->isLoading()))
-                && (!overlay || !overlay->isVisible());
-        });
-        if (!uncovered || !m_road.click(QStringLiteral("menuButton")))
-            return false;
-        QObject *shell = m_road.find(QStringLiteral("mainContent"));
-        if (!InterfaceRoad::waitFor([shell] { return shell->property("showingMenu").toBool(); }))
-            return false;
-        if (!QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), "sectionSelected",
-                                       Q_ARG(int, section)))
-            return false;
-        return InterfaceRoad::waitFor([&] {
-            QQuickItem *overlay = m_road.find(QStringLiteral("menuOverlay"));
-            return title() == expectedTitle && !shell->property("showingMenu").toBool()
-                && overlay->x() == -overlay->width();
-        });
-    }
 
     QQuickItem *ticketRowOf(const QString &subject) const
     {
@@ -276,8 +248,7 @@ private slots:
         QVERIFY(!demo.popup.isEmpty());
 
         // The log-in view from the side menu; the demo account through its fields.
-        QVERIFY(m_road.click(QStringLiteral("menuButton")));
-        QVERIFY(QMetaObject::invokeMethod(m_road.find(QStringLiteral("menuPage")), "loginRequested"));
+        QVERIFY(m_road.menuAsks("loginRequested"));
         QVERIFY(m_road.waitForItem(QStringLiteral("loginView")));
         QVERIFY(m_road.typeInto(QStringLiteral("emailField"), QString::fromLatin1(FakeBackend::DemoEmail)));
         QVERIFY(
@@ -306,7 +277,7 @@ private slots:
 
     void ticketsOpenFromTheSideMenu()
     {
-        QVERIFY(openSection(2, QStringLiteral("Support")));
+        QVERIFY(m_road.openSection(2, QStringLiteral("Support")));
         QVERIFY(ticketPage()->isVisible());
         QVERIFY(ticketPage()->property("active").toBool());
         QVERIFY(InterfaceRoad::waitFor(
@@ -398,7 +369,7 @@ private slots:
                  QStringLiteral("Are you there?"));
 
         // The menu button works over the open thread: the page is left and the sheet closes.
-        QVERIFY(openSection(2, QStringLiteral("Support")));
+        QVERIFY(m_road.openSection(2, QStringLiteral("Support")));
         QVERIFY(InterfaceRoad::waitFor([sheet] { return !sheet->property("visible").toBool(); }));
     }
 
@@ -439,7 +410,7 @@ private slots:
 
     void announcementsOpenInTheDialog()
     {
-        QVERIFY(openSection(5, QStringLiteral("Announcement")));
+        QVERIFY(m_road.openSection(5, QStringLiteral("Announcement")));
         QQuickItem *page = m_road.find(QStringLiteral("announcementPage"));
         QVERIFY(page->isVisible());
 
