@@ -17,6 +17,8 @@
 
 namespace {
 
+using HostilePictures::inlineAddress;
+
 const QString AnnouncementPath = QStringLiteral("/v1/public/announcement/list");
 const QString UserInfoPath = QStringLiteral("/v1/public/user/info");
 const QString PlansPath = QStringLiteral("/v1/public/subscribe/list");
@@ -59,12 +61,6 @@ QString fifoPath()
         ::mkfifo(QFile::encodeName(path).constData(), 0600);
 #endif
     return path;
-}
-
-QString inlineAddress(const QByteArray &type, const QByteArray &bytes)
-{
-    return QStringLiteral("data:image/") + QString::fromLatin1(type) + QStringLiteral(";base64,")
-        + QString::fromLatin1(bytes.toBase64());
 }
 
 // A pop-up that shows one inline picture.

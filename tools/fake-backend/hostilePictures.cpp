@@ -200,4 +200,10 @@ QByteArray svgWithImages(const QStringList &hrefs)
     return svg;
 }
 
+QString inlineAddress(const QByteArray &type, const QByteArray &bytes)
+{
+    return QStringLiteral("data:image/") + QString::fromLatin1(type) + QStringLiteral(";base64,")
+        + QString::fromLatin1(bytes.toBase64());
+}
+
 } // namespace HostilePictures

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QString>
 #include <QStringList>
 
 // Pictures built byte by byte for the hostile cases and the tests: sound ones of every format the
@@ -25,5 +26,9 @@ QByteArray scanBombJpeg(int side, int scans);
 QByteArray photoJpeg(const QSize &size, int quality = 92);
 // An SVG picture that draws each of `hrefs` as an image: its decoder opens every one.
 QByteArray svgWithImages(const QStringList &hrefs);
+
+// The inline address of `bytes` as the backend writes one into an announcement or a reply
+// (data:image/<type>;base64,…), labelled `type` whatever the bytes hold.
+QString inlineAddress(const QByteArray &type, const QByteArray &bytes);
 
 } // namespace HostilePictures

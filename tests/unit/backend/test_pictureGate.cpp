@@ -273,15 +273,15 @@ private slots:
     void inlineBytes()
     {
         const QByteArray bytes = png(QSize(3, 3));
-        const QString address = "data:image/png;base64," + QString::fromLatin1(bytes.toBase64());
+        const QString address = inlineAddress("png", bytes);
         QCOMPARE(PictureGate::inlineBytes(address, address.size()).value_or(QByteArray()), bytes);
         QVERIFY(!PictureGate::inlineBytes(address, address.size() - 1));
         QCOMPARE(PictureGate::inlineBytes(address, address.size(), 9).value_or(QByteArray()).left(9),
                  bytes.left(9));
         QVERIFY(!PictureGate::inlineBytes(QStringLiteral("data:image/png;base64,!!!!"), 100));
         // The canonical address of what passed names its format by the content, not the label.
-        const auto picture = PictureGate::admit(*PictureGate::inlineBytes(
-            "data:image/gif;base64," + QString::fromLatin1(bytes.toBase64()), 10000));
+        const auto picture
+            = PictureGate::admit(*PictureGate::inlineBytes(inlineAddress("gif", bytes), 10000));
         QVERIFY(picture);
         QCOMPARE(PictureGate::inlineAddress(*picture), address);
     }

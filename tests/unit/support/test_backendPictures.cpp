@@ -17,16 +17,7 @@
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
 using namespace SupportTest;
-
-namespace {
-
-QString inlineAddress(const QByteArray &type, const QByteArray &bytes)
-{
-    return QStringLiteral("data:image/") + QString::fromLatin1(type) + QStringLiteral(";base64,")
-        + QString::fromLatin1(bytes.toBase64());
-}
-
-} // namespace
+using HostilePictures::inlineAddress;
 
 // Pictures from the backend the way the program takes them, in the window's own components: the
 // fake backend's hostile picture cases through the announcement and ticket handlers into the

@@ -4,15 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-
-QString inlineAddress(const QByteArray &type, const QByteArray &bytes)
-{
-    return QStringLiteral("data:image/") + QString::fromLatin1(type) + QStringLiteral(";base64,")
-        + QString::fromLatin1(bytes.toBase64());
-}
-
-} // namespace
+using HostilePictures::inlineAddress;
 
 // Announcement pictures are decoded away from the window's thread: the dialog's first ask gets
 // nothing and starts the decoding, a later ask gets the picture at the size the card shows.
