@@ -6,6 +6,7 @@
 // promises that the worst of them shows "well under a second": the summary prints the worst row
 // against that second. Run it through bench/run.sh (a Release build).
 
+#include "announcementWindow.h"
 #include "fontStack.h"
 #include "qmlContext.h"
 #include "richTextSanitizer.h"
@@ -15,7 +16,6 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -284,24 +284,16 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     prepareQmlEngine(&engine);
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport appclient\n"
-                      "ApplicationWindow {\n"
-                      "    width: 420; height: 760; visible: true\n"
-                      "    property alias dialog: dialog\n"
-                      "    AnnouncementDialog { id: dialog }\n"
-                      "}",
-                      QUrl(QStringLiteral("qrc:/appclient/AnnouncementBench.qml")));
-    std::unique_ptr<QObject> root(component.create());
+    std::unique_ptr<QObject> root = AnnouncementWindow::make(engine, QByteArray(), 760);
     window = qobject_cast<QQuickWindow *>(root.get());
     if (!window) {
-        std::fprintf(stderr, "cannot make the window: %s\n", qPrintable(component.errorString()));
+        std::fprintf(stderr, "cannot make the window\n");
         return 1;
     }
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window, [] { ++framesSwapped; }, Qt::DirectConnection);
-    dialog = root->property("dialog").value<QObject *>();
-    content = dialog ? dialog->findChild<QQuickItem *>(QStringLiteral("announcementDialogContent")) : nullptr;
+    dialog = AnnouncementWindow::dialog(root.get());
+    content = AnnouncementWindow::content(root.get());
     if (!content) {
         std::fprintf(stderr, "no announcement dialog\n");
         return 1;

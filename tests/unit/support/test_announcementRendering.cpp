@@ -1,3 +1,4 @@
+#include "announcementWindow.h"
 #include "imageProviders.h"
 #include "interfaceFetches.h"
 #include "processWatch.h"
@@ -9,11 +10,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
@@ -61,37 +59,13 @@ private:
         registerImageProviders(&engine);
     }
 
-    std::unique_ptr<QObject> window(QQmlEngine &engine)
+    // The dialog's window, with a plain rich text of the same engine beside it (its text, `probe`).
+    static std::unique_ptr<QObject> window(QQmlEngine &engine)
     {
-        QQmlComponent component(&engine);
-        component.setData(
-            "import QtQuick\nimport QtQuick.Controls\nimport appclient\n"
-            "ApplicationWindow {\n"
-            "    width: 420; height: 700; visible: true\n"
-            "    property alias dialog: dialog\n"
+        return AnnouncementWindow::make(
+            engine,
             "    property string probe: \"\"\n"
-            "    AnnouncementDialog { id: dialog }\n"
-            "    Text { objectName: \"probe\"; width: 300; textFormat: Text.RichText; text: probe }\n"
-            "}",
-            QUrl(QStringLiteral("qrc:/appclient/RenderingProbe.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        if (!root)
-            qWarning().noquote() << component.errorString();
-        return root;
-    }
-
-    // Shows `item` in the dialog and waits until it has been laid out and drawn.
-    static void show(QObject *root, const QVariantMap &item)
-    {
-        QObject *dialog = root->property("dialog").value<QObject *>();
-        dialog->setProperty("shownAnnouncement", item);
-        QMetaObject::invokeMethod(dialog, "open");
-        auto *window = qobject_cast<QQuickWindow *>(root);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto *content = dialog->findChild<QQuickItem *>(QStringLiteral("announcementDialogContent"));
-        QVERIFY(content);
-        QTRY_VERIFY(content->height() > 0);
-        window->grabWindow();
+            "    Text { objectName: \"probe\"; width: 300; textFormat: Text.RichText; text: probe }\n");
     }
 
     // Qt keeps pictures it loaded for a while, whichever engine asked: every address of a test
@@ -132,8 +106,7 @@ private:
     // `content` as the program's way brings it, or as an item handed straight to the dialog.
     QVariantMap itemFor(const QString &content, bool throughHandler)
     {
-        return throughHandler ? this->throughHandler(content)
-                              : QVariantMap { { "id", 7 }, { "title", "x" }, { "content", content } };
+        return throughHandler ? this->throughHandler(content) : AnnouncementWindow::item(content);
     }
 
     // Shows `content` in the dialog of a bare engine, and returns once Qt has fetched what it was
@@ -146,7 +119,7 @@ private:
         bareEngine(engine);
         const auto root = window(engine);
         QVERIFY(root);
-        show(root.get(), item);
+        AnnouncementWindow::show(root.get(), item);
         settle(root.get());
     }
 
@@ -273,7 +246,7 @@ private slots:
         prepareQmlEngine(&engine);
         const auto root = window(engine);
         QVERIFY(root);
-        show(root.get(), item);
+        AnnouncementWindow::show(root.get(), item);
     }
 };
 

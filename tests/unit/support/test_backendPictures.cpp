@@ -1,3 +1,4 @@
+#include "announcementWindow.h"
 #include "hostileCases.h"
 #include "hostilePictures.h"
 #include "processWatch.h"
@@ -6,7 +7,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -31,41 +31,25 @@ class TestBackendPictures : public SupportFixture
 private:
     QTemporaryDir m_dir;
 
-    // A window of the program's engine with the announcement dialog and one ticket message.
-    std::unique_ptr<QObject> window(QQmlEngine &engine)
+    // A window of the program's engine with the announcement dialog and one ticket message; the
+    // window's announcement object is `handler` when there is one.
+    static std::unique_ptr<QObject> window(QQmlEngine &engine, AnnouncementHandler *handler = nullptr)
     {
-        QQmlComponent component(&engine);
-        component.setData(
-            "import QtQuick\nimport QtQuick.Controls\nimport appclient\n"
-            "ApplicationWindow {\n"
-            "    width: 420; height: 700; visible: true\n"
-            "    property alias dialog: dialog\n"
+        prepareQmlEngine(&engine);
+        if (handler)
+            engine.rootContext()->setContextProperty("announcement", handler);
+        return AnnouncementWindow::make(
+            engine,
             "    property alias message: message\n"
-            "    AnnouncementDialog { id: dialog }\n"
             "    TicketLook { id: look }\n"
             "    TicketMessage { id: message; look: look; fromAdmin: true; imageMessage: true;\n"
-            "                    content: \"\"; maxBubbleWidth: 400 }\n"
-            "}",
-            QUrl(QStringLiteral("qrc:/appclient/PictureProbe.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        if (!root)
-            qWarning().noquote() << component.errorString();
-        return root;
+            "                    content: \"\"; maxBubbleWidth: 400 }\n");
     }
 
     // Shows the announcement in the dialog and waits until it has been laid out and drawn.
     static void showAnnouncement(QObject *root, const QString &content)
     {
-        QObject *dialog = root->property("dialog").value<QObject *>();
-        dialog->setProperty("shownAnnouncement",
-                            QVariantMap { { "id", 7 }, { "title", "x" }, { "content", content } });
-        QMetaObject::invokeMethod(dialog, "open");
-        auto *window = qobject_cast<QQuickWindow *>(root);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto *text = dialog->findChild<QQuickItem *>(QStringLiteral("announcementDialogContent"));
-        QVERIFY(text);
-        QTRY_VERIFY(text->height() > 0);
-        window->grabWindow();
+        AnnouncementWindow::show(root, AnnouncementWindow::item(content));
     }
 
     // Puts `content` in the message bubble and says what it shows: "picture", or the text of the
@@ -134,9 +118,7 @@ private slots:
         QVERIFY(!kept.contains("zTXt"));
 
         QQmlEngine engine;
-        prepareQmlEngine(&engine);
-        engine.rootContext()->setContextProperty("announcement", &handler);
-        const auto root = window(engine);
+        const auto root = window(engine, &handler);
         QVERIFY(root);
         showAnnouncement(root.get(), content);
     }
@@ -164,9 +146,7 @@ private slots:
             = svg ? HostilePictures::svgWithImages({ fifo }) : HostilePictures::scanBombJpeg(2048, 40900);
         AnnouncementHandler handler;
         QQmlEngine engine;
-        prepareQmlEngine(&engine);
-        engine.rootContext()->setContextProperty("announcement", &handler);
-        const auto root = window(engine);
+        const auto root = window(engine, &handler);
         QVERIFY(root);
         showAnnouncement(root.get(),
                          QStringLiteral("<p>x</p><img src=\"%1\" width=\"64\" height=\"64\">")
@@ -197,9 +177,7 @@ private slots:
         QVERIFY(red.save(&buffer, "PNG"));
         AnnouncementHandler handler;
         QQmlEngine engine;
-        prepareQmlEngine(&engine);
-        engine.rootContext()->setContextProperty("announcement", &handler);
-        const auto root = window(engine);
+        const auto root = window(engine, &handler);
         QVERIFY(root);
         showAnnouncement(root.get(),
                          QStringLiteral("<p>x</p><img src=\"%1\" width=\"40\" height=\"30\">")
@@ -247,7 +225,6 @@ private slots:
         const QVariantList follows = handler.getFollows();
         QCOMPARE(follows.size(), 1);
         QQmlEngine engine;
-        prepareQmlEngine(&engine);
         const auto root = window(engine);
         QVERIFY(root);
         QCOMPARE(bubbleShows(root.get(), follows[0].toMap().value("content").toString()), shows);
@@ -278,7 +255,6 @@ private slots:
         QFETCH(QString, shows);
         GrowthWatch growth(768);
         QQmlEngine engine;
-        prepareQmlEngine(&engine);
         const auto root = window(engine);
         QVERIFY(root);
         QCOMPARE(bubbleShows(root.get(), content), shows);
