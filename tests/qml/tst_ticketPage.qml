@@ -279,6 +279,10 @@ Item {
                   name: t("ticket_subject") },
                 { tag: "content field", form: true, formItem: "contentInput", role: Accessible.EditableText,
                   name: t("ticket_content") },
+                { tag: "subject field says its name once", listening: true, form: true, formItem: "subjectInput",
+                  name: t("ticket_subject"), description: "" },
+                { tag: "content field says its name once", listening: true, form: true, formItem: "contentInput",
+                  name: t("ticket_content"), description: "" },
                 { tag: "content's scroll bar, named by its field", form: true, formItem: "contentScrollBar",
                   role: Accessible.ScrollBar, name: t("ticket_content") },
                 { tag: "submit greyed on an empty form", form: true, formItem: "okButton", role: Accessible.Button,
@@ -297,6 +301,8 @@ Item {
                 clickOn(findChild(testCase.page, "createTicketButton"));
                 tryCompare(dialog(), "opened", true);
             }
+            if (data.listening)
+                testSupport.setScreenReaderListening(true);
             const target = data.dialog ? dialog().contentItem.parent
                 : data.formItem ? inDialog(data.formItem)
                 : data.row !== undefined ? rows()[data.row]

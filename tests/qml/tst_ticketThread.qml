@@ -409,6 +409,8 @@ Item {
                 { tag: "an answer", message: 1, name: "Admin: Send a screenshot?" },
                 { tag: "an image message", message: 2, name: "You: " + t("ticket_image_message") },
                 { tag: "reply field", item: "replyInput", role: Accessible.EditableText, name: t("type_reply") },
+                { tag: "reply field says its name once", listening: true, item: "replyInput", name: t("type_reply"),
+                  description: "" },
                 { tag: "reply greyed without text", item: "replyButton", role: Accessible.Button, name: t("reply"),
                   disabled: true },
                 { tag: "reply with text", reply: "Hello", item: "replyButton", disabled: false },
@@ -429,6 +431,8 @@ Item {
             ]);
             if (data.reply)
                 inDrawer("replyInput").text = data.reply;
+            if (data.listening)
+                testSupport.setScreenReaderListening(true);
             let target;
             if (data.sheet) {
                 target = drawer();

@@ -51,6 +51,8 @@ ColumnLayout {
         menu: navigationList.menu
         iconSource: Theme.darkMode ? "qrc:/icons/moon.svg" : "qrc:/icons/sun.svg"
         text: Translations.t("appearance")
+        // The switch the eye reads by its glyph and knob: checked, it is dark mode.
+        accessibleDescription: Translations.t("dark_mode")
         showsSwitch: true
         switchOn: Theme.darkMode
         onClicked: navigationList.menu.themeToggleRequested()
@@ -93,10 +95,11 @@ ColumnLayout {
             font.pixelSize: Theme.metaFontSize
             color: versionTap.containsMouse ? Theme.accentColor : Theme.mutedTextColor
             activeFocusOnTab: true
+            // Named by what the press opens, which the eye learns by the pointer's cue; the
+            // version it shows as its description.
             Accessible.role: Accessible.Button
-            Accessible.name: versionLabel.text
-            // What the press opens, as the eye learns it by the pointer's cue.
-            Accessible.description: Translations.t("about_app")
+            Accessible.name: Translations.t("about_app")
+            Accessible.description: Translations.t("version_label") + " " + appInfo.version
             Accessible.onPressAction: navigationList.menu.aboutRequested()
 
             FocusRing {

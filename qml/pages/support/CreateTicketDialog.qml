@@ -99,6 +99,10 @@ Dialog {
             Accessible.name: Translations.t("ticket_subject")
             KeyNavigation.tab: contentInput
 
+            FieldDescription {
+                field: subjectInput
+            }
+
             // Its fill alone hardly changes with the focus.
             FocusRing {
                 radius: root.look.rowRadius
@@ -173,6 +177,10 @@ Dialog {
                     background: null
                     Accessible.role: Accessible.EditableText
                     Accessible.name: Translations.t("ticket_content")
+
+                    FieldDescription {
+                        field: contentInput
+                    }
                 }
             }
         }
