@@ -322,6 +322,37 @@ Item {
             compare(ticket.calls, ["fetchTicketDetail(4102)"]);
         }
 
+        // The form by keys alone: the title, Tab, the content, Tab on to the form's buttons (a tab
+        // character is no content; Shift+Tab goes back), and Return on Submit sends it.
+        function test_keyboardFillsTheForm() {
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            testCase.page.active = true;
+            findChild(testCase.page, "createTicketButton").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            tryCompare(dialog(), "opened", true);
+            tryVerify(() => inDialog("subjectInput").activeFocus, 2000, "the keyboard starts on the title");
+            for (const c of "Drops")
+                keyClick(c);
+            keyClick(Qt.Key_Tab);
+            verify(inDialog("contentInput").activeFocus, "Tab goes on to the content");
+            for (const c of "Hourly")
+                keyClick(c);
+            keyClick(Qt.Key_Tab);
+            compare(inDialog("contentInput").text, "Hourly");
+            verify(inDialog("cancelButton").activeFocus, "Tab leaves the content for the next control");
+            verify(inDialog("cancelButton").visualFocus);
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            verify(inDialog("contentInput").activeFocus, "Shift+Tab comes back");
+            keyClick(Qt.Key_Tab);
+            keyClick(Qt.Key_Tab);
+            verify(inDialog("okButton").activeFocus);
+            ticket.clearCalls();
+            ticket.setResult("createTicket", true);
+            keyClick(Qt.Key_Return);
+            tryCompare(dialog(), "opened", false);
+            compare(ticket.calls[0], "createTicket(\"Drops\",\"Hourly\")");
+        }
+
         // Up and Down go on from the ticket that holds the keyboard, wherever Tab left it; Home
         // and End to the first and the last; at either end the keyboard stays.
         function test_arrowKeysMoveBetweenTickets_data() {

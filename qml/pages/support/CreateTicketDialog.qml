@@ -177,6 +177,12 @@ Dialog {
                     background: null
                     Accessible.role: Accessible.EditableText
                     Accessible.name: Translations.t("ticket_content")
+                    // Tab goes on to the form's buttons, as from every other field: a tab
+                    // character is no part of a ticket.
+                    Keys.onTabPressed: event => {
+                        cancelButton.forceActiveFocus(Qt.TabFocusReason);
+                        event.accepted = true;
+                    }
 
                     FieldDescription {
                         field: contentInput
@@ -197,6 +203,7 @@ Dialog {
             spacing: 8
 
             TicketQuietButton {
+                id: cancelButton
                 objectName: "cancelButton"
                 look: root.look
                 text: Translations.t("cancel")
