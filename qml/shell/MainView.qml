@@ -274,7 +274,6 @@ Rectangle {
             if (login && mainView.authPage === "login")
                 login.coveredByMenu = true;
             internal.contentHidden = true;
-            menuOverlay.menuPage.takeFocus(internal.menuByKeyboard);
             return;
         }
         internal.contentHidden = false;
@@ -283,7 +282,12 @@ Rectangle {
     }
 
     onShowingMenuChanged: {
-        if (mainView.showingMenu || !menuOverlay.menuPage.hasFocus())
+        // The menu takes the keyboard as it starts to slide in, so that Escape closes it at once.
+        if (mainView.showingMenu) {
+            menuOverlay.menuPage.takeFocus(internal.menuByKeyboard);
+            return;
+        }
+        if (!menuOverlay.menuPage.hasFocus())
             return;
         // Back where the menu was asked for.
         if (header.menuButton.enabled)
