@@ -48,6 +48,14 @@ QtObject {
         root.keyboardFocus = root.keyboardFocused(previous);
     }
 
+    // Notes what holds the keyboard in the window of `item` as a dialog opens that is no item of
+    // that window (the file dialog).
+    function rememberFrom(item) {
+        const window = item ? item.Window.window : null;
+        root.previous = window ? window.activeFocusItem : null;
+        root.keyboardFocus = root.keyboardFocused(root.previous);
+    }
+
     // The focus the keyboard wants on opening: a ring shows only when the keyboard was in use.
     function focusReason() {
         return root.keyboardFocus ? Qt.TabFocusReason : Qt.OtherFocusReason;

@@ -288,6 +288,39 @@ private slots:
         QVERIFY(!announcementDialogOpen());
     }
 
+    // The image button, pressed from the keyboard, opens the file dialog; Escape there closes it
+    // and the keyboard is back on the image button, so that Tab goes on in the sheet.
+    void escapeInTheImageChooserGivesTheKeyboardBack()
+    {
+        QVERIFY(m_road.activate());
+        QVERIFY(m_road.tabTo(QStringLiteral("ticketRow")));
+        QQuickItem *row = ticketRowOf(QStringLiteral("Japan routes slow in the evening"));
+        QVERIFY(row);
+        for (int step = 0; step < 10 && m_road.focused() != row; ++step)
+            m_road.press(Qt::Key_Down);
+        QCOMPARE(m_road.focused(), row);
+        m_road.press(Qt::Key_Return);
+        QObject *drawer = ticketPage()->findChild<QObject *>(QStringLiteral("detailDrawer"));
+        QVERIFY(InterfaceRoad::waitFor([drawer] { return drawer->property("opened").toBool(); }));
+        QVERIFY(m_road.tabTo(QStringLiteral("uploadImageButton")));
+
+        QObject *chooser = ticketPage()->findChild<QObject *>(QStringLiteral("ticketImageDialog"));
+        QVERIFY(chooser);
+        m_road.press(Qt::Key_Return);
+        QVERIFY(InterfaceRoad::waitFor([chooser] { return chooser->property("visible").toBool(); }));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return m_road.focusedName() != QLatin1String("uploadImageButton"); }));
+        m_road.press(Qt::Key_Escape);
+        QVERIFY(InterfaceRoad::waitFor([chooser] { return !chooser->property("visible").toBool(); }));
+        QVERIFY2(InterfaceRoad::waitFor(
+                     [this] { return m_road.focusedName() == QLatin1String("uploadImageButton"); }),
+                 qPrintable(QStringLiteral("the keyboard is on ") + m_road.focusedName()));
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("replyInput"));
+        m_road.press(Qt::Key_Escape);
+        QVERIFY(InterfaceRoad::waitFor([drawer] { return !drawer->property("visible").toBool(); }));
+    }
+
     void replyWithTextAndImage()
     {
         // A collection while the page lives must leave its sheet's state alone.
