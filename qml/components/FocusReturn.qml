@@ -20,13 +20,16 @@ QtObject {
     property bool keyboardFocus: false
 
     // Focus that came from the keyboard; a control of Qt Quick Controls tells it apart, a text
-    // field by the reason it took the focus.
+    // field by the reason it took the focus, and a plain item that Tab stops at takes it from the
+    // keyboard alone (a click gives it none), as its ring tells.
     function keyboardFocused(item) {
         if (!item)
             return false;
         if (item.visualFocus !== undefined)
             return item.visualFocus === true;
-        return item.focusReason === Qt.TabFocusReason || item.focusReason === Qt.BacktabFocusReason;
+        if (item.focusReason !== undefined)
+            return item.focusReason === Qt.TabFocusReason || item.focusReason === Qt.BacktabFocusReason;
+        return item.activeFocusOnTab === true && item.activeFocus === true;
     }
 
     function isInside(item, ancestor) {

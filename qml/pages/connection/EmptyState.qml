@@ -24,10 +24,20 @@ Flickable {
             page.loginRequested();
             return;
         }
+        // The button greys out while the claim runs, which takes the keyboard off it, and goes with
+        // this page once the plan it brought shows: the keyboard it held comes back to it, and
+        // goes on to that plan's power control then.
+        const heldKeyboard = freeTimeButton.activeFocus;
         page.claimFreeInProgress = true;
         // Waits for the backend in a nested event loop; the outcome handler runs inside it.
-        if (!subscribeHandler.claimFreeSubscription())
+        const claimed = subscribeHandler.claimFreeSubscription();
+        if (!claimed)
             page.claimFreeInProgress = false;
+        if (!heldKeyboard)
+            return;
+        freeTimeButton.forceActiveFocus(Qt.TabFocusReason);
+        if (claimed)
+            page.powerControlTakesTheKeyboardNext();
     }
 
     objectName: "emptyStateFlickable"

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 
 import appclient
@@ -12,6 +13,8 @@ ColumnLayout {
     property bool phoneMode: false
     property string phonePrefix: "CN +86"
     property url phonePrefixFlag: ""
+    // The button Return in the e-mail field clicks (while it is enabled); none: Return does nothing.
+    property Button emailAcceptButton: null
     readonly property alias emailField: emailField
     readonly property alias phoneInput: phoneInput
     readonly property SignInTextField phoneField: phoneInput.field
@@ -33,6 +36,7 @@ ColumnLayout {
         visible: !group.phoneMode
         placeholderText: Translations.t("email")
         inputMethodHints: Qt.ImhEmailCharactersOnly
+        acceptButton: group.emailAcceptButton
         onTextEdited: group.edited()
     }
 
