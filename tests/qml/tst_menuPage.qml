@@ -316,6 +316,37 @@ Item {
             compareAccessible(child(data.item), data);
         }
 
+        // Up and Down go from item to item of the list (the sections, the appearance and the account
+        // item), past the locked ones; Home and End to its ends; at either end the keyboard stays.
+        // None of them chooses.
+        function test_arrowsMoveWithinTheList_data() {
+            return [
+                { tag: "down", loggedIn: true, from: "connectButton", key: Qt.Key_Down, to: "storeButton" },
+                { tag: "down past the locked sections", from: "connectButton", key: Qt.Key_Down, to: "rewardButton" },
+                { tag: "up past the locked sections", from: "rewardButton", key: Qt.Key_Up, to: "connectButton" },
+                { tag: "down past the locked announcements", from: "languageButton", key: Qt.Key_Down,
+                  to: "officialSiteButton" },
+                { tag: "down to the appearance", from: "officialSiteButton", key: Qt.Key_Down, to: "themeButton" },
+                { tag: "down to the account item", from: "themeButton", key: Qt.Key_Down, to: "logoutButton" },
+                { tag: "up from the account item", loggedIn: true, from: "logoutButton", key: Qt.Key_Up,
+                  to: "themeButton" },
+                { tag: "down at the last stays", from: "logoutButton", key: Qt.Key_Down, to: "logoutButton" },
+                { tag: "up at the first stays", from: "connectButton", key: Qt.Key_Up, to: "connectButton" },
+                { tag: "home", from: "logoutButton", key: Qt.Key_Home, to: "connectButton" },
+                { tag: "end", from: "connectButton", key: Qt.Key_End, to: "logoutButton" }
+            ];
+        }
+
+        function test_arrowsMoveWithinTheList(data) {
+            createMenu(data.loggedIn ? loggedIn() : {});
+            child(data.from).forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            const focused = menu.Window.activeFocusItem;
+            compare(focused ? focused.objectName : "", data.to);
+            verify(focused.visualFocus, "the ring shows");
+            compare(events, [], "nothing is chosen");
+        }
+
         // Tab walks the menu top to bottom and round, the locked rows left out; Space and Return act.
         function test_keyboardWalksTheMenu() {
             createMenu({});

@@ -353,6 +353,33 @@ Item {
             compare(ticket.calls[0], "createTicket(\"Drops\",\"Hourly\")");
         }
 
+        // Left and Right go from tab to tab, Home and End to the first and the last, without showing
+        // it; Space shows the tab reached.
+        function test_arrowsMoveBetweenTheTabs_data() {
+            return [
+                { tag: "right", from: "activeTabButton", key: Qt.Key_Right, to: "closedTabButton" },
+                { tag: "left", from: "closedTabButton", key: Qt.Key_Left, to: "activeTabButton" },
+                { tag: "right at the last stays", from: "closedTabButton", key: Qt.Key_Right, to: "closedTabButton" },
+                { tag: "left at the first stays", from: "activeTabButton", key: Qt.Key_Left, to: "activeTabButton" },
+                { tag: "end", from: "activeTabButton", key: Qt.Key_End, to: "closedTabButton" },
+                { tag: "home", from: "closedTabButton", key: Qt.Key_Home, to: "activeTabButton" }
+            ];
+        }
+
+        function test_arrowsMoveBetweenTheTabs(data) {
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            ticket.setResult("hasFetchedTickets(4,1,50)", true);
+            testCase.page.active = true;
+            findChild(testCase.page, data.from).forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            const focused = testCase.page.Window.activeFocusItem;
+            compare(focused ? focused.objectName : "", data.to);
+            verify(focused.visualFocus, "the ring shows");
+            compare(testCase.page.statusFilter, -2, "the tab shown stays");
+            keyClick(Qt.Key_Space);
+            compare(testCase.page.statusFilter, data.to === "closedTabButton" ? 4 : -2);
+        }
+
         // Up and Down go on from the ticket that holds the keyboard, wherever Tab left it; Home
         // and End to the first and the last; at either end the keyboard stays.
         function test_arrowKeysMoveBetweenTickets_data() {

@@ -24,8 +24,21 @@ ColumnLayout {
 
     spacing: 4
 
+    // Up and Down go from item to item of the list (the sections, the appearance and the account
+    // item), past the locked ones; Home and End to its ends.
+    RowKeys {
+        id: itemKeys
+        rows: {
+            const items = [];
+            for (let i = 0; i < sectionRepeater.count; ++i)
+                items.push(sectionRepeater.itemAt(i));
+            return items.concat([themeButton, logoutButton]);
+        }
+    }
+
     // The seven sections, in the shell's order (Navigation.sections).
     Repeater {
+        id: sectionRepeater
         model: Navigation.sections
 
         delegate: MenuNavItem {
@@ -42,10 +55,12 @@ ColumnLayout {
             iconSource: sectionItem.modelData.icon
             text: Translations.t(sectionItem.modelData.titleKey)
             onClicked: navigationList.selectSection(sectionItem.index)
+            Keys.onPressed: event => itemKeys.handle(event, sectionItem.index)
         }
     }
 
     MenuNavItem {
+        id: themeButton
         objectName: "themeButton"
         Layout.fillWidth: true
         menu: navigationList.menu
@@ -56,6 +71,7 @@ ColumnLayout {
         showsSwitch: true
         switchOn: Theme.darkMode
         onClicked: navigationList.menu.themeToggleRequested()
+        Keys.onPressed: event => itemKeys.handle(event, sectionRepeater.count)
     }
 
     Item {
@@ -70,6 +86,7 @@ ColumnLayout {
         spacing: 4
 
         MenuNavItem {
+            id: logoutButton
             objectName: "logoutButton"
             Layout.fillWidth: true
             menu: navigationList.menu
@@ -82,6 +99,7 @@ ColumnLayout {
                     navigationList.menu.loginRequested();
                 navigationList.menu.closeRequested();
             }
+            Keys.onPressed: event => itemKeys.handle(event, sectionRepeater.count + 1)
         }
 
         Text {
