@@ -336,7 +336,14 @@ Rectangle {
     Timer {
         id: pageFocusTimer
         interval: 0
-        onTriggered: mainView.focusShownPage(internal.laterFocusReason)
+        onTriggered: {
+            // Unless the keyboard has found a control of the page shown meanwhile.
+            const focused = mainView.Window.activeFocusItem;
+            const page = mainView.shownPage();
+            if (page && focused && focused !== page && focused.visible && shellFocus.isInside(focused, page))
+                return;
+            mainView.focusShownPage(internal.laterFocusReason);
+        }
     }
 
     Timer {
