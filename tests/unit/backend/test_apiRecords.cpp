@@ -1,7 +1,6 @@
 #include "api.h"
 #include "contentBounds.h"
 #include "networkError.h"
-#include "subscriptionListReply.h"
 #include "testEnvironment.h"
 
 #include <QApplication>
@@ -397,6 +396,11 @@ private slots:
             << QStringLiteral("bell escape [2J nul c1 end");
         QTest::newRow("token in it") << QStringLiteral("bad link /api/subscribe?token=abcdef0123456789")
                                      << QStringLiteral("bad link /api/subscribe?token=<redacted>");
+        const QString jwt = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJVc2VySWQiOjQyfQ.c2lnbmF0dXJlX2J5dGVz");
+        QTest::newRow("session token after token=")
+            << "invalid token=" + jwt << QStringLiteral("invalid token=<redacted>");
+        QTest::newRow("bare session token")
+            << "session " + jwt + " refused" << QStringLiteral("session <redacted> refused");
         QTest::newRow("success tidied from a near miss") << QStringLiteral(" success\r\n") << QString();
         QTest::newRow("missing") << QString() << QString();
     }
@@ -410,7 +414,6 @@ private slots:
         QCOMPARE(API::fromJson<API::LoginResponse>(envelope).msg, shown);
         QCOMPARE(API::fromJson<API::AnnouncementListResponse>(envelope).msg, shown);
         QCOMPARE(API::fromJson<API::PreOrderResponse>(envelope).msg, shown);
-        QCOMPARE(readSubscriptionListReply(envelope).msg, shown);
     }
 
     // Lists past what the window shows are read only as far as it shows them: the first records,

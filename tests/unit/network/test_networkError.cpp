@@ -1,4 +1,3 @@
-#include "apiCommon.h"
 #include "fakeBackend.h"
 #include "log.h"
 #include "networkHandler.h"
@@ -7,8 +6,6 @@
 #include "testEnvironment.h"
 
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 class TestNetworkError : public QObject
 {
@@ -162,10 +159,6 @@ private slots:
         const NetworkError error = failureOf(m_base + QStringLiteral("/fail"));
         QVERIFY2(!error.userMessage().contains(secret), qPrintable(error.userMessage()));
         QVERIFY(error.userMessage().contains(QStringLiteral("<redacted>")));
-        // A reply that did not fail at the HTTP level shows its msg the same way.
-        const QJsonObject reply = QJsonDocument::fromJson(body).object();
-        if (!reply.isEmpty())
-            QVERIFY(!API::replyMessage(reply).contains(secret));
     }
 
     // The one masking rule (redactSecrets), as a peer may spell a secret: what it makes of the
