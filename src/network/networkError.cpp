@@ -18,8 +18,9 @@ QString withoutMarkup(QString text)
     static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b.*?(</\\1\\s*>|$)"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);
-    // Every tag but the marker of a masked secret.
-    static const QRegularExpression tag(QStringLiteral("<(?!redacted>)[^>]*(>|$)"));
+    // Every tag but the marker of a masked secret, whole when it holds one (a hidden field's
+    // masked value).
+    static const QRegularExpression tag(QStringLiteral("<(?!redacted>)(?:<redacted>|[^>])*+(>|$)"));
     text.replace(hidden, QStringLiteral(" "));
     text.replace(tag, QStringLiteral(" "));
     static const std::pair<const char *, const char *> entities[] = {

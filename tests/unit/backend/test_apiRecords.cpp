@@ -493,6 +493,83 @@ private slots:
         QTEST(ContentBounds::shownLine(text, maxChars), "expected");
     }
 
+    // What draws nothing in one line goes (so that names reading alike are alike, and none seems
+    // empty), unless the writing needs it: joiners inside words of the scripts that shape with
+    // them and inside emoji sequences, tags inside an emoji flag. A stack of combining marks keeps
+    // a few. Left out as blanks, the removed characters keep the letters around them apart.
+    void invisibleCharactersAndMarkStacks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("asBlanks");
+        const auto u16
+            = [](std::u16string_view text) { return QString::fromUtf16(text.data(), text.size()); };
+        // Rows whose text stays as it is, in both forms.
+        const auto kept
+            = [](const char *name, const QString &text) { QTest::newRow(name) << text << text << text; };
+        const QString acute = QString(QChar(0x301));
+        const QString zalgo = QStringLiteral("Z") + acute.repeated(60) + QStringLiteral("alg")
+            + acute.repeated(31) + QStringLiteral("o");
+        QTest::newRow("zero-width space, word joiner, no-break space, soft hyphen")
+            << u16(u"J\u200bP\u2060-\ufeff1\u00ad") << "JP-1"
+            << "J P - 1 ";
+        QTest::newRow("invisible operators and deprecated format characters")
+            << u16(u"a\u2061b\u2064c\u206ad\u206fe") << "abcde"
+            << "a b c d e";
+        QTest::newRow("Hangul fillers") << u16(u"\u3164\uffa0\u115f\u1160") << ""
+                                        << "    ";
+        QTest::newRow("Hangul fillers around a name") << u16(u"\u3164US\uffa0") << "US"
+                                                      << " US ";
+        kept("Hangul syllables stay", u16(u"\ud55c\uad6d \u1100\u1161"));
+        QTest::newRow("noncharacters, in the first plane and past it")
+            << u16(u"a\ufdd0b\ufdefc\ufffed\uffffe\U0001fffef\U0010ffffg") << "abcdefg"
+            << "a b c d e f g";
+        QTest::newRow("joiners between Latin letters") << u16(u"F\u200dR\u200cEE") << "FREE"
+                                                       << "F R EE";
+        QTest::newRow("a joiner between Cyrillic letters")
+            << u16(u"\u041c\u200d\u0421\u041a") << u16(u"\u041c\u0421\u041a") << u16(u"\u041c \u0421\u041a");
+        kept("non-joiner inside a Persian word stays",
+             u16(u"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645"));
+        kept("joiner after a virama stays (Devanagari half form)", u16(u"\u0915\u094d\u200d\u0937"));
+        kept("emoji sequences keep their joiners",
+             u16(u"\U0001f468\u200d\U0001f469\u200d\U0001f467 \U0001f3f3\ufe0f\u200d\U0001f308 "
+                 u"\U0001f9d1\U0001f3fd\u200d\U0001f4bb"));
+        QTest::newRow("a joiner after an emoji, before a letter")
+            << u16(u"\U0001f680\u200dUS") << u16(u"\U0001f680US") << u16(u"\U0001f680 US");
+        kept("an emoji flag keeps its tags",
+             u16(u"\U0001f3f4\U000e0067\U000e0062\U000e0073\U000e0063\U000e0074\U000e007f UK"));
+        QTest::newRow("tags anywhere else carry hidden text")
+            << u16(u"JP\U000e0069\U000e0067\U000e006e\U000e007f-1") << "JP-1"
+            << "JP    -1";
+        kept("left-to-right and right-to-left marks stay", u16(u"A\u200eB\u200fC"));
+        kept("marks as writing stacks them stay",
+             u16(u"Vie\u0323\u0302t \u05e9\u05c1\u05bc\u05b8 \u0f66\u0f90\u0fb1\u0f7c"));
+        QTest::newRow("a tall stack keeps four marks on each character")
+            << zalgo << "Z" + acute.repeated(4) + "alg" + acute.repeated(4) + "o"
+            << "Z" + acute.repeated(4) + "alg" + acute.repeated(4) + "o";
+        QTest::newRow("marks past the bound do not count against the line")
+            << "ab" + acute.repeated(500) + "cd"
+            << "ab" + acute.repeated(4) + "cd"
+            << "ab" + acute.repeated(4) + "cd";
+        QTest::newRow("marks with no character before them")
+            << acute.repeated(9) + "x" << acute.repeated(4) + "x" << acute.repeated(4) + "x";
+        QTest::newRow("marks in the supplementary planes count too")
+            << u16(u"x\U0001d167\U0001d168\U0001d169\U0001d16d\U0001d165\U0001d166y")
+            << u16(u"x\U0001d167\U0001d168\U0001d169\U0001d16dy")
+            << u16(u"x\U0001d167\U0001d168\U0001d169\U0001d16dy");
+        QTest::newRow("controls and bidirectional marks become blanks too")
+            << u16(u"a\u0001b\u202ec") << "abc"
+            << "a b c";
+    }
+
+    void invisibleCharactersAndMarkStacks()
+    {
+        QFETCH(QString, text);
+        QTEST(ContentBounds::shownLine(text, ContentBounds::MaxTitleChars), "expected");
+        QTEST(ContentBounds::shownLine(text, ContentBounds::MaxTitleChars, ContentBounds::Removed::AsBlanks),
+              "asBlanks");
+    }
+
     void shownLineReadsOnlyWhatItShows()
     {
         const QString name = QString(1024 * 1024, QLatin1Char('N')) + QChar(0x202e);
