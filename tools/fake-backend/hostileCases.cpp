@@ -322,6 +322,20 @@ const QList<Case> &cases()
                                                 { "reset_time", QStringLiteral("99999999999999999") },
                                                 { "subscribe", summary } }) } }));
           } },
+        // Figures of 0 or less that mean something: no limit, no expiry, no reset.
+        { "unlimited-plan",
+          "the first subscription with -1 for its traffic and expiry, 0 for its reset and -1 bytes "
+          "downloaded: no traffic limit, no expiry, no reset",
+          [](FakeBackend &backend) {
+              backend.respond(
+                  UserSubscribePath,
+                  FakeResponse::envelope(QJsonObject { { "list",
+                                                         demoSubscriptionsWith(backend,
+                                                                               { { "traffic", -1 },
+                                                                                 { "expire_time", -1 },
+                                                                                 { "reset_time", 0 },
+                                                                                 { "download", -1 } }) } }));
+          } },
         { "route-names",
           "the VIP routes gain one named with a right-to-left override (KU), one with control "
           "characters and one with a 1 MiB name",

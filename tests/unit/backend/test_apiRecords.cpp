@@ -108,7 +108,8 @@ private slots:
     }
 
     // Each figure's range, as the records read it: `money` for amounts of money and points,
-    // `traffic` for bytes, `time` for times (NaN and API::InvalidInt64: invalid).
+    // `traffic` for bytes, `time` for times (NaN and API::InvalidInt64: invalid). Traffic and times
+    // of 0 or less are readings (no limit, none), kept as received.
     void figuresOutOfRange_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -121,9 +122,16 @@ private slots:
         QTest::newRow("ordinary") << QByteArray("1999") << 1999.0 << qint64(1999) << qint64(1999);
         QTest::newRow("a fraction of a cent") << QByteArray("0.5") << 0.5 << qint64(1) << qint64(1);
         QTest::newRow("null") << QByteArray("null") << 0.0 << qint64(0) << qint64(0);
-        QTest::newRow("negative") << QByteArray("-1299") << noMoney << none << none;
+        QTest::newRow("-1") << QByteArray("-1") << noMoney << qint64(-1) << qint64(-1);
+        QTest::newRow("negative") << QByteArray("-1299") << noMoney << qint64(-1299) << qint64(-1299);
+        // The lowest 64-bit number marks an invalid figure; received, it reads one higher.
+        QTest::newRow("lowest 64-bit number")
+            << QByteArray("-9223372036854775808") << noMoney << std::numeric_limits<qint64>::min() + 1
+            << std::numeric_limits<qint64>::min() + 1;
         QTest::newRow("1e308") << QByteArray("1e308") << noMoney << none << none;
         QTest::newRow("-1e308") << QByteArray("-1e308") << noMoney << none << none;
+        QTest::newRow("below the 64-bit range as text")
+            << QByteArray("\"-9223372036854775809\"") << noMoney << none << none;
         QTest::newRow("2^53 - 1") << QByteArray("9007199254740991") << 9007199254740991.0
                                   << qint64(9007199254740991) << none;
         QTest::newRow("2^53") << QByteArray("9007199254740992") << noMoney << qint64(9007199254740992)
@@ -138,7 +146,7 @@ private slots:
                                    << qint64(253402300800000) << none;
         // The floating kind takes no text; the 64-bit kind takes decimal text in its range.
         QTest::newRow("numeric text") << QByteArray("\"1299\"") << noMoney << qint64(1299) << qint64(1299);
-        QTest::newRow("negative text") << QByteArray("\"-5\"") << noMoney << none << none;
+        QTest::newRow("negative text") << QByteArray("\"-5\"") << noMoney << qint64(-5) << qint64(-5);
         QTest::newRow("boolean") << QByteArray("true") << noMoney << none << none;
         QTest::newRow("array") << QByteArray("[1]") << noMoney << none << none;
     }
