@@ -1,5 +1,6 @@
 #include "authHandler.h"
 #include "browserStandIn.h"
+#include "hostileCases.h"
 #include "interfaceRoad.h"
 #include "storeHandler.h"
 #include "subscribeHandler.h"
@@ -31,6 +32,7 @@ class TestRoadStore : public QObject
     Q_OBJECT
 
 private:
+    static constexpr int VipMonthlyPlanId = 3;
     static constexpr int FamilyPlanId = 5;
     static constexpr int AnnualPlanId = 6;
     static constexpr int AlipayRow = 0;
@@ -622,6 +624,38 @@ private slots:
         QVERIFY(InterfaceRoad::waitFor([&] { return m_browser.opened.size() > opened; }, 20000));
         QCOMPARE(lastOrderedMethod(), cardMethod);
         returnToStore();
+    }
+
+    // A plan sent without its unit price, and one priced as text, read 0 and are offered: the
+    // catalogue's previews price their terms.
+    void planWithoutAPriceIsPricedByItsPreview()
+    {
+        closeCheckoutSheet();
+        if (QTest::currentTestFailed())
+            return;
+        QString error;
+        QVERIFY2(HostileCases::apply(m_road.backend(), QStringLiteral("plan-without-price"), &error),
+                 qPrintable(error));
+        StoreHandler *store = StoreHandler::getInstance();
+        QVERIFY(store->refreshStoreData());
+        QVERIFY(
+            InterfaceRoad::waitFor([store] { return store->hasStoreData() && !store->isLoading(); }, 20000));
+        const QList<QPair<int, QString>> priced { { VipMonthlyPlanId, QStringLiteral("¥12.99") },
+                                                  { FamilyPlanId, QStringLiteral("¥24.99") } };
+        for (const auto &plan : priced) {
+            const int row = firstRowOfPlan(plan.first);
+            QVERIFY2(row >= 0, qPrintable(QString::number(plan.first)));
+            const QString rowName = QStringLiteral("planRow%1").arg(row);
+            QVERIFY(m_road.waitForItem(rowName));
+            const QString price = plan.second;
+            QVERIFY2(InterfaceRoad::waitFor([&] {
+                         QQuickItem *shown = m_road.find(rowName);
+                         QQuickItem *label
+                             = shown ? shown->findChild<QQuickItem *>(QStringLiteral("planPrice")) : nullptr;
+                         return label && label->property("text").toString() == price;
+                     }),
+                     qPrintable(rowName));
+        }
     }
 
     void noQmlWarnings()

@@ -164,9 +164,7 @@ private slots:
         QCOMPARE(user.gift_amount, money);
         QCOMPARE(user.created_at, time);
         const auto plan = API::fromJson<API::Subscribe>(
-            parse("{\"unit_price\":" + value + ",\"traffic\":" + value + ",\"updated_at\":" + value + "}"));
-        // A plan's price is required: null is no price either (planPriceIsRequired).
-        QCOMPARE(plan.unit_price, value == "null" ? API::InvalidAmount : money);
+            parse("{\"traffic\":" + value + ",\"updated_at\":" + value + "}"));
         QCOMPARE(plan.traffic, traffic);
         QCOMPARE(plan.updated_at, time);
         const auto preview = API::fromJson<API::PreOrderResponse>(parse(
@@ -211,12 +209,39 @@ private slots:
         QTEST(item.subscribe.replacement, "expected");
     }
 
-    // A catalogue plan without a price is none to sell: a missing price is invalid there, while
-    // elsewhere a missing amount is 0.
-    void planPriceIsRequired()
+    // A plan's unit price is of the floating kind: a number, and 0 when it is missing or of
+    // another kind (the catalogue's preview then prices the plan); a number below 0 or past the
+    // money range is invalid, and its plan is not offered.
+    void planUnitPrice_data()
     {
-        QVERIFY(!API::isValid(API::fromJson<API::Subscribe>(parse("{\"id\":1}")).unit_price));
-        QVERIFY(!API::isValid(API::fromJson<API::Subscribe>(parse("{\"unit_price\":null}")).unit_price));
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("ordinary") << QByteArray(R"("unit_price":1299)") << 1299.0;
+        QTest::newRow("free") << QByteArray(R"("unit_price":0)") << 0.0;
+        QTest::newRow("missing") << QByteArray(R"("id":1)") << 0.0;
+        QTest::newRow("null") << QByteArray(R"("unit_price":null)") << 0.0;
+        QTest::newRow("numeric text") << QByteArray(R"("unit_price":"1299")") << 0.0;
+        QTest::newRow("boolean") << QByteArray(R"("unit_price":true)") << 0.0;
+        QTest::newRow("object") << QByteArray(R"("unit_price":{})") << 0.0;
+        QTest::newRow("-1") << QByteArray(R"("unit_price":-1)") << API::InvalidAmount;
+        QTest::newRow("1e308") << QByteArray(R"("unit_price":1e308)") << API::InvalidAmount;
+        QTest::newRow("2^53") << QByteArray(R"("unit_price":9007199254740992)") << API::InvalidAmount;
+    }
+
+    void planUnitPrice()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(double, expected);
+        const double price = API::fromJson<API::Subscribe>(parse("{" + members + "}")).unit_price;
+        if (qIsNaN(expected))
+            QVERIFY2(!API::isValid(price), qPrintable(QString::number(price)));
+        else
+            QCOMPARE(price, expected);
+    }
+
+    // Elsewhere too a missing amount is 0.
+    void missingAmountsAreZero()
+    {
         QCOMPARE(API::fromJson<API::User>(parse("{}")).balance, 0.0);
         QCOMPARE(API::fromJson<API::PreOrderResponse>(parse("{\"data\":{}}")).data.amount, 0.0);
     }
