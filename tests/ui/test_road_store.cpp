@@ -570,7 +570,9 @@ private slots:
         QObject *page = storePage();
         QVERIFY(page->property("selectedPaymentIndex").toInt() != WalletRow);
         const QString prePath = QStringLiteral("/v1/public/order/pre");
-        m_road.backend().forceStatus(prePath, 500);
+        QString error;
+        QVERIFY2(HostileCases::apply(m_road.backend(), QStringLiteral("preview-failure"), &error),
+                 qPrintable(error));
         const qsizetype asked = m_road.backend().requestsTo(prePath).size();
         openCheckoutSheet(AnnualPlanId);
         if (QTest::currentTestFailed())

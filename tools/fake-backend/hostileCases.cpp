@@ -356,6 +356,8 @@ const QList<Case> &cases()
                   PlansPath,
                   FakeResponse::envelope(QJsonObject { { "list", plans }, { "total", plans.size() } }));
           } },
+        { "preview-failure", "every order preview answers 500 (the orders themselves go through)",
+          [](FakeBackend &backend) { backend.forceStatus(PreviewPath, 500); } },
         { "route-names",
           "the VIP routes gain one named with a right-to-left override (KU), one with control "
           "characters and one with a 1 MiB name",
