@@ -19,6 +19,9 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
 // The store's road through the real window: the demo user logs in, opens the store from the
@@ -166,6 +169,24 @@ private:
         QVERIFY(m_road.click(QStringLiteral("paymentReturnButton")));
         QVERIFY(InterfaceRoad::waitFor([page] { return !page->property("paymentOverlayOpen").toBool(); }));
         QVERIFY(m_road.openSection(1, QStringLiteral("Store")));
+    }
+
+    // Runs `action` once, when the backend receives the first checkout preview for payment method
+    // `methodId`, before it answers: the preview waits for the backend until the action is done,
+    // however long it takes. Disconnect the result once the action has run.
+    QMetaObject::Connection whilePreviewWaits(int methodId, const std::function<void()> &action)
+    {
+        auto done = std::make_shared<bool>(false);
+        return connect(
+            &m_road.backend(), &FakeBackend::requestReceived, this,
+            [done, methodId, action](const FakeRequest &request) {
+                if (*done || request.path != QLatin1String("/v1/public/order/pre")
+                    || QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
+                        != methodId)
+                    return;
+                *done = true;
+                action();
+            });
     }
 
     // The payment method of the last plan order the backend received (purchase or renewal).
@@ -535,15 +556,10 @@ private slots:
         // The second choice comes while the first method's preview waits for the backend: the
         // click lands from inside that wait, as a user's does.
         bool clickedWhileWaiting = false;
-        const QMetaObject::Connection meanwhile = connect(
-            &m_road.backend(), &FakeBackend::requestReceived, this, [&](const FakeRequest &request) {
-                if (clickedWhileWaiting || request.path != prePath
-                    || QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
-                        != firstMethod)
-                    return;
-                clickedWhileWaiting = true;
-                QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, secondCentre);
-            });
+        const QMetaObject::Connection meanwhile = whilePreviewWaits(firstMethod, [&] {
+            clickedWhileWaiting = true;
+            QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, secondCentre);
+        });
         m_road.backend().delay(prePath, 2000, 1);
         QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(first)));
         QVERIFY(InterfaceRoad::waitFor([&] { return clickedWhileWaiting; }));
@@ -600,24 +616,17 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         StoreHandler *store = StoreHandler::getInstance();
-        const QString prePath = QStringLiteral("/v1/public/order/pre");
         const int cardMethod = store->getPaymentMethod(CardRow).value(QStringLiteral("id")).toInt();
         QQuickItem *submit = m_road.find(QStringLiteral("checkoutSubmitButton"));
         const qsizetype opened = m_browser.opened.size();
         bool pressedWhileWaiting = false;
         bool enabled = false;
         bool clicked = false;
-        // The card's preview is answered only once the user's click has been taken.
-        const QMetaObject::Connection meanwhile = connect(
-            &m_road.backend(), &FakeBackend::requestReceived, this, [&](const FakeRequest &request) {
-                if (pressedWhileWaiting || request.path != prePath
-                    || QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
-                        != cardMethod)
-                    return;
-                pressedWhileWaiting = true;
-                enabled = submit->isEnabled();
-                clicked = m_road.clickItem(submit);
-            });
+        const QMetaObject::Connection meanwhile = whilePreviewWaits(cardMethod, [&] {
+            pressedWhileWaiting = true;
+            enabled = submit->isEnabled();
+            clicked = m_road.clickItem(submit);
+        });
         QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(CardRow)));
         QVERIFY(InterfaceRoad::waitFor([&] { return pressedWhileWaiting; }));
         disconnect(meanwhile);
