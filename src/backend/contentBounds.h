@@ -37,8 +37,8 @@ inline constexpr qsizetype MaxImageReplyChars = 16 * 1024 * 1024;
 // whole) followed by "…".
 QString elided(const QString &text, int maxChars);
 
-// Characters of a version the update screen names (the running one is "1.3.4"), and of an e-mail
-// address.
+// Characters of a version the update screen names (far more than the program's own version, set in
+// CMakeLists.txt, ever needs), and of an e-mail address.
 inline constexpr int MaxVersionChars = 64;
 inline constexpr int MaxEmailChars = 254;
 

@@ -144,9 +144,9 @@ Item {
                   apply: false, label: "Purchase" },
                 { tag: "an action runs", canSubmit: true, actionInProgress: true, previewLoading: false, submit: false,
                   apply: false, label: "Processing..." },
-                // An order placed now would carry the price and coupon of the previous preview.
+                // The backend prices the order: a preview on its way holds back only Apply.
                 { tag: "a preview is loading", canSubmit: true, actionInProgress: false, previewLoading: true,
-                  submit: false, apply: false, label: "Purchase" }
+                  submit: true, apply: false, label: "Purchase" }
             ];
         }
 

@@ -266,7 +266,7 @@ Item {
             clickOn(root.part("applyCouponButton"));
             // Another method is priced again with the applied coupon; the order goes with both.
             clickOn(root.part("paymentRow1"));
-            tryCompare(root.part("checkoutSubmitButton"), "enabled", true);
+            tryCompare(root.part("purchaseDrawer"), "previewLoading", false);
             compare(store.calls.slice(-1), ["preCreateOrder(3,1,3,\"WELCOME10\")"]);
             root.orderAnswers("A1", ["https://pay.example/A1", "url", "", "", ""]);
             store.clearCalls();
@@ -485,23 +485,47 @@ Item {
             compare(store.calls.filter(call => call.startsWith("fetchOrderStatus")), []);
         }
 
-        function test_noSubmitWhileAPriceIsWorkedOut() {
+        // The backend prices the order itself: a click that reaches the sheet while its preview
+        // waits for the backend places it, with the coupon already applied (not the one the
+        // preview is asked for).
+        function test_submitWhileAPriceIsWorkedOut() {
             root.createPage();
             root.openCheckout(0);
-            // A click that reaches the sheet while its preview waits for the backend.
+            root.orderAnswers("A8", ["https://pay.example/A8", "url", "", "", ""]);
             root.reactions.preCreateOrder = function () {
-                compare(root.part("checkoutSubmitButton").enabled, false);
+                verify(root.part("checkoutSubmitButton").enabled);
                 root.part("purchaseDrawer").submitRequested();
             };
             root.part("couponField").text = "SAVE2";
             clickOn(root.part("applyCouponButton"));
-            compare(store.calls.filter(call => call.startsWith("createOrder")), []);
-            compare(root.page.paymentOverlayOpen, false);
+            compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,1,\"\")"]);
+            compare(urlRecorder.urls, ["https://pay.example/A8"]);
+            compare(root.page.paymentState, "waiting");
         }
 
-        // Each method has its fee: a new choice is priced again once the choices settle, and the
-        // order waits for that price. A method the backend will not price leaves the sheet on the
-        // one it did.
+        // Every preview fails: the sheet opens without the failure's text, shows the term's
+        // catalogue figures, and Purchase places the order, which the backend prices.
+        function test_failedPreviewsStillTakeTheOrder() {
+            root.reactions.preCreateOrder = () => store.operationFailed("Failed to calculate order");
+            store.setResult("preCreateOrder", false);
+            root.createPage();
+            root.openCheckout(0);
+            compare(root.part("checkoutErrorText").text, "");
+            compare(root.part("storeErrorText").text, "");
+            compare(findChild(root.part("totalLine"), "amountValue").text, "¥12.99");
+            compare(root.part("checkoutSubtitle").text, "¥12.99");
+            verify(root.part("checkoutSubmitButton").enabled);
+            root.orderAnswers("A10", ["https://pay.example/A10", "url", "", "", ""]);
+            store.clearCalls();
+            root.submit();
+            compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,1,\"\")"]);
+            compare(urlRecorder.urls, ["https://pay.example/A10"]);
+            compare(root.page.paymentState, "waiting");
+        }
+
+        // Each method has its fee: a new choice is priced again once the choices settle. Until the
+        // chosen method is priced (or when the backend will not price it) the sheet shows the term's
+        // catalogue figures, never a total priced for another method, and Purchase stays enabled.
         function test_methodChoicePricesAgain() {
             root.createPage();
             const totals = { 1: 12.99, 3: 13.31 };
@@ -516,32 +540,32 @@ Item {
             compare(total(), "¥12.99");
             store.clearCalls();
 
-            // Quick choices make one request, for the last one; no order meanwhile.
+            // Quick choices make one request, for the last one.
             clickOn(root.part("paymentRow1"));
             clickOn(root.part("paymentRow0"));
             clickOn(root.part("paymentRow1"));
-            compare(root.part("checkoutSubmitButton").enabled, false);
+            verify(root.part("checkoutSubmitButton").enabled);
             verify(root.part("totalLine").busy);
-            root.part("purchaseDrawer").submitRequested();
-            compare(store.calls, []);
-            tryCompare(root.part("checkoutSubmitButton"), "enabled", true);
+            tryCompare(root.part("purchaseDrawer"), "previewLoading", false);
             compare(store.calls, ["preCreateOrder(3,1,3,\"\")"]);
             compare(total(), "¥13.31");
             compare(root.part("checkoutSubtitle").text, "¥13.31");
 
-            // The backend will not price the other method: the choice goes back to the card.
+            // The backend will not price the other method: the choice stays, the reason shows, and
+            // the card's total gives way to the term's catalogue figures.
             store.clearCalls();
             root.reactions.preCreateOrder = () => store.operationFailed("Payment method is not available");
             store.setResult("preCreateOrder", false);
             clickOn(root.part("paymentRow0"));
-            tryCompare(root.page, "selectedPaymentIndex", 1);
+            tryCompare(root.part("checkoutErrorText"), "text", "Payment method is not available");
+            compare(root.page.selectedPaymentIndex, 0);
             compare(store.calls, ["preCreateOrder(3,1,1,\"\")"]);
-            compare(root.part("checkoutErrorText").text, "Payment method is not available");
-            compare(total(), "¥13.31");
+            compare(total(), "¥12.99");
+            compare(root.part("checkoutSubtitle").text, "¥12.99");
             verify(root.part("checkoutSubmitButton").enabled);
             root.orderAnswers("A9", ["https://pay.example/A9", "url", "", "", ""]);
             root.submit();
-            compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,3,\"\")"]);
+            compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,1,\"\")"]);
         }
 
         function test_trafficReset() {

@@ -322,6 +322,42 @@ const QList<Case> &cases()
                                                 { "reset_time", QStringLiteral("99999999999999999") },
                                                 { "subscribe", summary } }) } }));
           } },
+        // Figures of 0 or less that mean something: no limit, no expiry, no reset.
+        { "unlimited-plan",
+          "the first subscription with -1 for its traffic and expiry, 0 for its reset and -1 bytes "
+          "downloaded: no traffic limit, no expiry, no reset",
+          [](FakeBackend &backend) {
+              backend.respond(
+                  UserSubscribePath,
+                  FakeResponse::envelope(QJsonObject { { "list",
+                                                         demoSubscriptionsWith(backend,
+                                                                               { { "traffic", -1 },
+                                                                                 { "expire_time", -1 },
+                                                                                 { "reset_time", 0 },
+                                                                                 { "download", -1 } }) } }));
+          } },
+        // Catalogue prices the client reads as 0: the previews price those plans.
+        { "plan-without-price",
+          "the catalogue sends VIP Monthly without unit_price and Family Sharing's as text; the previews "
+          "price them as usual",
+          [](FakeBackend &backend) {
+              QJsonArray plans = backend.data().value(QStringLiteral("plans")).toArray();
+              for (qsizetype i = 0; i < plans.size(); ++i) {
+                  QJsonObject plan = plans.at(i).toObject();
+                  const int id = plan.value(QLatin1String("id")).toInt();
+                  if (id == 3)
+                      plan.remove(QStringLiteral("unit_price"));
+                  else if (id == 5)
+                      plan.insert(QStringLiteral("unit_price"),
+                                  QString::number(plan.value(QLatin1String("unit_price")).toInt()));
+                  plans.replace(i, plan);
+              }
+              backend.respond(
+                  PlansPath,
+                  FakeResponse::envelope(QJsonObject { { "list", plans }, { "total", plans.size() } }));
+          } },
+        { "preview-failure", "every order preview answers 500 (the orders themselves go through)",
+          [](FakeBackend &backend) { backend.forceStatus(PreviewPath, 500); } },
         { "route-names",
           "the VIP routes gain one named with a right-to-left override (KU), one with control "
           "characters and one with a 1 MiB name",

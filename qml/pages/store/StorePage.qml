@@ -51,8 +51,8 @@ Item {
     readonly property bool hasOrderPreview: !root.resetTrafficMode
                                             && pricing.pricedFor(root.selectedSubIndex, root.selectedPlanOptionIndex,
                                                                  root.selectedPaymentIndex, root.appliedCoupon)
-    // What the sheet's total shows is the chosen method's: priced for it, or nothing to price yet
-    // (a traffic reset, or no method).
+    // The sheet's figures are the chosen method's: priced for it, or nothing to price (a traffic
+    // reset, or no method). Otherwise the sheet shows the term's catalogue figures.
     readonly property bool checkoutAmountKnown: root.resetTrafficMode || root.selectedPaymentIndex < 0
                                                 || root.hasOrderPreview
     property bool previewLoading: false
@@ -288,10 +288,6 @@ Item {
     // The error line above the catalogue (hidden while the checkout sheet shows its own).
     function setErrorLine(text) {
         catalogView.errorText = text;
-    }
-
-    function errorLine() {
-        return catalogView.errorText;
     }
 
     function refreshStoreData(force) {

@@ -107,7 +107,8 @@ private slots:
     }
 
     // Each figure's range, as the records read it: `money` for amounts of money and points,
-    // `traffic` for bytes, `time` for times (NaN and API::InvalidInt64: invalid).
+    // `traffic` for bytes, `time` for times (NaN and API::InvalidInt64: invalid). Traffic and times
+    // of 0 or less are readings (no limit, none), kept as received.
     void figuresOutOfRange_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -120,9 +121,16 @@ private slots:
         QTest::newRow("ordinary") << QByteArray("1999") << 1999.0 << qint64(1999) << qint64(1999);
         QTest::newRow("a fraction of a cent") << QByteArray("0.5") << 0.5 << qint64(1) << qint64(1);
         QTest::newRow("null") << QByteArray("null") << 0.0 << qint64(0) << qint64(0);
-        QTest::newRow("negative") << QByteArray("-1299") << noMoney << none << none;
+        QTest::newRow("-1") << QByteArray("-1") << noMoney << qint64(-1) << qint64(-1);
+        QTest::newRow("negative") << QByteArray("-1299") << noMoney << qint64(-1299) << qint64(-1299);
+        // The lowest 64-bit number marks an invalid figure; received, it reads one higher.
+        QTest::newRow("lowest 64-bit number")
+            << QByteArray("-9223372036854775808") << noMoney << std::numeric_limits<qint64>::min() + 1
+            << std::numeric_limits<qint64>::min() + 1;
         QTest::newRow("1e308") << QByteArray("1e308") << noMoney << none << none;
         QTest::newRow("-1e308") << QByteArray("-1e308") << noMoney << none << none;
+        QTest::newRow("below the 64-bit range as text")
+            << QByteArray("\"-9223372036854775809\"") << noMoney << none << none;
         QTest::newRow("2^53 - 1") << QByteArray("9007199254740991") << 9007199254740991.0
                                   << qint64(9007199254740991) << none;
         QTest::newRow("2^53") << QByteArray("9007199254740992") << noMoney << qint64(9007199254740992)
@@ -137,7 +145,7 @@ private slots:
                                    << qint64(253402300800000) << none;
         // The floating kind takes no text; the 64-bit kind takes decimal text in its range.
         QTest::newRow("numeric text") << QByteArray("\"1299\"") << noMoney << qint64(1299) << qint64(1299);
-        QTest::newRow("negative text") << QByteArray("\"-5\"") << noMoney << none << none;
+        QTest::newRow("negative text") << QByteArray("\"-5\"") << noMoney << qint64(-5) << qint64(-5);
         QTest::newRow("boolean") << QByteArray("true") << noMoney << none << none;
         QTest::newRow("array") << QByteArray("[1]") << noMoney << none << none;
     }
@@ -155,9 +163,7 @@ private slots:
         QCOMPARE(user.gift_amount, money);
         QCOMPARE(user.created_at, time);
         const auto plan = API::fromJson<API::Subscribe>(
-            parse("{\"unit_price\":" + value + ",\"traffic\":" + value + ",\"updated_at\":" + value + "}"));
-        // A plan's price is required: null is no price either (planPriceIsRequired).
-        QCOMPARE(plan.unit_price, value == "null" ? API::InvalidAmount : money);
+            parse("{\"traffic\":" + value + ",\"updated_at\":" + value + "}"));
         QCOMPARE(plan.traffic, traffic);
         QCOMPARE(plan.updated_at, time);
         const auto preview = API::fromJson<API::PreOrderResponse>(parse(
@@ -202,12 +208,39 @@ private slots:
         QTEST(item.subscribe.replacement, "expected");
     }
 
-    // A catalogue plan without a price is none to sell: a missing price is invalid there, while
-    // elsewhere a missing amount is 0.
-    void planPriceIsRequired()
+    // A plan's unit price is of the floating kind: a number, and 0 when it is missing or of
+    // another kind (the catalogue's preview then prices the plan); a number below 0 or past the
+    // money range is invalid, and its plan is not offered.
+    void planUnitPrice_data()
     {
-        QVERIFY(!API::isValid(API::fromJson<API::Subscribe>(parse("{\"id\":1}")).unit_price));
-        QVERIFY(!API::isValid(API::fromJson<API::Subscribe>(parse("{\"unit_price\":null}")).unit_price));
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("ordinary") << QByteArray(R"("unit_price":1299)") << 1299.0;
+        QTest::newRow("free") << QByteArray(R"("unit_price":0)") << 0.0;
+        QTest::newRow("missing") << QByteArray(R"("id":1)") << 0.0;
+        QTest::newRow("null") << QByteArray(R"("unit_price":null)") << 0.0;
+        QTest::newRow("numeric text") << QByteArray(R"("unit_price":"1299")") << 0.0;
+        QTest::newRow("boolean") << QByteArray(R"("unit_price":true)") << 0.0;
+        QTest::newRow("object") << QByteArray(R"("unit_price":{})") << 0.0;
+        QTest::newRow("-1") << QByteArray(R"("unit_price":-1)") << API::InvalidAmount;
+        QTest::newRow("1e308") << QByteArray(R"("unit_price":1e308)") << API::InvalidAmount;
+        QTest::newRow("2^53") << QByteArray(R"("unit_price":9007199254740992)") << API::InvalidAmount;
+    }
+
+    void planUnitPrice()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(double, expected);
+        const double price = API::fromJson<API::Subscribe>(parse("{" + members + "}")).unit_price;
+        if (qIsNaN(expected))
+            QVERIFY2(!API::isValid(price), qPrintable(QString::number(price)));
+        else
+            QCOMPARE(price, expected);
+    }
+
+    // Elsewhere too a missing amount is 0.
+    void missingAmountsAreZero()
+    {
         QCOMPARE(API::fromJson<API::User>(parse("{}")).balance, 0.0);
         QCOMPARE(API::fromJson<API::PreOrderResponse>(parse("{\"data\":{}}")).data.amount, 0.0);
     }
