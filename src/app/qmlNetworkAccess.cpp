@@ -1,5 +1,6 @@
 #include "qmlNetworkAccess.h"
 
+#include "addressRules.h"
 #include "interfaceFetches.h"
 #include "log.h"
 #include "networkHandler.h"
@@ -116,8 +117,14 @@ private:
             return;
         collect();
         QString refusal;
-        const bool late
-            = m_inner->error() != NoError && ReplyLimits::refusal(m_inner) == ReplyLimits::Refusal::Deadline;
+        const ReplyLimits::Refusal bound
+            = m_inner->error() != NoError ? ReplyLimits::refusal(m_inner) : ReplyLimits::Refusal::None;
+        // A refused hop was logged where it was refused.
+        if (bound == ReplyLimits::Refusal::Redirect) {
+            fail(InsecureRedirectError, QStringLiteral("The picture was refused"));
+            return;
+        }
+        const bool late = bound == ReplyLimits::Refusal::Deadline;
         if (m_inner->error() != NoError && !m_tooLarge && !late) {
             fail(m_inner->error(), m_inner->errorString());
             return;
@@ -183,9 +190,16 @@ protected:
         const QUrl url = request.url();
         const bool inline_ = url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0
             && PictureGate::isInlineAddress(url.toString());
-        if ((inline_ || InterfaceFetches::isAllowed(url)) && operation == GetOperation)
-            return new GatedPictureReply(
-                QNetworkAccessManager::createRequest(operation, request, outgoingData), this);
+        if ((inline_ || InterfaceFetches::isAllowed(url)) && operation == GetOperation) {
+            // Where a redirect leads is the host's choice: each hop must be an address the
+            // interface fetches on purpose, as the first one had to be.
+            QNetworkRequest gated(request);
+            gated.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                               QNetworkRequest::UserVerifiedRedirectPolicy);
+            QNetworkReply *inner = QNetworkAccessManager::createRequest(operation, gated, outgoingData);
+            AddressRules::guardRedirects(inner, InterfaceFetches::isAllowed);
+            return new GatedPictureReply(inner, this);
+        }
         ++refusedCount;
         qWarning().noquote() << "[Main] The interface does not fetch"
                              << redactSecrets(url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment

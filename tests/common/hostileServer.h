@@ -32,6 +32,7 @@ struct HostileReply
     int intervalMs = 50;
     qsizetype resetAfter = 0;
     bool announceLength = true; // without it the body ends when the connection closes
+    QByteArray location; // sent as the Location header when not empty
 
     static HostileReply whole(const QByteArray &body, int status = 200,
                               const QByteArray &contentType = "application/json")
@@ -54,6 +55,12 @@ struct HostileReply
     {
         HostileReply reply;
         reply.mode = Mode::Silent;
+        return reply;
+    }
+    static HostileReply redirect(const QByteArray &location, int status = 302)
+    {
+        HostileReply reply = whole(QByteArray(), status, "text/plain");
+        reply.location = location;
         return reply;
     }
     static HostileReply resetMidBody(const QByteArray &body, qsizetype resetAfter)
@@ -126,6 +133,8 @@ private:
             return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Hostile\r\n";
         head += "Content-Type: " + reply.contentType + "\r\n";
+        if (!reply.location.isEmpty())
+            head += "Location: " + reply.location + "\r\n";
         if (reply.announceLength)
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
