@@ -65,6 +65,11 @@ NetworkError::NetworkError(QNetworkReply *reply)
         m_errorCode = QNetworkReply::RemoteHostClosedError;
         m_message = QByteArrayLiteral("Connection closed before the whole reply arrived");
         return;
+    case ReplyLimits::Refusal::Redirect:
+        // Qt's own wording for the redirects it refuses by itself.
+        m_errorCode = QNetworkReply::InsecureRedirectError;
+        m_message = QByteArrayLiteral("Insecure redirect");
+        return;
     case ReplyLimits::Refusal::None:
         break;
     }

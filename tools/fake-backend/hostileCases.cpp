@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <functional>
 
@@ -105,6 +107,25 @@ void iconMethod(FakeBackend &backend, const QString &icon)
                                              { "fee_amount", 0 } } };
     backend.respond(PaymentMethodPath,
                     FakeResponse::envelope(QJsonObject { { "list", methods }, { "total", methods.size() } }));
+}
+
+// A host on this machine (host:port) that takes every connection and never says a word; it lives
+// as long as the backend, which finds it as its child "silentHost" (its connections are the
+// server's children). What the client sends is read and dropped, so it never waits on a full
+// buffer.
+QString silentHost(FakeBackend &backend)
+{
+    auto *server = new QTcpServer(&backend);
+    server->setObjectName(QStringLiteral("silentHost"));
+    if (!server->listen(QHostAddress::LocalHost, 0))
+        return QString();
+    QObject::connect(server, &QTcpServer::newConnection, server, [server] {
+        while (QTcpSocket *socket = server->nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    return QStringLiteral("127.0.0.1:%1").arg(server->serverPort());
 }
 
 // A picture on this machine that an SVG icon names; whoever decodes the icon opens it.
@@ -262,6 +283,10 @@ const QList<Case> &cases()
         { "svg-icon-fifo", "a payment icon in SVG that draws a FIFO nobody writes to",
           [](FakeBackend &backend) {
               iconMethod(backend, inlineAddress("svg+xml", HostilePictures::svgWithImages({ fifoPath() })));
+          } },
+        { "silent-icon", "a payment icon on an https host that takes the connection and never answers",
+          [](FakeBackend &backend) {
+              iconMethod(backend, QStringLiteral("https://%1/icons/card.png").arg(silentHost(backend)));
           } },
         { "scan-jpeg", "a pop-up picture: a 2048 x 2048 progressive JPEG of 40,900 scans (650 KB)",
           [](FakeBackend &backend) {
