@@ -19,11 +19,12 @@ QtObject {
     property Item previous: null
     property bool keyboardFocus: false
 
-    // Focus that came from the keyboard; a control of Qt Quick Controls tells it apart, a text
-    // field by the reason it took the focus.
+    // Focus that came from the keyboard (focusOrigin), on whatever kind of item holds it.
     function keyboardFocused(item) {
-        if (!item)
+        if (!item || !item.activeFocus)
             return false;
+        if (typeof focusOrigin !== "undefined" && focusOrigin)
+            return focusOrigin.keyboard;
         if (item.visualFocus !== undefined)
             return item.visualFocus === true;
         return item.focusReason === Qt.TabFocusReason || item.focusReason === Qt.BacktabFocusReason;
