@@ -336,5 +336,31 @@ Item {
             keyClick(Qt.Key_Escape);
             tryCompare(root.drawer, "visible", false);
         }
+
+        // Opened again after the keyboard was on Purchase, the sheet starts where it first did: no
+        // control holds the keyboard unseen, one key buys nothing, and Tab starts at the first
+        // method. A plan and the traffic reset (no coupon) alike.
+        function test_reopensAtItsStart_data() {
+            return [{ tag: "a plan", couponEnabled: true }, { tag: "the traffic reset", couponEnabled: false }];
+        }
+
+        function test_reopensAtItsStart(data) {
+            root.drawer.couponEnabled = data.couponEnabled;
+            root.drawer.canSubmit = true;
+            root.openSheet();
+            const submit = root.part("checkoutSubmitButton");
+            verify(tabTo(submit), "Tab reaches Purchase");
+            keyClick(Qt.Key_Escape);
+            tryCompare(root.drawer, "visible", false);
+
+            root.openSheet();
+            verify(root.drawer.activeFocus, "the sheet holds the keyboard");
+            verify(!submit.activeFocus, "Purchase does not");
+            keyClick(Qt.Key_Space);
+            keyClick(Qt.Key_Return);
+            compare(submitSpy.count, 0);
+            keyClick(Qt.Key_Tab);
+            verify(root.part("paymentRow0").activeFocus, "the first Tab reaches the first method");
+        }
     }
 }
