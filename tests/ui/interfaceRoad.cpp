@@ -352,6 +352,19 @@ bool InterfaceRoad::tabTo(const QString &objectName, int steps)
     return false;
 }
 
+QList<QQuickItem *> InterfaceRoad::ringsShown() const
+{
+    QList<QQuickItem *> rings;
+    if (m_window)
+        collectItems(m_window->contentItem(), QStringLiteral("focusRing"), &rings);
+    QList<QQuickItem *> controls;
+    for (QQuickItem *ring : std::as_const(rings)) {
+        if (ring->isVisible() && ring->opacity() > 0.0)
+            controls.append(ring->property("control").value<QQuickItem *>());
+    }
+    return controls;
+}
+
 bool InterfaceRoad::menuSlidAway(int timeoutMs) const
 {
     return waitFor(
