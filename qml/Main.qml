@@ -166,6 +166,9 @@ Window {
     // log-in while the window was in the background) has nothing to give it back to as it closes:
     // the page shown takes it, as after a log-in, instead of the window's frame.
     function keyboardToShellIfLost() {
+        // A dialog also closes as the window is torn down, when there is no window left to ask.
+        if (!mainWindow)
+            return;
         const focused = mainWindow.activeFocusItem;
         if (mainWindow.mainContentReady && mainWindow.mainContent.visible
                 && (!focused || !focused.visible || focused === mainWindow.contentItem
