@@ -352,6 +352,14 @@ bool InterfaceRoad::tabTo(const QString &objectName, int steps)
     return false;
 }
 
+bool InterfaceRoad::keyboardReaches(const QString &objectName, int timeoutMs)
+{
+    const bool reached = waitFor([&] { return focusedName() == objectName; }, timeoutMs);
+    if (!reached)
+        qWarning() << "[InterfaceRoad] the keyboard is on" << focused() << "not on" << objectName;
+    return reached;
+}
+
 QList<QQuickItem *> InterfaceRoad::ringsShown() const
 {
     QList<QQuickItem *> rings;

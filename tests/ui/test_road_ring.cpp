@@ -24,15 +24,6 @@ private:
     InterfaceRoad m_road;
     BrowserStandIn m_browser;
 
-    bool keyboardOn(const QString &objectName)
-    {
-        const bool reached
-            = InterfaceRoad::waitFor([&] { return m_road.focusedName() == objectName; }, 20000);
-        if (!reached)
-            qWarning() << "the keyboard is on" << m_road.focused() << "not on" << objectName;
-        return reached;
-    }
-
     // Once the window has drawn what the last step changed: no ring anywhere.
     bool noRing(const char *where)
     {
@@ -49,7 +40,7 @@ private:
     // The ring on the control that holds the keyboard, and on nothing else.
     bool ringOn(const QString &objectName)
     {
-        if (!keyboardOn(objectName))
+        if (!m_road.keyboardReaches(objectName))
             return false;
         const bool alone = InterfaceRoad::waitFor([&] {
             const QList<QQuickItem *> shown = m_road.ringsShown();
@@ -164,7 +155,7 @@ private slots:
         QVERIFY(m_road.click(QStringLiteral("loginButton")));
         QVERIFY(InterfaceRoad::waitFor([] { return AuthHandler::getInstance()->isLoggedIn(); }));
         QVERIFY(m_road.closeAnnouncementPopup());
-        QVERIFY(keyboardOn(QStringLiteral("powerButton")));
+        QVERIFY(m_road.keyboardReaches(QStringLiteral("powerButton")));
         QVERIFY(m_road.waitUntilUncovered());
         QVERIFY(noRing("the greeting closed"));
 
@@ -175,7 +166,7 @@ private slots:
         QVERIFY(m_road.click(QStringLiteral("autoRouteRow")));
         QVERIFY(InterfaceRoad::waitFor(
             [this] { return !m_road.find(QStringLiteral("nodePickerPage"))->isVisible(); }));
-        QVERIFY(keyboardOn(QStringLiteral("powerButton")));
+        QVERIFY(m_road.keyboardReaches(QStringLiteral("powerButton")));
         QVERIFY(noRing("a route chosen"));
 
         // A purchase: the payment screen, and back to the store.
@@ -186,11 +177,11 @@ private slots:
         QVERIFY(sheetAtRest());
         QVERIFY(m_road.click(QStringLiteral("checkoutSubmitButton")));
         QVERIFY(waitingForPayment());
-        QVERIFY(keyboardOn(QStringLiteral("paymentReturnButton")));
+        QVERIFY(m_road.keyboardReaches(QStringLiteral("paymentReturnButton")));
         QVERIFY(noRing("the payment screen"));
         QVERIFY(m_road.click(QStringLiteral("paymentReturnButton")));
         QVERIFY(backInTheStore());
-        QVERIFY(keyboardOn(QStringLiteral("planRow0")));
+        QVERIFY(m_road.keyboardReaches(QStringLiteral("planRow0")));
         QVERIFY(noRing("back in the store"));
 
         // A ticket's sheet, and its back button.
