@@ -72,6 +72,7 @@ Item {
             if (root.page)
                 root.page.destroy();
             root.page = null;
+            host.visible = true;
             wait(0);
         }
 
@@ -694,6 +695,64 @@ Item {
             keyClick(Qt.Key_Return);
             compare(root.page.paymentOverlayOpen, true);
             tryCompare(root.part("paymentReturnButton"), "activeFocus", true);
+        }
+
+        // The payment screen left by the keyboard, from every state that offers a way out: the
+        // keyboard goes to what was bought, its ring in sight, and Tab goes on from there. Escape
+        // leaves the wait as "Return to Store" does; it does nothing while the order is made.
+        function test_keyboardLeavesThePaymentScreenOnWhatWasBought_data() {
+            return [
+                { tag: "Return to Store", leave: Qt.Key_Return, to: "planRow2" },
+                { tag: "Escape while waiting", leave: Qt.Key_Escape, to: "planRow2" },
+                { tag: "OK once paid", status: 2, leave: Qt.Key_Return, to: "planRow2" },
+                { tag: "OK once paid, by Space", status: 2, leave: Qt.Key_Space, to: "planRow2" },
+                { tag: "OK after a failed payment", status: 3, leave: Qt.Key_Return, to: "planRow2" },
+                { tag: "OK after the wait ran out", timeout: true, leave: Qt.Key_Return, to: "planRow2" },
+                { tag: "the traffic reset, Return to Store", reset: true, leave: Qt.Key_Return,
+                  to: "resetTrafficCard" },
+                { tag: "Escape while the order is made", opening: true, leave: Qt.Key_Escape, stays: true }
+            ];
+        }
+
+        function test_keyboardLeavesThePaymentScreenOnWhatWasBought(data) {
+            root.createPage();
+            // As in the window, the page leaves sight while the payment screen covers it.
+            host.visible = Qt.binding(() => !root.page || !root.page.paymentOverlayOpen);
+            const chosen = root.part(data.reset ? "resetTrafficCard" : "planRow2");
+            verify(tabTo(chosen), "Tab reaches the offer");
+            keyClick(Qt.Key_Return);
+            tryCompare(root.part("noRefundUnderstandButton"), "activeFocus", true);
+            keyClick(Qt.Key_Return);
+            tryCompare(root.part("purchaseDrawer"), "opened", true);
+            if (data.opening)
+                root.reactions.createOrder = () => store.orderCreated("A1");
+            else
+                root.orderAnswers("A1", ["https://pay.example/A1", "url", "", "", ""]);
+            verify(tabTo(root.part("checkoutSubmitButton")), "Tab reaches Purchase");
+            keyClick(Qt.Key_Return);
+            compare(root.page.paymentState, data.opening ? "opening" : "waiting");
+            // The sheet has slid away beneath the screen.
+            tryCompare(root.part("purchaseDrawer"), "visible", false);
+            if (data.status)
+                store.orderStatusUpdated("A1", data.status);
+            if (data.timeout)
+                root.page.paymentPollAttempts = root.page.paymentPollMaxAttempts;
+            const holder = root.part(data.opening ? "paymentOverlay"
+                                     : data.status || data.timeout ? "paymentOkButton" : "paymentReturnButton");
+            tryCompare(holder, "activeFocus", true);
+
+            keyClick(data.leave);
+            if (data.stays) {
+                compare(root.page.paymentOverlayOpen, true);
+                return;
+            }
+            compare(root.page.paymentOverlayOpen, false);
+            const target = root.part(data.to);
+            tryVerify(() => target.activeFocus, 2000, "the keyboard is on " + data.to);
+            verify(ringShown(target), "with its ring");
+            keyClick(Qt.Key_Tab);
+            verify(root.page.Window.activeFocusItem !== target && root.page.Window.activeFocusItem !== null,
+                   "Tab goes on from there");
         }
 
         // Up and Down go from term to term, Home and End to the first and the last, at either end

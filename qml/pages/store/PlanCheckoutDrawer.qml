@@ -93,6 +93,12 @@ Drawer {
         return root.rules().paymentGlyph(paymentMethod, Translations.isChineseLanguage());
     }
 
+    // Up, Down, Home and End go from method to method, as in any group of radio buttons; the
+    // keyboard's Space or Return chooses one.
+    readonly property RowKeys paymentKeys: RowKeys {
+        repeater: paymentRepeater
+    }
+
     edge: Qt.BottomEdge
     modal: true
     // Takes the keyboard when it opens, so that Escape closes it.
@@ -225,6 +231,7 @@ Drawer {
                     spacing: 4
 
                     Repeater {
+                        id: paymentRepeater
                         objectName: "paymentRows"
                         // Rebuilt only when the list of names changes.
                         model: root.paymentRowModel(store.paymentMethodNames)
@@ -250,6 +257,10 @@ Drawer {
                             onClicked: {
                                 if (paymentRow.sheet)
                                     paymentRow.sheet.paymentSelected(paymentRow.methodIndex);
+                            }
+                            Keys.onPressed: event => {
+                                if (paymentRow.sheet)
+                                    paymentRow.sheet.paymentKeys.handle(event, paymentRow.methodIndex);
                             }
                         }
                     }
@@ -296,6 +307,11 @@ Drawer {
                         Accessible.name: Translations.t("enter_coupon")
                         // Only the user's edits: resetCoupon() does not count.
                         onTextEdited: root.errorClearRequested()
+                        // Return applies the code, as the button beside it does when it can.
+                        onAccepted: {
+                            if (root.applyCouponEnabled)
+                                root.couponApplyRequested(couponField.text.trim());
+                        }
 
                         // Its fill alone hardly changes with the focus.
                         FocusRing {

@@ -354,6 +354,12 @@ Item {
         flow.openResetTrafficCheckout();
     }
 
+    // The page's next step for the keyboard, when it is handed over (the payment screen left, the
+    // shell's page shown): what was being bought, else the first control.
+    function takeKeyboardFocus(reason) {
+        catalogView.takeKeyboardFocus(reason);
+    }
+
     onActiveChanged: {
         if (root.active) {
             root.syncCurrentUserSubscription();

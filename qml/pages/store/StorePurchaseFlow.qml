@@ -457,5 +457,6 @@ Item {
         orderNo: flow.page.paymentOrderNo
         onReturnRequested: flow.returnToStoreFromPayment()
         onOkRequested: flow.resetPaymentOverlay()
+        onKeyboardReleased: flow.page.takeKeyboardFocus(Qt.OtherFocusReason)
     }
 }
