@@ -1,6 +1,7 @@
 #include "announcementHandler.h"
 #include "authHandler.h"
 #include "fakeApplicationObjects.h"
+#include "focusOrigin.h"
 #include "languageFonts.h"
 #include "qmlContext.h"
 #include "qmlUseScanner.h"
@@ -70,6 +71,7 @@ const Row rows[] = {
       StandIn::Fake,
       { "availableChanged", "lastTranslations", "translationPushes" } },
     { "languageFonts", &LanguageFonts::staticMetaObject, StandIn::RealObject, {} },
+    { "focusOrigin", &FocusOrigin::staticMetaObject, StandIn::RealObject, {} },
     // A map built by the same function in the harness and in the program.
     { "appInfo", nullptr, StandIn::RealObject, {} },
 };
