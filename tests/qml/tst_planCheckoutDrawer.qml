@@ -385,19 +385,16 @@ Item {
 
         // Return in the coupon field applies its code, as the button does, and only when the
         // button could.
-        function test_returnInTheCouponFieldApplies_data() {
-            return [{ tag: "ready", canSubmit: true, applied: ["SAVE2"] },
-                    { tag: "nothing to apply it to", canSubmit: false, applied: [] }];
-        }
-
-        function test_returnInTheCouponFieldApplies(data) {
-            root.drawer.canSubmit = data.canSubmit;
+        // The code is applied by Apply alone: Return in the field sends nothing, and the keyboard
+        // stays where the user types.
+        function test_returnInTheCouponFieldAppliesNothing() {
+            root.drawer.canSubmit = true;
             root.openSheet();
             verify(tabTo(root.part("couponField")));
             for (const character of "SAVE2")
                 keyClick(character);
             keyClick(Qt.Key_Return);
-            compare(couponSpy.signalArguments.map(args => args[0]), data.applied);
+            compare(couponSpy.count, 0);
             verify(root.part("couponField").activeFocus, "the keyboard stays in the field");
         }
 

@@ -307,11 +307,6 @@ Drawer {
                         Accessible.name: Translations.t("enter_coupon")
                         // Only the user's edits: resetCoupon() does not count.
                         onTextEdited: root.errorClearRequested()
-                        // Return applies the code, as the button beside it does when it can.
-                        onAccepted: {
-                            if (root.applyCouponEnabled)
-                                root.couponApplyRequested(couponField.text.trim());
-                        }
 
                         // Its fill alone hardly changes with the focus.
                         FocusRing {
