@@ -23,7 +23,7 @@ const QString Code = QStringLiteral("123456");
 
 // The views a page's own buttons and links open, in the real window with the keyboard alone: the
 // connection page's "Sign in", "Don't have an account? Register", "Forgot Password?", "Back to
-// Login", a registration and a password reset sent from their fields with Return, the free plan
+// Login", a registration and a password reset made by the keyboard, the free plan
 // claimed, "Reset Traffic". Each time the keyboard goes along to what now shows (its first field,
 // its next step, the power control), never left behind on a control out of sight; by the pointer
 // the same links leave it at the new view's start, from where Tab reaches the first field.
@@ -69,14 +69,16 @@ private:
         return reached;
     }
 
-    // A registration or a reset, in `view`, from its fields alone: Return in the e-mail field sends
-    // the code, in the code field checks it, in the confirmation sends the password. Each step
-    // takes the keyboard in its first field.
+    // A registration or a reset, in `view`, by the keyboard alone: Return on "Send Code" sends the
+    // code, in the code field checks it, in the confirmation sends the password. Each step takes
+    // the keyboard in its first field.
     bool codeFlowByKeys(const QString &view, const QString &password)
     {
         if (!keyboardOn(QStringLiteral("emailField"), view))
             return false;
         m_road.type(NewcomerEmail);
+        if (!m_road.tabTo(QStringLiteral("sendCodeButton"), 3))
+            return false;
         m_road.press(Qt::Key_Return);
         if (!keyboardOn(QStringLiteral("codeField"), view))
             return false;
@@ -131,9 +133,9 @@ private slots:
                  QStringLiteral("someone"));
     }
 
-    // "Don't have an account? Register", then the whole registration from its fields: Return in
-    // the e-mail field sends the code, in the code field checks it, in the confirmation creates
-    // the account; each step takes the keyboard in its first field, and the new account's
+    // "Don't have an account? Register", then the whole registration by the keyboard: Return on
+    // "Send Code" sends the code, in the code field checks it, in the confirmation creates the
+    // account; each step takes the keyboard in its first field, and the new account's
     // connection page takes it on its power control, as after a log-in.
     void registerByKeys()
     {
@@ -159,7 +161,7 @@ private slots:
         QCOMPARE(m_road.focusedName(), QStringLiteral("nodeSelectorButton"));
     }
 
-    // Logged out, "Forgot Password?" and the whole reset from its fields; once the password is
+    // Logged out, "Forgot Password?" and the whole reset by the keyboard; once the password is
     // reset the keyboard is on "Back to Login", which brings back the log-in view with the
     // keyboard in its e-mail field.
     void resetByKeys()
@@ -218,7 +220,7 @@ private slots:
     }
 
     // Logged in with the demo plan, "Reset Traffic" on the plan card opens the store: the keyboard
-    // goes along to the store's start, and Tab goes on into the store.
+    // goes along into the store, and Tab goes on in it.
     void resetTrafficTakesTheKeyboardToTheStore()
     {
         QVERIFY(m_road.tabTo(QStringLiteral("emailField")));
@@ -233,12 +235,17 @@ private slots:
         m_road.press(Qt::Key_Return);
         QVERIFY(InterfaceRoad::waitFor(
             [this] { return m_road.textOf(QStringLiteral("headerTitle")) == QLatin1String("Store"); }));
-        QVERIFY(keyboardAtTheStartOf(QStringLiteral("storePage")));
+        // The store takes the keyboard: at its start while the catalogue loads, else on the reset
+        // offer it opened for.
+        QQuickItem *store = m_road.find(QStringLiteral("storePage"));
+        QVERIFY(InterfaceRoad::waitFor([&] {
+            QQuickItem *focused = m_road.focused();
+            return focused && (focused == store || store->isAncestorOf(focused));
+        }));
         // Once the catalogue is in, Tab goes on into the store.
         QVERIFY(m_road.waitUntilUncovered(20000));
         QVERIFY(m_road.waitForItem(QStringLiteral("planLabel"), 20000));
         m_road.press(Qt::Key_Tab);
-        QQuickItem *store = m_road.find(QStringLiteral("storePage"));
         QVERIFY2(store->isAncestorOf(m_road.focused()), qPrintable(m_road.focusedName()));
         QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
     }

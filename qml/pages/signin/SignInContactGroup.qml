@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 
 import appclient
@@ -13,8 +12,6 @@ ColumnLayout {
     property bool phoneMode: false
     property string phonePrefix: "CN +86"
     property url phonePrefixFlag: ""
-    // The button Return in the e-mail field clicks (while it is enabled); none: Return does nothing.
-    property Button emailAcceptButton: null
     readonly property alias emailField: emailField
     readonly property alias phoneInput: phoneInput
     readonly property SignInTextField phoneField: phoneInput.field
@@ -36,7 +33,6 @@ ColumnLayout {
         visible: !group.phoneMode
         placeholderText: Translations.t("email")
         inputMethodHints: Qt.ImhEmailCharactersOnly
-        acceptButton: group.emailAcceptButton
         onTextEdited: group.edited()
     }
 

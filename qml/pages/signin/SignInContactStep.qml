@@ -13,9 +13,6 @@ SignInContactGroup {
 
     signal sendRequested
 
-    // Return in the e-mail field asks for the code, as Return in the password field logs in.
-    emailAcceptButton: sendCodeButton
-
     SignInPrimaryButton {
         id: sendCodeButton
         objectName: "sendCodeButton"
