@@ -387,8 +387,6 @@ Item {
             compare(selectedSpy.signalArguments.map(args => args[0]), [2]);
         }
 
-        // Return in the coupon field applies its code, as the button does, and only when the
-        // button could.
         // The code is applied by Apply alone: Return in the field sends nothing, and the keyboard
         // stays where the user types.
         function test_returnInTheCouponFieldAppliesNothing() {
