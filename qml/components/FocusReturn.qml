@@ -19,7 +19,9 @@ QtObject {
     property Item previous: null
     property bool keyboardFocus: false
 
-    // Focus that came from the keyboard (focusOrigin), on whatever kind of item holds it.
+    // Focus that came from the keyboard (focusOrigin); without it (a Quick test), as the kind of
+    // item tells: a control by its visual focus, a text field by its reason, a plain Tab stop by
+    // taking the focus at all (a click gives it none).
     function keyboardFocused(item) {
         if (!item || !item.activeFocus)
             return false;
@@ -27,7 +29,9 @@ QtObject {
             return focusOrigin.keyboard;
         if (item.visualFocus !== undefined)
             return item.visualFocus === true;
-        return item.focusReason === Qt.TabFocusReason || item.focusReason === Qt.BacktabFocusReason;
+        if (item.focusReason !== undefined)
+            return item.focusReason === Qt.TabFocusReason || item.focusReason === Qt.BacktabFocusReason;
+        return item.activeFocusOnTab === true && item.activeFocus === true;
     }
 
     function isInside(item, ancestor) {
@@ -47,6 +51,14 @@ QtObject {
             return;
         root.previous = previous;
         root.keyboardFocus = root.keyboardFocused(previous);
+    }
+
+    // Notes what holds the keyboard in the window of `item` as a dialog opens that is no item of
+    // that window (the file dialog).
+    function rememberFrom(item) {
+        const window = item ? item.Window.window : null;
+        root.previous = window ? window.activeFocusItem : null;
+        root.keyboardFocus = root.keyboardFocused(root.previous);
     }
 
     // The focus the keyboard wants on opening: a ring shows only when the keyboard was in use.

@@ -3,18 +3,23 @@ import QtQuick
 import "../js/keyboardRules.js" as KeyboardRules
 
 // Up and Down move the keyboard between the rows of a list, as Tab and Shift+Tab do; Home and End
-// to its first and last row. The row that takes it comes into sight. The rows are a Repeater's,
-// or a ListView's (made on demand: the list is scrolled to the row first); a ListView's header
-// counts as the row before row 0 when `first` is −1. Each row (or, in a list whose delegate wraps
-// its row, the delegate) hands its key presses to handle() with its number; a row taken by a
-// FocusScope passes the keyboard on to the row inside it.
+// to its first and last row; Left and Right instead of Up and Down in a row that runs across
+// (`across`, tabs). The row that takes it comes into sight; a row that cannot take it (greyed or
+// hidden) is passed over. The rows are a Repeater's, a ListView's (made on demand: the list is
+// scrolled to the row first), or the items of `rows`; a ListView's header counts as the row before
+// row 0 when `first` is −1. Each row (or, in a list whose delegate wraps its row, the delegate)
+// hands its key presses to handle() with its number; a row taken by a FocusScope passes the
+// keyboard on to the row inside it.
 QtObject {
     id: root
 
     property Repeater repeater: null
     property ListView view: null
+    // The rows themselves, in order, where they are neither one Repeater's nor a ListView's.
+    property var rows: null
     property int first: 0
-    readonly property int count: repeater ? repeater.count : (view ? view.count : 0)
+    property bool across: false
+    readonly property int count: repeater ? repeater.count : view ? view.count : rows ? rows.length : 0
 
     // Reached through a function: qmllint 6.4 loses a library that a file in a subfolder imports.
     function rules() {
@@ -24,6 +29,8 @@ QtObject {
     function rowAt(index) {
         if (root.repeater)
             return root.repeater.itemAt(index);
+        if (root.rows)
+            return root.rows[index] || null;
         if (!root.view)
             return null;
         if (index < 0) {
@@ -52,17 +59,24 @@ QtObject {
     // Moves the keyboard for `event`, a key pressed on row `index`; any other key is left to
     // whatever comes next.
     function handle(event, index) {
-        const to = root.rules().rowTarget(event.key, event.modifiers, index, root.first, root.count);
+        let to = root.rules().rowTarget(event.key, event.modifiers, index, root.first, root.count, root.across);
         if (to === null)
             return;
         event.accepted = true;
-        if (to === index)
-            return;
-        const row = root.rowAt(to);
-        if (!row)
+        // Past a row that cannot take the keyboard, on in the way the key goes: towards the end
+        // for the next row and Home, towards the start for the previous row and End.
+        const onwards = event.key === Qt.Key_Home || (to > index && event.key !== Qt.Key_End);
+        let row = root.rowAt(to);
+        while (to !== index && !(row && row.visible && row.enabled)) {
+            to += onwards ? 1 : -1;
+            if (to < root.first || to >= root.count)
+                return;
+            row = root.rowAt(to);
+        }
+        if (to === index || !row)
             return;
         row.forceActiveFocus(to > index ? Qt.TabFocusReason : Qt.BacktabFocusReason);
-        if (root.repeater)
+        if (!root.view)
             root.reveal(row);
     }
 }

@@ -57,6 +57,20 @@ Dialog {
         implicitWidth: 360
         implicitHeight: aboutColumn.implicitHeight + 48
 
+        // First in the box, as it stands at its top: Tab reaches it before the links.
+        DialogCloseButton {
+            id: closeXButton
+            objectName: "closeXButton"
+            x: 12
+            y: 12
+            z: 1
+            width: 36
+            height: 36
+            iconSize: 18
+            cornerRadius: 12
+            onClicked: aboutDialog.close()
+        }
+
         ColumnLayout {
             id: aboutColumn
             anchors.left: parent.left
@@ -134,16 +148,5 @@ Dialog {
             }
         }
 
-        DialogCloseButton {
-            id: closeXButton
-            objectName: "closeXButton"
-            x: 12
-            y: 12
-            width: 36
-            height: 36
-            iconSize: 18
-            cornerRadius: 12
-            onClicked: aboutDialog.close()
-        }
     }
 }

@@ -21,6 +21,9 @@ Popup {
     readonly property real windowHeight: parent ? parent.height : 0
     // The content's links, offered after its text to the keyboard and to screen readers.
     readonly property var contentLinks: AnnouncementContent.links(shownAnnouncement ? shownAnnouncement.content : "")
+    // The links stand after the text only once the keyboard is in the dialog: to the pointer the
+    // text alone is the card, and its links are in the text.
+    readonly property bool linksOffered: internal.keyboardInside && contentLinks.length > 0
 
     // Scrolls the content until `item` (a part of it) shows whole.
     function reveal(item) {
@@ -44,7 +47,25 @@ Popup {
     implicitHeight: content.implicitHeight
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // Every opening starts with the text alone and nothing in the card focused, however the last
+    // one ended (the card would give the focus back to the control it last had, unseen).
+    onAboutToShow: {
+        internal.keyboardInside = false;
+        closeButton.focus = false;
+        for (let i = 0; i < linkRepeater.count; ++i)
+            linkRepeater.itemAt(i).focus = false;
+    }
+
     background: DialogCard {}
+
+    QtObject {
+        id: internal
+
+        // A control of the dialog has taken the focus from the keyboard (Tab or Shift+Tab from
+        // the dialog, or the dialog opened onto one): from then until it closes the dialog offers
+        // its links as controls of their own.
+        property bool keyboardInside: false
+    }
 
     DialogTitle {
         popup: announcementDialog
@@ -96,8 +117,13 @@ Popup {
                     elide: Text.ElideRight
                 }
                 DialogCloseButton {
+                    id: closeButton
                     objectName: "announcementDialogCloseButton"
                     onClicked: announcementDialog.close()
+                    onVisualFocusChanged: {
+                        if (closeButton.visualFocus)
+                            internal.keyboardInside = true;
+                    }
                 }
             }
         }
@@ -127,7 +153,7 @@ Popup {
                 id: contentArea
                 width: scrollArea.width
                 height: Math.ceil(contentText.height) + 52
-                        + (linkColumn.visible ? Math.ceil(linkColumn.height) + linkColumn.topGap : 0)
+                        + (announcementDialog.linksOffered ? Math.ceil(linkColumn.height) + linkColumn.topGap : 0)
 
                 Text {
                     id: contentText
@@ -178,7 +204,8 @@ Popup {
                     }
                 }
 
-                // The links again, after the text: rich text offers them to the pointer alone.
+                // The links again, after the text, for the keyboard: rich text offers them to the
+                // pointer alone.
                 Column {
                     id: linkColumn
                     objectName: "announcementLinks"
@@ -188,10 +215,11 @@ Popup {
                     x: 12
                     y: contentText.y + Math.ceil(contentText.height) + topGap
                     width: contentArea.width - 24
-                    visible: announcementDialog.contentLinks.length > 0
+                    visible: announcementDialog.linksOffered
                     spacing: 2
 
                     Repeater {
+                        id: linkRepeater
                         model: announcementDialog.contentLinks
 
                         AnnouncementLinkButton {

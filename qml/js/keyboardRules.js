@@ -6,17 +6,18 @@
 // The row Up, Down, Home and End take the keyboard to from row `index`, rows being numbered from
 // `first` (−1 when a header row stands before row 0) to `count` − 1: the row before, the row
 // after, the first, the last. At either end the row itself (the key is still the list's, and the
-// focus stays where it is). Null for any other key, or with Ctrl, Alt or Meta held.
-function rowTarget(key, modifiers, index, first, count) {
+// focus stays where it is). In a row that runs across (`across`, as tabs do) Left and Right take
+// the place of Up and Down. Null for any other key, or with Ctrl, Alt or Meta held.
+function rowTarget(key, modifiers, index, first, count, across) {
     if ((modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) !== 0)
         return null;
     const last = count - 1;
     if (last < first || index < first || index > last)
         return null;
     switch (key) {
-    case Qt.Key_Up:
+    case across ? Qt.Key_Left : Qt.Key_Up:
         return Math.max(first, index - 1);
-    case Qt.Key_Down:
+    case across ? Qt.Key_Right : Qt.Key_Down:
         return Math.min(last, index + 1);
     case Qt.Key_Home:
         return first;

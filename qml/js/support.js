@@ -1,5 +1,6 @@
 .pragma library
 .import "announcementContent.js" as AnnouncementContent
+.import "planFigures.js" as PlanFigures
 
 // Pure rules of the support pages: which tickets a tab shows, how a ticket's status reads, the
 // conversation of a ticket and the sizes of its bubbles, and the title of an announcement row.
@@ -50,27 +51,36 @@ function isImageAddress(content) {
     return typeof content === "string" && AnnouncementContent.isInlineImage(content);
 }
 
+// When a message was written, as the plan cards write a date ("2025-03-07 09:05 UTC+8"), for
+// screen readers (the thread shows no time); "" when the record has none.
+function messageTime(createdAt) {
+    const text = PlanFigures.formatExpiry(createdAt === undefined || createdAt === null ? 0 : createdAt);
+    return text === PlanFigures.unknownFigure ? "" : text;
+}
+
 // The messages of a ticket's thread, oldest first: the opening text (the user's own) when there
 // is one, then every reply as the handler gives them.
 function conversation(detail, follows) {
     const messages = [];
     const opening = detail && detail.content !== undefined && detail.content !== null ? String(detail.content) : "";
     if (opening !== "")
-        messages.push({ fromAdmin: false, imageMessage: false, content: opening });
+        messages.push({ fromAdmin: false, imageMessage: false, content: opening, time: messageTime(detail.created_at) });
     const replies = follows || [];
     for (let i = 0; i < replies.length; ++i) {
         const reply = replies[i] || {};
         messages.push({
             fromAdmin: reply.is_admin === true,
             imageMessage: Number(reply.type) === 2,
-            content: reply.content === undefined || reply.content === null ? "" : String(reply.content)
+            content: reply.content === undefined || reply.content === null ? "" : String(reply.content),
+            time: messageTime(reply.created_at)
         });
     }
     return messages;
 }
 
 function sameMessage(a, b) {
-    return a.fromAdmin === b.fromAdmin && a.imageMessage === b.imageMessage && a.content === b.content;
+    return a.fromAdmin === b.fromAdmin && a.imageMessage === b.imageMessage && a.content === b.content
+        && a.time === b.time;
 }
 
 // How many messages at the start of two threads are the same. A refresh that only adds replies

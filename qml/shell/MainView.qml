@@ -51,6 +51,23 @@ Rectangle {
 
     color: shellBackgroundColor
 
+    // A page, or a view's start, that holds the keyboard itself (handed over as it showed): Tab
+    // goes on into it and Shift+Tab to what stands before it, as from a control there. Qt Quick
+    // would start Tab over at the top of the window from an item outside its Tab chain.
+    Keys.onPressed: event => {
+        const focused = mainView.Window.activeFocusItem;
+        if (!focused || focused.activeFocusOnTab || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier)) !== 0)
+            return;
+        const backwards = event.key === Qt.Key_Backtab || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier) !== 0);
+        if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
+            return;
+        const next = focused.nextItemInFocusChain(!backwards);
+        if (!next || next === focused)
+            return;
+        next.forceActiveFocus(backwards ? Qt.BacktabFocusReason : Qt.TabFocusReason);
+        event.accepted = true;
+    }
+
     QtObject {
         id: internal
 
@@ -174,6 +191,17 @@ Rectangle {
         pageFocusTimer.restart();
     }
 
+    // Runs `change`, which leaves the page `from` (a log-in sent, a page's own button or link that
+    // shows another page): when the keyboard was in that page it goes along to the page shown,
+    // rather than staying behind out of sight.
+    function handKeyboardOver(from, change) {
+        const focused = mainView.Window.activeFocusItem;
+        const along = from !== null && shellFocus.isInside(focused, from);
+        change();
+        if (along)
+            mainView.focusShownPageLater(shellFocus.keyboardFocused(focused) ? Qt.TabFocusReason : Qt.OtherFocusReason);
+    }
+
     // False while the store page has not been made: it has no overlay then.
     function storePaymentOverlayOpen() {
         const page = mainView.storePage;
@@ -274,7 +302,6 @@ Rectangle {
             if (login && mainView.authPage === "login")
                 login.coveredByMenu = true;
             internal.contentHidden = true;
-            menuOverlay.menuPage.takeFocus(internal.menuByKeyboard);
             return;
         }
         internal.contentHidden = false;
@@ -283,7 +310,12 @@ Rectangle {
     }
 
     onShowingMenuChanged: {
-        if (mainView.showingMenu || !menuOverlay.menuPage.hasFocus())
+        // The menu takes the keyboard as it starts to slide in, so that Escape closes it at once.
+        if (mainView.showingMenu) {
+            menuOverlay.menuPage.takeFocus(internal.menuByKeyboard);
+            return;
+        }
+        if (!menuOverlay.menuPage.hasFocus())
             return;
         // Back where the menu was asked for.
         if (header.menuButton.enabled)
@@ -304,7 +336,14 @@ Rectangle {
     Timer {
         id: pageFocusTimer
         interval: 0
-        onTriggered: mainView.focusShownPage(internal.laterFocusReason)
+        onTriggered: {
+            // Unless the keyboard has found a control of the page shown meanwhile.
+            const focused = mainView.Window.activeFocusItem;
+            const page = mainView.shownPage();
+            if (page && focused && focused !== page && focused.visible && shellFocus.isInside(focused, page))
+                return;
+            mainView.focusShownPage(internal.laterFocusReason);
+        }
     }
 
     Timer {
@@ -345,15 +384,17 @@ Rectangle {
         function onLoginSucceeded() {
             // The keyboard leaves with the log-in view (Return in its password field): it goes on
             // to the connection page, once that shows.
-            const focused = mainView.Window.activeFocusItem;
-            const keyboardInLogIn = mainView.loginView !== null && shellFocus.isInside(focused, mainView.loginView);
-            mainView.currentSection = 0;
-            mainView.clearAuthPage();
-            mainView.hideMenuPage();
-            mainView.scheduleCurrentSectionLoad();
-            if (keyboardInLogIn)
-                mainView.focusShownPageLater(shellFocus.keyboardFocused(focused) ? Qt.TabFocusReason
-                                                                                 : Qt.OtherFocusReason);
+            mainView.handKeyboardOver(mainView.loginView, () => {
+                mainView.currentSection = 0;
+                mainView.clearAuthPage();
+                mainView.hideMenuPage();
+                mainView.scheduleCurrentSectionLoad();
+            });
+        }
+
+        function onRegistrationSucceeded() {
+            // The same after a registration, which the log-in state change has already left.
+            mainView.handKeyboardOver(mainView.madePage("registerView"), () => {});
         }
     }
 
@@ -498,23 +539,25 @@ Rectangle {
                     lazySection.shell.showMessage(title, text);
                 }
                 function onLoginRequested() {
-                    lazySection.shell.showLoginPage();
+                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showLoginPage());
                 }
                 function onOpenStoreRequested() {
-                    lazySection.shell.currentSection = 1;
-                    lazySection.shell.clearAuthPage();
+                    lazySection.shell.handKeyboardOver(lazySection, () => {
+                        lazySection.shell.currentSection = 1;
+                        lazySection.shell.clearAuthPage();
+                    });
                 }
                 function onAnnouncementSelected(item) {
                     lazySection.shell.announcementSelected(item);
                 }
                 function onNavigateToRegister() {
-                    lazySection.shell.showRegisterPage();
+                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showRegisterPage());
                 }
                 function onNavigateToResetPassword(mode) {
-                    lazySection.shell.showResetPasswordPage(mode);
+                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showResetPasswordPage(mode));
                 }
                 function onNavigateToLogin() {
-                    lazySection.shell.showLoginPage();
+                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showLoginPage());
                 }
                 function onResetModeChangeRequested(mode) {
                     lazySection.shell.resetPasswordMode = Navigation.resetMode(mode);

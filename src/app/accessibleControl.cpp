@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace {
 
 // The roles of what a user acts on; every other item keeps Qt Quick's interface.
@@ -173,7 +175,17 @@ QList<QQuickItem *> AccessibleControl::accessibleItemsBelow(const QQuickItem *it
 
 QList<QQuickItem *> AccessibleControl::shownChildren() const
 {
-    return accessibleItemsBelow(item());
+    QList<QQuickItem *> children = accessibleItemsBelow(item());
+    // A view makes its rows in the order it needs them (from its end, when it opens there): a
+    // list reads as it stands, top to bottom.
+    if (role() == QAccessible::List) {
+        std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) {
+            const QPointF first = a->mapToScene(QPointF());
+            const QPointF second = b->mapToScene(QPointF());
+            return first.y() < second.y() || (first.y() == second.y() && first.x() < second.x());
+        });
+    }
+    return children;
 }
 
 QString AccessibleControl::text(QAccessible::Text type) const

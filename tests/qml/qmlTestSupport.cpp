@@ -175,6 +175,19 @@ void QmlTestSupport::setTimeZone(const QString &zone)
     m_timeZoneChanged = true;
 }
 
+QStringList QmlTestSupport::accessibleChildNames(QObject *item) const
+{
+    QStringList names;
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    if (!accessible || !accessible->isValid())
+        return names;
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        QAccessibleInterface *child = accessible->child(i);
+        names.append(child ? child->text(QAccessible::Name) : QString());
+    }
+    return names;
+}
+
 QVariantMap QmlTestSupport::accessible(QObject *item) const
 {
     QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;

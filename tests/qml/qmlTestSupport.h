@@ -57,6 +57,9 @@ public:
     // "invisible", "focusable", "focused", "checkable", "checked", "selected", "passwordEdit", and
     // the "actions" it can ask for. An item outside the accessibility tree gives an empty map.
     Q_INVOKABLE QVariantMap accessible(QObject *item) const;
+    // The names of an item's children in the accessibility tree, in the order a screen reader
+    // reads them.
+    Q_INVOKABLE QStringList accessibleChildNames(QObject *item) const;
     // A screen reader starts (or stops) listening, as one does when it connects: Qt Quick then
     // gives its controls the accessibility they carry only for a listener. reset() stops it.
     Q_INVOKABLE void setScreenReaderListening(bool listening);

@@ -130,10 +130,20 @@ Item {
             compareAccessible(data.box ? dialog.contentItem.parent : child(data.item), data);
         }
 
-        // The keyboard goes round the box; Return opens a link; Escape closes.
+        // The keyboard goes round the box top to bottom: the first Tab from the box as it opens
+        // reaches Close, at its top, then the links; Shift+Tab the other way. Return opens a link;
+        // Escape closes.
         function test_keyboardInTheBox() {
-            const order = tabOrder(child("termsRow"), 3);
-            compare(order.slice().sort(), ["closeXButton", "privacyRow", "termsRow"]);
+            keyClick(Qt.Key_Tab);
+            compare(dialog.contentItem.Window.activeFocusItem, child("closeXButton"), "Close comes first");
+            compare(tabOrder(child("closeXButton"), 3), ["termsRow", "privacyRow", "closeXButton"]);
+            child("closeXButton").forceActiveFocus(Qt.TabFocusReason);
+            const backwards = [];
+            for (let step = 0; step < 3; ++step) {
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+                backwards.push(dialog.contentItem.Window.activeFocusItem.objectName);
+            }
+            compare(backwards, ["privacyRow", "termsRow", "closeXButton"]);
             child("privacyRow").forceActiveFocus(Qt.TabFocusReason);
             keyClick(Qt.Key_Return);
             compare(urlRecorder.urls, [dialog.privacyUrl]);

@@ -29,14 +29,25 @@ TestCase {
             { tag: "with Ctrl", key: Qt.Key_Down, modifiers: Qt.ControlModifier, index: 1, expected: null },
             { tag: "with Alt", key: Qt.Key_End, modifiers: Qt.AltModifier, index: 1, expected: null },
             { tag: "with Shift", key: Qt.Key_Down, modifiers: Qt.ShiftModifier, index: 1, expected: 2 },
-            { tag: "keypad", key: Qt.Key_Down, modifiers: Qt.KeypadModifier, index: 1, expected: 2 }
+            { tag: "keypad", key: Qt.Key_Down, modifiers: Qt.KeypadModifier, index: 1, expected: 2 },
+            { tag: "across: right", across: true, key: Qt.Key_Right, index: 1, expected: 2 },
+            { tag: "across: left", across: true, key: Qt.Key_Left, index: 1, expected: 0 },
+            { tag: "across: left at the first stays", across: true, key: Qt.Key_Left, index: 0, expected: 0 },
+            { tag: "across: right at the last stays", across: true, key: Qt.Key_Right, index: 4, expected: 4 },
+            { tag: "across: home", across: true, key: Qt.Key_Home, index: 3, expected: 0 },
+            { tag: "across: end", across: true, key: Qt.Key_End, index: 1, expected: 4 },
+            { tag: "across: down is not the row's", across: true, key: Qt.Key_Down, index: 1, expected: null },
+            { tag: "across: up is not the row's", across: true, key: Qt.Key_Up, index: 1, expected: null },
+            { tag: "across: with Ctrl", across: true, key: Qt.Key_Right, modifiers: Qt.ControlModifier, index: 1,
+              expected: null }
         ];
     }
 
     function test_rowTarget(data) {
         compare(KeyboardRules.rowTarget(data.key, data.modifiers || Qt.NoModifier, data.index,
                                         data.first === undefined ? 0 : data.first,
-                                        data.count === undefined ? 5 : data.count), data.expected);
+                                        data.count === undefined ? 5 : data.count, data.across === true),
+                data.expected);
     }
 
     // A view 300 high over content 1000 high, lines of 40: a page is 260.

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import appclient
 
@@ -14,6 +15,20 @@ Item {
         LanguagePage {
             anchors.fill: parent
         }
+    }
+
+    // What the keyboard meets before the page (and, made after the page, after it).
+    Component {
+        id: buttonComponent
+        Button {
+            text: "Elsewhere"
+        }
+    }
+
+    Button {
+        id: before
+        objectName: "beforeList"
+        text: "Before"
     }
 
     // Texts elsewhere in the interface, bound the way every page binds them.
@@ -181,12 +196,38 @@ Item {
             }
         }
 
-        // Tab reaches each row; Space and Return choose.
-        function test_keyboardChoosesALanguage() {
+        // The rows are one group of radio buttons: Tab into the list, from before it or from after
+        // it, lands on the checked language, and leaves it from there; the arrows reach the others,
+        // and Space or Return chooses.
+        function test_keyboardChoosesALanguage_data() {
+            return [
+                { tag: "English checked", current: "en" },
+                { tag: "Simplified Chinese checked", current: "zh" },
+                { tag: "Traditional Chinese checked", current: "zh-Hant" }
+            ];
+        }
+
+        function test_keyboardChoosesALanguage(data) {
+            const after = createTemporaryObject(buttonComponent, root, { objectName: "afterList" });
             try {
-                compare(tabOrder(row("en"), 2), ["languageOption_zh", "languageOption_zh-Hant"]);
+                Translations.setLanguagePreference(data.current);
+                before.forceActiveFocus(Qt.TabFocusReason);
+                keyClick(Qt.Key_Tab);
+                compare(page.Window.activeFocusItem, row(data.current), "Tab lands on the checked language");
+                verify(row(data.current).visualFocus);
+                keyClick(Qt.Key_Tab);
+                compare(page.Window.activeFocusItem, after, "and Tab leaves the list");
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+                compare(page.Window.activeFocusItem, row(data.current), "Shift+Tab comes back to it");
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+                compare(page.Window.activeFocusItem, before, "and leaves the list backwards");
+
+                row(data.current).forceActiveFocus(Qt.TabFocusReason);
+                keyClick(data.current === "zh-Hant" ? Qt.Key_Home : Qt.Key_End);
+                const other = data.current === "zh-Hant" ? "en" : "zh-Hant";
+                compare(page.Window.activeFocusItem, row(other));
                 keyClick(Qt.Key_Return);
-                compare(Translations.currentLanguage, "zh-Hant");
+                compare(Translations.currentLanguage, other);
                 row("zh").forceActiveFocus(Qt.TabFocusReason);
                 keyClick(Qt.Key_Space);
                 compare(Translations.currentLanguage, "zh");

@@ -679,6 +679,25 @@ Item {
             verify(child("headerTitle").visible);
         }
 
+        // Escape closes the menu from the moment it starts to slide in (sent right after the key that
+        // opened it), as once it is in; the keyboard goes back to the menu button.
+        function test_escapeWhileTheMenuSlidesIn_data() {
+            return [{ tag: "Return", key: Qt.Key_Return }, { tag: "Space", key: Qt.Key_Space }];
+        }
+
+        function test_escapeWhileTheMenuSlidesIn(data) {
+            const menuButton = child("menuButton");
+            menuButton.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            verify(root.view.showingMenu);
+            verify(menu().hasFocus(), "the menu holds the keyboard as it slides in");
+            keyClick(Qt.Key_Escape);
+            verify(!root.view.showingMenu, "Escape closed it");
+            compare(menuButton.Window.activeFocusItem, menuButton);
+            verify(menuButton.visualFocus);
+            tryCompare(child("menuOverlay"), "visible", false, 2000);
+        }
+
         // The menu's close button by the keyboard closes it the same way.
         function test_closeButtonByTheKeyboard() {
             const menuButton = child("menuButton");

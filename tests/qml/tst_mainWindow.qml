@@ -616,6 +616,76 @@ AccessibleTestCase {
         verify(root.announcementOpened(), "the dialog stays");
     }
 
+    // To the pointer the card is the text alone, its content as high as the text + 52, the links
+    // in the text only. Once a control of the dialog takes the keyboard (Tab or Shift+Tab), the
+    // links stand after the text as controls of their own, which Tab walks and Return opens;
+    // every opening starts again with the text alone.
+    function test_announcementLinksOnlyForTheKeyboard_data() {
+        return [
+            { tag: "Tab", modifiers: Qt.NoModifier, first: 0 },
+            { tag: "Shift+Tab", modifiers: Qt.ShiftModifier, first: 1 }
+        ];
+    }
+
+    function test_announcementLinksOnlyForTheKeyboard(data) {
+        createWindow();
+        openGate();
+        urlRecorder.clear();
+        const item = {
+            id: 8, title: "Spring offer",
+            content: "<p>Details on <a href=\"https://brindlow.example/offers\">our website</a>"
+                     + " and in the <a href=\"https://brindlow.example/help\">help centre</a>.</p>"
+        };
+        root.window.showAnnouncementDialog(item);
+        tryVerify(root.announcementOpened, 2000);
+        const dialog = root.window.announcementDialog;
+        const text = announcementPart("announcementDialogContent");
+        const area = announcementPart("announcementScrollArea");
+        const column = announcementPart("announcementLinks");
+        laidOut(area);
+        const textAlone = function () {
+            verify(!column.visible, "no link rows after the text");
+            compare(area.contentHeight, Math.ceil(text.height) + 52, "the content is the text + 52");
+            compare(area.height, area.contentHeight, "a short announcement does not scroll");
+            compare(dialog.height, area.mapToItem(dialog.contentItem, 0, 0).y + area.height,
+                    "the card ends with the text's area");
+        };
+        textAlone();
+        const heightAlone = dialog.height;
+
+        keyClick(Qt.Key_Tab, data.modifiers);
+        const close = announcementPart("announcementDialogCloseButton");
+        tryVerify(function () { return close.activeFocus; }, 2000, "the keyboard is on the close button");
+        tryVerify(function () { return column.visible; }, 2000, "the links stand after the text");
+        laidOut(area);
+        verify(dialog.height > heightAlone);
+        const links = announcementLinks();
+        compare(links.length, 2);
+        keyClick(Qt.Key_Tab, data.modifiers);
+        verify(links[data.first].activeFocus, "Tab reaches a link");
+        keyClick(Qt.Key_Return);
+        keyClick(Qt.Key_Tab, data.modifiers);
+        verify(links[1 - data.first].activeFocus, "and the next");
+        keyClick(Qt.Key_Return);
+        const offers = "https://brindlow.example/offers";
+        const help = "https://brindlow.example/help";
+        compare(urlRecorder.urls, data.first === 0 ? [offers, help] : [help, offers]);
+        keyClick(Qt.Key_Tab, data.modifiers);
+        verify(close.activeFocus, "and round to the close button");
+        verify(root.announcementOpened(), "the dialog stays");
+
+        keyClick(Qt.Key_Escape);
+        tryCompare(dialog, "visible", false);
+        root.window.showAnnouncementDialog(item);
+        tryVerify(root.announcementOpened, 2000);
+        laidOut(area);
+        textAlone();
+        verify(!close.activeFocus, "nothing in the card holds the keyboard, as at the first opening");
+        keyClick(Qt.Key_Tab, data.modifiers);
+        tryVerify(function () { return close.activeFocus && close.visualFocus; }, 2000, "Tab reaches Close again");
+        tryVerify(function () { return column.visible; }, 2000, "and the links stand after the text again");
+    }
+
     // An announcement without links offers none; a link that would not open is not offered.
     function test_announcementWithoutOpenableLinks() {
         createWindow();

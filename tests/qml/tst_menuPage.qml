@@ -281,13 +281,15 @@ Item {
                   role: Accessible.Button, name: t("please_login"), description: t("click_to_login"), focusable: true },
                 { tag: "profile, logged in", item: "profileLoginTarget", role: Accessible.StaticText,
                   name: "demo@brindlow.example", focusable: false },
-                { tag: "appearance switch, light", item: "themeButton", role: Accessible.Button, name: t("appearance"),
-                  checkable: true, checked: false },
-                { tag: "appearance switch, dark", dark: true, item: "themeButton", checkable: true, checked: true },
+                { tag: "appearance switch, light: read as the dark mode's switch", item: "themeButton",
+                  role: Accessible.Button, name: t("appearance"), description: t("dark_mode"), checkable: true,
+                  checked: false },
+                { tag: "appearance switch, dark", dark: true, item: "themeButton", description: t("dark_mode"),
+                  checkable: true, checked: true },
                 { tag: "log out", item: "logoutButton", role: Accessible.Button, name: t("logout") },
                 { tag: "log in", loggedOut: true, item: "logoutButton", name: t("click_to_login") },
-                { tag: "version: the about box", item: "versionLabel", role: Accessible.Button,
-                  name: "v" + appInfo.version, description: t("about_app"), focusable: true },
+                { tag: "version: named by the about box it opens", item: "versionLabel", role: Accessible.Button,
+                  name: t("about_app"), description: t("version_label") + " " + appInfo.version, focusable: true },
                 { tag: "the section shown: selected, read as current", section: 1, item: "storeButton",
                   selected: true, description: t("current") },
                 { tag: "another section", section: 1, item: "connectButton", selected: false, description: "" }
@@ -312,6 +314,37 @@ Item {
                 inputs.currentSection = data.section;
             createMenu(inputs);
             compareAccessible(child(data.item), data);
+        }
+
+        // Up and Down go from item to item of the list (the sections, the appearance and the account
+        // item), past the locked ones; Home and End to its ends; at either end the keyboard stays.
+        // None of them chooses.
+        function test_arrowsMoveWithinTheList_data() {
+            return [
+                { tag: "down", loggedIn: true, from: "connectButton", key: Qt.Key_Down, to: "storeButton" },
+                { tag: "down past the locked sections", from: "connectButton", key: Qt.Key_Down, to: "rewardButton" },
+                { tag: "up past the locked sections", from: "rewardButton", key: Qt.Key_Up, to: "connectButton" },
+                { tag: "down past the locked announcements", from: "languageButton", key: Qt.Key_Down,
+                  to: "officialSiteButton" },
+                { tag: "down to the appearance", from: "officialSiteButton", key: Qt.Key_Down, to: "themeButton" },
+                { tag: "down to the account item", from: "themeButton", key: Qt.Key_Down, to: "logoutButton" },
+                { tag: "up from the account item", loggedIn: true, from: "logoutButton", key: Qt.Key_Up,
+                  to: "themeButton" },
+                { tag: "down at the last stays", from: "logoutButton", key: Qt.Key_Down, to: "logoutButton" },
+                { tag: "up at the first stays", from: "connectButton", key: Qt.Key_Up, to: "connectButton" },
+                { tag: "home", from: "logoutButton", key: Qt.Key_Home, to: "connectButton" },
+                { tag: "end", from: "connectButton", key: Qt.Key_End, to: "logoutButton" }
+            ];
+        }
+
+        function test_arrowsMoveWithinTheList(data) {
+            createMenu(data.loggedIn ? loggedIn() : {});
+            child(data.from).forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            const focused = menu.Window.activeFocusItem;
+            compare(focused ? focused.objectName : "", data.to);
+            verify(focused.visualFocus, "the ring shows");
+            compare(events, [], "nothing is chosen");
         }
 
         // Tab walks the menu top to bottom and round, the locked rows left out; Space and Return act.

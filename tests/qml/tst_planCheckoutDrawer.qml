@@ -299,6 +299,8 @@ Item {
                   checked: false },
                 { tag: "a method's name from the backend, as text", item: "paymentRow2", name: "<b>Card</b>" },
                 { tag: "coupon field", item: "couponField", role: Accessible.EditableText, name: t("enter_coupon") },
+                { tag: "coupon field says its name once", listening: true, item: "couponField",
+                  name: t("enter_coupon"), description: "" },
                 { tag: "apply, ready", canSubmit: true, item: "applyCouponButton", role: Accessible.Button,
                   name: t("apply_coupon"), disabled: false },
                 { tag: "apply, greyed", item: "applyCouponButton", disabled: true },
@@ -322,6 +324,8 @@ Item {
             root.drawer.canSubmit = data.canSubmit === true;
             root.drawer.errorMessage = data.error || "";
             root.openSheet();
+            if (data.listening)
+                testSupport.setScreenReaderListening(true);
             compareAccessible(data.sheet ? root.drawer.contentItem.parent : root.part(data.item), data);
         }
 
@@ -383,8 +387,6 @@ Item {
             compare(selectedSpy.signalArguments.map(args => args[0]), [2]);
         }
 
-        // Return in the coupon field applies its code, as the button does, and only when the
-        // button could.
         // The code is applied by Apply alone: Return in the field sends nothing, and the keyboard
         // stays where the user types.
         function test_returnInTheCouponFieldAppliesNothing() {

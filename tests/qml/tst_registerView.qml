@@ -544,6 +544,16 @@ Item {
             tryCompare(control(view, "passwordField"), "activeFocus", true);
         }
 
+        // The e-mail field has no action on Return: the code goes out by its button alone.
+        function test_returnInTheEmailFieldSendsNothing() {
+            const view = openedView();
+            typeInto(control(view, "emailField"), "newuser@example.com");
+            control(view, "emailField").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            compare(shownSteps(view), ["contactStep"]);
+            verify(control(view, "emailField").activeFocus, "the keyboard stays in the field");
+        }
+
         function test_accessible(data) {
             const view = openedView();
             if (data.step === "code")

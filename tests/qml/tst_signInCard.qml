@@ -184,6 +184,42 @@ Item {
                 verify(control(view, name).Accessible.name.length > 0, name);
         }
 
+        // With a screen reader listening each field is named by its label's words and says them
+        // once: no description repeats the name; the number field tells the fixed prefix it goes
+        // after, which the eye reads before it.
+        function test_fieldsSayTheirNameOnce_data() {
+            const t = Translations.t;
+            return [
+                { tag: "log-in e-mail", view: "login", field: "emailField", name: t("email"), description: "" },
+                { tag: "log-in number", view: "login", phone: true, field: "phoneField", name: t("phone_number"),
+                  description: "CN +86" },
+                { tag: "registration e-mail", view: "register", field: "emailField", name: t("email"), description: "" },
+                { tag: "registration number", view: "register", phone: true, field: "phoneField",
+                  name: t("phone_number"), description: "+86" },
+                { tag: "registration code", view: "register", state: 2, field: "codeField",
+                  name: t("verification_code"), description: "" },
+                { tag: "invite code", view: "register", state: 4, field: "inviteCodeField",
+                  name: t("invite_code_optional"), description: "" },
+                { tag: "reset number", view: "reset", phone: true, field: "phoneField", name: t("phone_number"),
+                  description: "CN +86" },
+                { tag: "listening before the view is made", first: true, view: "reset", field: "emailField",
+                  name: t("email"), description: "" }
+            ];
+        }
+
+        function test_fieldsSayTheirNameOnce(data) {
+            if (data.first)
+                testSupport.setScreenReaderListening(true);
+            if (data.state !== undefined)
+                auth.registrationState = data.state;
+            const view = makeView(component(data.view), data.phone ? (data.view === "login" ? { loginMode: "phone" }
+                                                                        : data.view === "register" ? { registrationMode: "phone" }
+                                                                        : { resetMode: "phone" }) : {});
+            testSupport.setScreenReaderListening(true);
+            compareAccessible(control(view, data.field), { tag: data.tag, role: Accessible.EditableText, name: data.name,
+                                                           description: data.description });
+        }
+
         // With a screen reader listening, Qt Quick withholds the name of a password edit; each
         // password field still reads by its label's words, the placeholder not read twice, and
         // protected, its value the mask, never the password.

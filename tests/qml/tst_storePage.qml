@@ -657,6 +657,8 @@ Item {
                 { tag: "payment message", paying: true, item: "paymentMessage", role: Accessible.StaticText,
                   name: "Complete the payment in your browser. We will update this screen automatically." },
                 { tag: "order number", paying: true, item: "paymentOrderNo", role: Accessible.StaticText, name: "A1" },
+                { tag: "the spinner, named by what it tells", paying: true, item: "paymentBusy",
+                  name: t("processing") },
                 { tag: "return button", paying: true, item: "paymentReturnButton", role: Accessible.Button,
                   name: t("payment_return_to_store"), focusable: true }
             ];

@@ -559,14 +559,19 @@ AccessibleTestCase {
             { tag: "signed out: status", signedOut: true, item: "emptyStatusText", role: Accessible.StaticText,
               name: "Not signed in" },
             { tag: "signed out: power button", signedOut: true, item: "emptyPowerButton", role: Accessible.Button,
-              name: "Sign in", focusable: true },
+              name: "Sign in, Not signed in", focusable: true },
             { tag: "signed out: route selector", signedOut: true, item: "emptyNodeSelectorButton",
-              role: Accessible.Button, name: "Sign in", focusable: true },
+              role: Accessible.Button, name: "Country: Sign in", focusable: true },
             { tag: "signed out: plan placeholder", signedOut: true, item: "noPlanSummaryCard", role: Accessible.Button,
-              name: "Sign in", description: "No Plan, Expires \u2014, Data used \u2014 / \u2014, \u2014 remaining",
+              name: "No Plan", description: "Sign in. Expires \u2014, Data used \u2014 / \u2014, \u2014 remaining",
               focusable: true },
             { tag: "no plan: status", noPlan: true, item: "emptyStatusText", name: "No active plan" },
-            { tag: "no plan: power button", noPlan: true, item: "emptyPowerButton", name: "Purchase Plan" },
+            { tag: "no plan: power button", noPlan: true, item: "emptyPowerButton",
+              name: "Purchase Plan, No active plan" },
+            { tag: "no plan: route selector", noPlan: true, item: "emptyNodeSelectorButton",
+              name: "Country: Purchase Plan" },
+            { tag: "no plan: plan placeholder", noPlan: true, item: "noPlanSummaryCard", name: "No Plan",
+              description: "Purchase Plan. Expires \u2014, Data used \u2014 / \u2014, \u2014 remaining" },
             { tag: "fetch failure read", failure: "Failed to fetch subscriptions", item: "fetchErrorText",
               role: Accessible.StaticText, name: Translations.t("error_fetch_failed"), invisible: false }
         ];
@@ -584,6 +589,25 @@ AccessibleTestCase {
         if (data.failure)
             subscribeHandler.fetchFailed(data.failure);
         compareAccessible(item(data.item), data);
+    }
+
+    // Without a plan the page's four controls lead to two steps; a screen reader tells each apart by
+    // its name, and no description says the name again.
+    function test_emptyStateNamesTellTheControlsApart_data() {
+        return [{ tag: "signed out", signedOut: true }, { tag: "signed in without a plan", signedOut: false }];
+    }
+
+    function test_emptyStateNamesTellTheControlsApart(data) {
+        auth.isLoggedIn = !data.signedOut;
+        makePage({ active: true });
+        const names = [];
+        for (const name of ["freeTimeButton", "noPlanSummaryCard", "emptyPowerButton", "emptyNodeSelectorButton"]) {
+            const read = testSupport.accessible(item(name));
+            verify(read.name !== "", name + " has a name");
+            verify(names.indexOf(read.name) < 0, name + " is told apart from the others: " + read.name);
+            verify(read.description !== read.name, name + "'s description does not repeat its name");
+            names.push(read.name);
+        }
     }
 
     // Signed in, Tab reaches the power control, the route selector and the reset; Return on the

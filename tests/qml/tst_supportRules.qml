@@ -63,18 +63,23 @@ TestCase {
     }
 
     function test_conversation_data() {
-        const follows = [{ is_admin: true, type: 1, content: "How can we help?" },
+        const follows = [{ is_admin: true, type: 1, content: "How can we help?", created_at: 1741314600000 },
                          { is_admin: false, type: 2, content: "data:image/png;base64,AAAA" }];
         return [
-            { tag: "opening text first, then the replies", detail: { id: 3, content: "It is slow" }, follows: follows,
-              expected: [{ fromAdmin: false, imageMessage: false, content: "It is slow" },
-                         { fromAdmin: true, imageMessage: false, content: "How can we help?" },
-                         { fromAdmin: false, imageMessage: true, content: "data:image/png;base64,AAAA" }] },
+            { tag: "opening text first, then the replies, each with its time",
+              detail: { id: 3, content: "It is slow", created_at: 1741309500000 }, follows: follows,
+              expected: [{ fromAdmin: false, imageMessage: false, content: "It is slow", time: "2025-03-07 09:05 UTC+8" },
+                         { fromAdmin: true, imageMessage: false, content: "How can we help?",
+                           time: "2025-03-07 10:30 UTC+8" },
+                         { fromAdmin: false, imageMessage: true, content: "data:image/png;base64,AAAA", time: "" }] },
             { tag: "no opening text", detail: { id: 3, content: "" }, follows: follows.slice(0, 1),
-              expected: [{ fromAdmin: true, imageMessage: false, content: "How can we help?" }] },
+              expected: [{ fromAdmin: true, imageMessage: false, content: "How can we help?",
+                           time: "2025-03-07 10:30 UTC+8" }] },
             { tag: "no detail", detail: ({}), follows: [], expected: [] },
             { tag: "a reply missing its fields", detail: { id: 3 }, follows: [{ type: "2" }],
-              expected: [{ fromAdmin: false, imageMessage: true, content: "" }] }
+              expected: [{ fromAdmin: false, imageMessage: true, content: "", time: "" }] },
+            { tag: "a time that is no time", detail: { id: 3, content: "x", created_at: NaN }, follows: [],
+              expected: [{ fromAdmin: false, imageMessage: false, content: "x", time: "" }] }
         ];
     }
 
@@ -93,6 +98,8 @@ TestCase {
             { tag: "same text, other sender", shown: [a], fresh: [{ fromAdmin: true, imageMessage: false, content: "a" }],
               expected: 0 },
             { tag: "shorter", shown: [a, b, c], fresh: [a], expected: 1 },
+            { tag: "same text, another time", shown: [a], fresh: [{ fromAdmin: false, imageMessage: false, content: "a",
+                                                                     time: "2025-03-07 09:05 UTC+8" }], expected: 0 },
             { tag: "from nothing", shown: [], fresh: [a], expected: 0 }
         ];
     }

@@ -279,6 +279,10 @@ Item {
                   name: t("ticket_subject") },
                 { tag: "content field", form: true, formItem: "contentInput", role: Accessible.EditableText,
                   name: t("ticket_content") },
+                { tag: "subject field says its name once", listening: true, form: true, formItem: "subjectInput",
+                  name: t("ticket_subject"), description: "" },
+                { tag: "content field says its name once", listening: true, form: true, formItem: "contentInput",
+                  name: t("ticket_content"), description: "" },
                 { tag: "content's scroll bar, named by its field", form: true, formItem: "contentScrollBar",
                   role: Accessible.ScrollBar, name: t("ticket_content") },
                 { tag: "submit greyed on an empty form", form: true, formItem: "okButton", role: Accessible.Button,
@@ -297,6 +301,8 @@ Item {
                 clickOn(findChild(testCase.page, "createTicketButton"));
                 tryCompare(dialog(), "opened", true);
             }
+            if (data.listening)
+                testSupport.setScreenReaderListening(true);
             const target = data.dialog ? dialog().contentItem.parent
                 : data.formItem ? inDialog(data.formItem)
                 : data.row !== undefined ? rows()[data.row]
@@ -314,6 +320,64 @@ Item {
             ticket.clearCalls();
             keyClick(Qt.Key_Return);
             compare(ticket.calls, ["fetchTicketDetail(4102)"]);
+        }
+
+        // The form by keys alone: the title, Tab, the content, Tab on to the form's buttons (a tab
+        // character is no content; Shift+Tab goes back), and Return on Submit sends it.
+        function test_keyboardFillsTheForm() {
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            testCase.page.active = true;
+            findChild(testCase.page, "createTicketButton").forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            tryCompare(dialog(), "opened", true);
+            tryVerify(() => inDialog("subjectInput").activeFocus, 2000, "the keyboard starts on the title");
+            for (const c of "Drops")
+                keyClick(c);
+            keyClick(Qt.Key_Tab);
+            verify(inDialog("contentInput").activeFocus, "Tab goes on to the content");
+            for (const c of "Hourly")
+                keyClick(c);
+            keyClick(Qt.Key_Tab);
+            compare(inDialog("contentInput").text, "Hourly");
+            verify(inDialog("cancelButton").activeFocus, "Tab leaves the content for the next control");
+            verify(inDialog("cancelButton").visualFocus);
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            verify(inDialog("contentInput").activeFocus, "Shift+Tab comes back");
+            keyClick(Qt.Key_Tab);
+            keyClick(Qt.Key_Tab);
+            verify(inDialog("okButton").activeFocus);
+            ticket.clearCalls();
+            ticket.setResult("createTicket", true);
+            keyClick(Qt.Key_Return);
+            tryCompare(dialog(), "opened", false);
+            compare(ticket.calls[0], "createTicket(\"Drops\",\"Hourly\")");
+        }
+
+        // Left and Right go from tab to tab, Home and End to the first and the last, without showing
+        // it; Space shows the tab reached.
+        function test_arrowsMoveBetweenTheTabs_data() {
+            return [
+                { tag: "right", from: "activeTabButton", key: Qt.Key_Right, to: "closedTabButton" },
+                { tag: "left", from: "closedTabButton", key: Qt.Key_Left, to: "activeTabButton" },
+                { tag: "right at the last stays", from: "closedTabButton", key: Qt.Key_Right, to: "closedTabButton" },
+                { tag: "left at the first stays", from: "activeTabButton", key: Qt.Key_Left, to: "activeTabButton" },
+                { tag: "end", from: "activeTabButton", key: Qt.Key_End, to: "closedTabButton" },
+                { tag: "home", from: "closedTabButton", key: Qt.Key_Home, to: "activeTabButton" }
+            ];
+        }
+
+        function test_arrowsMoveBetweenTheTabs(data) {
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            ticket.setResult("hasFetchedTickets(4,1,50)", true);
+            testCase.page.active = true;
+            findChild(testCase.page, data.from).forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            const focused = testCase.page.Window.activeFocusItem;
+            compare(focused ? focused.objectName : "", data.to);
+            verify(focused.visualFocus, "the ring shows");
+            compare(testCase.page.statusFilter, -2, "the tab shown stays");
+            keyClick(Qt.Key_Space);
+            compare(testCase.page.statusFilter, data.to === "closedTabButton" ? 4 : -2);
         }
 
         // Up and Down go on from the ticket that holds the keyboard, wherever Tab left it; Home

@@ -405,10 +405,13 @@ Item {
                 { tag: "subject", item: "drawerTitle", role: Accessible.Heading, name: "Japan routes slow" },
                 { tag: "status", item: "drawerStatus", role: Accessible.StaticText, name: "Pending" },
                 { tag: "back button", item: "drawerBackButton", role: Accessible.Button, name: t("close") },
-                { tag: "opening message", message: 0, role: Accessible.StaticText, name: "You: Slow in the evening" },
-                { tag: "an answer", message: 1, name: "Admin: Send a screenshot?" },
-                { tag: "an image message", message: 2, name: "You: " + t("ticket_image_message") },
+                { tag: "opening message: sender, text and time", message: 0, role: Accessible.StaticText,
+                  name: "You: Slow in the evening, 2025-03-07 09:05 UTC+8" },
+                { tag: "an answer", message: 1, name: "Admin: Send a screenshot?, 2025-03-07 10:30 UTC+8" },
+                { tag: "an image message without a time", message: 2, name: "You: " + t("ticket_image_message") },
                 { tag: "reply field", item: "replyInput", role: Accessible.EditableText, name: t("type_reply") },
+                { tag: "reply field says its name once", listening: true, item: "replyInput", name: t("type_reply"),
+                  description: "" },
                 { tag: "reply greyed without text", item: "replyButton", role: Accessible.Button, name: t("reply"),
                   disabled: true },
                 { tag: "reply with text", reply: "Hello", item: "replyButton", disabled: false },
@@ -423,12 +426,14 @@ Item {
 
         function test_accessible(data) {
             openThread({ id: 4102, subject: "Japan routes slow", content: "Slow in the evening",
-                         status: data.closed ? 4 : 2 }, [
-                { id: 1, is_admin: true, type: 1, content: "Send a screenshot?" },
+                         created_at: 1741309500000, status: data.closed ? 4 : 2 }, [
+                { id: 1, is_admin: true, type: 1, content: "Send a screenshot?", created_at: 1741314600000 },
                 { id: 2, is_admin: false, type: 2, content: testCase.pixel }
             ]);
             if (data.reply)
                 inDrawer("replyInput").text = data.reply;
+            if (data.listening)
+                testSupport.setScreenReaderListening(true);
             let target;
             if (data.sheet) {
                 target = drawer();
@@ -481,30 +486,94 @@ Item {
             return list;
         }
 
-        // The thread is one Tab stop between the back button and the reply row, with a ring, and
-        // reads as a list to a screen reader.
+        // The thread is one Tab stop between the back button and the reply row, and reads as a list
+        // to a screen reader: Tab lands on its newest message, Tab and Shift+Tab leave it.
         function test_threadIsOneTabStop() {
             const list = openLongThread();
             const back = inDrawer("drawerBackButton");
-            compare(tabOrder(back, 3), ["followsList", "uploadImageButton", "replyInput"]);
+            compare(tabOrder(back, 3), ["ticketMessage", "uploadImageButton", "replyInput"]);
             back.forceActiveFocus(Qt.TabFocusReason);
             keyClick(Qt.Key_Tab);
-            verify(list.activeFocus);
-            compare(back.Window.activeFocusItem, list, "no message takes the keyboard");
-            const ring = findChild(list, "focusRing");
-            verify(ring && ring.visible, "the list's ring shows");
+            compare(back.Window.activeFocusItem, list.itemAtIndex(30), "the newest message holds the keyboard");
+            verify(findChild(list.itemAtIndex(30), "focusRing").visible, "its ring shows");
+            const listRing = Array.from(list.children).find(child => child.objectName === "focusRing");
+            verify(listRing && !listRing.visible, "the list's own ring does not");
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            compare(back.Window.activeFocusItem, back, "Shift+Tab leaves the thread");
             compareAccessible(list, { tag: "messages", role: Accessible.List, name: Translations.t("ticket_messages") });
         }
 
-        // While the thread holds the keyboard the arrows scroll it a line, Page Up and Page Down a
-        // page, Home and End to its ends; the page keys scroll it from the reply field too, whose
-        // arrows stay its own.
+        // Up and Down move the keyboard from message to message in the thread's order, Home and End
+        // to the first and the newest, and at either end it stays; each message reached is in
+        // sight, shows the ring and reads whole to a screen reader (sender, text, time).
+        function test_arrowsReadTheThreadMessageByMessage() {
+            openThread({ id: 4102, subject: "Japan routes slow", content: "Slow in the evening",
+                         created_at: 1741309500000, status: 2 }, [
+                { id: 1, is_admin: true, type: 1, content: "Send a screenshot?", created_at: 1741314600000 },
+                { id: 2, is_admin: false, type: 1, content: "Here it is", created_at: 1741314660000 }
+            ]);
+            const list = inDrawer("followsList");
+            tryCompare(list, "count", 3);
+            const names = ["You: Slow in the evening, 2025-03-07 09:05 UTC+8",
+                           "Admin: Send a screenshot?, 2025-03-07 10:30 UTC+8",
+                           "You: Here it is, 2025-03-07 10:31 UTC+8"];
+            const back = inDrawer("drawerBackButton");
+            const reached = function (index) {
+                const focused = back.Window.activeFocusItem;
+                compare(focused, list.itemAtIndex(index), "the keyboard is on message " + index);
+                const read = testSupport.accessible(focused);
+                compare(read.name, names[index]);
+                verify(read.focused, "a screen reader learns it has the focus");
+                verify(findChild(focused, "focusRing").visible, "the ring shows on message " + index);
+                const at = focused.mapToItem(list, 0, 0);
+                verify(at.y >= -0.5 && at.y + focused.height <= list.height + 0.5, "message " + index + " shows");
+            };
+            back.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Tab);
+            reached(2);
+            const steps = [[Qt.Key_Up, 1], [Qt.Key_Up, 0], [Qt.Key_Up, 0], [Qt.Key_Down, 1], [Qt.Key_End, 2],
+                           [Qt.Key_Down, 2], [Qt.Key_Home, 0]];
+            for (const [key, index] of steps) {
+                keyClick(key);
+                reached(index);
+            }
+            keyClick(Qt.Key_Tab);
+            compare(back.Window.activeFocusItem, inDrawer("uploadImageButton"), "Tab leaves the thread");
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            reached(0);
+        }
+
+        // In a long thread the arrows bring each message they reach into sight, and a screen reader
+        // reads the thread's messages in the thread's order, whichever the list made first.
+        function test_longThreadByTheArrows() {
+            const list = openLongThread();
+            compare(testSupport.accessibleChildNames(list).slice().sort((a, b) => order(a) - order(b)),
+                    testSupport.accessibleChildNames(list), "the messages read in the thread's order");
+            list.forceActiveFocus(Qt.TabFocusReason);
+            compare(list.Window.activeFocusItem, list.itemAtIndex(30));
+            for (let i = 29; i >= 0; --i) {
+                keyClick(Qt.Key_Up);
+                const focused = list.Window.activeFocusItem;
+                compare(focused, list.itemAtIndex(i));
+                const at = focused.mapToItem(list, 0, 0);
+                verify(at.y >= -0.5 && at.y + focused.height <= list.height + 0.5, "message " + i + " shows");
+            }
+            verify(list.atYBeginning, "the opening message at the top");
+            const names = testSupport.accessibleChildNames(list);
+            compare(names.slice().sort((a, b) => order(a) - order(b)), names, "still in the thread's order");
+        }
+
+        // The place of a message of openLongThread() in its thread, by its words.
+        function order(name) {
+            const found = /Message (\d+) /.exec(name);
+            return found ? Number(found[1]) : 0;
+        }
+
+        // The page keys scroll the thread a page from anywhere in the sheet; the arrows and Home
+        // of the reply field stay its own.
         function test_keysScrollTheThread_data() {
             return [
-                { tag: "up a line", key: Qt.Key_Up, moves: "up", line: true },
                 { tag: "page up", key: Qt.Key_PageUp, moves: "up" },
-                { tag: "home: the first message", key: Qt.Key_Home, moves: "top" },
-                { tag: "down at the end stays", key: Qt.Key_Down, moves: "none" },
                 { tag: "page up from the reply field", key: Qt.Key_PageUp, fromField: true, moves: "up" },
                 { tag: "up in the reply field stays its own", key: Qt.Key_Up, fromField: true, moves: "none" },
                 { tag: "home in the reply field stays its own", key: Qt.Key_Home, fromField: true, moves: "none" }
@@ -521,14 +590,9 @@ Item {
             keyClick(data.key);
             if (data.moves === "none") {
                 compare(list.contentY, before);
-            } else if (data.moves === "top") {
-                tryVerify(() => list.atYBeginning, 2000, "the first message shows");
+                verify(inDrawer("replyInput").activeFocus);
             } else {
-                verify(list.contentY < before, "scrolled up");
-                if (data.line)
-                    compare(list.contentY, before - 40);
-                else
-                    verify(before - list.contentY > 40, "more than a line");
+                verify(before - list.contentY > 40, "scrolled up more than a line");
             }
         }
 

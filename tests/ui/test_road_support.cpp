@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
 namespace {
@@ -286,6 +288,39 @@ private slots:
         QVERIFY(!announcementDialogOpen());
     }
 
+    // The image button, pressed from the keyboard, opens the file dialog; Escape there closes it
+    // and the keyboard is back on the image button, so that Tab goes on in the sheet.
+    void escapeInTheImageChooserGivesTheKeyboardBack()
+    {
+        QVERIFY(m_road.activate());
+        QVERIFY(m_road.tabTo(QStringLiteral("ticketRow")));
+        QQuickItem *row = ticketRowOf(QStringLiteral("Japan routes slow in the evening"));
+        QVERIFY(row);
+        for (int step = 0; step < 10 && m_road.focused() != row; ++step)
+            m_road.press(Qt::Key_Down);
+        QCOMPARE(m_road.focused(), row);
+        m_road.press(Qt::Key_Return);
+        QObject *drawer = ticketPage()->findChild<QObject *>(QStringLiteral("detailDrawer"));
+        QVERIFY(InterfaceRoad::waitFor([drawer] { return drawer->property("opened").toBool(); }));
+        QVERIFY(m_road.tabTo(QStringLiteral("uploadImageButton")));
+
+        QObject *chooser = ticketPage()->findChild<QObject *>(QStringLiteral("ticketImageDialog"));
+        QVERIFY(chooser);
+        m_road.press(Qt::Key_Return);
+        QVERIFY(InterfaceRoad::waitFor([chooser] { return chooser->property("visible").toBool(); }));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return m_road.focusedName() != QLatin1String("uploadImageButton"); }));
+        m_road.press(Qt::Key_Escape);
+        QVERIFY(InterfaceRoad::waitFor([chooser] { return !chooser->property("visible").toBool(); }));
+        QVERIFY2(InterfaceRoad::waitFor(
+                     [this] { return m_road.focusedName() == QLatin1String("uploadImageButton"); }),
+                 qPrintable(QStringLiteral("the keyboard is on ") + m_road.focusedName()));
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("replyInput"));
+        m_road.press(Qt::Key_Escape);
+        QVERIFY(InterfaceRoad::waitFor([drawer] { return !drawer->property("visible").toBool(); }));
+    }
+
     void replyWithTextAndImage()
     {
         // A collection while the page lives must leave its sheet's state alone.
@@ -434,6 +469,59 @@ private slots:
         QVERIFY(
             !m_road.find(QStringLiteral("announcementDialogContent"))->property("text").toString().isEmpty());
         QVERIFY(closeAnnouncementDialog());
+    }
+
+    // The pop-up announcement, chosen on the page with the pointer, is its text alone: the card's
+    // content is as high as the text + 52 and no link stands after it. Chosen with the keyboard,
+    // Tab brings its links after the text, each reached in turn and opened with Return.
+    void announcementLinksStandAfterTheTextForTheKeyboardOnly()
+    {
+        const DemoAnnouncements demo = demoAnnouncements();
+        const auto popupRow = [&] {
+            const QList<QQuickItem *> rows = visibleItems(QStringLiteral("announcementRow"));
+            for (QQuickItem *row : rows) {
+                if (row->property("title").toString() == demo.popup)
+                    return row;
+            }
+            return static_cast<QQuickItem *>(nullptr);
+        };
+        QQuickItem *row = popupRow();
+        QVERIFY(row);
+        clickItem(row);
+        QVERIFY(announcementDialogShows(demo.popup));
+        QQuickItem *area = m_road.find(QStringLiteral("announcementScrollArea"));
+        QQuickItem *content = m_road.find(QStringLiteral("announcementDialogContent"));
+        QVERIFY(m_road.waitUntilPlaced(area));
+        QCOMPARE(area->property("contentHeight").toReal(), std::ceil(content->height()) + 52);
+        QCOMPARE(area->height(), area->property("contentHeight").toReal());
+        QVERIFY(visibleItems(QStringLiteral("announcementLink")).isEmpty());
+        QVERIFY(closeAnnouncementDialog());
+
+        // The same by keys: Tab to the list, Down to the row, Return.
+        QVERIFY(m_road.activate());
+        QVERIFY(m_road.tabTo(QStringLiteral("announcementRow")));
+        for (int step = 0; step < demo.shown && m_road.focused() != popupRow(); ++step)
+            m_road.press(Qt::Key_Down);
+        QCOMPARE(m_road.focused(), popupRow());
+        m_browser.opened.clear();
+        m_road.press(Qt::Key_Return);
+        QVERIFY(announcementDialogShows(demo.popup));
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("announcementDialogCloseButton"));
+        QStringList reached;
+        for (int step = 0; step < 2; ++step) {
+            m_road.press(Qt::Key_Tab);
+            QCOMPARE(m_road.focusedName(), QStringLiteral("announcementLink"));
+            reached.append(m_road.focused()->property("text").toString());
+            m_road.press(Qt::Key_Return);
+        }
+        QCOMPARE(reached, QStringList({ QStringLiteral("our website"), QStringLiteral("Sign in") }));
+        const QList<QUrl> opened { QUrl(QStringLiteral("https://brindlow.example/offers")),
+                                   QUrl(QStringLiteral("https://evil.example/login")) };
+        QCOMPARE(m_browser.opened, opened);
+        QVERIFY(announcementDialogOpen());
+        m_road.press(Qt::Key_Escape);
+        QVERIFY(InterfaceRoad::waitFor([&] { return !announcementDialogOpen(); }));
     }
 
     void noQmlWarnings()

@@ -34,7 +34,9 @@ Rectangle {
             statusText: Translations.t(auth.isLoggedIn ? "no_purchased_subscription" : "not_logged_in")
             statusGap: 22
             statusWraps: true
-            accessibleName: Translations.t(auth.isLoggedIn ? "purchase_plan" : "sign_in_account")
+            // What a press does, then the status line, as the plan card's power control reads.
+            accessibleName: Translations.t(auth.isLoggedIn ? "purchase_plan" : "sign_in_account") + ", "
+                            + emptyHeroPanel.statusText
             onClicked: {
                 emptyHeroPanel.pulse();
                 root.page.handleEmptyStateAction();
@@ -54,7 +56,8 @@ Rectangle {
             text: Translations.t(shouldPromptLogin ? "sign_in_account" : "purchase_plan")
             onActivated: root.page.handleEmptyStateAction()
 
-            Accessible.name: emptyNodeSelectorButton.text
+            // Where the plan card has its route choice, read as that choice is ("Country: Japan").
+            Accessible.name: Translations.t("choose_country") + ": " + emptyNodeSelectorButton.text
 
             AppIcon {
                 anchors.fill: parent

@@ -24,10 +24,20 @@ Flickable {
             page.loginRequested();
             return;
         }
+        // The button greys out while the claim runs, which takes the keyboard off it, and goes with
+        // this page once the plan it brought shows: the keyboard it held comes back to it, and
+        // goes on to that plan's power control then.
+        const heldKeyboard = freeTimeButton.activeFocus;
         page.claimFreeInProgress = true;
         // Waits for the backend in a nested event loop; the outcome handler runs inside it.
-        if (!subscribeHandler.claimFreeSubscription())
+        const claimed = subscribeHandler.claimFreeSubscription();
+        if (!claimed)
             page.claimFreeInProgress = false;
+        if (!heldKeyboard)
+            return;
+        freeTimeButton.forceActiveFocus(Qt.TabFocusReason);
+        if (claimed)
+            page.powerControlTakesTheKeyboardNext();
     }
 
     objectName: "emptyStateFlickable"
@@ -186,11 +196,14 @@ Flickable {
                                                                            : Theme.hoverBackgroundColor
 
             // A shortcut to the store (or the log-in view) that shows a plan card's placeholders:
-            // named by where it leads, described by what it shows.
+            // named by what it shows first, as the power control and the route placeholder below,
+            // which lead the same way, are named by what they are; described by where it leads and
+            // by its figures.
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: Translations.t(auth.isLoggedIn ? "purchase_plan" : "sign_in_account")
-            Accessible.description: Translations.t("no_plan") + ", " + Translations.t("expires") + " \u2014, "
+            Accessible.name: Translations.t("no_plan")
+            Accessible.description: Translations.t(auth.isLoggedIn ? "purchase_plan" : "sign_in_account") + ". "
+                                    + Translations.t("expires") + " \u2014, "
                                     + Translations.t("traffic_usage") + " \u2014 / \u2014, "
                                     + Translations.t("traffic_remaining_percent").arg("\u2014")
             Accessible.onPressAction: root.page.handleEmptyStateAction()

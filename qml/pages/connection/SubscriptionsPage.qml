@@ -107,6 +107,12 @@ Item {
         powerKeyboard.focusChanged(control);
     }
 
+    // The control that holds the keyboard goes out of sight with the empty page (the free plan
+    // claimed): the power control of the plan card that replaces it takes the keyboard on.
+    function powerControlTakesTheKeyboardNext() {
+        powerKeyboard.heldKeyboard = true;
+    }
+
     PowerKeyboard {
         id: powerKeyboard
         page: root

@@ -31,7 +31,8 @@ Item {
             Translations.setLanguagePreference(code);
     }
 
-    // Up, Down, Home and End go from language to language.
+    // Up, Down, Home and End go from language to language; Tab enters and leaves the list at the
+    // current one.
     RowKeys {
         id: languageKeys
         repeater: languageRepeater
@@ -74,6 +75,9 @@ Item {
                     objectName: "languageOption_" + languageOption.option.code
                     Layout.fillWidth: true
                     Layout.preferredHeight: languagePage.rowHeight
+                    // As in any group of radio buttons, Tab stops at the checked one alone; the
+                    // arrows go to the others.
+                    focusPolicy: languageOption.selected ? Qt.StrongFocus : Qt.ClickFocus
                     hoverEnabled: true
                     leftPadding: 16
                     rightPadding: 16

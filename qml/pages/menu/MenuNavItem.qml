@@ -19,6 +19,8 @@ Button {
     property bool locked: false
     property bool showsSwitch: false
     property bool switchOn: false
+    // What a screen reader hears after the name, where the item is not the section shown.
+    property string accessibleDescription: ""
 
     readonly property bool isActive: section >= 0 && section === menu.currentSection && enabled
 
@@ -41,7 +43,7 @@ Button {
     Accessible.checked: showsSwitch && switchOn
     // The section shown, as its fill tells the eye.
     Accessible.selected: isActive
-    Accessible.description: isActive ? Translations.t("current") : ""
+    Accessible.description: isActive ? Translations.t("current") : accessibleDescription
 
     HoverHandler {
         enabled: menuItem.enabled

@@ -24,8 +24,21 @@ ColumnLayout {
 
     spacing: 4
 
+    // Up and Down go from item to item of the list (the sections, the appearance and the account
+    // item), past the locked ones; Home and End to its ends.
+    RowKeys {
+        id: itemKeys
+        rows: {
+            const items = [];
+            for (let i = 0; i < sectionRepeater.count; ++i)
+                items.push(sectionRepeater.itemAt(i));
+            return items.concat([themeButton, logoutButton]);
+        }
+    }
+
     // The seven sections, in the shell's order (Navigation.sections).
     Repeater {
+        id: sectionRepeater
         model: Navigation.sections
 
         delegate: MenuNavItem {
@@ -42,18 +55,23 @@ ColumnLayout {
             iconSource: sectionItem.modelData.icon
             text: Translations.t(sectionItem.modelData.titleKey)
             onClicked: navigationList.selectSection(sectionItem.index)
+            Keys.onPressed: event => itemKeys.handle(event, sectionItem.index)
         }
     }
 
     MenuNavItem {
+        id: themeButton
         objectName: "themeButton"
         Layout.fillWidth: true
         menu: navigationList.menu
         iconSource: Theme.darkMode ? "qrc:/icons/moon.svg" : "qrc:/icons/sun.svg"
         text: Translations.t("appearance")
+        // The switch the eye reads by its glyph and knob: checked, it is dark mode.
+        accessibleDescription: Translations.t("dark_mode")
         showsSwitch: true
         switchOn: Theme.darkMode
         onClicked: navigationList.menu.themeToggleRequested()
+        Keys.onPressed: event => itemKeys.handle(event, sectionRepeater.count)
     }
 
     Item {
@@ -68,6 +86,7 @@ ColumnLayout {
         spacing: 4
 
         MenuNavItem {
+            id: logoutButton
             objectName: "logoutButton"
             Layout.fillWidth: true
             menu: navigationList.menu
@@ -80,6 +99,7 @@ ColumnLayout {
                     navigationList.menu.loginRequested();
                 navigationList.menu.closeRequested();
             }
+            Keys.onPressed: event => itemKeys.handle(event, sectionRepeater.count + 1)
         }
 
         Text {
@@ -93,10 +113,11 @@ ColumnLayout {
             font.pixelSize: Theme.metaFontSize
             color: versionTap.containsMouse ? Theme.accentColor : Theme.mutedTextColor
             activeFocusOnTab: true
+            // Named by what the press opens, which the eye learns by the pointer's cue; the
+            // version it shows as its description.
             Accessible.role: Accessible.Button
-            Accessible.name: versionLabel.text
-            // What the press opens, as the eye learns it by the pointer's cue.
-            Accessible.description: Translations.t("about_app")
+            Accessible.name: Translations.t("about_app")
+            Accessible.description: Translations.t("version_label") + " " + appInfo.version
             Accessible.onPressAction: navigationList.menu.aboutRequested()
 
             FocusRing {

@@ -37,6 +37,8 @@ SignInView {
 
     readonly property string currentStep: codeFlow.currentStep
 
+    firstControl: codeFlow.firstControl
+
     signal navigateToLogin
 
     function clearErrors() {

@@ -37,6 +37,8 @@ SignInView {
 
     readonly property string currentStep: codeFlow.currentStep
 
+    firstControl: codeFlow.firstControl
+
     signal resetModeChangeRequested(string mode)
     signal navigateToLogin
 
@@ -128,6 +130,8 @@ SignInView {
             phonePrefix: "CN +86"
             passwordKey: "new_password"
             withInviteCode: false
+            // Once the password is reset, the way back to the log-in view.
+            completedControl: loginLinkButton
             submitObjectName: "resetButton"
             submitIdleText: Translations.t("reset_password")
             submitBusyText: Translations.t("resetting_password")
@@ -148,6 +152,13 @@ SignInView {
             textObjectName: "successText"
             text: Translations.t("password_reset_success")
             visible: auth.passwordResetState === resetView.stateCompleted
+        }
+
+        // The steps go once the password is reset: the keyboard that sent it goes on to the way
+        // back to the log-in view.
+        SignInStepFocus {
+            step: successBanner
+            first: loginLinkButton
         }
 
         SignInBanner {

@@ -34,6 +34,15 @@ ColumnLayout {
     property bool initialized: false
 
     readonly property string currentStep: SignInRules.stepForState(flow.flowState)
+    // What the view offers once the flow has completed (the way back to the log-in view), if
+    // anything.
+    property Item completedControl: null
+    // The first field of the step shown; once the flow has completed, `completedControl`.
+    readonly property Item firstControl: flow.currentStep === "contact"
+                                         ? (flow.phoneMode ? contactStep.phoneField : contactStep.emailField)
+                                         : flow.currentStep === "code" ? codeStep.codeField
+                                         : flow.currentStep === "password" ? passwordStep.passwordField
+                                         : flow.completedControl
 
     readonly property alias contactStep: contactStep
     readonly property alias codeStep: codeStep

@@ -73,6 +73,8 @@ Item {
             view: phoneInput.view
             framed: false
             placeholderText: Translations.t("phone_number")
+            // The fixed prefix the number goes after, which the eye reads before the field.
+            accessibleDescription: phoneInput.prefix
             inputMethodHints: Qt.ImhDigitsOnly
             maximumLength: SignInRules.phoneMaximumLength
             validator: RegularExpressionValidator {

@@ -15,6 +15,8 @@ TextField {
     property Button acceptButton: null
     // False inside the +86 phone row, whose box is the field's background.
     property bool framed: true
+    // What a screen reader hears after the field's name: nothing, unless the field has more to tell.
+    property string accessibleDescription: ""
 
     Layout.fillWidth: true
     implicitHeight: 54
@@ -33,6 +35,11 @@ TextField {
     // name; it reads its placeholder as its description.)
     Accessible.role: Accessible.EditableText
     Accessible.name: placeholderText
+
+    FieldDescription {
+        field: field
+        text: field.accessibleDescription
+    }
 
     background: SignInFieldBox {
         visible: field.framed

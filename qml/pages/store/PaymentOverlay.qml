@@ -126,6 +126,7 @@ Item {
                     height: 54
                     running: layer.visible && !root.terminal
                     visible: running
+                    Accessible.name: Translations.t("processing")
                 }
 
                 AppIcon {

@@ -308,6 +308,10 @@ Drawer {
                         // Only the user's edits: resetCoupon() does not count.
                         onTextEdited: root.errorClearRequested()
 
+                        FieldDescription {
+                            field: couponField
+                        }
+
                         // Its fill alone hardly changes with the focus.
                         FocusRing {
                             radius: root.rowRadius

@@ -99,6 +99,10 @@ Dialog {
             Accessible.name: Translations.t("ticket_subject")
             KeyNavigation.tab: contentInput
 
+            FieldDescription {
+                field: subjectInput
+            }
+
             // Its fill alone hardly changes with the focus.
             FocusRing {
                 radius: root.look.rowRadius
@@ -173,6 +177,16 @@ Dialog {
                     background: null
                     Accessible.role: Accessible.EditableText
                     Accessible.name: Translations.t("ticket_content")
+                    // Tab goes on to the form's buttons, as from every other field: a tab
+                    // character is no part of a ticket.
+                    Keys.onTabPressed: event => {
+                        cancelButton.forceActiveFocus(Qt.TabFocusReason);
+                        event.accepted = true;
+                    }
+
+                    FieldDescription {
+                        field: contentInput
+                    }
                 }
             }
         }
@@ -189,6 +203,7 @@ Dialog {
             spacing: 8
 
             TicketQuietButton {
+                id: cancelButton
                 objectName: "cancelButton"
                 look: root.look
                 text: Translations.t("cancel")

@@ -99,15 +99,34 @@ FocusScope {
     }
 
     // The thread follows `detail`: messages that stay the same stay in place (and keep their
-    // decoded images), the rest are replaced.
+    // decoded images), the rest are replaced. The message the keyboard lands on stays where it
+    // was, or on the newest while it was there.
     function syncThread() {
         const fresh = root.hasDetail ? Support.conversation(root.detail, ticket.getFollows()) : [];
         const keep = Support.sharedPrefixLength(internal.messages, fresh);
+        const current = followsList.currentIndex;
+        const onNewest = current < 0 || current >= threadModel.count - 1 || current >= keep;
         if (threadModel.count > keep)
             threadModel.remove(keep, threadModel.count - keep);
         for (let i = keep; i < fresh.length; ++i)
             threadModel.append(fresh[i]);
         internal.messages = fresh;
+        followsList.currentIndex = onNewest ? threadModel.count - 1 : current;
+    }
+
+    // Up and Down move the keyboard from message to message of the thread, Home and End to the
+    // first and the newest; the message reached comes into sight and a screen reader reads it.
+    function moveInThread(event) {
+        const to = KeyboardRules.rowTarget(event.key, event.modifiers, Math.max(0, followsList.currentIndex), 0,
+                                           followsList.count);
+        if (to === null)
+            return;
+        event.accepted = true;
+        const forward = to >= followsList.currentIndex;
+        followsList.currentIndex = to;
+        followsList.positionViewAtIndex(to, ListView.Contain);
+        if (followsList.currentItem)
+            followsList.currentItem.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
     }
 
     // The typed text goes out trimmed and is cleared once the backend took it; a failed reply
@@ -145,26 +164,21 @@ FocusScope {
         ticket.createImageFollow(ticketId, fileUrl);
     }
 
-    // Scrolls the thread for `event`: the page keys wherever the keyboard is in the sheet, and
-    // the arrows, Home and End too while the thread itself holds it. Other keys go on.
-    function scrollThread(event, threadHoldsKeyboard) {
+    // Scrolls the thread for `event`: the page keys, wherever the keyboard is in the sheet. Other
+    // keys go on.
+    function scrollThread(event) {
         const origin = followsList.originY;
         const to = KeyboardRules.scrollTarget(event.key, event.modifiers, followsList.contentY - origin,
-                                              followsList.height, followsList.contentHeight, 40, threadHoldsKeyboard);
+                                              followsList.height, followsList.contentHeight, 40, false);
         if (to === null)
             return;
         event.accepted = true;
-        if (event.key === Qt.Key_Home)
-            followsList.positionViewAtBeginning();
-        else if (event.key === Qt.Key_End)
-            followsList.positionViewAtEnd();
-        else
-            followsList.contentY = origin + to;
+        followsList.contentY = origin + to;
     }
 
     visible: root.position > 0
     Keys.onEscapePressed: root.close()
-    Keys.onPressed: event => root.scrollThread(event, false)
+    Keys.onPressed: event => root.scrollThread(event)
     // Modal for the keyboard: Tab and Shift+Tab go round the sheet's own controls.
     readonly property bool keyboardFence: root.visible
 
@@ -386,18 +400,21 @@ FocusScope {
                 spacing: 12
                 model: threadModel
                 onCountChanged: scrollToEnd.restart()
-                // One Tab stop, read back by scrolling: the messages take no focus of their own
-                // (no current item), and the list's own Up and Down would move one.
+                // One Tab stop, read message by message: Tab lands on the current message (the
+                // newest, until Up and Down move it; see moveInThread), which the list holds as
+                // the focus scope it is. The view follows the keyboard by itself only when asked.
                 activeFocusOnTab: true
-                currentIndex: -1
                 keyNavigationEnabled: false
-                Keys.onPressed: event => root.scrollThread(event, true)
+                highlightFollowsCurrentItem: false
+                Keys.onPressed: event => root.moveInThread(event)
                 Accessible.role: Accessible.List
                 Accessible.name: Translations.t("ticket_messages")
 
-                // Over the list's own frame, not among its scrolling content.
+                // Over the list's own frame, not among its scrolling content: while the list has
+                // no message to hand the keyboard to.
                 FocusRing {
                     parent: followsList
+                    control: followsList.count > 0 ? null : followsList
                     radius: root.look.rowRadius
                 }
 
@@ -405,6 +422,7 @@ FocusScope {
                     objectName: "ticketMessage"
                     look: root.look
                     maxBubbleWidth: Support.maxBubbleWidth(followsList.width)
+                    focus: ListView.isCurrentItem
                 }
             }
 

@@ -15,6 +15,8 @@ Item {
     required property bool fromAdmin
     required property bool imageMessage
     required property string content
+    // When it was written, for screen readers only; "" when unknown.
+    required property string time
     property real maxBubbleWidth: 140
 
     readonly property var imageSize: Support.imageBubbleSize(maxBubbleWidth)
@@ -22,8 +24,18 @@ Item {
     width: ListView.view ? ListView.view.width : implicitWidth
     implicitHeight: nameLabel.height + bubble.height + 6
 
+    // Read whole as the keyboard reaches it: who wrote it, what, and when.
     Accessible.role: Accessible.StaticText
     Accessible.name: nameLabel.text + ": " + (root.imageMessage ? Translations.t("ticket_image_message") : root.content)
+                     + (root.time !== "" ? ", " + root.time : "")
+
+    // The message the keyboard is on in the thread.
+    FocusRing {
+        control: root
+        anchors.fill: bubble
+        anchors.margins: -3
+        radius: root.look.rowRadius + 3
+    }
 
     Text {
         id: nameLabel

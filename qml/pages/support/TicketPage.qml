@@ -109,6 +109,11 @@ Item {
         detailDrawer.sendImage(fileUrl);
     }
 
+    function chooseImage() {
+        chooserFocus.rememberFrom(root);
+        root.imageChooser.open();
+    }
+
     onActiveChanged: {
         if (root.active) {
             root.ensureTicketsLoaded();
@@ -164,7 +169,17 @@ Item {
         title: Translations.t("ticket_upload_image")
         fileMode: FileDialog.OpenFile
         nameFilters: [Translations.t("ticket_image_files") + " (*.png *.jpg *.jpeg *.webp *.gif *.bmp *.tif *.tiff *.ico)"]
-        onAccepted: root.imageFileChosen(ticketImageDialog.selectedFile)
+        onAccepted: {
+            chooserFocus.giveBack();
+            root.imageFileChosen(ticketImageDialog.selectedFile);
+        }
+        onRejected: chooserFocus.giveBack()
+    }
+
+    // The file dialog takes the keyboard while it is open; the control that opened it (the
+    // image button) takes it back when it closes, whichever way.
+    FocusReturn {
+        id: chooserFocus
     }
 
     RowKeys {
@@ -275,7 +290,7 @@ Item {
         z: 75
         look: root.look
         pageActive: root.active
-        onImageRequested: root.imageChooser.open()
+        onImageRequested: root.chooseImage()
     }
 
     Connections {

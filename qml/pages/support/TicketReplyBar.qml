@@ -75,6 +75,10 @@ RowLayout {
         Accessible.name: Translations.t("type_reply")
         Keys.onReturnPressed: root.replyRequested()
 
+        FieldDescription {
+            field: replyInput
+        }
+
         // Its fill alone hardly changes with the focus.
         FocusRing {
             radius: root.look.rowRadius

@@ -18,6 +18,14 @@ Item {
 
     implicitHeight: ticketToolbar.implicitHeight + 13
 
+    // Left and Right go from tab to tab, Home and End to the first and the last; Space or Return
+    // shows the tab reached.
+    RowKeys {
+        id: tabKeys
+        repeater: tabRepeater
+        across: true
+    }
+
     Flow {
         id: ticketToolbar
         objectName: "ticketToolbar"
@@ -25,6 +33,7 @@ Item {
         spacing: 8
 
         Repeater {
+            id: tabRepeater
             model: [
                 { value: -2, key: "status_pending", name: "activeTabButton" },
                 { value: 4, key: "status_closed", name: "closedTabButton" }
@@ -35,6 +44,7 @@ Item {
                 id: tab
 
                 required property var modelData
+                required property int index
                 readonly property bool isCurrent: root.statusFilter === modelData.value
 
                 objectName: modelData.name
@@ -84,6 +94,7 @@ Item {
                 }
 
                 onClicked: root.tabSelected(modelData.value)
+                Keys.onPressed: event => tabKeys.handle(event, tab.index)
             }
         }
 

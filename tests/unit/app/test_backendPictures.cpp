@@ -43,7 +43,7 @@ private:
             "    property alias message: message\n"
             "    TicketLook { id: look }\n"
             "    TicketMessage { id: message; look: look; fromAdmin: true; imageMessage: true;\n"
-            "                    content: \"\"; maxBubbleWidth: 400 }\n");
+            "                    content: \"\"; time: \"\"; maxBubbleWidth: 400 }\n");
     }
 
     // Shows the announcement in the dialog and waits until it has been laid out and drawn.

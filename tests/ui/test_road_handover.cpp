@@ -1,0 +1,255 @@
+#include "authHandler.h"
+#include "fakeBackend.h"
+#include "interfaceRoad.h"
+#include "subscribeHandler.h"
+#include "testEnvironment.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(appclientPlugin)
+
+namespace {
+
+const QString NewcomerEmail = QStringLiteral("keys-only@brindlow.example");
+const QString NewcomerPassword = QStringLiteral("Keys-only-7");
+const QString ResetPassword = QStringLiteral("Keys-reset-8");
+const QString Code = QStringLiteral("123456");
+
+} // namespace
+
+// The views a page's own buttons and links open, in the real window with the keyboard alone: the
+// connection page's "Sign in", "Don't have an account? Register", "Forgot Password?", "Back to
+// Login", a registration and a password reset made by the keyboard, the free plan
+// claimed, "Reset Traffic". Each time the keyboard goes along to what now shows (its first field,
+// its next step, the power control), never left behind on a control out of sight; by the pointer
+// the same links leave it at the new view's start, from where Tab reaches the first field.
+class TestRoadHandover : public QObject
+{
+    Q_OBJECT
+
+private:
+    InterfaceRoad m_road;
+
+    QObject *shell() const { return m_road.find(QStringLiteral("mainContent")); }
+    QString authPage() const { return shell()->property("authPage").toString(); }
+
+    bool shows(const QString &authPageName) const
+    {
+        return InterfaceRoad::waitFor([&] { return authPage() == authPageName; });
+    }
+
+    // The keyboard is on the control named `objectName` inside the item named `within`, and
+    // both show.
+    bool keyboardOn(const QString &objectName, const QString &within = QString())
+    {
+        const bool reached = InterfaceRoad::waitFor(
+            [&] {
+                QQuickItem *focused = m_road.focused();
+                QQuickItem *container = within.isEmpty() ? nullptr : m_road.find(within);
+                return focused && focused->objectName() == objectName && focused->isVisible()
+                    && (within.isEmpty() || (container && container->isAncestorOf(focused)));
+            },
+            20000);
+        if (!reached)
+            qWarning() << "the keyboard is on" << m_road.focused() << "not on" << objectName << "in"
+                       << within;
+        return reached;
+    }
+
+    // The keyboard is at the start of the view named `view`: on the view itself, no control of it.
+    bool keyboardAtTheStartOf(const QString &view)
+    {
+        const bool reached = InterfaceRoad::waitFor([&] { return m_road.focused() == m_road.find(view); });
+        if (!reached)
+            qWarning() << "the keyboard is on" << m_road.focused() << "not at the start of" << view;
+        return reached;
+    }
+
+    // A registration or a reset, in `view`, by the keyboard alone: Return on "Send Code" sends the
+    // code, in the code field checks it, in the confirmation sends the password. Each step takes
+    // the keyboard in its first field.
+    bool codeFlowByKeys(const QString &view, const QString &password)
+    {
+        if (!keyboardOn(QStringLiteral("emailField"), view))
+            return false;
+        m_road.type(NewcomerEmail);
+        if (!m_road.tabTo(QStringLiteral("sendCodeButton"), 3))
+            return false;
+        m_road.press(Qt::Key_Return);
+        if (!keyboardOn(QStringLiteral("codeField"), view))
+            return false;
+        m_road.type(Code);
+        m_road.press(Qt::Key_Return);
+        if (!keyboardOn(QStringLiteral("passwordField"), view))
+            return false;
+        m_road.type(password);
+        if (!m_road.tabTo(QStringLiteral("confirmPasswordField"), 3))
+            return false;
+        m_road.type(password);
+        m_road.press(Qt::Key_Return);
+        return true;
+    }
+
+    QString fieldText(const QString &view, const QString &field) const
+    {
+        QQuickItem *container = m_road.find(view);
+        const QList<QQuickItem *> found = container->findChildren<QQuickItem *>(field);
+        return found.isEmpty() ? QString() : found.first()->property("text").toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_road.start());
+        // No greeting pop-up: it would take the keyboard itself after each first session.
+        QJsonArray announcements = m_road.backend().data().value(QStringLiteral("announcements")).toArray();
+        for (qsizetype i = 0; i < announcements.size(); ++i) {
+            QJsonObject item = announcements[i].toObject();
+            item.insert(QStringLiteral("popup"), false);
+            announcements[i] = item;
+        }
+        m_road.backend().replaceData(QStringLiteral("announcements"), announcements);
+        QVERIFY(m_road.load());
+        QVERIFY(m_road.activate());
+        QVERIFY(m_road.waitUntilUncovered());
+        QVERIFY(!AuthHandler::getInstance()->isLoggedIn());
+    }
+
+    // Signed out, the connection page's route placeholder leads to the log-in view: typing goes on
+    // in its e-mail field.
+    void signInFromTheConnectionPage()
+    {
+        QVERIFY(m_road.waitForItem(QStringLiteral("emptyNodeSelectorButton")));
+        QVERIFY(m_road.tabTo(QStringLiteral("emptyNodeSelectorButton")));
+        m_road.press(Qt::Key_Return);
+        QVERIFY(shows(QStringLiteral("login")));
+        QVERIFY(keyboardOn(QStringLiteral("emailField"), QStringLiteral("loginView")));
+        m_road.type(QStringLiteral("someone"));
+        QCOMPARE(fieldText(QStringLiteral("loginView"), QStringLiteral("emailField")),
+                 QStringLiteral("someone"));
+    }
+
+    // "Don't have an account? Register", then the whole registration by the keyboard: Return on
+    // "Send Code" sends the code, in the code field checks it, in the confirmation creates the
+    // account; each step takes the keyboard in its first field, and the new account's
+    // connection page takes it on its power control, as after a log-in.
+    void registerByKeys()
+    {
+        QVERIFY(m_road.tabTo(QStringLiteral("registerLinkButton")));
+        m_road.press(Qt::Key_Return);
+        QVERIFY(shows(QStringLiteral("register")));
+        QVERIFY(codeFlowByKeys(QStringLiteral("registerView"), NewcomerPassword));
+        QVERIFY(InterfaceRoad::waitFor([] { return AuthHandler::getInstance()->isLoggedIn(); }));
+        QCOMPARE(AuthHandler::getInstance()->userEmail(), NewcomerEmail);
+        QVERIFY(keyboardOn(QStringLiteral("emptyPowerButton")));
+    }
+
+    // "Claim free plan time": the button greys out while the claim runs and goes with the empty
+    // page once the plan it brings shows; the keyboard goes on to that plan's power control.
+    void claimByKeys()
+    {
+        QVERIFY(m_road.tabTo(QStringLiteral("freeTimeButton")));
+        m_road.press(Qt::Key_Return);
+        QVERIFY(InterfaceRoad::waitFor(
+            [] { return SubscribeHandler::getInstance()->subscriptionCount() > 0; }, 20000));
+        QVERIFY(keyboardOn(QStringLiteral("powerButton")));
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("nodeSelectorButton"));
+    }
+
+    // Logged out, "Forgot Password?" and the whole reset by the keyboard; once the password is
+    // reset the keyboard is on "Back to Login", which brings back the log-in view with the
+    // keyboard in its e-mail field.
+    void resetByKeys()
+    {
+        QVERIFY(m_road.menuAsks("logoutRequested"));
+        QVERIFY(shows(QStringLiteral("login")));
+        QVERIFY(m_road.tabTo(QStringLiteral("forgotLink")));
+        m_road.press(Qt::Key_Return);
+        QVERIFY(shows(QStringLiteral("reset")));
+        QVERIFY(codeFlowByKeys(QStringLiteral("resetPasswordView"), ResetPassword));
+        QVERIFY(InterfaceRoad::waitFor([] {
+            return AuthHandler::getInstance()->passwordResetState()
+                == AuthHandler::PasswordResetState::Completed;
+        }));
+        QVERIFY(keyboardOn(QStringLiteral("loginLinkButton"), QStringLiteral("resetPasswordView")));
+        m_road.press(Qt::Key_Return);
+        QVERIFY(shows(QStringLiteral("login")));
+        QVERIFY(keyboardOn(QStringLiteral("emailField"), QStringLiteral("loginView")));
+    }
+
+    // "Already have an account? Log in" from the registration view.
+    void backToLoginFromTheRegistration()
+    {
+        QVERIFY(m_road.tabTo(QStringLiteral("registerLinkButton")));
+        m_road.press(Qt::Key_Return);
+        QVERIFY(shows(QStringLiteral("register")));
+        QVERIFY(keyboardOn(QStringLiteral("emailField"), QStringLiteral("registerView")));
+        QVERIFY(m_road.tabTo(QStringLiteral("loginLinkButton")));
+        m_road.press(Qt::Key_Return);
+        QVERIFY(shows(QStringLiteral("login")));
+        QVERIFY(keyboardOn(QStringLiteral("emailField"), QStringLiteral("loginView")));
+    }
+
+    // By the pointer the same links leave no control focused (nothing shows a focus the user did
+    // not ask for), and the next Tab reaches the new view's first field.
+    void linksByThePointerLeaveTheKeyboardAtTheViewsStart()
+    {
+        // The pointer in the form first: the keyboard's last focus was in the e-mail field.
+        QVERIFY(m_road.click(QStringLiteral("passwordField")));
+        QVERIFY(m_road.click(QStringLiteral("forgotLink")));
+        QVERIFY(shows(QStringLiteral("reset")));
+        QVERIFY(keyboardAtTheStartOf(QStringLiteral("resetPasswordView")));
+        m_road.press(Qt::Key_Tab);
+        QVERIFY(keyboardOn(QStringLiteral("emailField"), QStringLiteral("resetPasswordView")));
+
+        const QList<QQuickItem *> links = m_road.find(QStringLiteral("resetPasswordView"))
+                                              ->findChildren<QQuickItem *>(QStringLiteral("loginLinkButton"));
+        QVERIFY(!links.isEmpty());
+        QVERIFY(m_road.clickItem(links.first()));
+        QVERIFY(shows(QStringLiteral("login")));
+        QVERIFY(keyboardAtTheStartOf(QStringLiteral("loginView")));
+        m_road.press(Qt::Key_Tab);
+        QVERIFY(keyboardOn(QStringLiteral("emailField"), QStringLiteral("loginView")));
+        m_road.press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("menuButton"));
+    }
+
+    // Logged in with the demo plan, "Reset Traffic" on the plan card opens the store: the keyboard
+    // goes along into the store, and Tab goes on in it.
+    void resetTrafficTakesTheKeyboardToTheStore()
+    {
+        QVERIFY(m_road.tabTo(QStringLiteral("emailField")));
+        m_road.type(QString::fromLatin1(FakeBackend::DemoEmail));
+        m_road.press(Qt::Key_Tab);
+        m_road.type(QString::fromLatin1(FakeBackend::DemoPassword));
+        m_road.press(Qt::Key_Return);
+        QVERIFY(InterfaceRoad::waitFor([] { return AuthHandler::getInstance()->isLoggedIn(); }));
+        QVERIFY(m_road.waitUntilUncovered(20000));
+        QVERIFY(m_road.waitForItem(QStringLiteral("summaryResetTrafficButton"), 20000));
+        QVERIFY(m_road.tabTo(QStringLiteral("summaryResetTrafficButton")));
+        m_road.press(Qt::Key_Return);
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return m_road.textOf(QStringLiteral("headerTitle")) == QLatin1String("Store"); }));
+        // The store takes the keyboard: at its start while the catalogue loads, else on the reset
+        // offer it opened for.
+        QQuickItem *store = m_road.find(QStringLiteral("storePage"));
+        QVERIFY(InterfaceRoad::waitFor([&] {
+            QQuickItem *focused = m_road.focused();
+            return focused && (focused == store || store->isAncestorOf(focused));
+        }));
+        // Once the catalogue is in, Tab goes on into the store.
+        QVERIFY(m_road.waitUntilUncovered(20000));
+        QVERIFY(m_road.waitForItem(QStringLiteral("planLabel"), 20000));
+        m_road.press(Qt::Key_Tab);
+        QVERIFY2(store->isAncestorOf(m_road.focused()), qPrintable(m_road.focusedName()));
+        QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestRoadHandover)
+#include "test_road_handover.moc"
