@@ -58,6 +58,9 @@ private slots:
         QVERIFY(InterfaceRoad::waitFor([plans] { return plans->hasFetchedNodes() && !plans->isLoading(); },
                                        20000));
         QCOMPARE(plans->subscriptionCount(), 2);
+        // The first session's greeting comes a moment after the log-in, over everything: closed
+        // here so that no later click lands on it instead of its target.
+        QVERIFY(m_road.closeAnnouncementPopup());
     }
 
     // A version the service no longer accepts: the update screen covers the window, and its
