@@ -15,7 +15,8 @@
 //
 // - PNG: the critical chunks in their order, and of the others only the few that change how the
 //   picture looks, small ones; text chunks (which the decoder inflates up front, each up to
-//   megabytes), large profiles and everything else are dropped from the bytes handed on.
+//   megabytes), large profiles and everything else are dropped from the bytes handed on. The
+//   image data must not inflate past the picture's rows (the decoder inflates it to its end).
 // - JPEG: baseline or progressive with a handful of scans (each scan is a pass over every block
 //   of the picture: thousands of them keep a decoder busy for minutes), bounded metadata.
 // - GIF and WebP: a bounded number of frames; BMP: sizes that agree with each other.

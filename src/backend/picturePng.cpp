@@ -1,6 +1,10 @@
 #include "pictureContainers.h"
 
+#include <QByteArrayView>
+#include <QList>
 #include <QSet>
+
+#include <zlib.h>
 
 namespace PictureGate::Containers {
 
@@ -30,6 +34,60 @@ bool validPngDepth(int colourType, int depth)
     }
 }
 
+// Bytes the rows of image data hold, each behind its filter byte; none for an empty pass.
+qint64 rowsBytes(qint64 width, qint64 height, qint64 bitsPerPixel)
+{
+    return width == 0 || height == 0 ? 0 : height * ((width * bitsPerPixel + 7) / 8 + 1);
+}
+
+// What the image data inflates to when it holds exactly the picture's rows (of all seven passes
+// when interlaced).
+qint64 rawBytes(qint64 width, qint64 height, qint64 bitsPerPixel, bool interlaced)
+{
+    if (!interlaced)
+        return rowsBytes(width, height, bitsPerPixel);
+    static constexpr int x0[] { 0, 4, 0, 2, 0, 1, 0 };
+    static constexpr int y0[] { 0, 0, 4, 0, 2, 0, 1 };
+    static constexpr int dx[] { 8, 8, 4, 4, 2, 2, 1 };
+    static constexpr int dy[] { 8, 8, 8, 4, 4, 2, 2 };
+    qint64 total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        const qint64 passWidth = width > x0[pass] ? (width - x0[pass] + dx[pass] - 1) / dx[pass] : 0;
+        const qint64 passHeight = height > y0[pass] ? (height - y0[pass] + dy[pass] - 1) / dy[pass] : 0;
+        total += rowsBytes(passWidth, passHeight, bitsPerPixel);
+    }
+    return total;
+}
+
+// How many bytes a zlib stream split in `pieces` inflates to, counted through a small buffer and
+// never more than one past `cap` (one past says it goes on). A stream that is not zlib stops the
+// count where it breaks.
+qint64 inflatedBytes(const QList<QByteArrayView> &pieces, qint64 cap)
+{
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return 0;
+    QByteArray sink(64 * 1024, Qt::Uninitialized);
+    qint64 produced = 0;
+    int result = Z_OK;
+    for (const QByteArrayView piece : pieces) {
+        // zlib's own pointer type is not const; it only reads through next_in.
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
+        stream.avail_in = uInt(piece.size());
+        while (result == Z_OK && stream.avail_in > 0 && produced <= cap) {
+            const uInt room = uInt(qMin<qint64>(sink.size(), cap + 1 - produced));
+            stream.next_out = reinterpret_cast<Bytef *>(sink.data());
+            stream.avail_out = room;
+            result = inflate(&stream, Z_NO_FLUSH);
+            produced += room - stream.avail_out;
+        }
+        if (result != Z_OK || produced > cap)
+            break;
+    }
+    inflateEnd(&stream);
+    return produced;
+}
+
 } // namespace
 
 Walk png(const QByteArray &bytes, const Limits &limits)
@@ -40,12 +98,14 @@ Walk png(const QByteArray &bytes, const Limits &limits)
     qint64 height = 0;
     int depth = 0;
     int channels = 0;
+    bool interlaced = false;
     bool dropped = false;
     bool seenPalette = false;
     bool inData = false;
     bool dataEnded = false;
     bool ended = false;
     qint64 dataBytes = 0;
+    QList<QByteArrayView> data;
     int chunks = 0;
     while (at < bytes.size()) {
         if (bytes.size() - at < 8)
@@ -81,6 +141,7 @@ Walk png(const QByteArray &bytes, const Limits &limits)
             if (!validPngDepth(colourType, depth) || bytes[at + 18] != 0 || bytes[at + 19] != 0
                 || quint8(bytes[at + 20]) > 1)
                 return refused(QStringLiteral("PNG header malformed"));
+            interlaced = bytes[at + 20] == 1;
             channels = colourType == 0 || colourType == 3 ? 1 : colourType == 4 ? 2 : colourType == 2 ? 3 : 4;
         } else if (type == "PLTE") {
             if (seenPalette || inData || dataEnded || length % 3 != 0 || length > 768)
@@ -91,6 +152,8 @@ Walk png(const QByteArray &bytes, const Limits &limits)
                 return refused(QStringLiteral("PNG image data split"));
             inData = true;
             dataBytes += length;
+            if (complete)
+                data.append(QByteArrayView(bytes).sliced(at + 8, length));
         } else if (type == "IEND") {
             if (length != 0)
                 return refused(QStringLiteral("PNG end malformed"));
@@ -116,14 +179,20 @@ Walk png(const QByteArray &bytes, const Limits &limits)
         return refused(QStringLiteral("no usable size (%1 x %2)").arg(width).arg(height));
     // Compressed data beyond what the rows hold (plus generous slack) is work for the inflater
     // that no row needs.
-    const qint64 rowBytes = (width * channels * depth + 7) / 8 + 1;
-    if (dataBytes > rowBytes * height * 2 + 64 * 1024)
+    const qint64 raw = rawBytes(width, height, channels * depth, interlaced);
+    if (dataBytes > raw * 2 + 64 * 1024)
         return refused(QStringLiteral("PNG image data larger than its pixels"));
     if (!dropped)
         out = bytes.left(at + (ended ? 12 : 0));
     const qint64 bytesPerPixel = depth == 16 ? 8 : 4;
-    return sized(Format::Png, width, height, width * height * bytesPerPixel, limits.prefixOnly ? bytes : out,
-                 limits);
+    Walk walk = sized(Format::Png, width, height, width * height * bytesPerPixel,
+                      limits.prefixOnly ? bytes : out, limits);
+    // The reader inflates the image data to its end whatever the rows need, so a stream that goes
+    // on past them is work without a pixel: gigabytes from a few megabytes. Counted only for the
+    // whole picture (a header check leaves it to the walk of the whole).
+    if (walk.picture && !limits.prefixOnly && inflatedBytes(data, raw) > raw)
+        return refused(QStringLiteral("PNG image data inflating past its rows"));
+    return walk;
 }
 
 } // namespace PictureGate::Containers

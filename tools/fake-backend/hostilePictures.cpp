@@ -26,28 +26,84 @@ QByteArray be16(quint16 value)
     return out;
 }
 
-// Rows of zeros behind their filter bytes, deflated a row at a time: a large picture costs the
-// builder no more memory than one row.
-QByteArray zeroRows(int rows, qsizetype rowBytes)
+// A zlib stream of `count` zero bytes. Past the first mebibyte one block of a mebibyte of zeros
+// repeats (copies of the bytes before it): gigabytes cost the builder a few kilobytes each.
+QByteArray zeroStream(qint64 count)
 {
-    z_stream stream {};
-    deflateInit(&stream, 6);
-    QByteArray row(rowBytes + 1, '\0');
-    QByteArray out;
-    QByteArray chunk(64 * 1024, '\0');
-    for (int y = 0; y < rows; ++y) {
-        stream.next_in = reinterpret_cast<Bytef *>(row.data());
-        stream.avail_in = uInt(row.size());
-        const int flush = y + 1 == rows ? Z_FINISH : Z_NO_FLUSH;
+    constexpr qint64 piece = 1 << 20;
+    const QByteArray zeros(piece, '\0');
+    const auto deflated = [&zeros](qint64 bytes, bool afterZeros) {
+        z_stream stream {};
+        deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        if (afterZeros)
+            deflateSetDictionary(&stream, reinterpret_cast<const Bytef *>(zeros.constData()), 32768);
+        QByteArray out;
+        QByteArray chunk(64 * 1024, '\0');
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        stream.avail_in = uInt(bytes);
         do {
             stream.next_out = reinterpret_cast<Bytef *>(chunk.data());
             stream.avail_out = uInt(chunk.size());
-            deflate(&stream, flush);
+            deflate(&stream, Z_FULL_FLUSH);
             out.append(chunk.constData(), chunk.size() - qsizetype(stream.avail_out));
         } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
+        deflateEnd(&stream);
+        return out;
+    };
+    QByteArray out("\x78\x01", 2);
+    const qint64 first = qMin(count, piece);
+    if (first > 0)
+        out += deflated(first, false);
+    const qint64 repeats = (count - first) / piece;
+    const QByteArray block = repeats > 0 ? deflated(piece, true) : QByteArray();
+    out.reserve(out.size() + block.size() * repeats + 1024);
+    for (qint64 i = 0; i < repeats; ++i)
+        out += block;
+    if (const qint64 rest = count - first - repeats * piece; rest > 0)
+        out += deflated(rest, true);
+    // The last block, stored and empty, then the Adler-32 of zeros.
+    out += QByteArray("\x01\x00\x00\xff\xff", 5);
+    return out + be32(quint32(count % 65521) << 16 | 1);
+}
+
+// Bytes the rows of a PNG hold behind their filter bytes, of all seven passes when interlaced.
+qint64 pngRows(const QSize &size, int bitsPerPixel, bool interlaced)
+{
+    const auto rows = [bitsPerPixel](qint64 width, qint64 height) {
+        return width > 0 && height > 0 ? height * ((width * bitsPerPixel + 7) / 8 + 1) : 0;
+    };
+    if (!interlaced)
+        return rows(size.width(), size.height());
+    static constexpr int x0[] { 0, 4, 0, 2, 0, 1, 0 };
+    static constexpr int y0[] { 0, 0, 4, 0, 2, 0, 1 };
+    static constexpr int dx[] { 8, 8, 4, 4, 2, 2, 1 };
+    static constexpr int dy[] { 8, 8, 8, 4, 4, 2, 2 };
+    qint64 total = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        total += rows((size.width() - x0[pass] + dx[pass] - 1) / dx[pass],
+                      (size.height() - y0[pass] + dy[pass] - 1) / dy[pass]);
+    return total;
+}
+
+QByteArray pngOfData(const QSize &size, int depth, int colourType, const QList<QByteArray> &extra,
+                     bool interlaced, qint64 dataBytes)
+{
+    const QByteArray header = be32(quint32(size.width())) + be32(quint32(size.height())) + char(depth)
+        + char(colourType) + QByteArray(2, '\0') + char(interlaced ? 1 : 0);
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    out += pngChunk("IHDR", header);
+    if (colourType == 3)
+        out += pngChunk("PLTE", QByteArray(3 * 256, '\0'));
+    for (const QByteArray &chunk : extra)
+        out += chunk;
+    out += pngChunk("IDAT", zeroStream(dataBytes));
+    out += pngChunk("IEND", QByteArray());
     return out;
+}
+
+int pngChannels(int colourType)
+{
+    return colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
 }
 
 // Writes bits most significant first, with the 0x00 that follows every 0xFF byte of a scan.
@@ -97,18 +153,15 @@ QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
     return be32(quint32(data.size())) + body + be32(quint32(crc));
 }
 
-QByteArray png(const QSize &size, int depth, int colourType, const QList<QByteArray> &extra)
+QByteArray png(const QSize &size, int depth, int colourType, const QList<QByteArray> &extra, bool interlaced)
 {
-    const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
-    const QByteArray header = be32(quint32(size.width())) + be32(quint32(size.height())) + char(depth)
-        + char(colourType) + QByteArray(3, '\0');
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
-    out += pngChunk("IHDR", header);
-    for (const QByteArray &chunk : extra)
-        out += chunk;
-    out += pngChunk("IDAT", zeroRows(size.height(), (qsizetype(size.width()) * channels * depth + 7) / 8));
-    out += pngChunk("IEND", QByteArray());
-    return out;
+    return pngOfData(size, depth, colourType, extra, interlaced,
+                     pngRows(size, pngChannels(colourType) * depth, interlaced));
+}
+
+QByteArray longDataPng(const QSize &size, qint64 pastRows)
+{
+    return pngOfData(size, 8, 6, {}, false, pngRows(size, 32, false) + pastRows);
 }
 
 QByteArray compressedTextChunk(qsizetype inflatedBytes)

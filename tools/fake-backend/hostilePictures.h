@@ -12,9 +12,14 @@ namespace HostilePictures {
 
 // One PNG chunk: length, type, data and its CRC.
 QByteArray pngChunk(const QByteArray &type, const QByteArray &data);
-// A PNG of `size` whose pixels are all zero, `depth` bits a sample (8 or 16) of colour type
-// `colourType` (0 grey, 2 RGB, 6 RGBA), with `extra` chunks between its header and its data.
-QByteArray png(const QSize &size, int depth = 8, int colourType = 6, const QList<QByteArray> &extra = {});
+// A PNG of `size` whose pixels are all zero, `depth` bits a sample of colour type `colourType`
+// (0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA), with `extra` chunks between its header
+// (and palette) and its data, interlaced or not.
+QByteArray png(const QSize &size, int depth = 8, int colourType = 6, const QList<QByteArray> &extra = {},
+               bool interlaced = false);
+// An 8-bit RGBA PNG of `size` whose image data inflates to `pastRows` bytes more than its rows
+// hold (fewer when negative): a few megabytes that inflate to gigabytes.
+QByteArray longDataPng(const QSize &size, qint64 pastRows);
 // A zTXt chunk whose text inflates to `inflatedBytes` (about a thousandth of that compressed).
 QByteArray compressedTextChunk(qsizetype inflatedBytes);
 // A 1 x 1 PNG of `chunks` such text chunks: the decoder inflates every one before the pixels.

@@ -178,6 +178,30 @@ private slots:
         QCOMPARE(again->bytes, picture->bytes);
     }
 
+    // The image data of a PNG inflates to its rows and no further: the decoder inflates it to its
+    // end, rows or no rows.
+    void imageDataInflation_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("ending with its rows") << longDataPng(QSize(256, 256), 0) << true;
+        QTest::newRow("ending before its last row") << longDataPng(QSize(256, 256), -1000) << true;
+        QTest::newRow("one byte past its rows") << longDataPng(QSize(256, 256), 1) << false;
+        QTest::newRow("64 MiB past its rows") << longDataPng(QSize(256, 256), qint64(64) << 20) << false;
+        QTest::newRow("interlaced, ending with its passes") << png(QSize(257, 255), 8, 2, {}, true) << true;
+        QTest::newRow("11 GiB past the rows of 4096 x 4096 (11.5 MB)")
+            << longDataPng(QSize(4096, 4096), qint64(11) << 30) << false;
+    }
+
+    void imageDataInflation()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, admitted);
+        QVERIFY(bytes.size() <= PictureGate::MaxPictureBytes);
+        QString refusal;
+        QCOMPARE(bool(PictureGate::admit(bytes, PictureGate::Limits(), &refusal)), admitted);
+    }
+
     // What nothing shows never reaches a decoder: text chunks and large profiles of a PNG, the
     // comments of a JPEG and whatever follows its end.
     void dropsWhatNothingShows()
