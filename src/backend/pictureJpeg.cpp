@@ -14,6 +14,8 @@ Walk jpeg(const QByteArray &bytes, const Limits &limits)
     qint64 width = 0;
     qint64 height = 0;
     bool progressive = false;
+    int frameComponents = 0;
+    int firstScanComponents = 0;
     qint64 coefficientBytes = 0;
     bool ended = false;
     // Comments, which nothing shows: where they start and how long they are.
@@ -68,13 +70,17 @@ Walk jpeg(const QByteArray &bytes, const Limits &limits)
                 maxH = qMax(maxH, h);
                 maxV = qMax(maxV, v);
             }
-            // A progressive picture keeps every coefficient until its last scan: 64 of two
-            // bytes a block, each component at its own sampling.
+            frameComponents = components;
+            // The whole picture's coefficients: 64 of two bytes a block, each component at its
+            // own sampling, in rows and columns of whole sampling units.
             for (int c = 0; c < components; ++c) {
                 const int sampling = quint8(bytes[at + 8 + 3 * c + 1]);
-                const qint64 w = (width * (sampling >> 4) + maxH - 1) / maxH;
-                const qint64 h = (height * (sampling & 15) + maxV - 1) / maxV;
-                coefficientBytes += (w + 7) / 8 * ((h + 7) / 8) * 128;
+                const auto blocks = [](qint64 side, int factor, int maxFactor) {
+                    const qint64 blocksAcross = ((side * factor + maxFactor - 1) / maxFactor + 7) / 8;
+                    return (blocksAcross + factor - 1) / factor * factor;
+                };
+                coefficientBytes
+                    += blocks(width, sampling >> 4, maxH) * blocks(height, sampling & 15, maxV) * 128;
             }
         } else if (marker >= 0xc3 && marker <= 0xcf && marker != 0xc4) {
             // Lossless, hierarchical and arithmetic coding: formats no camera writes.
@@ -84,6 +90,8 @@ Walk jpeg(const QByteArray &bytes, const Limits &limits)
                 return refused(QStringLiteral("JPEG scan before its frame header"));
             if (++scans > MaxJpegScans)
                 return refused(QStringLiteral("JPEG of more than %1 scans").arg(MaxJpegScans));
+            if (scans == 1 && complete && length >= 3)
+                firstScanComponents = quint8(bytes[at + 2]);
             at += length;
             // The entropy-coded data runs to the next marker that is neither a stuffed byte nor
             // a restart marker.
@@ -130,7 +138,12 @@ Walk jpeg(const QByteArray &bytes, const Limits &limits)
         for (qsizetype i = comments.size() - 1; i >= 0; --i)
             out.remove(comments[i].first, comments[i].second);
     }
-    return sized(Format::Jpeg, width, height, progressive ? coefficientBytes : 0, out, limits);
+    // The decoder keeps every coefficient until the last scan when the picture comes in passes:
+    // progressive, or a first scan that holds fewer components than the frame (the other
+    // components follow in scans of their own). A header check that has seen no scan yet judges
+    // what it saw.
+    const bool inPasses = progressive || (firstScanComponents > 0 && firstScanComponents < frameComponents);
+    return sized(Format::Jpeg, width, height, inPasses ? coefficientBytes : 0, out, limits);
 }
 
 } // namespace PictureGate::Containers

@@ -222,6 +222,23 @@ QByteArray scanBombJpeg(int side, int scans)
     return out;
 }
 
+QByteArray componentScansJpeg(const QSize &size, int components)
+{
+    QByteArray out("\xff\xd8", 2);
+    out += jpegSegment(0xdb, QByteArray(1, '\0') + QByteArray(64, '\1'));
+    QByteArray frame
+        = QByteArray(1, 8) + be16(quint16(size.height())) + be16(quint16(size.width())) + char(components);
+    for (int c = 1; c <= components; ++c)
+        frame += QByteArray(1, char(c)) + QByteArray("\x11\x00", 2);
+    out += jpegSegment(0xc0, frame);
+    // One code, "0", in each table: a difference of nothing, the end of the block.
+    out += jpegSegment(0xc4, QByteArray(1, 0x00) + QByteArray(1, 1) + QByteArray(15, 0) + QByteArray(1, 0));
+    out += jpegSegment(0xc4, QByteArray(1, 0x10) + QByteArray(1, 1) + QByteArray(15, 0) + QByteArray(1, 0));
+    for (int c = 1; c <= components; ++c)
+        out += jpegSegment(0xda, QByteArray(1, 1) + char(c) + QByteArray("\x00\x00\x3f\x00", 4));
+    return out + "\xff\xd9";
+}
+
 QByteArray photoJpeg(const QSize &size, int quality)
 {
     QImage image(size, QImage::Format_RGB32);

@@ -27,6 +27,10 @@ QByteArray textBombPng(int chunks, qsizetype inflatedBytes = 7 * 1024 * 1024);
 // A grey progressive JPEG of `side` x `side` in `scans` scans (the first of the DC values, each
 // other one over every block again): a few bytes a scan, a pass over the whole picture each.
 QByteArray scanBombJpeg(int side, int scans);
+// A baseline JPEG of `size` and `components` (3: YCbCr, 4: CMYK) at full sampling, each component
+// in a scan of its own, none with data: a few hundred bytes whose decoding holds every
+// coefficient of the picture.
+QByteArray componentScansJpeg(const QSize &size, int components);
 // A sound photograph-like JPEG (gradients and grain) of `size`, baseline.
 QByteArray photoJpeg(const QSize &size, int quality = 92);
 // An SVG picture that draws each of `hrefs` as an image: its decoder opens every one.

@@ -125,6 +125,15 @@ private slots:
         QTest::newRow("JPEG, 40,900 scans of 2048 x 2048") << scanBombJpeg(2048, 40900) << false << QSize();
         QTest::newRow("JPEG, arithmetic coding")
             << QByteArray(photo).replace("\xff\xc0", "\xff\xc9") << false << QSize();
+        // Scans of one component each make the decoder keep every coefficient.
+        const QByteArray scans = componentScansJpeg(QSize(8192, 8192), 3);
+        QTest::newRow(qPrintable(
+            QStringLiteral("JPEG, 8192 x 8192 in a scan a component (%1 bytes)").arg(scans.size())))
+            << scans << false << QSize();
+        QTest::newRow("JPEG, CMYK 4096 x 4096 in a scan a component")
+            << componentScansJpeg(QSize(4096, 4096), 4) << false << QSize();
+        QTest::newRow("JPEG, 2048 x 2048 in a scan a component")
+            << componentScansJpeg(QSize(2048, 2048), 3) << true << QSize(2048, 2048);
         QTest::newRow("JPEG, cut in its scan") << photo.left(photo.size() / 2) << true << QSize(320, 240);
         QTest::newRow("JPEG, cut before its scan") << photo.left(200) << false << QSize();
 
