@@ -21,7 +21,8 @@ Walk sized(Format format, qint64 width, qint64 height, qint64 decodeBytes, QByte
         return refused(QStringLiteral("%1 x %2 pixels").arg(width).arg(height));
     if (decodeBytes > limits.maxDecodeBytes)
         return refused(QStringLiteral("decoding takes %1 MiB").arg(decodeBytes >> 20));
-    return Walk { Picture { format, QSize(int(width), int(height)), std::move(bytes) }, QString() };
+    return Walk { Picture { format, QSize(int(width), int(height)), std::move(bytes), decodeBytes },
+                  QString() };
 }
 
 Walk gif(const QByteArray &bytes, const Limits &limits)
@@ -146,7 +147,11 @@ Walk bmp(const QByteArray &bytes, const Limits &limits)
         if (width > 0 && height > 0 && (rle ? pixelBytes < 2 : rowBytes * height > pixelBytes))
             return refused(QStringLiteral("BMP pixel data shorter than its size"));
     }
-    return sized(Format::Bmp, width, height, width * height * 4, bytes, limits);
+    // The reader holds a picture of 8 bits or fewer at one byte a pixel (less for 1 bit) and
+    // widens it to four before it is scaled; deeper ones it holds at four, and one of 16 or 32
+    // bits, which may carry alpha, takes a premultiplied copy of four more before it is scaled.
+    const qint64 bytesPerPixel = depth <= 8 ? 6 : depth == 24 ? 4 : 8;
+    return sized(Format::Bmp, width, height, width * height * bytesPerPixel, bytes, limits);
 }
 
 } // namespace PictureGate::Containers

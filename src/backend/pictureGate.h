@@ -39,9 +39,12 @@ enum class Format
 inline constexpr qint64 MaxPictureBytes = 12 * 1024 * 1024;
 // Pixels of the picture as stored (a 64-megapixel photo decodes at a fraction of it).
 inline constexpr qint64 MaxPixels = qint64(64) * 1024 * 1024;
-// Memory the decoder needs at once beyond its output at display size: the whole picture where
-// the format cannot be decoded smaller (PNG, GIF, WebP, BMP, counted in bytes, not pixels: a
-// 16-bit PNG takes 8 bytes a pixel), a progressive JPEG's coefficients.
+// Memory the decoder holds at once beyond its output at display size, as measured with each
+// format's decoder read the way the window reads it (Picture::decodeBytes): the whole picture
+// where the format is not decoded smaller, in bytes as the reader holds and converts it (a 16-bit
+// PNG up to 16 bytes a pixel, an interlaced one with alpha 8, a palette one 6), a JPEG's
+// coefficients when it comes in passes (progressive, or scans of one component each) and its
+// pixels at an eighth of each side, a PNG colour profile as inflated, metadata kept.
 inline constexpr qint64 MaxDecodeBytes = 64 * 1024 * 1024;
 // Scans of one JPEG (encoders write 1 to 10 or so).
 inline constexpr int MaxJpegScans = 16;
@@ -69,6 +72,8 @@ struct Picture
     // What a decoder may be handed: the bytes as they came, or for a PNG without the chunks
     // dropped, for a JPEG without what follows its end.
     QByteArray bytes;
+    // What its decoder holds at once beyond the output at display size (see MaxDecodeBytes).
+    qint64 decodeBytes = 0;
 };
 
 // The picture in `bytes` when its container is one of the five and within `limits`; otherwise

@@ -17,6 +17,7 @@ Walk jpeg(const QByteArray &bytes, const Limits &limits)
     int frameComponents = 0;
     int firstScanComponents = 0;
     qint64 coefficientBytes = 0;
+    qint64 applicationBytes = 0;
     bool ended = false;
     // Comments, which nothing shows: where they start and how long they are.
     QList<QPair<qsizetype, qsizetype>> comments;
@@ -119,6 +120,8 @@ Walk jpeg(const QByteArray &bytes, const Limits &limits)
         } else if ((marker >= 0xe0 && marker <= 0xef) || marker == 0xfe) {
             if (marker == 0xfe)
                 comments.append({ at - 2, length + 2 });
+            else
+                applicationBytes += length;
             metadata += length;
             if (metadata > MaxMetadataBytes)
                 return refused(
@@ -140,10 +143,13 @@ Walk jpeg(const QByteArray &bytes, const Limits &limits)
     }
     // The decoder keeps every coefficient until the last scan when the picture comes in passes:
     // progressive, or a first scan that holds fewer components than the frame (the other
-    // components follow in scans of their own). A header check that has seen no scan yet judges
-    // what it saw.
+    // components follow in scans of their own). It writes the pixels at an eighth of each side at
+    // the least, and the reader holds the metadata it keeps (Exif, colour profile) about three
+    // times over. A header check that has seen no scan yet judges what it saw.
     const bool inPasses = progressive || (firstScanComponents > 0 && firstScanComponents < frameComponents);
-    return sized(Format::Jpeg, width, height, inPasses ? coefficientBytes : 0, out, limits);
+    const qint64 decodeBytes
+        = (inPasses ? coefficientBytes : 0) + (width + 7) / 8 * ((height + 7) / 8) * 4 + 3 * applicationBytes;
+    return sized(Format::Jpeg, width, height, decodeBytes, out, limits);
 }
 
 } // namespace PictureGate::Containers

@@ -88,6 +88,22 @@ qint64 inflatedBytes(const QList<QByteArrayView> &pieces, qint64 cap)
     return produced;
 }
 
+// Bytes a stored pixel costs Qt's PNG reader at once, measured over every colour type, depth,
+// interlacing and transparency at display size. An 8-bit colour picture without interlacing is
+// read row by row into its display size (counted as the whole picture, which it is when shown at
+// its own size); every other one is held whole and converted once more before it is scaled: grey
+// and palette pictures at one byte a pixel widened to four, 16-bit ones at eight bytes a pixel
+// and again premultiplied, interlaced ones with an alpha channel twice.
+qint64 pngBytesPerPixel(int colourType, int depth, bool interlaced, bool transparency)
+{
+    if (colourType == 0 || colourType == 3)
+        return depth == 16 ? (transparency ? 16 : 12) : 6;
+    const bool alpha = colourType != 2 || transparency;
+    if (depth == 16)
+        return alpha ? 16 : 8;
+    return interlaced && alpha ? 8 : 4;
+}
+
 } // namespace
 
 Walk png(const QByteArray &bytes, const Limits &limits)
@@ -97,8 +113,10 @@ Walk png(const QByteArray &bytes, const Limits &limits)
     qint64 width = 0;
     qint64 height = 0;
     int depth = 0;
+    int colourType = 0;
     int channels = 0;
     bool interlaced = false;
+    bool transparency = false;
     bool dropped = false;
     bool seenPalette = false;
     bool inData = false;
@@ -106,6 +124,8 @@ Walk png(const QByteArray &bytes, const Limits &limits)
     bool ended = false;
     qint64 dataBytes = 0;
     QList<QByteArrayView> data;
+    QByteArrayView profile;
+    bool seenProfile = false;
     int chunks = 0;
     while (at < bytes.size()) {
         if (bytes.size() - at < 8)
@@ -137,7 +157,7 @@ Walk png(const QByteArray &bytes, const Limits &limits)
             width = be32(bytes, at + 8);
             height = be32(bytes, at + 12);
             depth = quint8(bytes[at + 16]);
-            const int colourType = quint8(bytes[at + 17]);
+            colourType = quint8(bytes[at + 17]);
             if (!validPngDepth(colourType, depth) || bytes[at + 18] != 0 || bytes[at + 19] != 0
                 || quint8(bytes[at + 20]) > 1)
                 return refused(QStringLiteral("PNG header malformed"));
@@ -161,12 +181,23 @@ Walk png(const QByteArray &bytes, const Limits &limits)
         } else if (critical) {
             return refused(QStringLiteral("PNG chunk %1 unknown").arg(QString::fromLatin1(type)));
         }
+        // The reader takes the first profile only.
         const bool keep = critical || (keptPngChunk(type) && length <= 1024)
-            || (type == "iCCP" && length <= MaxPngProfileBytes && !inData && !dataEnded);
+            || (type == "iCCP" && length <= MaxPngProfileBytes && !inData && !dataEnded && !seenProfile);
         if (keep)
             out += bytes.mid(at, whole);
         else
             dropped = true;
+        if (keep && type == "tRNS")
+            transparency = true;
+        if (keep && type == "iCCP" && complete) {
+            seenProfile = true;
+            // A name of at most 79 bytes, a zero and the compression method come before the
+            // profile's zlib stream.
+            const qsizetype nameEnd = bytes.mid(at + 8, qMin<qint64>(length, 80)).indexOf('\0');
+            if (nameEnd >= 0 && nameEnd + 2 <= length)
+                profile = QByteArrayView(bytes).sliced(at + 8 + nameEnd + 2, length - nameEnd - 2);
+        }
         if (ended)
             break;
         at += whole;
@@ -184,9 +215,12 @@ Walk png(const QByteArray &bytes, const Limits &limits)
         return refused(QStringLiteral("PNG image data larger than its pixels"));
     if (!dropped)
         out = bytes.left(at + (ended ? 12 : 0));
-    const qint64 bytesPerPixel = depth == 16 ? 8 : 4;
-    Walk walk = sized(Format::Png, width, height, width * height * bytesPerPixel,
-                      limits.prefixOnly ? bytes : out, limits);
+    // The reader inflates the profile whole and the picture's colour space copies it.
+    const qint64 profileBytes = profile.isNull() ? 0 : 2 * inflatedBytes({ profile }, limits.maxDecodeBytes);
+    Walk walk
+        = sized(Format::Png, width, height,
+                width * height * pngBytesPerPixel(colourType, depth, interlaced, transparency) + profileBytes,
+                limits.prefixOnly ? bytes : out, limits);
     // The reader inflates the image data to its end whatever the rows need, so a stream that goes
     // on past them is work without a pixel: gigabytes from a few megabytes. Counted only for the
     // whole picture (a header check leaves it to the walk of the whole).

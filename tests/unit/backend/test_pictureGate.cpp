@@ -116,6 +116,19 @@ private slots:
             << false << QSize();
         QTest::newRow("PNG, depth 3") << replaced(sound, 24, QByteArray(1, 3)) << false << QSize();
 
+        // What the reader holds at once beyond its output, by colour type, depth and interlacing.
+        QTest::newRow("PNG, 8-bit interlaced 4096 x 4096 with alpha (128 MiB to decode)")
+            << png(QSize(4096, 4096), 8, 6, {}, true) << false << QSize();
+        QTest::newRow("PNG, 8-bit interlaced 2048 x 2048 with alpha")
+            << png(QSize(2048, 2048), 8, 6, {}, true) << true << QSize(2048, 2048);
+        QTest::newRow("PNG, palette 4096 x 4096 (96 MiB to decode)")
+            << png(QSize(4096, 4096), 8, 3) << false << QSize();
+        QTest::newRow("PNG, 16-bit 2896 x 2896 with alpha (128 MiB to decode)")
+            << png(QSize(2896, 2896), 16) << false << QSize();
+        const QByteArray profile = QByteArray("icc\0\0", 5) + qCompress(QByteArray(8000000, 'p'), 9).mid(4);
+        QTest::newRow("PNG, 8-bit 4096 x 4096 with a colour profile inflating to 8 MB")
+            << png(QSize(4096, 4096), 8, 6, { pngChunk("iCCP", profile) }) << false << QSize();
+
         const QByteArray photo = photoJpeg(QSize(320, 240));
         QTest::newRow("JPEG, baseline") << photo << true << QSize(320, 240);
         QTest::newRow("JPEG, progressive as an encoder writes it")
@@ -155,6 +168,8 @@ private slots:
         QTest::newRow("BMP") << bitmap << true << QSize(40, 30);
         QTest::newRow("BMP, taller than its pixel data")
             << replaced(bitmap, 22, le32(3000)) << false << QSize();
+        QTest::newRow("BMP, 1-bit 4000 x 4000 (92 MiB to decode)")
+            << written(QImage(QSize(4000, 4000), QImage::Format_Mono), "bmp") << false << QSize();
         QTest::newRow("BMP, data offset past its end")
             << replaced(bitmap, 10, le32(1 << 20)) << false << QSize();
 
