@@ -19,7 +19,9 @@
 //   image data must not inflate past the picture's rows (the decoder inflates it to its end).
 // - JPEG: baseline or progressive with a handful of scans (each scan is a pass over every block
 //   of the picture: thousands of them keep a decoder busy for minutes), bounded metadata.
-// - GIF and WebP: a bounded number of frames; BMP: sizes that agree with each other.
+// - GIF and WebP: a bounded number of frames; a lossless WebP stream is read as far as its
+//   groups of codes, whose tables the decoder makes before a pixel; BMP: sizes that agree with
+//   each other.
 //
 // Anything else is refused, whatever its label or address says: SVG above all, which may name
 // files and network shares that its decoder then opens. A picture that passes decodes within
@@ -44,7 +46,8 @@ inline constexpr qint64 MaxPixels = qint64(64) * 1024 * 1024;
 // where the format is not decoded smaller, in bytes as the reader holds and converts it (a 16-bit
 // PNG up to 16 bytes a pixel, an interlaced one with alpha 8, a palette one 6), a JPEG's
 // coefficients when it comes in passes (progressive, or scans of one component each) and its
-// pixels at an eighth of each side, a PNG colour profile as inflated, metadata kept.
+// pixels at an eighth of each side, a WebP animation's canvas three times over, a lossless
+// WebP's tables, a PNG colour profile as inflated, metadata kept.
 inline constexpr qint64 MaxDecodeBytes = 64 * 1024 * 1024;
 // Scans of one JPEG (encoders write 1 to 10 or so).
 inline constexpr int MaxJpegScans = 16;

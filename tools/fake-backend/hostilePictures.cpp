@@ -26,6 +26,13 @@ QByteArray be16(quint16 value)
     return out;
 }
 
+QByteArray le32(quint32 value)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian(value, out.data());
+    return out;
+}
+
 // A zlib stream of `count` zero bytes. Past the first mebibyte one block of a mebibyte of zeros
 // repeats (copies of the bytes before it): gigabytes cost the builder a few kilobytes each.
 QByteArray zeroStream(qint64 count)
@@ -105,6 +112,63 @@ int pngChannels(int colourType)
 {
     return colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
 }
+
+// Writes bits least significant first, as a lossless WebP stream holds them.
+class LosslessBits
+{
+public:
+    void put(quint32 value, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_byte |= quint8(((value >> i) & 1) << m_bits);
+            if (++m_bits == 8) {
+                m_out += char(m_byte);
+                m_byte = 0;
+                m_bits = 0;
+            }
+        }
+    }
+    // A prefix code's bits go out first bit first, the most significant of the code.
+    void putCode(quint32 code, int length)
+    {
+        for (int i = length - 1; i >= 0; --i)
+            put((code >> i) & 1, 1);
+    }
+    // A code of one symbol (which then takes no bits).
+    void oneSymbol(int symbol)
+    {
+        put(1, 1);
+        put(0, 1);
+        put(symbol < 2 ? 0 : 1, 1);
+        put(quint32(symbol), symbol < 2 ? 1 : 8);
+    }
+    // A code of `alphabet` symbols of which the first 256 have 8 bits each, the code of a symbol
+    // being the symbol: its lengths in a code of two lengths, 0 and 8, of one bit each.
+    void bytesCode(int alphabet)
+    {
+        static constexpr int order[] { 17, 18, 0, 1, 2, 3, 4, 5, 16, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
+        put(0, 1);
+        put(12 - 4, 4);
+        for (int i = 0; i < 12; ++i)
+            put(order[i] == 0 || order[i] == 8 ? 1 : 0, 3);
+        put(0, 1);
+        for (int symbol = 0; symbol < alphabet; ++symbol)
+            put(symbol < 256 ? 1 : 0, 1);
+    }
+    QByteArray finish()
+    {
+        if (m_bits != 0)
+            m_out += char(m_byte);
+        m_byte = 0;
+        m_bits = 0;
+        return m_out;
+    }
+
+private:
+    QByteArray m_out;
+    quint8 m_byte = 0;
+    int m_bits = 0;
+};
 
 // Writes bits most significant first, with the 0x00 that follows every 0xFF byte of a scan.
 class ScanBits
@@ -258,6 +322,61 @@ QByteArray photoJpeg(const QSize &size, int quality)
     writer.setQuality(quality);
     writer.write(image);
     return bytes;
+}
+
+QByteArray groupsWebp(const QSize &size, int groups, int cacheBits)
+{
+    LosslessBits bits;
+    bits.put(0x2f, 8);
+    bits.put(quint32(size.width() - 1), 14);
+    bits.put(quint32(size.height() - 1), 14);
+    bits.put(0, 1 + 3);
+    bits.put(0, 1); // no transform
+    bits.put(cacheBits > 0 ? 1 : 0, 1);
+    if (cacheBits > 0)
+        bits.put(quint32(cacheBits), 4);
+    // Groups by 4 x 4 pixels, the entropy image naming them in turn by its red and green bytes.
+    bits.put(1, 1);
+    bits.put(0, 3);
+    const qint64 cells = qint64((size.width() + 3) / 4) * ((size.height() + 3) / 4);
+    bits.put(0, 1); // the entropy image has no colour cache
+    bits.bytesCode(256 + 24);
+    bits.bytesCode(256);
+    bits.oneSymbol(0);
+    bits.oneSymbol(0);
+    bits.oneSymbol(0);
+    for (qint64 i = 0; i < cells; ++i) {
+        const int group = int(i % qMax(1, groups));
+        bits.putCode(quint32(group & 0xff), 8);
+        bits.putCode(quint32(group >> 8), 8);
+    }
+    const qint64 named = qMin<qint64>(groups, cells);
+    for (qint64 i = 0; i < named; ++i) {
+        for (int code = 0; code < 5; ++code)
+            bits.oneSymbol(0);
+    }
+    const QByteArray stream = bits.finish();
+    QByteArray chunk = QByteArray("VP8L") + le32(quint32(stream.size())) + stream;
+    if (stream.size() % 2)
+        chunk += '\0';
+    return QByteArray("RIFF") + le32(quint32(chunk.size() + 4)) + "WEBP" + chunk;
+}
+
+QByteArray animatedWebp(const QSize &canvas, int frames)
+{
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        return type + le32(quint32(data.size())) + data
+            + (data.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+    };
+    const auto sides = [](const QSize &size) {
+        return le32(quint32(size.width() - 1)).left(3) + le32(quint32(size.height() - 1)).left(3);
+    };
+    const QByteArray pixel = groupsWebp(QSize(1, 1), 1).mid(12); // its lossless chunk
+    QByteArray body = chunk("VP8X", QByteArray("\x12\0\0\0", 4) + sides(canvas));
+    body += chunk("ANIM", QByteArray(6, '\0'));
+    for (int i = 0; i < frames; ++i)
+        body += chunk("ANMF", QByteArray(6, '\0') + sides(QSize(1, 1)) + QByteArray(4, '\0') + pixel);
+    return QByteArray("RIFF") + le32(quint32(body.size() + 4)) + "WEBP" + body;
 }
 
 QByteArray svgWithImages(const QStringList &hrefs)

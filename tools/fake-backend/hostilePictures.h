@@ -33,6 +33,13 @@ QByteArray scanBombJpeg(int side, int scans);
 QByteArray componentScansJpeg(const QSize &size, int components);
 // A sound photograph-like JPEG (gradients and grain) of `size`, baseline.
 QByteArray photoJpeg(const QSize &size, int quality = 92);
+// A lossless WebP of `size` whose pixels all take the same colour and whose entropy image names
+// `groups` groups of codes (at most one for every 4 x 4 pixels), each of one symbol a code, with
+// a colour cache of `cacheBits` bits: the decoder makes Huffman tables for every group, some 12 to
+// 20 KB each, from 20 bits of the file each.
+QByteArray groupsWebp(const QSize &size, int groups, int cacheBits = 0);
+// An animated WebP of `frames` frames of one pixel on a canvas of `canvas`.
+QByteArray animatedWebp(const QSize &canvas, int frames);
 // An SVG picture that draws each of `hrefs` as an image: its decoder opens every one.
 QByteArray svgWithImages(const QStringList &hrefs);
 

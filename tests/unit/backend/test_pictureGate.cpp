@@ -55,23 +55,6 @@ QByteArray gif(int frames, const QSize &screen = QSize(1, 1))
     return out + ';';
 }
 
-QByteArray riffChunk(const QByteArray &type, const QByteArray &data)
-{
-    return type + le32(quint32(data.size())) + data + (data.size() % 2 ? QByteArray(1, '\0') : QByteArray());
-}
-
-// An animated WebP of `frames` frames, each the lossless picture `still` holds.
-QByteArray animatedWebp(int frames, const QByteArray &still)
-{
-    const QByteArray image = still.mid(12); // the still's VP8L chunk
-    QByteArray body
-        = riffChunk("VP8X", QByteArray("\x12\0\0\0", 4) + QByteArray("\x00\x00\x00\x00\x00\x00", 6));
-    body += riffChunk("ANIM", QByteArray(6, '\0'));
-    for (int i = 0; i < frames; ++i)
-        body += riffChunk("ANMF", QByteArray(16, '\0') + image);
-    return "RIFF" + le32(quint32(body.size() + 4)) + "WEBP" + body;
-}
-
 QByteArray replaced(QByteArray bytes, qsizetype at, const QByteArray &with)
 {
     return bytes.replace(at, with.size(), with);
@@ -157,10 +140,22 @@ private slots:
 
         const QByteArray still = written(sample(QSize(40, 30)), "webp");
         QTest::newRow("WebP") << still << true << QSize(40, 30);
-        QTest::newRow("WebP, 3 frames")
-            << animatedWebp(3, written(sample(QSize(1, 1)), "webp")) << true << QSize(1, 1);
-        QTest::newRow("WebP, 257 frames")
-            << animatedWebp(257, written(sample(QSize(1, 1)), "webp")) << false << QSize();
+        QTest::newRow("WebP, 3 frames") << animatedWebp(QSize(1, 1), 3) << true << QSize(1, 1);
+        QTest::newRow("WebP, 257 frames") << animatedWebp(QSize(1, 1), 257) << false << QSize();
+        QTest::newRow("WebP, animation on a 2400 x 2400 canvas")
+            << animatedWebp(QSize(2400, 2400), 1) << false << QSize();
+        QTest::newRow("WebP, animation on a 2048 x 2048 canvas")
+            << animatedWebp(QSize(2048, 2048), 1) << true << QSize(2048, 2048);
+        QTest::newRow("WebP, lossless 4096 x 4096 (128 MiB to decode)")
+            << groupsWebp(QSize(4096, 4096), 1) << false << QSize();
+        const QByteArray groups = groupsWebp(QSize(1024, 1024), 65536);
+        QTest::newRow(qPrintable(
+            QStringLiteral("WebP, lossless naming 65,536 groups of codes (%1 KB)").arg(groups.size() / 1000)))
+            << groups << false << QSize();
+        QTest::newRow("WebP, lossless naming 900 groups of codes")
+            << groupsWebp(QSize(1024, 1024), 900) << true << QSize(1024, 1024);
+        QTest::newRow("WebP, lossless naming 4,000 groups with a colour cache of 11 bits")
+            << groupsWebp(QSize(1024, 1024), 4000, 11) << false << QSize();
         QTest::newRow("WebP, container longer than its bytes")
             << replaced(still, 4, le32(quint32(still.size() + 100))) << false << QSize();
 
