@@ -47,14 +47,16 @@ inline constexpr qint64 MaxPixels = qint64(64) * 1024 * 1024;
 // PNG up to 16 bytes a pixel, an interlaced one with alpha 8, a palette one 6), a JPEG's
 // coefficients when it comes in passes (progressive, or scans of one component each) and its
 // pixels at an eighth of each side, a WebP animation's canvas three times over, a lossless
-// WebP's tables, a PNG colour profile as inflated, metadata kept.
+// WebP's tables, a PNG colour profile at the size it gives, metadata kept.
 inline constexpr qint64 MaxDecodeBytes = 64 * 1024 * 1024;
 // Scans of one JPEG (encoders write 1 to 10 or so).
 inline constexpr int MaxJpegScans = 16;
 // Frames of an animation (only the first is shown; a decoder may walk them all to count them).
 inline constexpr int MaxFrames = 256;
-// A PNG colour profile kept; larger ones are dropped (their text inflates up front).
+// A PNG colour profile kept; larger ones are dropped (their text inflates up front), and so is one
+// that says it inflates to more than MaxPngProfileInflated (real ones take kilobytes).
 inline constexpr qint64 MaxPngProfileBytes = 8 * 1024;
+inline constexpr qint64 MaxPngProfileInflated = 1024 * 1024;
 // Metadata of a JPEG or WebP (Exif, colour profile, comments), all segments together.
 inline constexpr qint64 MaxMetadataBytes = 1024 * 1024;
 

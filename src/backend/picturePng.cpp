@@ -60,9 +60,9 @@ qint64 rawBytes(qint64 width, qint64 height, qint64 bitsPerPixel, bool interlace
 }
 
 // How many bytes a zlib stream split in `pieces` inflates to, counted through a small buffer and
-// never more than one past `cap` (one past says it goes on). A stream that is not zlib stops the
-// count where it breaks.
-qint64 inflatedBytes(const QList<QByteArrayView> &pieces, qint64 cap)
+// never more than one past `cap` (one past says it goes on); the first `cap` of them in *head
+// when asked. A stream that is not zlib stops the count where it breaks.
+qint64 inflatedBytes(const QList<QByteArrayView> &pieces, qint64 cap, QByteArray *head = nullptr)
 {
     z_stream stream {};
     if (inflateInit(&stream) != Z_OK)
@@ -79,6 +79,8 @@ qint64 inflatedBytes(const QList<QByteArrayView> &pieces, qint64 cap)
             stream.next_out = reinterpret_cast<Bytef *>(sink.data());
             stream.avail_out = room;
             result = inflate(&stream, Z_NO_FLUSH);
+            if (head)
+                head->append(sink.constData(), qMin<qint64>(room - stream.avail_out, cap - head->size()));
             produced += room - stream.avail_out;
         }
         if (result != Z_OK || produced > cap)
@@ -86,6 +88,19 @@ qint64 inflatedBytes(const QList<QByteArrayView> &pieces, qint64 cap)
     }
     inflateEnd(&stream);
     return produced;
+}
+
+// The size the first four bytes of a profile chunk's profile give (the room the reader makes for
+// it), read after its name of at most 79 bytes, a zero and the compression method; 0 when they
+// cannot be read (the reader then takes no profile).
+qint64 declaredProfileBytes(const QByteArray &bytes, qsizetype data, qint64 length)
+{
+    const qsizetype nameEnd = bytes.mid(data, qMin<qint64>(length, 80)).indexOf('\0');
+    if (nameEnd < 0 || nameEnd + 2 > length)
+        return 0;
+    QByteArray head;
+    inflatedBytes({ QByteArrayView(bytes).sliced(data + nameEnd + 2, length - nameEnd - 2) }, 4, &head);
+    return head.size() == 4 ? be32(head, 0) : 0;
 }
 
 // Bytes a stored pixel costs Qt's PNG reader at once, measured over every colour type, depth,
@@ -124,7 +139,7 @@ Walk png(const QByteArray &bytes, const Limits &limits)
     bool ended = false;
     qint64 dataBytes = 0;
     QList<QByteArrayView> data;
-    QByteArrayView profile;
+    qint64 profileBytes = 0;
     bool seenProfile = false;
     int chunks = 0;
     while (at < bytes.size()) {
@@ -181,22 +196,23 @@ Walk png(const QByteArray &bytes, const Limits &limits)
         } else if (critical) {
             return refused(QStringLiteral("PNG chunk %1 unknown").arg(QString::fromLatin1(type)));
         }
-        // The reader takes the first profile only.
+        // The reader takes the first profile only, inflated into room it makes at once; the
+        // picture's colour space copies it.
+        const qint64 profile = type == "iCCP" && length <= MaxPngProfileBytes && !inData && !dataEnded
+                && !seenProfile && complete
+            ? declaredProfileBytes(bytes, at + 8, length)
+            : -1;
         const bool keep = critical || (keptPngChunk(type) && length <= 1024)
-            || (type == "iCCP" && length <= MaxPngProfileBytes && !inData && !dataEnded && !seenProfile);
+            || (profile >= 0 && profile <= MaxPngProfileInflated);
         if (keep)
             out += bytes.mid(at, whole);
         else
             dropped = true;
         if (keep && type == "tRNS")
             transparency = true;
-        if (keep && type == "iCCP" && complete) {
+        if (keep && type == "iCCP") {
             seenProfile = true;
-            // A name of at most 79 bytes, a zero and the compression method come before the
-            // profile's zlib stream.
-            const qsizetype nameEnd = bytes.mid(at + 8, qMin<qint64>(length, 80)).indexOf('\0');
-            if (nameEnd >= 0 && nameEnd + 2 <= length)
-                profile = QByteArrayView(bytes).sliced(at + 8 + nameEnd + 2, length - nameEnd - 2);
+            profileBytes = 2 * profile;
         }
         if (ended)
             break;
@@ -215,8 +231,6 @@ Walk png(const QByteArray &bytes, const Limits &limits)
         return refused(QStringLiteral("PNG image data larger than its pixels"));
     if (!dropped)
         out = bytes.left(at + (ended ? 12 : 0));
-    // The reader inflates the profile whole and the picture's colour space copies it.
-    const qint64 profileBytes = profile.isNull() ? 0 : 2 * inflatedBytes({ profile }, limits.maxDecodeBytes);
     Walk walk
         = sized(Format::Png, width, height,
                 width * height * pngBytesPerPixel(colourType, depth, interlaced, transparency) + profileBytes,

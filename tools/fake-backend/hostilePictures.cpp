@@ -228,6 +228,15 @@ QByteArray longDataPng(const QSize &size, qint64 pastRows)
     return pngOfData(size, 8, 6, {}, false, pngRows(size, 32, false) + pastRows);
 }
 
+QByteArray profileChunk(qint64 profileBytes)
+{
+    QByteArray profile(profileBytes, '\0');
+    profile.replace(0, 4, be32(quint32(profileBytes)));
+    profile.replace(12, 12, "mntrRGB XYZ ");
+    profile.replace(36, 4, "acsp");
+    return pngChunk("iCCP", QByteArray("icc\0\0", 5) + qCompress(profile, 9).mid(4));
+}
+
 QByteArray compressedTextChunk(qsizetype inflatedBytes)
 {
     // qCompress puts the length in front of the zlib stream.

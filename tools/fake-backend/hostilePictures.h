@@ -20,6 +20,9 @@ QByteArray png(const QSize &size, int depth = 8, int colourType = 6, const QList
 // An 8-bit RGBA PNG of `size` whose image data inflates to `pastRows` bytes more than its rows
 // hold (fewer when negative): a few megabytes that inflate to gigabytes.
 QByteArray longDataPng(const QSize &size, qint64 pastRows);
+// An iCCP chunk of an RGB display profile that says it holds `profileBytes` and inflates to as
+// many (a header without tags, then zeros): the reader makes room for all of it.
+QByteArray profileChunk(qint64 profileBytes);
 // A zTXt chunk whose text inflates to `inflatedBytes` (about a thousandth of that compressed).
 QByteArray compressedTextChunk(qsizetype inflatedBytes);
 // A 1 x 1 PNG of `chunks` such text chunks: the decoder inflates every one before the pixels.

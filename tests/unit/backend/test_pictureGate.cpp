@@ -108,9 +108,8 @@ private slots:
             << png(QSize(4096, 4096), 8, 3) << false << QSize();
         QTest::newRow("PNG, 16-bit 2896 x 2896 with alpha (128 MiB to decode)")
             << png(QSize(2896, 2896), 16) << false << QSize();
-        const QByteArray profile = QByteArray("icc\0\0", 5) + qCompress(QByteArray(8000000, 'p'), 9).mid(4);
-        QTest::newRow("PNG, 8-bit 4096 x 4096 with a colour profile inflating to 8 MB")
-            << png(QSize(4096, 4096), 8, 6, { pngChunk("iCCP", profile) }) << false << QSize();
+        QTest::newRow("PNG, interlaced 2896 x 2896 with alpha and a colour profile of 1 MB")
+            << png(QSize(2896, 2896), 8, 6, { profileChunk(1000000) }, true) << false << QSize();
 
         const QByteArray photo = photoJpeg(QSize(320, 240));
         QTest::newRow("JPEG, baseline") << photo << true << QSize(320, 240);
@@ -235,6 +234,11 @@ private slots:
         const QByteArray small = pngChunk("iCCP", QByteArray("icc\0\0", 5) + QByteArray(100, 'p'));
         QVERIFY(!PictureGate::admit(png(QSize(2, 2), 8, 6, { profile }))->bytes.contains("iCCP"));
         QVERIFY(PictureGate::admit(png(QSize(2, 2), 8, 6, { small }))->bytes.contains("iCCP"));
+        // A profile of a few kilobytes that says it inflates to megabytes, which the reader would
+        // make room for.
+        QVERIFY(
+            !PictureGate::admit(png(QSize(2, 2), 8, 6, { profileChunk(8000000) }))->bytes.contains("iCCP"));
+        QVERIFY(PictureGate::admit(png(QSize(2, 2), 8, 6, { profileChunk(100000) }))->bytes.contains("iCCP"));
 
         const QByteArray photo = photoJpeg(QSize(16, 16));
         const QByteArray commented = photo.left(2) + QByteArray("\xff\xfe\x00\x0a<svg/>\x00\x00", 12)

@@ -88,9 +88,10 @@ private slots:
         QTest::newRow("PNG, 16-bit RGBA 2048 x 2048") << png(QSize(2048, 2048), 16);
         QTest::newRow("PNG, 16-bit RGBA 2896 x 2896") << png(QSize(2896, 2896), 16);
         QTest::newRow("PNG, 16-bit RGB 2896 x 2896") << png(QSize(2896, 2896), 16, 2);
-        const QByteArray profile = QByteArray("icc\0\0", 5) + qCompress(QByteArray(8000000, 'p'), 9).mid(4);
-        QTest::newRow("PNG, 8-bit RGBA 2048 x 2048 with a colour profile inflating to 8 MB")
-            << png(QSize(2048, 2048), 8, 6, { pngChunk("iCCP", profile) });
+        QTest::newRow("PNG, 8-bit RGBA interlaced 2800 x 2800 with a colour profile of 1 MB")
+            << png(QSize(2800, 2800), 8, 6, { profileChunk(1000000) }, true);
+        QTest::newRow("PNG, 8-bit RGBA interlaced 2800 x 2800 with a colour profile of 8 MB")
+            << png(QSize(2800, 2800), 8, 6, { profileChunk(8000000) }, true);
 
         // JPEG: in one pass, or in passes that keep every coefficient.
         QTest::newRow("JPEG, baseline photo 4000 x 3000") << photoJpeg(QSize(4000, 3000));
