@@ -68,6 +68,11 @@ struct Limits
     // The bytes are the start of a longer picture (a header check): running out of them is no
     // fault, and what was seen is judged.
     bool prefixOnly = false;
+    // A PNG's image data is inflated to see that it stops at its rows: the one check whose work
+    // grows with the picture's pixels (up to the rows' raw size, tens of milliseconds) rather than
+    // with its bytes. A caller on the window's thread leaves it out; the walk on the thread that
+    // decodes must make it.
+    bool inflateData = true;
 };
 
 struct Picture

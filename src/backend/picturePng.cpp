@@ -238,7 +238,7 @@ Walk png(const QByteArray &bytes, const Limits &limits)
     // The reader inflates the image data to its end whatever the rows need, so a stream that goes
     // on past them is work without a pixel: gigabytes from a few megabytes. Counted only for the
     // whole picture (a header check leaves it to the walk of the whole).
-    if (walk.picture && !limits.prefixOnly && inflatedBytes(data, raw) > raw)
+    if (walk.picture && !limits.prefixOnly && limits.inflateData && inflatedBytes(data, raw) > raw)
         return refused(QStringLiteral("PNG image data inflating past its rows"));
     return walk;
 }

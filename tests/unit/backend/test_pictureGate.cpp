@@ -218,6 +218,10 @@ private slots:
         QVERIFY(bytes.size() <= PictureGate::MaxPictureBytes);
         QString refusal;
         QCOMPARE(bool(PictureGate::admit(bytes, PictureGate::Limits(), &refusal)), admitted);
+        // A caller on the window's thread leaves the inflating out: the structure alone passes.
+        PictureGate::Limits structure;
+        structure.inflateData = false;
+        QVERIFY(PictureGate::admit(bytes, structure));
     }
 
     // What nothing shows never reaches a decoder: text chunks and large profiles of a PNG, the
