@@ -1,11 +1,14 @@
 // Arbitrary bytes as a node list: decoded leniently and strictly, and each line of the input and
 // of its decoding parsed as a share link. Beyond the sanitizers it checks that the outbounds and
 // tags grow in step, that every outbound names its own tag, and that the text form of a link is
-// taken exactly when the object form is, in the form QJsonDocument writes the same object.
+// taken exactly when the object form is, in the form QJsonDocument writes the same object. Read as
+// one list, the lines' tags keep the class of their names and stay apart when the names differ.
 
+#include "contentBounds.h"
 #include "decoder.h"
 #include "parser.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -31,11 +34,34 @@ void parseLines(const QByteArray &text)
 {
     QJsonArray outbounds;
     QList<QString> tags;
+    // The same lines as one list: its tags have the class of their names as received, and two
+    // names that differ never share one.
+    QJsonArray listed;
+    QList<QString> listedTags;
+    RouteNames names;
+    QHash<QString, QString> nameOfTag;
     for (const QByteArray &line : text.split('\n')) {
         const QString link = QString::fromUtf8(line).trimmed();
         qsizetype before = outbounds.size();
         const bool parsed = parseShareLink(link, outbounds, tags);
         check(parsed, before, outbounds, tags);
+
+        before = listed.size();
+        if (parseShareLink(link, listed, listedTags, names) != parsed)
+            std::abort();
+        check(parsed, before, listed, listedTags);
+        if (parsed) {
+            const QString name = shareLinkUrl(link).fragment(QUrl::FullyDecoded);
+            const QString &tag = listedTags.constLast();
+            if (RouteNames::classOf(tag) != RouteNames::classOf(name))
+                std::abort();
+            // Links without a name that shows get a tag of a number.
+            if (!RouteNames::shownTag(name, ContentBounds::MaxTitleChars).isEmpty()) {
+                if (nameOfTag.value(tag, name) != name)
+                    std::abort();
+                nameOfTag.insert(tag, name);
+            }
+        }
 
         OutboundTexts texts;
         if (parseShareLinkText(link, texts) != parsed)

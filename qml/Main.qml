@@ -147,15 +147,33 @@ Window {
     }
 
     function ensureMessageDialog() {
-        if (!mainWindow.messageDialog)
+        if (!mainWindow.messageDialog) {
             mainWindow.messageDialog = mainWindow.createLayer("dialogs/MessageDialog.qml", {});
+            mainWindow.messageDialog.closed.connect(mainWindow.keyboardToShellIfLost);
+        }
         return mainWindow.messageDialog;
     }
 
     function ensureAnnouncementDialog() {
-        if (!mainWindow.announcementDialog)
+        if (!mainWindow.announcementDialog) {
             mainWindow.announcementDialog = mainWindow.createLayer("dialogs/AnnouncementDialog.qml", {});
+            mainWindow.announcementDialog.closed.connect(mainWindow.keyboardToShellIfLost);
+        }
         return mainWindow.announcementDialog;
+    }
+
+    // A dialog that opened while nothing held the keyboard (a start-up with a saved session, a
+    // log-in while the window was in the background) has nothing to give it back to as it closes:
+    // the page shown takes it, as after a log-in, instead of the window's frame.
+    function keyboardToShellIfLost() {
+        // A dialog also closes as the window is torn down, when there is no window left to ask.
+        if (!mainWindow)
+            return;
+        const focused = mainWindow.activeFocusItem;
+        if (mainWindow.mainContentReady && mainWindow.mainContent.visible
+                && (!focused || !focused.visible || focused === mainWindow.contentItem
+                    || focused === mainWindow.mainContent))
+            mainWindow.mainContent.focusShownPage(Qt.OtherFocusReason);
     }
 
     // Shows `item` in the announcement dialog, replacing what it showed.

@@ -19,11 +19,12 @@ QtObject {
     property Item previous: null
     property bool keyboardFocus: false
 
-    // Focus that came from the keyboard; a control of Qt Quick Controls tells it apart, a text
-    // field by the reason it took the focus.
+    // Focus that came from the keyboard (focusOrigin), on whatever kind of item holds it.
     function keyboardFocused(item) {
-        if (!item)
+        if (!item || !item.activeFocus)
             return false;
+        if (typeof focusOrigin !== "undefined" && focusOrigin)
+            return focusOrigin.keyboard;
         if (item.visualFocus !== undefined)
             return item.visualFocus === true;
         return item.focusReason === Qt.TabFocusReason || item.focusReason === Qt.BacktabFocusReason;
@@ -84,12 +85,39 @@ QtObject {
         onTriggered: root.giveBack()
     }
 
+    // The popup opens at its start every time. Qt Quick hands a popup that opens again the
+    // keyboard back on the control that held it last inside (Purchase, say), with no ring and ready
+    // to be pressed by one key; that control and the items on its way up lose their claim as the
+    // popup opens, so the popup itself holds the keyboard and the next Tab reaches its first
+    // control.
+    function forgetInside(container) {
+        for (let at = root.lastInside; at && at !== container; at = at.parent)
+            at.focus = false;
+        root.lastInside = null;
+    }
+
+    // What last held the keyboard inside the shown popup.
+    property Item lastInside: null
+
+    readonly property Connections insideSignals: Connections {
+        target: root.popup && root.popup.visible ? root.popup.contentItem.Window.window : null
+
+        function onActiveFocusItemChanged() {
+            const container = root.popup.contentItem.parent;
+            const focused = root.popup.contentItem.Window.activeFocusItem;
+            if (focused && focused !== container && root.isInside(focused, container))
+                root.lastInside = focused;
+        }
+    }
+
     readonly property Connections popupSignals: Connections {
         target: root.popup
         enabled: !!root.popup
 
         function onAboutToShow() {
-            root.remember(root.popup.contentItem.parent);
+            const container = root.popup.contentItem.parent;
+            root.forgetInside(container);
+            root.remember(container);
         }
 
         function onOpened() {

@@ -3,8 +3,8 @@ import QtQuick
 import appclient
 
 // The visible mark of the keyboard's focus over the edge of the control that holds it. Only focus
-// that came from the keyboard shows it (a click leaves none), and it takes no input. A control
-// declares one as a child.
+// that came from the keyboard shows it (focusOrigin: a click, or a hand-off that follows one,
+// leaves none), and it takes no input. A control declares one as a child.
 //
 // Two bands of 2 px: at the edge the strong accent, dark in light mode and light in dark mode,
 // which stands out from every surface the controls stand on; inside it the colour of the marks on
@@ -16,16 +16,15 @@ Item {
     id: ring
 
     // The control whose focus it marks: the item it stands in unless said otherwise.
-    // (var: qmllint 6.4 knows no visualFocus on an Item.)
-    property var control: parent
+    property Item control: parent
     property real radius: Theme.menuItemRadius
     readonly property color outerColor: Theme.accentStrongColor
     readonly property color innerColor: Theme.darkMode ? "#0b1322" : "white"
     readonly property int bandWidth: 2
-    // Controls of Qt Quick Controls tell keyboard focus apart (visualFocus); a plain item can take
-    // the focus only from the keyboard or the program.
-    readonly property bool shown: !!control && control.enabled
-                                  && (control.visualFocus !== undefined ? control.visualFocus : control.activeFocus)
+    // Whatever the reason the program handed the focus over with, and also when the window gets
+    // its activation back. Without the published object (an engine of its own), any focus shows.
+    readonly property bool shown: !!control && control.enabled && control.activeFocus
+                                  && (typeof focusOrigin === "undefined" || !focusOrigin || focusOrigin.keyboard)
 
     objectName: "focusRing"
     anchors.fill: parent

@@ -7,6 +7,7 @@
 #include "benchProbes.h"
 #include "databaseHandler.h"
 #include "elevatedInstanceHook.h"
+#include "focusOrigin.h"
 #include "fontStack.h"
 #include "languageFonts.h"
 #include "qmlContext.h"
@@ -83,6 +84,7 @@ void AppStartup::assemble()
     published.qrCode = QrCodeHandler::getInstance();
     published.trayHandler = m_tray.get();
     published.languageFonts = m_languageFonts.get();
+    published.focusOrigin = FocusOrigin::install();
     published.appInfo = AppInfo::create(AppSettings::create().fileName());
     publishQmlContext(m_engine->rootContext(), published);
     qDebug() << "[Main] Context properties set";

@@ -1,6 +1,7 @@
 #include "qmlContext.h"
 
 #include "accessibleControl.h"
+#include "focusOrigin.h"
 #include "imageProviders.h"
 #include "keyboardActivation.h"
 #include "qmlContextNames.h"
@@ -45,4 +46,5 @@ void prepareQmlEngine(QQmlEngine *engine)
     engine->setNetworkAccessManagerFactory(QmlNetworkAccess::instance());
     AccessibleControl::installFactory(engine);
     KeyboardActivation::install();
+    FocusOrigin::install();
 }

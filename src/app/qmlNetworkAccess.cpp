@@ -1,8 +1,12 @@
 #include "qmlNetworkAccess.h"
 
+#include "addressRules.h"
 #include "interfaceFetches.h"
 #include "log.h"
+#include "networkHandler.h"
+#include "networkRequest.h"
 #include "pictureGate.h"
+#include "replyLimits.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -47,8 +51,9 @@ protected:
 
 // What the engine fetches is a picture for an Image (an inline one, or a payment icon). Its bytes
 // reach the engine's decoder only once the gate has admitted them: the reply underneath is read
-// whole, within the gate's byte bound, walked, and handed on as the gate left it; a refused
-// picture fails like an unreachable one, and the Image shows its error state.
+// whole, within the gate's byte bound and the deadline of every request of the program, walked,
+// and handed on as the gate left it; a refused or late picture fails like an unreachable one, and
+// the Image shows its error state.
 class GatedPictureReply : public QNetworkReply
 {
 public:
@@ -59,9 +64,19 @@ public:
         setRequest(inner->request());
         setUrl(inner->url());
         setOperation(inner->operation());
-        inner->setParent(this);
+        // A manager deletes every reply among its descendants as it goes: the reply underneath
+        // belongs to this one alone, not to the manager nor as a child of this one, or it would be
+        // deleted twice.
+        inner->setParent(nullptr);
+        ReplyLimits::arm(inner, NetworkHandler::effectiveTimeoutMs(NetworkRequest::DefaultTimeoutMs), 0);
         connect(inner, &QNetworkReply::readyRead, this, [this] { collect(); });
         connect(inner, &QNetworkReply::finished, this, [this] { settle(); });
+    }
+
+    ~GatedPictureReply() override
+    {
+        m_inner->disconnect(this);
+        delete m_inner;
     }
 
     void abort() override
@@ -102,22 +117,35 @@ private:
             return;
         collect();
         QString refusal;
-        if (m_inner->error() != NoError && !m_tooLarge) {
+        const ReplyLimits::Refusal bound
+            = m_inner->error() != NoError ? ReplyLimits::refusal(m_inner) : ReplyLimits::Refusal::None;
+        // A refused hop was logged where it was refused.
+        if (bound == ReplyLimits::Refusal::Redirect) {
+            fail(InsecureRedirectError, QStringLiteral("The picture was refused"));
+            return;
+        }
+        const bool late = bound == ReplyLimits::Refusal::Deadline;
+        if (m_inner->error() != NoError && !m_tooLarge && !late) {
             fail(m_inner->error(), m_inner->errorString());
             return;
         }
         const auto picture
-            = m_tooLarge ? std::nullopt : PictureGate::admit(m_body, PictureGate::Limits(), &refusal);
+            = m_tooLarge || late ? std::nullopt : PictureGate::admit(m_body, PictureGate::Limits(), &refusal);
         m_body.clear();
         if (!picture) {
+            if (m_tooLarge)
+                refusal = QStringLiteral("too many bytes");
+            else if (late)
+                refusal
+                    = QStringLiteral("no whole picture within %1 ms").arg(ReplyLimits::deadlineMs(m_inner));
             qWarning().noquote() << "[Main] The interface refused a picture from"
                                  << redactSecrets(url()
                                                       .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment
                                                                 | QUrl::RemoveUserInfo)
                                                       .toString()
                                                       .left(64))
-                                 << "-" << (m_tooLarge ? QStringLiteral("too many bytes") : refusal);
-            fail(UnknownContentError, QStringLiteral("The picture was refused"));
+                                 << "-" << refusal;
+            fail(late ? TimeoutError : UnknownContentError, QStringLiteral("The picture was refused"));
             return;
         }
         m_data = picture->bytes;
@@ -162,9 +190,16 @@ protected:
         const QUrl url = request.url();
         const bool inline_ = url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0
             && PictureGate::isInlineAddress(url.toString());
-        if ((inline_ || InterfaceFetches::isAllowed(url)) && operation == GetOperation)
-            return new GatedPictureReply(
-                QNetworkAccessManager::createRequest(operation, request, outgoingData), this);
+        if ((inline_ || InterfaceFetches::isAllowed(url)) && operation == GetOperation) {
+            // Where a redirect leads is the host's choice: each hop must be an address the
+            // interface fetches on purpose, as the first one had to be.
+            QNetworkRequest gated(request);
+            gated.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                               QNetworkRequest::UserVerifiedRedirectPolicy);
+            QNetworkReply *inner = QNetworkAccessManager::createRequest(operation, gated, outgoingData);
+            AddressRules::guardRedirects(inner, InterfaceFetches::isAllowed);
+            return new GatedPictureReply(inner, this);
+        }
         ++refusedCount;
         qWarning().noquote() << "[Main] The interface does not fetch"
                              << redactSecrets(url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment

@@ -63,7 +63,9 @@ bool absent(const QJsonValue &value)
 
 // A value of the 64-bit integer kind from `lowest` to `highest`; missing or null is 0, anything
 // else InvalidInt64. A whole number is taken exactly (past 2^53 too); a fraction within the range
-// goes through the same conversion as the unchecked kind.
+// goes through the same conversion as the unchecked kind. The lowest 64-bit number is the mark of
+// an invalid figure: received, it reads one higher, which every rule takes alike (0 or less) and
+// which is the same double.
 qint64 int64InRange(const QJsonValue &value, qint64 lowest, qint64 highest)
 {
     if (absent(value))
@@ -87,7 +89,9 @@ qint64 int64InRange(const QJsonValue &value, qint64 lowest, qint64 highest)
     } else {
         return InvalidInt64;
     }
-    return number >= lowest && number <= highest ? number : InvalidInt64;
+    if (number < lowest || number > highest)
+        return InvalidInt64;
+    return number == InvalidInt64 ? number + 1 : number;
 }
 
 } // namespace
@@ -109,12 +113,12 @@ qint64 wholeMoney(const QJsonValue &value)
 
 qint64 traffic(const QJsonValue &value)
 {
-    return int64InRange(value, 0, std::numeric_limits<qint64>::max());
+    return int64InRange(value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
 
 qint64 timestamp(const QJsonValue &value)
 {
-    return int64InRange(value, 0, LatestTime);
+    return int64InRange(value, std::numeric_limits<qint64>::min(), LatestTime);
 }
 
 std::vector<int> intList(const QJsonValue &value)

@@ -20,7 +20,8 @@
 // real value leaves (Read::money, Read::traffic, Read::timestamp). A figure outside it, or of another
 // kind, reads as invalid, so that the window never shows it as a number (an exponent, a wrapped
 // integer, NaN in a date) and nothing is sold or counted by it. Missing or null is still the
-// default.
+// default. Traffic and times of 0 or less are readings, not faults: the backend sends them for no
+// limit, no expiry and no reset, and byte counts below 0 as they stand.
 namespace API {
 
 inline const QLatin1String SuccessMsg("success");
@@ -40,10 +41,10 @@ inline bool isValid(qint64 figure)
     return figure != InvalidInt64;
 }
 
-// The ranges. Money in hundredths below 2^53, where every whole hundredth is exact; traffic in
-// bytes within the 64-bit integers; times from 1970 to the end of 9999, in seconds or
+// The ranges. Money in hundredths from 0 to below 2^53, where every whole hundredth is exact;
+// traffic in bytes within the 64-bit integers; times up to the end of 9999, in seconds or
 // milliseconds (the subscription rules tell the two apart: values above 99,999,999,999 are
-// milliseconds).
+// milliseconds), and any time of 0 or less, which stands for none.
 inline constexpr double MoneyLimit = 9007199254740992.0; // 2^53, itself outside
 inline constexpr qint64 LatestTime = 253402300799999LL; // 9999-12-31 23:59:59.999 UTC, in ms
 
@@ -101,11 +102,13 @@ std::vector<int> intList(const QJsonValue &value);
 double money(const QJsonValue &value, double whenMissing = 0);
 // The same range for an amount of the 64-bit integer kind, whose decimal text counts as well.
 qint64 wholeMoney(const QJsonValue &value);
-// Bytes, of the 64-bit integer kind (decimal text counts): at least 0. Missing or null is 0;
-// anything else (a negative, a number past 2^63, other text) InvalidInt64.
+// Bytes, of the 64-bit integer kind (decimal text counts): any 64-bit number, negatives included
+// (an allowance of 0 or less is no limit; a count below 0 is kept as received). Missing or null is
+// 0; anything else (a number past the 64-bit range, other text, another kind) InvalidInt64.
 qint64 traffic(const QJsonValue &value);
-// A time of the 64-bit integer kind (decimal text counts): 0 to LatestTime. Missing or null is 0;
-// anything else InvalidInt64.
+// A time of the 64-bit integer kind (decimal text counts): up to LatestTime, and every 64-bit
+// number below 1 (none). Missing or null is 0; anything else (past 9999 or the 64-bit range, other
+// text, another kind) InvalidInt64.
 qint64 timestamp(const QJsonValue &value);
 // A record's "msg" (see replyMessage).
 QString message(const QJsonValue &value);

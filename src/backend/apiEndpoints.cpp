@@ -1,10 +1,10 @@
 #include "apiEndpoints.h"
 
+#include "addressRules.h"
 #include "appIdentity.h"
 #include "buildConfig.h"
 
 #include <QDebug>
-#include <QHostAddress>
 #include <QUrl>
 
 #include <array>
@@ -63,12 +63,6 @@ QString withoutTrailingSlashes(QString base)
     return base;
 }
 
-bool isLoopbackHost(const QString &host)
-{
-    // QUrl gives IPv6 hosts without brackets and lower-cases names.
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
-}
-
 using Table = std::array<QString, Internal::Count>;
 
 void build(Table &table, const QString &base)
@@ -99,15 +93,9 @@ const QString &at(Index index)
 
 bool isAcceptedOverride(const QUrl &url, bool pathAllowed)
 {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
-        return false;
     if (!pathAllowed && (!url.path().isEmpty() || url.hasQuery() || url.hasFragment()))
         return false;
-    // Whoever can set our environment must not be able to move the session token or the version
-    // gate onto a plain-text connection to another machine.
-    const QString scheme = url.scheme();
-    return scheme == QLatin1String("https")
-        || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+    return AddressRules::isServiceAddress(url);
 }
 
 QString defaultBaseUrl()

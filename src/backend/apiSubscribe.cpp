@@ -75,8 +75,10 @@ template<> Subscribe fromJson<Subscribe>(const QJsonObject &o)
     r.name = text(o[QStringLiteral("name")]);
     r.language = text(o[QStringLiteral("language")]);
     r.description = text(o[QStringLiteral("description")]);
-    // A plan without its price is no plan to sell.
-    r.unit_price = money(o[QStringLiteral("unit_price")], InvalidAmount);
+    // Of the floating kind: missing, null or another kind is 0, and the catalogue's preview prices
+    // such a plan; a number is checked against the money range.
+    const QJsonValue unitPrice = o[QStringLiteral("unit_price")];
+    r.unit_price = unitPrice.isDouble() ? money(unitPrice) : 0;
     r.unit_time = text(o[QStringLiteral("unit_time")]);
     r.discount = list<SubscribeDiscount>(o[QStringLiteral("discount")], ContentBounds::MaxPlanTerms);
     r.replacement = int32(o[QStringLiteral("replacement")]);

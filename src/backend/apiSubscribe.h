@@ -5,7 +5,7 @@
 // Records of the user's subscriptions (with plan summary and nodes) and of the plan catalogue.
 // Traffic is in bytes, prices in hundredths of the currency unit, times as the backend sends
 // them (seconds or milliseconds). Traffic, prices and times out of their ranges read as invalid
-// (apiCommon.h); a catalogue plan without a price has an invalid one.
+// (apiCommon.h); a catalogue plan's unit price that is missing or no number reads as 0.
 namespace API {
 
 struct SubscribeInfo

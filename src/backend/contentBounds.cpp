@@ -19,22 +19,148 @@ bool isHiddenControl(QChar c)
         || (u >= 0x2066 && u <= 0x2069) || u == 0x2028 || u == 0x2029;
 }
 
-QString shownLine(const QString &text, int maxChars)
+namespace {
+
+// See shownLine(): what draws nothing in one line. The joiners and the tags are judged there.
+bool isInvisibleFiller(char32_t code)
+{
+    return code == 0xad || code == 0x115f || code == 0x1160 || code == 0x200b
+        || (code >= 0x2060 && code <= 0x2064) || (code >= 0x206a && code <= 0x206f) || code == 0x3164
+        || code == 0xfeff || code == 0xffa0 || (code >= 0xfff9 && code <= 0xfffb)
+        || (code >= 0x1d173 && code <= 0x1d17a) || (code >= 0xe0000 && code <= 0xe007f)
+        || (code >= 0xfdd0 && code <= 0xfdef) || (code & 0xfffe) == 0xfffe;
+}
+
+struct CodePoint
+{
+    char32_t value = 0;
+    qsizetype size = 0;
+};
+
+CodePoint codePointAt(const QString &text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return { QChar::surrogateToUcs4(c, text.at(at + 1)), 2 };
+    return { c.unicode(), 1 };
+}
+
+bool isBlankInLine(char32_t code)
+{
+    return code == u'\t' || code == u'\n' || code == u'\v' || code == u'\f' || code == u'\r' || code == 0x85
+        || code == 0x2028 || code == 0x2029;
+}
+
+// Letters of the scripts that join or shape with their neighbours, where a zero-width joiner or
+// non-joiner decides which form a letter takes (Persian words, Indic conjuncts, ...). Letters of
+// the others stand apart: there a joiner changes nothing a reader sees.
+bool shapesWithJoiners(char32_t code)
+{
+    if (!QChar::isLetter(code))
+        return false;
+    switch (QChar::script(code)) {
+    case QChar::Script_Unknown:
+    case QChar::Script_Inherited:
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+    case QChar::Script_Hebrew:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Yi:
+    case QChar::Script_Ethiopic:
+    case QChar::Script_Cherokee:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// A pictograph or a skin-tone modifier: the parts that a zero-width joiner glues into one emoji.
+bool isEmojiPart(char32_t code)
+{
+    return QChar::category(code) == QChar::Symbol_Other || (code >= 0x1f3fb && code <= 0x1f3ff);
+}
+
+bool isTag(char32_t code)
+{
+    return code >= 0xe0000 && code <= 0xe007f;
+}
+
+// An emoji flag of a region: the waving black flag, tags spelling the region, the cancel tag.
+constexpr char32_t WavingBlackFlag = 0x1f3f4;
+constexpr char32_t CancelTag = 0xe007f;
+
+} // namespace
+
+QString shownLine(const QString &text, int maxChars, Removed removed)
 {
     QString line;
     line.reserve(qMin(text.size(), qsizetype(qMax(maxChars, 0)) + 2));
-    for (const QChar c : text) {
-        // One past the bound (and a pair's second half) tells elided() that the text goes on.
-        if (line.size() > maxChars && !c.isLowSurrogate())
+    // The last character kept that is not a mark, the marks kept on it, and whether the tags
+    // that follow spell a flag.
+    char32_t base = 0;
+    int marks = 0;
+    bool flag = false;
+    const auto append = [&line](char32_t code) {
+        if (QChar::requiresSurrogates(code)) {
+            line.append(QChar(QChar::highSurrogate(code)));
+            line.append(QChar(QChar::lowSurrogate(code)));
+        } else {
+            line.append(QChar(char16_t(code)));
+        }
+    };
+    const auto leaveOut = [&] {
+        if (removed == Removed::AsBlanks)
+            line.append(QLatin1Char(' '));
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        // One past the bound tells elided() that the text goes on.
+        if (line.size() > maxChars)
             break;
-        if (!isHiddenControl(c)) {
-            line.append(c);
+        const CodePoint point = codePointAt(text, i);
+        i += point.size;
+        const char32_t code = point.value;
+        if (isBlankInLine(code)) {
+            line.append(QLatin1Char(' '));
+            base = u' ';
+            marks = 0;
+            flag = false;
             continue;
         }
-        const char16_t u = c.unicode();
-        if (u == u'\t' || u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r' || u == 0x85 || u == 0x2028
-            || u == 0x2029)
-            line.append(QLatin1Char(' '));
+        if (QChar::isMark(code)) {
+            if (++marks <= MaxMarksPerCharacter)
+                append(code);
+            continue;
+        }
+        bool kept = true;
+        if (code <= 0xffff && isHiddenControl(QChar(char16_t(code)))) {
+            kept = false;
+        } else if (code == 0x200c || code == 0x200d) {
+            const char32_t next = i < text.size() ? codePointAt(text, i).value : 0;
+            kept = shapesWithJoiners(base) || (isEmojiPart(base) && isEmojiPart(next));
+        } else if (isTag(code)) {
+            kept = flag;
+        } else if (isInvisibleFiller(code)) {
+            kept = false;
+        }
+        if (!kept) {
+            leaveOut();
+            continue;
+        }
+        append(code);
+        // A joiner keeps the base it joins from; the character after it is judged on its own.
+        if (code != 0x200c && code != 0x200d) {
+            flag = code == WavingBlackFlag || (flag && isTag(code) && code != CancelTag);
+            base = code;
+            marks = 0;
+        }
     }
     return elided(line, maxChars);
 }

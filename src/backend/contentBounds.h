@@ -37,8 +37,8 @@ inline constexpr qsizetype MaxImageReplyChars = 16 * 1024 * 1024;
 // whole) followed by "…".
 QString elided(const QString &text, int maxChars);
 
-// Characters of a version the update screen names (the running one is "1.3.4"), and of an e-mail
-// address.
+// Characters of a version the update screen names (far more than the program's own version, set in
+// CMakeLists.txt, ever needs), and of an e-mail address.
 inline constexpr int MaxVersionChars = 64;
 inline constexpr int MaxEmailChars = 254;
 
@@ -48,9 +48,32 @@ inline constexpr int MaxEmailChars = 254;
 // isolates (U+2066 to U+2069): "\u202eevil\u202c" reads "live".
 bool isHiddenControl(QChar c);
 
+// Combining marks kept on one character of a name. Writing needs a few (Vietnamese stacks two,
+// pointed Hebrew and Tibetan three or four); past that each one draws higher above or lower below
+// the line, over the lines around it.
+inline constexpr int MaxMarksPerCharacter = 4;
+
+// What becomes of the characters a shown line leaves out (the controls, the invisible fillers and
+// the joiners no script around them needs): nothing, or a blank each, so that the letters on
+// either side stay apart.
+enum class Removed
+{
+    Dropped,
+    AsBlanks,
+};
+
 // A name or title from outside as one line the window may lay out: line breaks and tabs become
-// blanks, the other characters of isHiddenControl() are removed, and what is left is elided to
-// `maxChars`. Only as much of `text` is read as the line can show.
-QString shownLine(const QString &text, int maxChars);
+// blanks; the other characters of isHiddenControl() are removed (or shown as blanks), and so is
+// what draws nothing and means nothing in one line, by which two names that read alike can differ
+// and a name can seem empty: the zero-width space and no-break space (U+200B, U+FEFF), the word
+// joiner and invisible operators (U+2060 to U+2064), the deprecated format characters (U+206A to
+// U+206F), the soft hyphen, the Hangul fillers (U+115F, U+1160, U+3164, U+FFA0), the interlinear
+// annotation marks, the invisible musical formatting characters and the noncharacters (U+FDD0 to
+// U+FDEF, U+xFFFE, U+xFFFF). A joiner (U+200C, U+200D) stays only after a letter of a script that
+// joins or shapes its letters (Arabic, the Indic scripts, ...) or inside an emoji sequence, and tag
+// characters (U+E0000 to U+E007F) only in an emoji flag. A character keeps at most
+// MaxMarksPerCharacter combining marks. What is left is elided to `maxChars`. Only as much of
+// `text` is read as the line can show.
+QString shownLine(const QString &text, int maxChars, Removed removed = Removed::Dropped);
 
 } // namespace ContentBounds

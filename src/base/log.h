@@ -88,13 +88,22 @@ bool ensurePrivateDirectory(const QString &path);
 bool restrictToOwner(const QString &path);
 
 // Masks secrets in a text that a log line or the window shows, each replaced by "<redacted>":
-// - the value after a name holding "token" (any case) and ":" or "=", with quotes, blanks or
-//   markup between them, as plain text, JSON, a form (percent-encoded) or HTML (references)
-//   write them;
+// - the value after a name that names a credential (a token, password, secret, key, signature,
+//   session or cookie: "access_token", "_token", "clashSecret", "X-API-Key", "sign", but not
+//   "token_type" or "sign_type") and ":", "=" or "=>", with quotes, blanks, brackets or markup
+//   between them, as plain text, JSON, forms (percent-encoded), HTML (references), PHP dumps and
+//   SQL write them. A quoted value goes whole, to its closing quote, and so does a value after
+//   "=" or "=>"; a value after ": " or " = " only when it looks like a credential, since it may be
+//   a word of a sentence ("Invalid token: please log in again" stays as it is);
+// - Cookie and Set-Cookie headers to the end of their line, and the credentials of an
+//   Authorization header after its scheme; those after "Basic" and "Bearer" anywhere;
+// - the value of a form field or meta element named for a credential (<input name="_token">),
+//   and the credentials of an SQL insert by their column's name;
 // - every session token (JWT, base64 or base64url, padded or not) wherever it stands, also glued
-//   to a word before it or split by line breaks or markup;
-// - the credentials of an Authorization header whole, and those after "Basic" and "Bearer".
+//   to a word before it or split by line breaks or markup; password hashes and private keys;
+// - the user information of links (share links' credentials too) and the base64 body of the
+//   share links that carry their credentials in it, and a token in a subscription's path.
 // Meant for raw text: markup is read, not yet removed. Masking masked text changes nothing.
 // The one masking rule of the program: error excerpts from peers (NetworkError::excerpt) and
-// every log stream go through it (redactSecrets.cpp).
+// every log stream go through it (redactSecrets.cpp, secretShapes.h).
 QString redactSecrets(const QString &text);

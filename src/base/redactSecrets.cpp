@@ -1,267 +1,381 @@
 // The masking of secrets in what a log line or the window shows (redactSecrets, log.h). It reads
-// the text as a peer may have written it: a value after "token" in a query, a header, JSON, a form
-// (percent-encoded) or HTML (character references, markup around the value), a session token
-// split over lines or by markup, and credentials after Authorization, Basic and Bearer.
+// the text as a peer may have written it: a value after a credential's name in a query, a header,
+// JSON, a form (percent-encoded), HTML (character references, markup around the value, hidden
+// fields), a PHP dump or an SQL statement; session tokens split over lines or by markup; the
+// credentials of links; and Authorization, Basic and Bearer. What it is is SecretShapes' to say.
 
 #include "log.h"
+#include "secretShapes.h"
 
-#include <QList>
 #include <QRegularExpression>
+
+#include <algorithm>
+
+using SecretShapes::KeyKind;
+using SecretShapes::Marker;
+using SecretShapes::Span;
 
 namespace {
 
-const QString Marker = QStringLiteral("<redacted>");
+// The longest quoted value read: past it the quote is taken for an unclosed one.
+constexpr qsizetype MaxQuotedChars = 4096;
 
-struct Span
+// `text` with every span (in any order, overlapping or not) replaced by the marker.
+QString masked(const QString &text, QList<Span> spans)
 {
-    qsizetype from = 0;
-    qsizetype to = 0;
-};
-
-// A tag of markup starting at `at` ('<' up to the next '>', a few hundred characters at most;
-// never the marker of an earlier masking): its length, or 0.
-qsizetype tagAt(const QString &text, qsizetype at)
-{
-    constexpr qsizetype MaxTag = 256;
-    if (text.at(at) != QLatin1Char('<') || QStringView(text).mid(at).startsWith(Marker))
-        return 0;
-    const qsizetype end = qMin(text.size(), at + MaxTag);
-    for (qsizetype i = at + 1; i < end; ++i) {
-        if (text.at(i) == QLatin1Char('>'))
-            return i + 1 - at;
-        if (text.at(i) == QLatin1Char('<'))
-            return 0;
+    if (spans.isEmpty())
+        return text;
+    std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.from < b.from; });
+    QString result;
+    result.reserve(text.size());
+    qsizetype copied = 0;
+    qsizetype i = 0;
+    while (i < spans.size()) {
+        Span merged = spans.at(i);
+        for (++i; i < spans.size() && spans.at(i).from <= merged.to; ++i)
+            merged.to = qMax(merged.to, spans.at(i).to);
+        result += QStringView(text).mid(copied, merged.from - copied);
+        result += Marker;
+        copied = merged.to;
     }
-    return 0;
+    result += QStringView(text).mid(copied);
+    return result;
 }
 
-int digitValue(QChar c, bool hex)
+// Markup between a name and its value, never the marker of an earlier masking.
+const QString &tag()
 {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (hex && u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (hex && u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
+    static const QString pattern = QStringLiteral("<(?!redacted>)[^<>]{0,254}>");
+    return pattern;
 }
 
-// White space or a line break written some other way at `at`: a blank, "\n" or "\r" as JSON
-// writes them, "&#10;" or "&#xD;" as HTML may. Its length (0 for none) and whether it ends a line.
-qsizetype blankAt(const QString &text, qsizetype at, bool *lineBreak)
+// A quote as plain text, JSON (also inside a JSON string), forms and HTML write it.
+const QString &quote()
+{
+    static const QString pattern
+        = QStringLiteral("\\\\?[\"'`]|%2[27]|&quot;|&apos;|&#0*(?:34|39);?|&#[xX]0*2[27];?");
+    return pattern;
+}
+
+// What may stand between a name and ":" or "=": blanks, quotes, the bracket of a PHP dump and
+// markup.
+const QString &closing()
+{
+    static const QString pattern = QStringLiteral("(?:\\s|\\]|&nbsp;|") + quote() + QStringLiteral("|")
+        + tag() + QStringLiteral(")*+");
+    return pattern;
+}
+
+// ":", "=" or PHP's "=>", as they are written in plain text, forms and HTML.
+const QString &assignment()
+{
+    static const QString pattern
+        = QStringLiteral("(=>|[:=]|%3[aAdD]|&colon;|&equals;|&#0*(?:58|61);?|&#[xX]0*3[aAdD];?)");
+    return pattern;
+}
+
+// Between ":" or "=" and the value: blanks, markup, the bracket of a JSON array and the type
+// that var_dump() writes before a string; then perhaps the value's opening quote.
+const QString &opening()
+{
+    static const QString pattern = QStringLiteral("((?:\\s|&nbsp;|&#0*32;?|&#[xX]0*20;?|\\[|") + tag()
+        + QStringLiteral("|string\\(\\d{1,9}\\))*+)(") + quote() + QStringLiteral(")?+((?:") + tag()
+        + QStringLiteral(")*+)");
+    return pattern;
+}
+
+bool isLineEnd(const QString &text, qsizetype at)
 {
     const QChar c = text.at(at);
-    const char16_t u = c.unicode();
-    if (u == ' ' || u == '\t' || u == '\f' || u == '\v' || u == '\n' || u == '\r') {
-        *lineBreak = u == '\n' || u == '\r';
-        return 1;
-    }
-    if (u == '\\' && at + 1 < text.size()
-        && (text.at(at + 1) == QLatin1Char('n') || text.at(at + 1) == QLatin1Char('r'))) {
-        *lineBreak = true;
-        return 2;
-    }
-    if (u == '&' && at + 2 < text.size() && text.at(at + 1) == QLatin1Char('#')) {
-        const bool hex = text.at(at + 2) == QLatin1Char('x') || text.at(at + 2) == QLatin1Char('X');
-        qsizetype i = at + (hex ? 3 : 2);
-        const qsizetype digitsStart = i;
-        int code = 0;
-        while (i < text.size()) {
-            const int digit = digitValue(text.at(i), hex);
-            if (digit < 0)
-                break;
-            // Past Unicode it stays past it, however many digits follow.
-            code = qMin(code * (hex ? 16 : 10) + digit, 0x110000);
-            ++i;
-        }
-        if (i > digitsStart && (code == '\n' || code == '\r')) {
-            if (i < text.size() && text.at(i) == QLatin1Char(';'))
-                ++i;
-            *lineBreak = true;
-            return i - at;
-        }
-    }
-    return 0;
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r')
+        || (c == QLatin1Char('\\') && at + 1 < text.size()
+            && (text.at(at + 1) == QLatin1Char('n') || text.at(at + 1) == QLatin1Char('r')));
 }
 
-// `text` without what may split a session token: markup tags, and runs of white space that hold a
-// line break. origin[i] is where the i-th character of the result stands in `text`.
-QString withoutSplits(const QString &text, QList<qsizetype> &origin)
+// Where an unquoted value ends: at a blank, a quote, markup, or a separator of a query, a cookie
+// or JSON.
+qsizetype unquotedEnd(const QString &text, qsizetype from)
 {
-    QString joined;
-    joined.reserve(text.size());
-    origin.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (const qsizetype tag = tagAt(text, i)) {
-            i += tag;
-            continue;
-        }
-        bool lineBreak = false;
-        qsizetype run = i;
-        for (;;) {
-            bool breaks = false;
-            const qsizetype length = run < text.size() ? blankAt(text, run, &breaks) : 0;
-            if (length == 0)
-                break;
-            lineBreak = lineBreak || breaks;
-            run += length;
-        }
-        if (run > i) {
-            if (!lineBreak) {
-                for (qsizetype k = i; k < run; ++k) {
-                    joined += text.at(k);
-                    origin.append(k);
-                }
-            }
-            i = run;
-            continue;
-        }
-        joined += text.at(i);
-        origin.append(i);
-        ++i;
-    }
-    return joined;
-}
-
-// The alphabets of base64 and base64url.
-bool isTokenCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-'
-        || u == '+' || u == '/';
-}
-
-qsizetype runEnd(const QString &text, qsizetype from)
-{
-    while (from < text.size() && isTokenCharacter(text.at(from)))
+    static const QString stops = QStringLiteral("\"'`<>&;,}])\\");
+    while (from < text.size() && !text.at(from).isSpace() && !stops.contains(text.at(from)))
         ++from;
     return from;
 }
 
-// Padding at `at`: up to two '=', also percent-encoded.
-qsizetype paddingEnd(const QString &text, qsizetype at)
+// Where a header's value ends: at the end of its line, at a quote that would close a JSON string,
+// or at markup.
+qsizetype lineEnd(const QString &text, qsizetype from)
 {
-    for (int i = 0; i < 2; ++i) {
-        if (at < text.size() && text.at(at) == QLatin1Char('='))
-            at += 1;
-        else if (QStringView(text).mid(at).startsWith(QLatin1String("%3D"), Qt::CaseInsensitive))
-            at += 3;
-        else
-            break;
+    while (from < text.size() && !isLineEnd(text, from) && text.at(from) != QLatin1Char('"')
+           && text.at(from) != QLatin1Char('<'))
+        ++from;
+    while (from > 0 && text.at(from - 1).isSpace())
+        --from;
+    return from;
+}
+
+// Where the value opened by `quote` at `from` closes: the same quote again, not escaped; -1 when
+// it is not closed within MaxQuotedChars. A quoted value runs over blanks, ";", line breaks and
+// escaped quotes.
+qsizetype closingQuote(const QString &text, qsizetype from, const QString &quote)
+{
+    const qsizetype limit = qMin(text.size(), from + MaxQuotedChars);
+    if (quote.size() == 1) {
+        for (qsizetype i = from; i < limit; ++i) {
+            if (text.at(i) == QLatin1Char('\\'))
+                ++i;
+            else if (text.at(i) == quote.at(0))
+                return i;
+        }
+        return -1;
     }
-    return at;
+    const qsizetype at = text.indexOf(quote, from, Qt::CaseInsensitive);
+    return at >= 0 && at < limit ? at : -1;
 }
 
-// A part that starts a JSON object once decoded ("{" and a quote or a blank is "ey" or "ew"),
-// of more than a few characters.
-bool startsObject(const QString &text, qsizetype at, qsizetype end)
+// Whether an assignment() is a colon, however it is written.
+bool isColon(const QString &assigned)
 {
-    return end - at >= 10 && text.at(at) == QLatin1Char('e')
-        && (text.at(at + 1) == QLatin1Char('y') || text.at(at + 1) == QLatin1Char('w'));
+    return assigned == QLatin1String(":") || assigned.startsWith(QLatin1String("%3a"), Qt::CaseInsensitive)
+        || assigned == QLatin1String("&colon;") || assigned.contains(QLatin1String("58"))
+        || assigned.contains(QLatin1String("3a"), Qt::CaseInsensitive);
 }
 
-// Session tokens (JWTs) in `text`: three parts split by dots, of which the first two are JSON
-// objects; the signature may be empty. The first part may be glued to what stands before it.
-// Linear: every run of the alphabet is read at most three times.
-QList<Span> sessionTokens(const QString &text)
+bool isLiteral(QStringView value)
 {
+    for (const char *word : { "null", "true", "false", "undefined", "none", "nil" }) {
+        if (value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The values after names of credentials. A value in quotes, after "=>" or right after "=" is
+// where a credential stands in JSON, a form, a query, a PHP dump or SQL: it goes whatever it
+// looks like. A value after ": " or " = " may be a word of a sentence ("Invalid token: please log
+// in again"): it goes when it looks like a credential.
+QList<Span> namedValues(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("(?:(?<![\\w.-])|(?<=%[0-9A-Fa-f]{2}))([A-Za-z_][\\w.-]{0,63}+)") + closing()
+            + assignment() + opening(),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression scheme(
+        QStringLiteral("(?:basic|bearer|digest|negotiate|ntlm|token)\\s++"),
+        QRegularExpression::CaseInsensitiveOption);
     QList<Span> found;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (!isTokenCharacter(text.at(i))) {
-            ++i;
+    // A masked value is not read again for names inside it ("token=token=…" stays linear).
+    qsizetype offset = 0;
+    while (offset < text.size()) {
+        const QRegularExpressionMatch match = pattern.match(text, offset);
+        if (!match.hasMatch())
+            break;
+        offset = match.capturedEnd(0);
+        const KeyKind kind = SecretShapes::keyKind(match.capturedView(1));
+        if (kind == KeyKind::None)
             continue;
-        }
-        const qsizetype end = runEnd(text, i);
-        qsizetype next = end;
-        qsizetype first = -1;
-        for (qsizetype p = i; p + 10 <= end; ++p) {
-            if (startsObject(text, p, end)) {
-                first = p;
-                break;
+        const QString assigned = match.captured(2);
+        const QString quote = match.captured(4);
+        qsizetype from = match.capturedEnd(0);
+        bool structured = !quote.isEmpty() || assigned == QLatin1String("=>")
+            || (!isColon(assigned) && match.capturedLength(3) == 0);
+        if (kind == KeyKind::Authorization) {
+            // The scheme stays, the credentials after it go.
+            const QRegularExpressionMatch named
+                = scheme.match(QStringView(text), from, QRegularExpression::NormalMatch,
+                               QRegularExpression::AnchorAtOffsetMatchOption);
+            if (named.hasMatch()) {
+                from = named.capturedEnd(0);
+                structured = true;
             }
         }
-        const qsizetype dot = paddingEnd(text, end);
-        if (first >= 0 && dot < text.size() && text.at(dot) == QLatin1Char('.')) {
-            const qsizetype second = dot + 1;
-            const qsizetype secondEnd = runEnd(text, second);
-            const qsizetype secondDot = paddingEnd(text, secondEnd);
-            if (startsObject(text, second, secondEnd) && secondDot < text.size()
-                && text.at(secondDot) == QLatin1Char('.')) {
-                const qsizetype signatureEnd = paddingEnd(text, runEnd(text, secondDot + 1));
-                found.append({ first, signatureEnd });
-                next = signatureEnd;
-            }
+        qsizetype to = -1;
+        if (!quote.isEmpty())
+            to = closingQuote(text, from, quote);
+        if (to < 0)
+            to = kind == KeyKind::Cookie ? lineEnd(text, from) : unquotedEnd(text, from);
+        if (to <= from)
+            continue;
+        const QStringView value = QStringView(text).mid(from, to - from);
+        if (value == Marker || (quote.isEmpty() && isLiteral(value)))
+            continue;
+        // A cookie header holds "name=value" pairs; "Cookie: disabled" holds none.
+        if (kind == KeyKind::Cookie && value.contains(QLatin1Char('=')))
+            structured = true;
+        if (structured || SecretShapes::looksLikeCredential(value)) {
+            found.append({ from, to });
+            offset = qMax(offset, to);
         }
-        i = next;
     }
     return found;
 }
 
-QString maskSessionTokens(const QString &text)
+// The value of a form field or meta element named for a credential, wherever the text stands:
+// <input type="hidden" name="_token" value="…">, <meta name="csrf-token" content="…">.
+QList<Span> namedFields(const QString &text)
 {
-    // Two parts of ten and their dots.
-    if (text.size() < 22)
-        return text;
-    QList<qsizetype> origin;
-    const QString joined = withoutSplits(text, origin);
-    const QList<Span> spans = sessionTokens(joined);
-    if (spans.isEmpty())
-        return text;
-    QString result = text;
-    for (qsizetype i = spans.size() - 1; i >= 0; --i) {
-        const qsizetype from = origin.at(spans.at(i).from);
-        const qsizetype to = origin.at(spans.at(i).to - 1) + 1;
-        result.replace(from, to - from, Marker);
+    if (!text.contains(QLatin1String("<input"), Qt::CaseInsensitive)
+        && !text.contains(QLatin1String("<meta"), Qt::CaseInsensitive))
+        return {};
+    static const QRegularExpression element(QStringLiteral("<(?:input|meta)\\b[^<>]{0,2048}+>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression name(
+        QStringLiteral("\\b(?:name|id|property)\\s*=\\s*(?:\\\\?[\"'])?([\\w.:-]{1,64})"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression value(
+        QStringLiteral("\\b(?:value|content)\\s*=\\s*(?:(\\\\?[\"'])(.*?)\\1|([^\\s\"'<>\\\\]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<Span> found;
+    QRegularExpressionMatchIterator elements = element.globalMatch(text);
+    while (elements.hasNext()) {
+        const QRegularExpressionMatch field = elements.next();
+        const QStringView inside = field.capturedView(0);
+        const QRegularExpressionMatch named = name.match(inside);
+        if (!named.hasMatch() || SecretShapes::keyKind(named.capturedView(1)) == KeyKind::None)
+            continue;
+        QRegularExpressionMatchIterator values = value.globalMatch(inside);
+        while (values.hasNext()) {
+            const QRegularExpressionMatch given = values.next();
+            const int group = given.capturedLength(2) > 0 ? 2 : 3;
+            if (given.capturedLength(group) > 0 && given.capturedView(group) != Marker)
+                found.append({ field.capturedStart(0) + given.capturedStart(group),
+                               field.capturedStart(0) + given.capturedEnd(group) });
+        }
     }
-    return result;
+    return found;
 }
 
-// What may stand between a name and its value, and between "=" and the value: blanks, quotes and
-// markup, in any of the spellings of plain text, JSON, forms and HTML.
-const QString &gap()
+// The values of credential columns in an SQL insert an error quotes, by their places:
+// "(`email`, `password`) values ('a@b.example', 'hunter2')", also with the values unquoted, as
+// some frameworks print them.
+QList<Span> insertedValues(const QString &text)
 {
-    static const QString pattern = QStringLiteral(
-        "(?:\\s|\\\\?[\"']|%2[02]|%27|&nbsp;|&quot;|&apos;|&#0*(?:32|34|39);?|&#[xX]0*(?:20|22|27);?"
-        "|<(?!redacted>)[^<>]{0,254}>)*+");
-    return pattern;
-}
-
-// ":" or "=", as they are written in plain text, forms and HTML.
-const QString &assignment()
-{
-    static const QString pattern
-        = QStringLiteral("(?:[:=]|%3[aAdD]|&colon;|&equals;|&#0*(?:58|61);?|&#[xX]0*3[aAdD];?)");
-    return pattern;
-}
-
-// A value runs to a blank, a quote, markup, or a separator of a query, a cookie or JSON.
-const QString &value()
-{
-    static const QString pattern = QStringLiteral("[^\\s\"'<>&;,}\\]\\\\)]++");
-    return pattern;
-}
-
-QString maskNamedValues(QString text)
-{
-    if (text.contains(QLatin1String("token"), Qt::CaseInsensitive)) {
-        static const QRegularExpression token(QStringLiteral("(token") + gap() + assignment() + gap()
-                                                  + QStringLiteral(")") + value(),
-                                              QRegularExpression::CaseInsensitiveOption);
-        text.replace(token, QStringLiteral("\\1") + Marker);
+    if (!text.contains(QLatin1String("values"), Qt::CaseInsensitive))
+        return {};
+    static const QRegularExpression insert(
+        QStringLiteral("\\(([\\w\\s`\"\\[\\],.]{1,1024}+)\\)\\s*+values\\s*+\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<Span> found;
+    QRegularExpressionMatchIterator matches = insert.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        QList<bool> secret;
+        bool any = false;
+        for (const QStringView column : match.capturedView(1).split(QLatin1Char(','))) {
+            static const QRegularExpression quoting(QStringLiteral("[`\"\\[\\]]"));
+            QString name = column.trimmed().toString();
+            name.remove(quoting);
+            const bool credential
+                = SecretShapes::keyKind(name.section(QLatin1Char('.'), -1)) != KeyKind::None;
+            secret.append(credential);
+            any = any || credential;
+        }
+        if (!any)
+            continue;
+        // The values, split at commas outside quotes, up to the closing parenthesis.
+        QList<Span> values;
+        qsizetype start = match.capturedEnd(0);
+        QChar open;
+        qsizetype i = start;
+        const qsizetype limit = qMin(text.size(), start + MaxQuotedChars);
+        for (; i < limit; ++i) {
+            const QChar c = text.at(i);
+            if (!open.isNull()) {
+                if (c == QLatin1Char('\\'))
+                    ++i;
+                else if (c == open)
+                    open = QChar();
+            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                open = c;
+            } else if (c == QLatin1Char(',') || c == QLatin1Char(')')) {
+                values.append({ start, i });
+                start = i + 1;
+                if (c == QLatin1Char(')'))
+                    break;
+            }
+        }
+        if (i >= limit || values.size() != secret.size())
+            continue;
+        for (qsizetype k = 0; k < values.size(); ++k) {
+            if (!secret.at(k))
+                continue;
+            Span value = values.at(k);
+            while (value.from < value.to && text.at(value.from).isSpace())
+                ++value.from;
+            while (value.to > value.from && text.at(value.to - 1).isSpace())
+                --value.to;
+            if (value.to - value.from >= 2
+                && (text.at(value.from) == QLatin1Char('\'') || text.at(value.from) == QLatin1Char('"'))) {
+                ++value.from;
+                --value.to;
+            }
+            const QStringView inner = QStringView(text).mid(value.from, value.to - value.from);
+            if (!inner.isEmpty() && inner != Marker && !isLiteral(inner))
+                found.append(value);
+        }
     }
-    if (text.contains(QLatin1String("authorization"), Qt::CaseInsensitive)) {
-        // The scheme stays, the credentials after it go whole.
-        static const QRegularExpression header(
-            QStringLiteral("(authorization") + gap() + QStringLiteral("(?:") + assignment()
-                + QStringLiteral("|,)") + gap()
-                + QStringLiteral("(?:(?:basic|bearer|digest|negotiate|ntlm|token)\\s++)?+)") + value(),
-            QRegularExpression::CaseInsensitiveOption);
-        text.replace(header, QStringLiteral("\\1") + Marker);
+    return found;
+}
+
+// Shapes that are secrets wherever they stand: password hashes (bcrypt, Argon2) and the body of
+// a private key.
+QList<Span> standaloneSecrets(const QString &text)
+{
+    if (!text.contains(QLatin1Char('$')) && !text.contains(QLatin1String("PRIVATE KEY")))
+        return {};
+    static const QRegularExpression shapes(QStringLiteral(
+        "\\$2[abxy]?\\$\\d{2}\\$[./A-Za-z0-9]{53}"
+        "|\\$argon2(?:id|i|d)\\$v=\\d+\\$m=\\d+,t=\\d+,p=\\d+\\$[A-Za-z0-9+/]+\\$[A-Za-z0-9+/]+"
+        "|-----BEGIN [A-Z ]{0,16}PRIVATE KEY-----([\\s\\S]{1,16384}?)-----END "));
+    QList<Span> found;
+    QRegularExpressionMatchIterator matches = shapes.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        // Of a key, its body: the lines around it say what it was.
+        const int group = match.capturedLength(1) > 0 ? 1 : 0;
+        found.append({ match.capturedStart(group), match.capturedEnd(group) });
     }
-    return text;
+    return found;
+}
+
+// The credentials of a link: its user information ("https://user:password@host",
+// "vless://uuid@host", "hysteria2://password@host"), and the whole base64 body of the share links
+// that write their credentials into it ("vmess://…", the older "ss://…").
+QList<Span> linkCredentials(const QString &text)
+{
+    if (!text.contains(QLatin1String("://")))
+        return {};
+    static const QRegularExpression userInfo(
+        QStringLiteral("\\b[A-Za-z][A-Za-z0-9+.-]{0,15}+://([^\\s@/?#\"'<>\\\\]++)@"));
+    static const QRegularExpression body(
+        QStringLiteral("\\b(?:ss|ssr|vmess)://([A-Za-z0-9+/_=-]{8,}+)(?=@|[#?\\s\"'<>\\\\]|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<Span> found;
+    for (const QRegularExpression *pattern : { &userInfo, &body }) {
+        QRegularExpressionMatchIterator matches = pattern->globalMatch(text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            found.append({ match.capturedStart(1), match.capturedEnd(1) });
+        }
+    }
+    return found;
+}
+
+// A token that a subscription's address carries as a part of its path
+// ("/api/v1/client/subscribe/<token>", "/link/<token>?sub=1", "/s/<token>").
+QList<Span> pathTokens(const QString &text)
+{
+    static const QRegularExpression segment(
+        QStringLiteral("/(?:subscribe|subscription|sub|link|s|token)/([A-Za-z0-9_-]{16,}+)(?![\\w.])"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<Span> found;
+    QRegularExpressionMatchIterator matches = segment.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (SecretShapes::looksLikeCredential(match.capturedView(1)))
+            found.append({ match.capturedStart(1), match.capturedEnd(1) });
+    }
+    return found;
 }
 
 // Whether `credentials` after "Basic" are what that scheme carries: base64 of "name:password".
@@ -272,45 +386,26 @@ bool isBasicCredential(const QString &credentials)
     return decoded && decoded.decoded.contains(':');
 }
 
-// Whether `credentials` after "Bearer" look like a token rather than a word: a digit, a symbol
-// of the token alphabet, or a capital past the first letter.
-bool isBearerCredential(const QString &credentials)
-{
-    if (credentials.size() < 8)
-        return false;
-    for (qsizetype i = 0; i < credentials.size(); ++i) {
-        const QChar c = credentials.at(i);
-        if (c.isDigit() || !c.isLetter() || (i > 0 && c.isUpper()))
-            return true;
-    }
-    return false;
-}
-
-// "Basic <credentials>" and "Bearer <token>" wherever they stand, the scheme kept.
-QString maskSchemeCredentials(const QString &text)
+// "Basic <credentials>" and "Bearer <token>" wherever they stand, the scheme kept, when what
+// follows is what the scheme carries rather than a word ("Basic plan", "the bearer of").
+QList<Span> schemeCredentials(const QString &text)
 {
     if (!text.contains(QLatin1String("basic"), Qt::CaseInsensitive)
         && !text.contains(QLatin1String("bearer"), Qt::CaseInsensitive))
-        return text;
-    static const QRegularExpression scheme(QStringLiteral("\\b(basic|bearer)(\\s++)([A-Za-z0-9._~+/-]++=*+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString result;
-    qsizetype copied = 0;
+        return {};
+    static const QRegularExpression scheme(
+        QStringLiteral("\\b(basic|bearer)(\\s++)([A-Za-z0-9._~+/|-]++=*+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<Span> found;
     QRegularExpressionMatchIterator matches = scheme.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         const QString credentials = match.captured(3);
         const bool basic = match.captured(1).compare(QLatin1String("basic"), Qt::CaseInsensitive) == 0;
-        if (basic ? !isBasicCredential(credentials) : !isBearerCredential(credentials))
-            continue;
-        result += QStringView(text).mid(copied, match.capturedStart(3) - copied);
-        result += Marker;
-        copied = match.capturedEnd(3);
+        if (basic ? isBasicCredential(credentials) : SecretShapes::looksLikeCredential(credentials))
+            found.append({ match.capturedStart(3), match.capturedEnd(3) });
     }
-    if (copied == 0)
-        return text;
-    result += QStringView(text).mid(copied);
-    return result;
+    return found;
 }
 
 } // namespace
@@ -319,5 +414,10 @@ QString redactSecrets(const QString &text)
 {
     // Session tokens first, read across line breaks and markup: a value masked first would leave
     // the rest of a split token behind.
-    return maskSchemeCredentials(maskNamedValues(maskSessionTokens(text)));
+    QString result = masked(text, SecretShapes::sessionTokens(text));
+    for (QList<Span> (*find)(const QString &) :
+         { &linkCredentials, &namedFields, &namedValues, &insertedValues, &standaloneSecrets, &pathTokens,
+           &schemeCredentials })
+        result = masked(result, find(result));
+    return result;
 }

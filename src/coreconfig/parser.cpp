@@ -26,15 +26,17 @@ bool isUsablePort(int port)
     return port > 0 && port <= 65535;
 }
 
-// The node's name from the fragment, or the scheme prefix and a random number when there is none.
-// Fully decoded, so that "%25" or "%23" in a name come out as "%" and "#". The name is the route's
-// name in the picker and its tag in the core's selector: one line of a title's length at most.
-QString makeTag(const QUrl &url, QLatin1String prefix)
+// The node's name from the fragment, or the scheme prefix and a random number when it has none
+// (or nothing that shows). Fully decoded, so that "%25" or "%23" in a name come out as "%" and "#".
+// The name is the route's name in the picker and its tag in the core's selector: one line of a
+// title's length at most, with the class of the name as received, and, among the other names of
+// its list (`names`, when given), a tag of its own (RouteNames).
+QString makeTag(const QUrl &url, QLatin1String prefix, RouteNames *names)
 {
-    const QString fragment
-        = ContentBounds::shownLine(url.fragment(QUrl::FullyDecoded), ContentBounds::MaxTitleChars);
-    if (!fragment.isEmpty())
-        return fragment;
+    const QString received = url.fragment(QUrl::FullyDecoded);
+    const QString shown = RouteNames::shownTag(received, ContentBounds::MaxTitleChars);
+    if (!shown.isEmpty())
+        return names ? names->tagFor(received) : shown;
     return prefix + QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate());
 }
 
@@ -195,9 +197,10 @@ enum class Form
 
 // The writers: each writes the outbound of one link and gives its tag, or refuses the link and
 // writes nothing.
-using OutboundWriter = bool (*)(const QUrl &url, JsonWriter &outbound, QString &tag, Form form);
+using OutboundWriter
+    = bool (*)(const QUrl &url, JsonWriter &outbound, QString &tag, Form form, RouteNames *names);
 
-bool writeSS(const QUrl &url, JsonWriter &outbound, QString &tag, Form)
+bool writeSS(const QUrl &url, JsonWriter &outbound, QString &tag, Form, RouteNames *names)
 {
     if (!url.isValid() || url.scheme() != QLatin1String("ss"))
         return false;
@@ -226,7 +229,7 @@ bool writeSS(const QUrl &url, JsonWriter &outbound, QString &tag, Form)
     if (!isUsablePort(port) || server.isEmpty() || method.isEmpty() || password.isEmpty())
         return false;
 
-    tag = makeTag(url, QLatin1String("ss"));
+    tag = makeTag(url, QLatin1String("ss"), names);
     const QString plugin = queryValue(LinkQuery(url), QLatin1String("plugin"));
 
     outbound.add(QLatin1String("method"), method).add(kPassword, password);
@@ -243,7 +246,7 @@ bool writeSS(const QUrl &url, JsonWriter &outbound, QString &tag, Form)
     return true;
 }
 
-bool writeVless(const QUrl &url, JsonWriter &outbound, QString &tag, Form form)
+bool writeVless(const QUrl &url, JsonWriter &outbound, QString &tag, Form form, RouteNames *names)
 {
     if (!url.isValid() || url.scheme() != QLatin1String("vless"))
         return false;
@@ -254,7 +257,7 @@ bool writeVless(const QUrl &url, JsonWriter &outbound, QString &tag, Form form)
     if (!isUsablePort(port) || server.isEmpty() || uuid.isEmpty())
         return false;
 
-    tag = makeTag(url, QLatin1String("vless"));
+    tag = makeTag(url, QLatin1String("vless"), names);
     const LinkQuery query(url);
     const QString security = queryValue(query, QLatin1String("security"));
 
@@ -275,7 +278,7 @@ bool writeVless(const QUrl &url, JsonWriter &outbound, QString &tag, Form form)
     return true;
 }
 
-bool writeHysteria(const QUrl &url, JsonWriter &outbound, QString &tag, Form)
+bool writeHysteria(const QUrl &url, JsonWriter &outbound, QString &tag, Form, RouteNames *names)
 {
     if (!url.isValid())
         return false;
@@ -289,7 +292,7 @@ bool writeHysteria(const QUrl &url, JsonWriter &outbound, QString &tag, Form)
         return false;
     const QString password = decodedUserInfo(url);
 
-    tag = makeTag(url, QLatin1String("hysteria"));
+    tag = makeTag(url, QLatin1String("hysteria"), names);
     const LinkQuery query(url);
 
     const QString obfs = queryValue(query, QLatin1String("obfs"));
@@ -313,11 +316,12 @@ bool writeHysteria(const QUrl &url, JsonWriter &outbound, QString &tag, Form)
 }
 
 // The parsers' common end: the written outbound goes in as an object, its tag beside it.
-bool parseWith(OutboundWriter write, const QUrl &url, QJsonArray &outbounds, QList<QString> &tags)
+bool parseWith(OutboundWriter write, const QUrl &url, QJsonArray &outbounds, QList<QString> &tags,
+               RouteNames *names = nullptr)
 {
     JsonWriter outbound;
     QString tag;
-    if (!write(url, outbound, tag, Form::Outbound))
+    if (!write(url, outbound, tag, Form::Outbound, names))
         return false;
     const QJsonObject object = outbound.toObject();
     // The writer escapes every value, so this can't happen; if it ever did, the link is refused
@@ -345,6 +349,20 @@ OutboundWriter writerFor(const QString &scheme)
     default:
         return nullptr;
     }
+}
+
+// The writer of one node-list line and the line's URL (shareLinkUrl), as parseShareLink reads the
+// line; none for a line without "://" or of a scheme that is not parsed.
+OutboundWriter writerForLine(const QString &line, QUrl &url)
+{
+    const QString trimmed = line.trimmed();
+    const qsizetype separator = trimmed.indexOf(QLatin1String("://"));
+    if (separator < 0)
+        return nullptr;
+    const OutboundWriter write = writerFor(trimmed.left(separator));
+    if (write)
+        url = shareLinkUrl(trimmed);
+    return write;
 }
 
 } // namespace
@@ -385,18 +403,20 @@ bool parseTrojan(const QUrl &, QJsonArray &, QList<QString> &)
 
 bool parseShareLinkText(const QString &line, OutboundTexts &outbounds)
 {
-    const QString trimmed = line.trimmed();
-    const qsizetype separator = trimmed.indexOf(QLatin1String("://"));
-    if (separator < 0)
-        return false;
-    const OutboundWriter write = writerFor(trimmed.left(separator));
-    if (!write)
-        return false;
+    QUrl url;
+    const OutboundWriter write = writerForLine(line, url);
     JsonWriter outbound;
     QString tag;
-    if (!write(shareLinkUrl(trimmed), outbound, tag, Form::DocumentMember))
+    if (!write || !write(url, outbound, tag, Form::DocumentMember, &outbounds.names))
         return false;
     outbounds.json.append(outbound.toText());
     outbounds.tags.append(tag);
     return true;
+}
+
+bool parseShareLink(const QString &line, QJsonArray &outbounds, QList<QString> &tags, RouteNames &names)
+{
+    QUrl url;
+    const OutboundWriter write = writerForLine(line, url);
+    return write && parseWith(write, url, outbounds, tags, &names);
 }

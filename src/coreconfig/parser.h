@@ -1,5 +1,7 @@
 #pragma once
 
+#include "routeNames.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QList>
@@ -29,11 +31,13 @@ bool parseTrojan(const QUrl &url, QJsonArray &outbounds, QList<QString> &tags);
 QUrl shareLinkUrl(const QString &line);
 
 // Node outbounds as compact JSON text, each with its tag, in the form the configuration document
-// carries them (see parseShareLinkText).
+// carries them (see parseShareLinkText): the outbounds of one list of links, whose names make
+// their tags among each other (`names`).
 struct OutboundTexts
 {
     QList<QByteArray> json;
     QList<QString> tags;
+    RouteNames names;
 
     bool isEmpty() const { return json.isEmpty(); }
 };
@@ -41,6 +45,10 @@ struct OutboundTexts
 // One node-list line: trims it, takes the scheme before the first "://" and hands the line's URL
 // to parseHandler. Lines without "://" are refused.
 bool parseShareLink(const QString &line, QJsonArray &outbounds, QList<QString> &tags);
+
+// parseShareLink for one link of a list: the tag is made among the names of the list's links so
+// far (`names`), so that two links with different names stay two routes.
+bool parseShareLink(const QString &line, QJsonArray &outbounds, QList<QString> &tags, RouteNames &names);
 
 // parseShareLink for a caller that only needs the configuration text: the same links are read and
 // refused, but the outbound stays the compact JSON text it is written as (members in

@@ -11,6 +11,7 @@
 #include "networkRequest.h"
 #include "parser.h"
 #include "privilege.h"
+#include "routeNames.h"
 #include "subscribeHandler.h"
 #include "subscription.h"
 
@@ -349,13 +350,15 @@ void service::LoadSubscription(const QString &subUrl)
     const QByteArray decoded = base64_decode(body);
     qDebug() << prefix << "decoded" << decoded.size() << "bytes";
     const QStringList lines = QString::fromUtf8(decoded).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Two links with different names stay two routes, also beside the routes already listed.
+    RouteNames names(m_proxyTags);
     for (const QString &part : lines) {
         const QString line = part.trimmed();
         const qsizetype schemeEnd = line.indexOf(QLatin1String("://"));
         if (schemeEnd < 0)
             continue;
         // parseShareLink reads the older ss form, which QUrl alone would corrupt.
-        if (parseShareLink(line, m_outbounds, m_proxyTags))
+        if (parseShareLink(line, m_outbounds, m_proxyTags, names))
             emit proxyTagsChanged();
         else
             Debugger() << "Cannot handle url: " << line.left(schemeEnd) << "://…";

@@ -18,8 +18,9 @@ QString withoutMarkup(QString text)
     static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b.*?(</\\1\\s*>|$)"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);
-    // Every tag but the marker of a masked secret.
-    static const QRegularExpression tag(QStringLiteral("<(?!redacted>)[^>]*(>|$)"));
+    // Every tag but the marker of a masked secret, whole when it holds one (a hidden field's
+    // masked value).
+    static const QRegularExpression tag(QStringLiteral("<(?!redacted>)(?:<redacted>|[^>])*+(>|$)"));
     text.replace(hidden, QStringLiteral(" "));
     text.replace(tag, QStringLiteral(" "));
     static const std::pair<const char *, const char *> entities[] = {
@@ -63,6 +64,11 @@ NetworkError::NetworkError(QNetworkReply *reply)
     case ReplyLimits::Refusal::Truncated:
         m_errorCode = QNetworkReply::RemoteHostClosedError;
         m_message = QByteArrayLiteral("Connection closed before the whole reply arrived");
+        return;
+    case ReplyLimits::Refusal::Redirect:
+        // Qt's own wording for the redirects it refuses by itself.
+        m_errorCode = QNetworkReply::InsecureRedirectError;
+        m_message = QByteArrayLiteral("Insecure redirect");
         return;
     case ReplyLimits::Refusal::None:
         break;

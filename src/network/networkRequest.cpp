@@ -1,5 +1,6 @@
 #include "networkRequest.h"
 
+#include "addressRules.h"
 #include "asyncAttempt.h"
 #include "log.h"
 #include "networkHandler.h"
@@ -105,10 +106,11 @@ void NetworkRequest::applyHeaders(QNetworkRequest &request, const Fields &fields
     }
     if (fields.followRedirects) {
         // A request that carries the session token follows redirects only within its own
-        // origin, so the token never travels to a host it was not meant for.
+        // origin, so the token never travels to a host it was not meant for. Any other follows
+        // each hop that passes the rule its first address passed (see startAttempt).
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              carriesCredentials(fields) ? QNetworkRequest::SameOriginRedirectPolicy
-                                                        : QNetworkRequest::NoLessSafeRedirectPolicy);
+                                                        : QNetworkRequest::UserVerifiedRedirectPolicy);
     } else {
         // Without this the manager's default policy would still follow redirects.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -177,6 +179,9 @@ QNetworkReply *NetworkRequest::startAttempt(QNetworkAccessManager *manager, cons
     applyHeaders(request, fields);
     QNetworkReply *reply = send(manager, request, verb, fields.body);
     ReplyLimits::arm(reply, NetworkHandler::effectiveTimeoutMs(fields.timeoutMs), fields.maxReplyBytes);
+    if (request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt()
+        == QNetworkRequest::UserVerifiedRedirectPolicy)
+        AddressRules::guardRedirects(reply, AddressRules::isServiceAddress);
     return reply;
 }
 

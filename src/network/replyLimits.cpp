@@ -10,13 +10,17 @@ constexpr char RefusalProperty[] = "_brindlowRefusal";
 constexpr char DeadlineProperty[] = "_brindlowDeadlineMs";
 constexpr char MaxBytesProperty[] = "_brindlowMaxBytes";
 
-void refuse(QNetworkReply *reply, ReplyLimits::Refusal refusal)
+} // namespace
+
+namespace ReplyLimits {
+
+void refuse(QNetworkReply *reply, Refusal kind)
 {
     // The last progress of a body that came in one go is reported once the reply counts as
     // finished: the mark still counts then (see succeeded()), there is just nothing to abort.
-    if (ReplyLimits::refusal(reply) != ReplyLimits::Refusal::None)
+    if (refusal(reply) != Refusal::None)
         return;
-    reply->setProperty(RefusalProperty, int(refusal));
+    reply->setProperty(RefusalProperty, int(kind));
     // Aborting from inside one of the reply's own signals is allowed, but the caller may still be
     // walking its receivers: let the abort land once that emission is over.
     QPointer<QNetworkReply> guard(reply);
@@ -25,10 +29,6 @@ void refuse(QNetworkReply *reply, ReplyLimits::Refusal refusal)
             guard->abort();
     });
 }
-
-} // namespace
-
-namespace ReplyLimits {
 
 void arm(QNetworkReply *reply, int deadlineMs, qint64 maxBytes)
 {

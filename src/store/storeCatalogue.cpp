@@ -198,8 +198,8 @@ bool StoreHandler::applyDataSetReply(DataSet set, const QJsonObject &reply, QStr
             return false;
         }
         // The reader kept at most ContentBounds::MaxCataloguePlans plans of at most
-        // MaxPlanTerms terms; a plan without a price to show is not offered, and the texts of the
-        // others are cut here.
+        // MaxPlanTerms terms; a plan priced below 0 or past the money range is not offered, and
+        // the texts of the others are cut here.
         m_subscriptions.clear();
         for (API::Subscribe &plan : response.list) {
             if (!StoreRules::isSellablePlan(plan))

@@ -32,8 +32,8 @@ QByteArray resetTrafficOrderRequestBody(int userSubscribeId, int paymentId);
 // only when something is left.
 QByteArray checkoutRequestBody(const QString &orderNo, const QString &returnUrl, const QString &device);
 
-// A plan the store offers: one with a price it can show (a missing or out-of-range unit price
-// reads as invalid, see apiCommon.h).
+// A plan the store offers: one whose unit price is a figure (a price below 0 or past the money
+// range reads as invalid, see apiCommon.h; a missing one as 0).
 bool isSellablePlan(const API::Subscribe &plan);
 // A preview whose five amounts are all figures the store can show.
 bool isValidPreview(const API::PreOrderData &preview);

@@ -1,5 +1,7 @@
 #include "routeTags.h"
 
+#include "routeNames.h"
+
 namespace {
 
 constexpr QLatin1String vipSuffix("::vip");
@@ -14,12 +16,12 @@ bool allowsPaidRoutes(SubscriptionTier tier)
 
 bool isFreeTag(const QString &tag)
 {
-    return tag.contains(QLatin1String("FREE"), Qt::CaseInsensitive);
+    return RouteNames::classOf(tag) == RouteNames::Class::Free;
 }
 
 bool isVipTag(const QString &tag)
 {
-    return tag.contains(QLatin1String("VIP"), Qt::CaseInsensitive) && !isFreeTag(tag);
+    return RouteNames::classOf(tag) == RouteNames::Class::Vip;
 }
 
 QString clusterFromTag(const QString &tag)

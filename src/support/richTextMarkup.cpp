@@ -1,5 +1,6 @@
 #include "richTextMarkup.h"
 
+#include "contentBounds.h"
 #include "outsideAddress.h"
 
 #include <QColor>
@@ -154,9 +155,8 @@ QString cleanText(const QString &text)
             }
         } else if (c.isSurrogate()) {
             clean += QChar(QChar::ReplacementCharacter);
-        } else if (u < 0x20 && u != '\n' && u != '\t' && u != '\r') {
-            continue;
-        } else if (u >= 0x7F && u <= 0x9F) {
+        } else if (u != '\n' && u != '\t' && u != '\r' && !isLineSeparator(u)
+                   && ContentBounds::isHiddenControl(c)) {
             continue;
         } else if (isReservedCharacter(u)) {
             clean += QLatin1Char(' ');

@@ -42,10 +42,12 @@ inline bool isLineSeparator(char16_t u)
     return u == 0x2028 || u == 0x2029;
 }
 
-// Text as Qt's rich text may take it: no control characters (line breaks and tabs stay), no
-// surrogate halves (U+FFFD instead), and the characters Qt's text engine keeps for itself (the
-// object replacement U+FFFC and the noncharacters U+FDD0-U+FDEF and U+xFFFE/U+xFFFF, which it
-// uses to mark frames) as spaces. Line separators stay: the caller decides what they become.
+// Text as Qt's rich text may take it: no control characters (line breaks and tabs stay), none of
+// the bidirectional embeddings, overrides and isolates that would reorder the text around them
+// (ContentBounds::isHiddenControl), no surrogate halves (U+FFFD instead), and the characters Qt's
+// text engine keeps for itself (the object replacement U+FFFC and the noncharacters U+FDD0-U+FDEF
+// and U+xFFFE/U+xFFFF, which it uses to mark frames) as spaces. Line separators stay: the caller
+// decides what they become.
 QString cleanText(const QString &text);
 
 // An absolute web address with a host, as a link may open it, without user information; ""

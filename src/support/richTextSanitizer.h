@@ -18,6 +18,8 @@
 //   other address of any kind.
 // - unknown elements lose their tags and keep their text; the content of script, style, head,
 //   templates, embedded documents and the like is dropped.
+// - the bidirectional embeddings, overrides and isolates (U+202A-U+202E, U+2066-U+2069), raw or
+//   as references, are left out: they would reorder the text after them.
 // - characters Qt's text engine reads as structure are not passed on as text: paragraph and line
 //   separators (U+2029, U+2028) become line breaks of markup, each counted as an element; the
 //   object replacement character and the noncharacters (U+FDD0-U+FDEF, U+xFFFE, U+xFFFF), which

@@ -11,8 +11,10 @@
 #include <memory>
 
 // A small HTTP server that misbehaves on purpose: it trickles bodies, sends more than anyone
-// should buffer, breaks connections mid-body. Paths are answered by exact match (query ignored);
-// anything else gets a 404. Lives on the test's thread; every misbehaviour is bounded in time.
+// should buffer, breaks connections mid-body, or takes a request and never answers. Paths are
+// answered by exact match (query ignored); anything else gets a 404. Lives on the test's thread;
+// every misbehaviour but the silent one is bounded in time (a silent connection lasts until the
+// client gives up or the server goes).
 struct HostileReply
 {
     enum class Mode
@@ -20,6 +22,7 @@ struct HostileReply
         Whole, // headers and body at once
         Trickle, // headers at once, then one body byte per interval
         ResetMidBody, // headers and the first `resetAfter` body bytes, then the connection drops
+        Silent, // the request is read and never answered
     };
 
     int status = 200;
@@ -29,6 +32,7 @@ struct HostileReply
     int intervalMs = 50;
     qsizetype resetAfter = 0;
     bool announceLength = true; // without it the body ends when the connection closes
+    QByteArray location; // sent as the Location header when not empty
 
     static HostileReply whole(const QByteArray &body, int status = 200,
                               const QByteArray &contentType = "application/json")
@@ -45,6 +49,18 @@ struct HostileReply
         reply.body = body;
         reply.mode = Mode::Trickle;
         reply.intervalMs = intervalMs;
+        return reply;
+    }
+    static HostileReply silent()
+    {
+        HostileReply reply;
+        reply.mode = Mode::Silent;
+        return reply;
+    }
+    static HostileReply redirect(const QByteArray &location, int status = 302)
+    {
+        HostileReply reply = whole(QByteArray(), status, "text/plain");
+        reply.location = location;
         return reply;
     }
     static HostileReply resetMidBody(const QByteArray &body, qsizetype resetAfter)
@@ -113,8 +129,12 @@ private:
 
     static void answer(QTcpSocket *socket, const HostileReply &reply)
     {
+        if (reply.mode == HostileReply::Mode::Silent)
+            return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Hostile\r\n";
         head += "Content-Type: " + reply.contentType + "\r\n";
+        if (!reply.location.isEmpty())
+            head += "Location: " + reply.location + "\r\n";
         if (reply.announceLength)
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
@@ -124,6 +144,8 @@ private:
         case HostileReply::Mode::Whole:
             socket->write(reply.body);
             socket->disconnectFromHost();
+            return;
+        case HostileReply::Mode::Silent:
             return;
         case HostileReply::Mode::ResetMidBody:
             socket->write(reply.body.left(reply.resetAfter));

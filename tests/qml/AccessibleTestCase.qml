@@ -37,6 +37,20 @@ TestCase {
         return order;
     }
 
+    // Presses Tab until `item` holds the keyboard, at most `steps` times, as a user walks the
+    // window; true once it does.
+    function tabTo(item, steps) {
+        for (let step = 0; step < (steps || 30) && !item.activeFocus; ++step)
+            keyClick(Qt.Key_Tab);
+        return item.activeFocus;
+    }
+
+    // Whether the keyboard's ring shows on `control`.
+    function ringShown(control) {
+        const ring = findChild(control, "focusRing");
+        return ring !== null && ring.visible;
+    }
+
     // A left click on `item`, at its centre or at `x`, `y` within it, once nothing in the window
     // waits to be laid out: an item that just showed (a step, a row, a sheet's part) is placed and
     // sized by its layout only when the window polishes, and a click computed before that lands

@@ -1,6 +1,7 @@
 #include "appInfo.h"
 #include "appSettings.h"
 #include "fakeApplicationObjects.h"
+#include "focusOrigin.h"
 #include "languageFonts.h"
 #include "qmlContext.h"
 #include "qmlTestSupport.h"
@@ -36,6 +37,8 @@ public slots:
             m_languageFonts = std::make_unique<LanguageFonts>(QStringList(),
                                                               QStringLiteral(BRINDLOW_TRADITIONAL_FONT_DIR));
         objects.languageFonts = m_languageFonts.get();
+        // The real one: it follows the test's own key presses and clicks.
+        objects.focusOrigin = FocusOrigin::install();
         publishQmlContext(engine->rootContext(), objects);
 
         m_support.attach(engine, &m_fakes);

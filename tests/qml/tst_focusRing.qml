@@ -218,8 +218,7 @@ Item {
             // Outside the control, in the ring's outer band, in its inner band.
             const offsets = [-3, 1, 3];
             const without = colours(grabImage(host), control, offsets);
-            control.forceActiveFocus(Qt.TabFocusReason);
-            verify(control.activeFocus);
+            verify(keyboardTo(control), "Tab reaches the control");
             waitForRendering(host);
             const withRing = colours(grabImage(host), control, offsets);
 
@@ -234,6 +233,77 @@ Item {
                 .join(", ");
             verify(best(fill) >= 3, "against the control's fill " + fill + ": " + describe(fill));
             verify(best(around) >= 3, "against what surrounds it " + around + ": " + describe(around));
+        }
+
+        // The keyboard on `control` as a user puts it there: Tab after Tab.
+        function keyboardTo(control) {
+            for (let step = 0; step < 30 && !control.activeFocus; ++step)
+                keyClick(Qt.Key_Tab);
+            return control.activeFocus;
+        }
+
+        // Kinds of control the pointer and the keyboard both reach: buttons of Qt Quick Controls,
+        // a text field, and the drawn ones.
+        function kinds() {
+            return [
+                { tag: "accent button", make: accentButton, around: () => Theme.surfaceColor },
+                { tag: "term row", make: planRow, around: () => Theme.surfaceColor },
+                { tag: "text field", make: replyBar, control: "replyInput", around: () => Theme.surfaceColor },
+                { tag: "power button", page: true, plan: true, control: "powerButton" }
+            ];
+        }
+
+        // A click leaves no ring, and neither does what the program hands the keyboard to right
+        // after it (as a screen that opens, or a dialog that closes, does), whatever reason it
+        // gives; the keyboard's own Tab and Shift+Tab bring the ring.
+        function test_aClickLeavesNoRing_data() {
+            return kinds();
+        }
+
+        function test_aClickLeavesNoRing(data) {
+            testSupport.reset();
+            const control = makeControl(data);
+            const clicked = createTemporaryObject(accentButton, root, { x: 40, y: 660 });
+            waitForRendering(host);
+            mouseClick(clicked);
+            verify(clicked.activeFocus, "a click gives a button the keyboard");
+            verify(!findChild(clicked, "focusRing").visible, "without its ring");
+            control.forceActiveFocus(Qt.TabFocusReason);
+            verify(control.activeFocus);
+            const ring = findChild(control, "focusRing");
+            verify(!ring.visible, "no ring after a hand-off that followed a click");
+            keyClick(Qt.Key_Tab);
+            verify(!control.activeFocus);
+            verify(keyboardTo(control), "Tab comes round to the control");
+            verify(ring.visible, "the keyboard's own focus shows its ring");
+        }
+
+        // The window goes to the background (a file dialog, Alt+Tab, the browser) and comes back:
+        // the focus the keyboard gave shows its ring again.
+        function test_ringComesBackWithTheWindow_data() {
+            return kinds();
+        }
+
+        function test_ringComesBackWithTheWindow(data) {
+            testSupport.reset();
+            const control = makeControl(data);
+            const window = control.Window.window;
+            window.requestActivate();
+            tryCompare(window, "active", true);
+            verify(keyboardTo(control), "Tab reaches the control");
+            const ring = findChild(control, "focusRing");
+            verify(ring.visible, "the ring shows");
+
+            // Another window takes the activation and closes (as a file dialog does).
+            const other = createTemporaryQmlObject("import QtQuick\nWindow { width: 100; height: 100; visible: true }",
+                                                   root);
+            other.requestActivate();
+            tryCompare(other, "active", true);
+            other.close();
+            tryCompare(control, "activeFocus", false, 5000, "the keyboard leaves with the activation");
+            window.requestActivate();
+            tryCompare(control, "activeFocus", true);
+            verify(ring.visible, "the ring is back with the keyboard");
         }
     }
 }

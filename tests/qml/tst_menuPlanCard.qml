@@ -2,6 +2,8 @@ import QtQuick
 import QtTest
 import appclient
 
+import "planFiguresAsReceived.js" as FiguresAsReceived
+
 // The side menu's plan: the copy of the first subscription, the figures derived from it, and the
 // card that shows them, with its two ways to the store.
 Item {
@@ -218,6 +220,26 @@ Item {
                 compare(child("resetDaysText").visible, data.resetDays);
             if (data.resetText !== undefined)
                 compare(child("resetDaysText").text, data.resetText);
+        }
+
+        // Figures as the subscription map hands them on (the table the connection page's card
+        // shares): 0 or less means no limit, no expiry or no reset; NaN is a figure with no reading.
+        function test_cardFiguresAsReceived_data() {
+            return FiguresAsReceived.rows(Date.now());
+        }
+
+        function test_cardFiguresAsReceived(data) {
+            createMenu(true, [data.plan]);
+            compare(child("expiryText").text, data.expiry);
+            compare(child("usageRow").visible, data.usage !== null);
+            if (data.usage !== null)
+                compare(child("usageValue").text, data.usage);
+            compare(child("remainingRow").visible, data.remaining !== null);
+            if (data.remaining !== null)
+                compare(child("remainingText").text, data.remaining);
+            compare(child("resetDaysText").visible, data.reset !== null);
+            if (data.reset !== null)
+                compare(child("resetDaysText").text, data.reset);
         }
 
         function test_cardWithoutAPlanLeadsToTheStore() {

@@ -144,9 +144,9 @@ Item {
                   apply: false, label: "Purchase" },
                 { tag: "an action runs", canSubmit: true, actionInProgress: true, previewLoading: false, submit: false,
                   apply: false, label: "Processing..." },
-                // An order placed now would carry the price and coupon of the previous preview.
+                // The backend prices the order: a preview on its way holds back only Apply.
                 { tag: "a preview is loading", canSubmit: true, actionInProgress: false, previewLoading: true,
-                  submit: false, apply: false, label: "Purchase" }
+                  submit: true, apply: false, label: "Purchase" }
             ];
         }
 
@@ -335,6 +335,85 @@ Item {
             verify(order.indexOf("couponField") >= 0 && order.indexOf("checkoutSubmitButton") >= 0, String(order));
             keyClick(Qt.Key_Escape);
             tryCompare(root.drawer, "visible", false);
+        }
+
+        // Opened again after the keyboard was on Purchase, the sheet starts where it first did: no
+        // control holds the keyboard unseen, one key buys nothing, and Tab starts at the first
+        // method. A plan and the traffic reset (no coupon) alike.
+        function test_reopensAtItsStart_data() {
+            return [{ tag: "a plan", couponEnabled: true }, { tag: "the traffic reset", couponEnabled: false }];
+        }
+
+        function test_reopensAtItsStart(data) {
+            root.drawer.couponEnabled = data.couponEnabled;
+            root.drawer.canSubmit = true;
+            root.openSheet();
+            const submit = root.part("checkoutSubmitButton");
+            verify(tabTo(submit), "Tab reaches Purchase");
+            keyClick(Qt.Key_Escape);
+            tryCompare(root.drawer, "visible", false);
+
+            root.openSheet();
+            verify(root.drawer.activeFocus, "the sheet holds the keyboard");
+            verify(!submit.activeFocus, "Purchase does not");
+            keyClick(Qt.Key_Space);
+            keyClick(Qt.Key_Return);
+            compare(submitSpy.count, 0);
+            keyClick(Qt.Key_Tab);
+            verify(root.part("paymentRow0").activeFocus, "the first Tab reaches the first method");
+        }
+
+        // The methods are one group of radio buttons: Up and Down go from one to the next, Home
+        // and End to the ends, without choosing; Space chooses.
+        function test_arrowsMoveWithinTheMethods() {
+            root.openSheet();
+            keyClick(Qt.Key_Tab);
+            const rows = [0, 1, 2].map(i => root.part("paymentRow" + i));
+            const onRow = () => rows.findIndex(row => row.activeFocus);
+            compare(onRow(), 0);
+            const steps = [[Qt.Key_Down, 1], [Qt.Key_Down, 2], [Qt.Key_Down, 2], [Qt.Key_Up, 1], [Qt.Key_Home, 0],
+                           [Qt.Key_End, 2]];
+            for (const [key, row] of steps) {
+                keyClick(key);
+                compare(onRow(), row);
+                verify(ringShown(rows[row]), "the ring shows on the method reached");
+            }
+            compare(selectedSpy.count, 0);
+            keyClick(Qt.Key_Space);
+            compare(selectedSpy.signalArguments.map(args => args[0]), [2]);
+        }
+
+        // Return in the coupon field applies its code, as the button does, and only when the
+        // button could.
+        // The code is applied by Apply alone: Return in the field sends nothing, and the keyboard
+        // stays where the user types.
+        function test_returnInTheCouponFieldAppliesNothing() {
+            root.drawer.canSubmit = true;
+            root.openSheet();
+            verify(tabTo(root.part("couponField")));
+            for (const character of "SAVE2")
+                keyClick(character);
+            keyClick(Qt.Key_Return);
+            compare(couponSpy.count, 0);
+            verify(root.part("couponField").activeFocus, "the keyboard stays in the field");
+        }
+
+        // Apply, pressed from the keyboard, greys out while its preview runs: the keyboard and its
+        // ring are back on it once it can be pressed again.
+        function test_applyGetsItsRingBack() {
+            root.drawer.canSubmit = true;
+            root.openSheet();
+            const apply = root.part("applyCouponButton");
+            verify(tabTo(apply));
+            verify(ringShown(apply));
+            keyClick(Qt.Key_Space);
+            compare(couponSpy.count, 1);
+            // The host's preview, running and answered.
+            root.drawer.previewLoading = true;
+            verify(!apply.enabled);
+            root.drawer.previewLoading = false;
+            verify(apply.activeFocus, "the keyboard is back on Apply");
+            verify(ringShown(apply), "and its ring");
         }
     }
 }

@@ -325,13 +325,25 @@ Item {
                 verify(testSupport.accessible(child(data.item)).name !== "", "named");
         }
 
-        // Return on the share button copies the code, as a click does.
-        function test_keyboardCopiesTheCode() {
+        // Return or Space on the share button copies the code, as a click does, and the keyboard
+        // stays on the button, its ring in sight, where it reads "Copied".
+        function test_keyboardCopiesTheCode_data() {
+            return [{ tag: "Return", key: Qt.Key_Return }, { tag: "Space", key: Qt.Key_Space }];
+        }
+
+        function test_keyboardCopiesTheCode(data) {
             logIn("BRND2026");
             createPage({ active: true });
-            child("inviteActionButton").forceActiveFocus(Qt.TabFocusReason);
-            keyClick(Qt.Key_Return);
+            const button = child("inviteActionButton");
+            verify(tabTo(button), "Tab reaches Share Now");
+            keyClick(data.key);
             verify(page.inviteCopied);
+            verify(button.activeFocus, "the keyboard stays on the button");
+            verify(ringShown(button), "its ring in sight");
+            compare(button.text, "Copied");
+            pasteTarget.text = "";
+            pasteTarget.paste();
+            compare(pasteTarget.text, "BRND2026");
         }
     }
 }

@@ -473,7 +473,7 @@ Item {
             setUpAccount(30, monthlyPlan);
             createPage();
             const redeem = child("redeemButton");
-            redeem.forceActiveFocus(Qt.TabFocusReason);
+            verify(tabTo(redeem), "Tab reaches Redeem");
             keyClick(Qt.Key_Return);
             tryCompare(drawer, "opened", true);
             const sheetRedeem = findChild(drawer.contentItem, "checkoutSubmitButton");

@@ -463,16 +463,18 @@ AccessibleTestCase {
     }
 
     // The keyboard walks the rows; Return picks a country, and the keyboard comes back to the
-    // route selector; Escape goes back as the back button does.
+    // route selector; Escape goes back as the back button does. The ring shows where the keyboard
+    // is at every step.
     function test_keyboardPicksACountry() {
         subscribeHandler.setResult("randomTagForCluster", "US-1");
         makePage();
         const selector = item("nodeSelectorButton");
-        selector.forceActiveFocus(Qt.TabFocusReason);
+        verify(tabTo(selector), "Tab reaches the route selector");
         keyClick(Qt.Key_Space);
         verify(root.page.nodePickerOpen);
         const back = item("nodePickerBackButton");
         compare(selector.Window.activeFocusItem, back);
+        verify(ringShown(back), "the back button shows the keyboard's ring");
         compare(tabOrder(back, 4), ["autoRouteRow", "nodePickerRow_JP::vip", "nodePickerRow_US::vip",
                                     "nodePickerRow_US::standard"]);
         keyClick(Qt.Key_Return);
@@ -486,6 +488,7 @@ AccessibleTestCase {
         keyClick(Qt.Key_Escape);
         verify(!root.page.nodePickerOpen);
         tryCompare(selector.Window, "activeFocusItem", selector);
+        verify(ringShown(selector), "and the selector its own, back from the picker");
     }
 
     // Up and Down go from row to row, across the section headers; Home and End to the Auto row and
@@ -517,7 +520,7 @@ AccessibleTestCase {
         openPicker();
         tryCompare(item("nodePickerPage"), "covering", true);
         const start = item(data.from);
-        start.forceActiveFocus(Qt.TabFocusReason);
+        verify(tabTo(start, 40), "Tab reaches " + data.from);
         for (const press of data.keys)
             keyClick(press.key, press.modifiers || Qt.NoModifier);
         const focused = start.Window.activeFocusItem;

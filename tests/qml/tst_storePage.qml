@@ -72,6 +72,7 @@ Item {
             if (root.page)
                 root.page.destroy();
             root.page = null;
+            host.visible = true;
             wait(0);
         }
 
@@ -266,7 +267,7 @@ Item {
             clickOn(root.part("applyCouponButton"));
             // Another method is priced again with the applied coupon; the order goes with both.
             clickOn(root.part("paymentRow1"));
-            tryCompare(root.part("checkoutSubmitButton"), "enabled", true);
+            tryCompare(root.part("purchaseDrawer"), "previewLoading", false);
             compare(store.calls.slice(-1), ["preCreateOrder(3,1,3,\"WELCOME10\")"]);
             root.orderAnswers("A1", ["https://pay.example/A1", "url", "", "", ""]);
             store.clearCalls();
@@ -485,23 +486,47 @@ Item {
             compare(store.calls.filter(call => call.startsWith("fetchOrderStatus")), []);
         }
 
-        function test_noSubmitWhileAPriceIsWorkedOut() {
+        // The backend prices the order itself: a click that reaches the sheet while its preview
+        // waits for the backend places it, with the coupon already applied (not the one the
+        // preview is asked for).
+        function test_submitWhileAPriceIsWorkedOut() {
             root.createPage();
             root.openCheckout(0);
-            // A click that reaches the sheet while its preview waits for the backend.
+            root.orderAnswers("A8", ["https://pay.example/A8", "url", "", "", ""]);
             root.reactions.preCreateOrder = function () {
-                compare(root.part("checkoutSubmitButton").enabled, false);
+                verify(root.part("checkoutSubmitButton").enabled);
                 root.part("purchaseDrawer").submitRequested();
             };
             root.part("couponField").text = "SAVE2";
             clickOn(root.part("applyCouponButton"));
-            compare(store.calls.filter(call => call.startsWith("createOrder")), []);
-            compare(root.page.paymentOverlayOpen, false);
+            compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,1,\"\")"]);
+            compare(urlRecorder.urls, ["https://pay.example/A8"]);
+            compare(root.page.paymentState, "waiting");
         }
 
-        // Each method has its fee: a new choice is priced again once the choices settle, and the
-        // order waits for that price. A method the backend will not price leaves the sheet on the
-        // one it did.
+        // Every preview fails: the sheet opens without the failure's text, shows the term's
+        // catalogue figures, and Purchase places the order, which the backend prices.
+        function test_failedPreviewsStillTakeTheOrder() {
+            root.reactions.preCreateOrder = () => store.operationFailed("Failed to calculate order");
+            store.setResult("preCreateOrder", false);
+            root.createPage();
+            root.openCheckout(0);
+            compare(root.part("checkoutErrorText").text, "");
+            compare(root.part("storeErrorText").text, "");
+            compare(findChild(root.part("totalLine"), "amountValue").text, "¥12.99");
+            compare(root.part("checkoutSubtitle").text, "¥12.99");
+            verify(root.part("checkoutSubmitButton").enabled);
+            root.orderAnswers("A10", ["https://pay.example/A10", "url", "", "", ""]);
+            store.clearCalls();
+            root.submit();
+            compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,1,\"\")"]);
+            compare(urlRecorder.urls, ["https://pay.example/A10"]);
+            compare(root.page.paymentState, "waiting");
+        }
+
+        // Each method has its fee: a new choice is priced again once the choices settle. Until the
+        // chosen method is priced (or when the backend will not price it) the sheet shows the term's
+        // catalogue figures, never a total priced for another method, and Purchase stays enabled.
         function test_methodChoicePricesAgain() {
             root.createPage();
             const totals = { 1: 12.99, 3: 13.31 };
@@ -516,32 +541,32 @@ Item {
             compare(total(), "¥12.99");
             store.clearCalls();
 
-            // Quick choices make one request, for the last one; no order meanwhile.
+            // Quick choices make one request, for the last one.
             clickOn(root.part("paymentRow1"));
             clickOn(root.part("paymentRow0"));
             clickOn(root.part("paymentRow1"));
-            compare(root.part("checkoutSubmitButton").enabled, false);
+            verify(root.part("checkoutSubmitButton").enabled);
             verify(root.part("totalLine").busy);
-            root.part("purchaseDrawer").submitRequested();
-            compare(store.calls, []);
-            tryCompare(root.part("checkoutSubmitButton"), "enabled", true);
+            tryCompare(root.part("purchaseDrawer"), "previewLoading", false);
             compare(store.calls, ["preCreateOrder(3,1,3,\"\")"]);
             compare(total(), "¥13.31");
             compare(root.part("checkoutSubtitle").text, "¥13.31");
 
-            // The backend will not price the other method: the choice goes back to the card.
+            // The backend will not price the other method: the choice stays, the reason shows, and
+            // the card's total gives way to the term's catalogue figures.
             store.clearCalls();
             root.reactions.preCreateOrder = () => store.operationFailed("Payment method is not available");
             store.setResult("preCreateOrder", false);
             clickOn(root.part("paymentRow0"));
-            tryCompare(root.page, "selectedPaymentIndex", 1);
+            tryCompare(root.part("checkoutErrorText"), "text", "Payment method is not available");
+            compare(root.page.selectedPaymentIndex, 0);
             compare(store.calls, ["preCreateOrder(3,1,1,\"\")"]);
-            compare(root.part("checkoutErrorText").text, "Payment method is not available");
-            compare(total(), "¥13.31");
+            compare(total(), "¥12.99");
+            compare(root.part("checkoutSubtitle").text, "¥12.99");
             verify(root.part("checkoutSubmitButton").enabled);
             root.orderAnswers("A9", ["https://pay.example/A9", "url", "", "", ""]);
             root.submit();
-            compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,3,\"\")"]);
+            compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,1,\"\")"]);
         }
 
         function test_trafficReset() {
@@ -670,6 +695,64 @@ Item {
             keyClick(Qt.Key_Return);
             compare(root.page.paymentOverlayOpen, true);
             tryCompare(root.part("paymentReturnButton"), "activeFocus", true);
+        }
+
+        // The payment screen left by the keyboard, from every state that offers a way out: the
+        // keyboard goes to what was bought, its ring in sight, and Tab goes on from there. Escape
+        // leaves the wait as "Return to Store" does; it does nothing while the order is made.
+        function test_keyboardLeavesThePaymentScreenOnWhatWasBought_data() {
+            return [
+                { tag: "Return to Store", leave: Qt.Key_Return, to: "planRow2" },
+                { tag: "Escape while waiting", leave: Qt.Key_Escape, to: "planRow2" },
+                { tag: "OK once paid", status: 2, leave: Qt.Key_Return, to: "planRow2" },
+                { tag: "OK once paid, by Space", status: 2, leave: Qt.Key_Space, to: "planRow2" },
+                { tag: "OK after a failed payment", status: 3, leave: Qt.Key_Return, to: "planRow2" },
+                { tag: "OK after the wait ran out", timeout: true, leave: Qt.Key_Return, to: "planRow2" },
+                { tag: "the traffic reset, Return to Store", reset: true, leave: Qt.Key_Return,
+                  to: "resetTrafficCard" },
+                { tag: "Escape while the order is made", opening: true, leave: Qt.Key_Escape, stays: true }
+            ];
+        }
+
+        function test_keyboardLeavesThePaymentScreenOnWhatWasBought(data) {
+            root.createPage();
+            // As in the window, the page leaves sight while the payment screen covers it.
+            host.visible = Qt.binding(() => !root.page || !root.page.paymentOverlayOpen);
+            const chosen = root.part(data.reset ? "resetTrafficCard" : "planRow2");
+            verify(tabTo(chosen), "Tab reaches the offer");
+            keyClick(Qt.Key_Return);
+            tryCompare(root.part("noRefundUnderstandButton"), "activeFocus", true);
+            keyClick(Qt.Key_Return);
+            tryCompare(root.part("purchaseDrawer"), "opened", true);
+            if (data.opening)
+                root.reactions.createOrder = () => store.orderCreated("A1");
+            else
+                root.orderAnswers("A1", ["https://pay.example/A1", "url", "", "", ""]);
+            verify(tabTo(root.part("checkoutSubmitButton")), "Tab reaches Purchase");
+            keyClick(Qt.Key_Return);
+            compare(root.page.paymentState, data.opening ? "opening" : "waiting");
+            // The sheet has slid away beneath the screen.
+            tryCompare(root.part("purchaseDrawer"), "visible", false);
+            if (data.status)
+                store.orderStatusUpdated("A1", data.status);
+            if (data.timeout)
+                root.page.paymentPollAttempts = root.page.paymentPollMaxAttempts;
+            const holder = root.part(data.opening ? "paymentOverlay"
+                                     : data.status || data.timeout ? "paymentOkButton" : "paymentReturnButton");
+            tryCompare(holder, "activeFocus", true);
+
+            keyClick(data.leave);
+            if (data.stays) {
+                compare(root.page.paymentOverlayOpen, true);
+                return;
+            }
+            compare(root.page.paymentOverlayOpen, false);
+            const target = root.part(data.to);
+            tryVerify(() => target.activeFocus, 2000, "the keyboard is on " + data.to);
+            verify(ringShown(target), "with its ring");
+            keyClick(Qt.Key_Tab);
+            verify(root.page.Window.activeFocusItem !== target && root.page.Window.activeFocusItem !== null,
+                   "Tab goes on from there");
         }
 
         // Up and Down go from term to term, Home and End to the first and the last, at either end

@@ -2,6 +2,8 @@ import QtQuick
 import QtTest
 import appclient
 
+import "planFiguresAsReceived.js" as FiguresAsReceived
+
 // The connection page's loading, the plan it shows, how it reports fetch failures, the free-plan
 // claim and the empty state, against the fakes of auth, service and subscribeHandler.
 AccessibleTestCase {
@@ -361,6 +363,30 @@ AccessibleTestCase {
         compare(item("subscriptionResetDaysText").text, "Days until reset —d");
         verify(!item("subscriptionTrafficFill").visible);
         verify(item("subscriptionSummaryCard").Accessible.name.indexOf("NaN") < 0);
+    }
+
+    // Figures as the subscription map hands them on (the table the side menu's card shares): 0 or
+    // less means no limit, no expiry or no reset; NaN is a figure with no reading.
+    function test_planSummaryFiguresAsReceived_data() {
+        return FiguresAsReceived.rows(Date.now());
+    }
+
+    function test_planSummaryFiguresAsReceived(data) {
+        subscribeHandler.subscriptions = [data.plan];
+        makePage({ active: true });
+        compare(item("subscriptionExpiryText").text, data.expiry);
+        compare(item("subscriptionUsageRow").visible, data.usage !== null);
+        compare(item("subscriptionTrafficTrack").visible, data.usage !== null);
+        if (data.usage !== null)
+            compare(item("subscriptionUsageText").text, data.usage);
+        compare(item("subscriptionRemainingText").visible, data.remaining !== null);
+        if (data.remaining !== null)
+            compare(item("subscriptionRemainingText").text, data.remaining);
+        compare(item("subscriptionResetDaysText").visible, data.reset !== null);
+        if (data.reset !== null)
+            compare(item("subscriptionResetDaysText").text, data.reset);
+        if (data.usage === null && data.reset === null)
+            compare(item("subscriptionSummaryCard").height, 140);
     }
 
     function test_resetTrafficButton_data() {

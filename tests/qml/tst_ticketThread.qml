@@ -473,6 +473,10 @@ Item {
             openThread({ id: 4102, subject: "Japan routes slow", content: "Slow in the evening", status: 2 }, follows);
             const list = inDrawer("followsList");
             tryCompare(list, "count", 31);
+            // The sheet places its thread at the end on the turn after it has opened; once it has,
+            // keys sent move the thread from there.
+            const placing = findChild(drawer(), "scrollToEndTimer");
+            tryVerify(() => !placing.running, 2000, "the thread is placed");
             tryVerify(() => list.atYEnd, 2000, "the thread opens at its newest message");
             return list;
         }

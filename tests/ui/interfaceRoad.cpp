@@ -352,6 +352,27 @@ bool InterfaceRoad::tabTo(const QString &objectName, int steps)
     return false;
 }
 
+bool InterfaceRoad::keyboardReaches(const QString &objectName, int timeoutMs)
+{
+    const bool reached = waitFor([&] { return focusedName() == objectName; }, timeoutMs);
+    if (!reached)
+        qWarning() << "[InterfaceRoad] the keyboard is on" << focused() << "not on" << objectName;
+    return reached;
+}
+
+QList<QQuickItem *> InterfaceRoad::ringsShown() const
+{
+    QList<QQuickItem *> rings;
+    if (m_window)
+        collectItems(m_window->contentItem(), QStringLiteral("focusRing"), &rings);
+    QList<QQuickItem *> controls;
+    for (QQuickItem *ring : std::as_const(rings)) {
+        if (ring->isVisible() && ring->opacity() > 0.0)
+            controls.append(ring->property("control").value<QQuickItem *>());
+    }
+    return controls;
+}
+
 bool InterfaceRoad::menuSlidAway(int timeoutMs) const
 {
     return waitFor(

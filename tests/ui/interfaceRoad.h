@@ -85,6 +85,12 @@ public:
     // Presses Tab until the control named `objectName` holds the keyboard, at most `steps` times,
     // as a user walks the window.
     bool tabTo(const QString &objectName, int steps = 30);
+    // Waits until the control named `objectName` holds the keyboard; false on time-out, with where
+    // the keyboard is instead.
+    bool keyboardReaches(const QString &objectName, int timeoutMs = 20000);
+    // The controls whose focus ring is on screen (shown, with everything around it), popups
+    // included.
+    QList<QQuickItem *> ringsShown() const;
 
     // The side menu. Its page's rows and buttons raise requests that the shell takes; a road raises
     // them on the menu page as they do (the menu page's controls are tried on their own).

@@ -20,15 +20,6 @@ class TestRoadFocus : public QObject
 private:
     InterfaceRoad m_road;
 
-    bool keyboardOn(const QString &objectName)
-    {
-        const bool reached
-            = InterfaceRoad::waitFor([&] { return m_road.focusedName() == objectName; }, 20000);
-        if (!reached)
-            qWarning() << "the keyboard is on" << m_road.focused() << "not on" << objectName;
-        return reached;
-    }
-
     // The demo log-in typed into the log-in view and sent with Return in the password field.
     bool logInWithReturn()
     {
@@ -89,7 +80,7 @@ private slots:
         }));
         m_road.press(Qt::Key_Escape);
         QVERIFY(InterfaceRoad::waitFor([this] { return !announcementShown(); }));
-        QVERIFY(keyboardOn(QStringLiteral("powerButton")));
+        QVERIFY(m_road.keyboardReaches(QStringLiteral("powerButton")));
         // Tab goes on from there: the route selector is next.
         m_road.press(Qt::Key_Tab);
         QCOMPARE(m_road.focusedName(), QStringLiteral("nodeSelectorButton"));
@@ -103,7 +94,7 @@ private slots:
         QVERIFY(m_road.menuAsks("logoutRequested"));
         QVERIFY(!AuthHandler::getInstance()->isLoggedIn());
         QVERIFY(logInWithReturn());
-        QVERIFY(keyboardOn(QStringLiteral("powerButton")));
+        QVERIFY(m_road.keyboardReaches(QStringLiteral("powerButton")));
         QVERIFY(!announcementShown());
     }
 
@@ -140,7 +131,7 @@ private slots:
             return m_road.backend().requestsTo(QStringLiteral("/v1/public/ticket/follow")).size() > sent
                 && m_road.find(QStringLiteral("replyInput"))->property("text").toString().isEmpty();
         }));
-        QVERIFY(keyboardOn(QStringLiteral("replyInput")));
+        QVERIFY(m_road.keyboardReaches(QStringLiteral("replyInput")));
         QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
     }
 };

@@ -14,7 +14,8 @@ Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
 // The real window against the fake backend's hostile cases of figures and names: figures out of
 // their ranges show as unknown ("—", "--"), never as NaN, an exponent or a wrapped number, and
-// plans without a price to show are not offered; names and titles read as written, on one line;
+// plans priced below 0 or past the money range are not offered (one without a price is); names
+// and titles read as written, on one line;
 // a version document whose minimum is no version keeps the gate closed on a card that fits.
 class TestRoadHostile : public QObject
 {
@@ -88,14 +89,18 @@ private slots:
         }
     }
 
-    // Only plans with a price to show are offered, and no price reads as a broken number.
-    void storeOffersOnlyPricedPlans()
+    // Plans priced 1e308 and -1299 are not offered; the one priced as text and the one sent
+    // without a price read 0 and are (their previews, of 1e308, fail: the rows keep that total).
+    // No price reads as a broken number.
+    void storeLeavesOutOnlyPricesOutOfRange()
     {
         QVERIFY(m_road.openSection(1, QStringLiteral("Store")));
         StoreHandler *store = StoreHandler::getInstance();
         QVERIFY(
             InterfaceRoad::waitFor([store] { return store->hasStoreData() && !store->isLoading(); }, 20000));
-        QCOMPARE(store->subscriptionNames(), QStringList { QStringLiteral("VIP Trial") });
+        QCOMPARE(store->subscriptionNames(),
+                 QStringList({ QStringLiteral("VIP Annual"), QStringLiteral("VIP Trial"),
+                               QStringLiteral("No price") }));
         QObject *page = m_road.find(QStringLiteral("storePage"));
         const QVariantList rows = page->property("catalogPlanOptions").toList();
         QVERIFY(!rows.isEmpty());

@@ -1,4 +1,5 @@
 #include "authHandler.h"
+#include "hostileCases.h"
 #include "interfaceRoad.h"
 #include "qrCodeHandler.h"
 #include "storeHandler.h"
@@ -330,6 +331,57 @@ private slots:
             return !about || !about->isVisible();
         }));
         QVERIFY2(menuShown(), "the menu stays open beneath the About box");
+    }
+
+    // A VIP plan sent with -1 for its traffic and expiry and 0 for its reset has no limit, never
+    // expires and has no reset: both plan cards say so and show no usage.
+    void unlimitedPlanReadsAsUnlimited()
+    {
+        if (menuShown()) {
+            // The close button sits at the menu's top, which the About box's road scrolled away.
+            m_road.find(QStringLiteral("menuFlickable"))->setProperty("contentY", 0);
+            QVERIFY(press(QStringLiteral("closeButton")));
+            QVERIFY(InterfaceRoad::waitFor([this] { return menuGone(); }));
+        }
+        QString error;
+        QVERIFY2(HostileCases::apply(m_road.backend(), QStringLiteral("unlimited-plan"), &error),
+                 qPrintable(error));
+        SubscribeHandler *plans = SubscribeHandler::getInstance();
+        const QString listPath = QStringLiteral("/v1/public/user/subscribe");
+        const qsizetype asked = m_road.backend().requestsTo(listPath).size();
+        plans->fetchNodes();
+        QVERIFY(InterfaceRoad::waitFor(
+            [&] {
+                return m_road.backend().requestsTo(listPath).size() > asked && !plans->isLoading()
+                    && plans->subscriptionCount() > 0;
+            },
+            20000));
+        const QVariantMap shown = plans->getSubscription(0);
+        QCOMPARE(shown.value(QStringLiteral("tier")).toString(), QStringLiteral("vip"));
+
+        QVERIFY(chooseSection("connectButton", nullptr, QStringLiteral("Connect")));
+        QVERIFY(m_road.waitForItem(QStringLiteral("subscriptionSummaryCard")));
+        InterfaceRoad::waitFor([this] {
+            return m_road.textOf(QStringLiteral("subscriptionExpiryText"))
+                == QLatin1String("Expires No expiration limit");
+        });
+        QCOMPARE(m_road.textOf(QStringLiteral("subscriptionExpiryText")),
+                 QStringLiteral("Expires No expiration limit"));
+        for (const char *hidden :
+             { "subscriptionUsageRow", "subscriptionTrafficTrack", "subscriptionFooterRow" })
+            QVERIFY2(!m_road.find(QString::fromLatin1(hidden))->isVisible(), hidden);
+
+        // The menu's card keeps the traffic reset on offer, alone in its row.
+        QVERIFY(openMenu());
+        QCOMPARE(m_road.textOf("tierText"), QStringLiteral("VIP"));
+        QCOMPARE(m_road.textOf("expiryText"), QStringLiteral("Expires No expiration limit"));
+        QVERIFY(m_road.find(QStringLiteral("resetTrafficButton"))->isVisible());
+        for (const char *hidden : { "usageLabel", "usageValue", "trafficTrack", "remainingRow" })
+            QVERIFY2(!m_road.find(QString::fromLatin1(hidden))->isVisible(), hidden);
+        // The figures reach the pages as received.
+        QCOMPARE(shown.value(QStringLiteral("traffic")).toDouble(), -1.0);
+        QCOMPARE(shown.value(QStringLiteral("expire_time")).toDouble(), -1.0);
+        QCOMPARE(shown.value(QStringLiteral("download")).toDouble(), -1.0);
     }
 
     void logOutFromTheMenu()

@@ -1,5 +1,6 @@
 #include "authHandler.h"
 #include "browserStandIn.h"
+#include "hostileCases.h"
 #include "interfaceRoad.h"
 #include "storeHandler.h"
 #include "subscribeHandler.h"
@@ -18,6 +19,9 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
 // The store's road through the real window: the demo user logs in, opens the store from the
@@ -31,6 +35,7 @@ class TestRoadStore : public QObject
     Q_OBJECT
 
 private:
+    static constexpr int VipMonthlyPlanId = 3;
     static constexpr int FamilyPlanId = 5;
     static constexpr int AnnualPlanId = 6;
     static constexpr int AlipayRow = 0;
@@ -83,18 +88,24 @@ private:
         return waitUntilOnScreen(objectName) && m_road.click(objectName);
     }
 
-    // A term of a plan, the no-refund terms, and the sheet open with the backend's price.
-    void openCheckoutFor(int planId, const QString &price)
+    // A term of a plan, the no-refund terms, and the sheet open and at rest, whatever its preview
+    // answered.
+    void openCheckoutSheet(int planId)
     {
         StoreHandler *store = StoreHandler::getInstance();
         QObject *page = storePage();
-        QVERIFY(InterfaceRoad::waitFor(
-            [store, page] {
-                return store->hasStoreData() && !store->isLoading()
-                    && !page->property("pendingPageRefresh").toBool()
-                    && !page->property("showingPageLoading").toBool();
-            },
-            20000));
+        QVERIFY2(InterfaceRoad::waitFor(
+                     [store, page] {
+                         return store->hasStoreData() && !store->isLoading()
+                             && !page->property("pendingPageRefresh").toBool()
+                             && !page->property("showingPageLoading").toBool();
+                     },
+                     20000),
+                 qPrintable(QStringLiteral("data %1, loading %2, pending %3, covered %4")
+                                .arg(store->hasStoreData())
+                                .arg(store->isLoading())
+                                .arg(page->property("pendingPageRefresh").toBool())
+                                .arg(page->property("showingPageLoading").toBool())));
         // A frame drawn after the catalogue settled: the rows are where the click will land.
         QSignalSpy frames(m_road.window(), &QQuickWindow::frameSwapped);
         m_road.window()->update();
@@ -112,8 +123,7 @@ private:
                      .toInt(),
                  planId);
         QVERIFY(m_road.click(QStringLiteral("noRefundUnderstandButton")));
-        QVERIFY(InterfaceRoad::waitFor([page] { return page->property("hasOrderPreview").toBool(); }));
-        QVERIFY(waitUntilOnScreen(QStringLiteral("checkoutSubmitButton")));
+        QVERIFY(waitUntilOnScreen(QStringLiteral("checkoutTitle")));
         // Clicks and keys go to a sheet at rest, not to one still sliding in.
         QObject *drawer = page->findChild<QObject *>(QStringLiteral("purchaseDrawer"));
         QVERIFY(drawer);
@@ -121,7 +131,74 @@ private:
             return drawer->property("opened").toBool() && drawer->property("position").toReal() == 1.0;
         }));
         QCOMPARE(m_road.textOf(QStringLiteral("checkoutTitle")), label);
+    }
+
+    // The sheet open as above, with the backend's price.
+    void openCheckoutFor(int planId, const QString &price)
+    {
+        openCheckoutSheet(planId);
+        if (QTest::currentTestFailed())
+            return;
+        QObject *page = storePage();
+        QVERIFY(InterfaceRoad::waitFor([page] { return page->property("hasOrderPreview").toBool(); }));
         QCOMPARE(m_road.textOf(QStringLiteral("checkoutSubtitle")), price);
+    }
+
+    // The sheet closed (Escape, as a keyboard user closes it), nothing over the store.
+    void closeCheckoutSheet()
+    {
+        QObject *page = storePage();
+        if (page->property("checkoutSheetVisible").toBool()) {
+            QVERIFY(m_road.activate());
+            m_road.press(Qt::Key_Escape);
+            QVERIFY(
+                InterfaceRoad::waitFor([page] { return !page->property("checkoutSheetVisible").toBool(); }));
+        }
+        QVERIFY(!page->property("paymentOverlayOpen").toBool());
+    }
+
+    // The payment screen waiting for the browser, left by its "Return to Store". The order left
+    // the store's catalogue to be fetched again, which the page does when it is shown anew: the
+    // store is chosen again from the side menu.
+    void returnToStore()
+    {
+        QObject *page = storePage();
+        QVERIFY(InterfaceRoad::waitFor(
+            [page] { return page->property("paymentState").toString() == QLatin1String("waiting"); }, 20000));
+        QVERIFY(InterfaceRoad::waitFor([page] { return !page->property("checkoutSheetVisible").toBool(); }));
+        QVERIFY(m_road.click(QStringLiteral("paymentReturnButton")));
+        QVERIFY(InterfaceRoad::waitFor([page] { return !page->property("paymentOverlayOpen").toBool(); }));
+        QVERIFY(m_road.openSection(1, QStringLiteral("Store")));
+    }
+
+    // Runs `action` once, when the backend receives the first checkout preview for payment method
+    // `methodId`, before it answers: the preview waits for the backend until the action is done,
+    // however long it takes. Disconnect the result once the action has run.
+    QMetaObject::Connection whilePreviewWaits(int methodId, const std::function<void()> &action)
+    {
+        auto done = std::make_shared<bool>(false);
+        return connect(
+            &m_road.backend(), &FakeBackend::requestReceived, this,
+            [done, methodId, action](const FakeRequest &request) {
+                if (*done || request.path != QLatin1String("/v1/public/order/pre")
+                    || QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
+                        != methodId)
+                    return;
+                *done = true;
+                action();
+            });
+    }
+
+    // The payment method of the last plan order the backend received (purchase or renewal).
+    int lastOrderedMethod()
+    {
+        const QList<FakeRequest> received = m_road.backend().requests();
+        for (auto it = received.crbegin(); it != received.crend(); ++it) {
+            if (it->path == QLatin1String("/v1/public/order/purchase")
+                || it->path == QLatin1String("/v1/public/order/renewal"))
+                return QJsonDocument::fromJson(it->body).object().value(QStringLiteral("payment")).toInt();
+        }
+        return 0;
     }
 
     // The checkout previews asked of the backend so far with the payment method of this row.
@@ -409,7 +486,7 @@ private slots:
     }
 
     // The sheet's total is what the chosen method will charge: each choice is priced again by the
-    // backend (the card carries a 2.5 % fee), and the order waits for that price.
+    // backend (the card carries a 2.5 % fee); Purchase does not wait for that price.
     void checkoutTotalFollowsThePaymentMethod_data()
     {
         QTest::addColumn<int>("row");
@@ -430,18 +507,19 @@ private slots:
         const int previewsBefore = previewsFor(row);
         QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(row)));
         QCOMPARE(page->property("selectedPaymentIndex").toInt(), row);
-        QVERIFY2(!m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled(),
-                 "no order while the chosen method's price is being worked out");
+        QVERIFY(m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled());
+        QObject *drawer = page->findChild<QObject *>(QStringLiteral("purchaseDrawer"));
         QVERIFY(InterfaceRoad::waitFor([&] {
-            return amount(QStringLiteral("totalLine")) == total
-                && m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled();
+            return !drawer->property("previewLoading").toBool()
+                && amount(QStringLiteral("totalLine")) == total;
         }));
+        QVERIFY(m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled());
         QCOMPARE(m_road.textOf(QStringLiteral("checkoutSubtitle")), total);
         QVERIFY(previewsFor(row) > previewsBefore);
     }
 
     // Two quick choices while the backend is slow to price the first: the sheet ends on the second
-    // method with that method's total, and Purchase waits for it.
+    // method with that method's total.
     void quickChoicesOverASlowPreview_data()
     {
         QTest::addColumn<int>("first");
@@ -478,15 +556,10 @@ private slots:
         // The second choice comes while the first method's preview waits for the backend: the
         // click lands from inside that wait, as a user's does.
         bool clickedWhileWaiting = false;
-        const QMetaObject::Connection meanwhile = connect(
-            &m_road.backend(), &FakeBackend::requestReceived, this, [&](const FakeRequest &request) {
-                if (clickedWhileWaiting || request.path != prePath
-                    || QJsonDocument::fromJson(request.body).object().value(QStringLiteral("payment")).toInt()
-                        != firstMethod)
-                    return;
-                clickedWhileWaiting = true;
-                QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, secondCentre);
-            });
+        const QMetaObject::Connection meanwhile = whilePreviewWaits(firstMethod, [&] {
+            clickedWhileWaiting = true;
+            QTest::mouseClick(m_road.window(), Qt::LeftButton, Qt::NoModifier, secondCentre);
+        });
         m_road.backend().delay(prePath, 2000, 1);
         QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(first)));
         QVERIFY(InterfaceRoad::waitFor([&] { return clickedWhileWaiting; }));
@@ -500,6 +573,100 @@ private slots:
         QCOMPARE(amount(QStringLiteral("totalLine")), total);
         QCOMPARE(m_road.textOf(QStringLiteral("checkoutSubtitle")), total);
         QVERIFY(m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled());
+    }
+
+    // Every preview fails (the backend answers 500): the sheet opens without the failure's text and
+    // shows the term's catalogue figures, and Purchase places the order, which the backend prices;
+    // the payment screen comes.
+    void everyPreviewFailsYetPurchaseOrders()
+    {
+        closeCheckoutSheet();
+        if (QTest::currentTestFailed())
+            return;
+        QObject *page = storePage();
+        QVERIFY(page->property("selectedPaymentIndex").toInt() != WalletRow);
+        const QString prePath = QStringLiteral("/v1/public/order/pre");
+        QString error;
+        QVERIFY2(HostileCases::apply(m_road.backend(), QStringLiteral("preview-failure"), &error),
+                 qPrintable(error));
+        const qsizetype asked = m_road.backend().requestsTo(prePath).size();
+        openCheckoutSheet(AnnualPlanId);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(m_road.backend().requestsTo(prePath).size() > asked);
+        QVERIFY(!page->property("hasOrderPreview").toBool());
+        QCOMPARE(m_road.textOf(QStringLiteral("checkoutErrorText")), QString());
+        QCOMPARE(amount(QStringLiteral("totalLine")), QStringLiteral("¥119.00"));
+        QCOMPARE(m_road.textOf(QStringLiteral("checkoutSubtitle")), QStringLiteral("¥119.00"));
+        QVERIFY(m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled());
+
+        const qsizetype opened = m_browser.opened.size();
+        QVERIFY(m_road.click(QStringLiteral("checkoutSubmitButton")));
+        QVERIFY(InterfaceRoad::waitFor([&] { return m_browser.opened.size() > opened; }, 20000));
+        QCOMPARE(m_browser.opened.last().path(), QStringLiteral("/pay"));
+        m_road.backend().clearScripts();
+        returnToStore();
+    }
+
+    // Another method chosen while the sheet is open: its preview is slow (the backend holds it),
+    // and Purchase, pressed meanwhile, places the order with that method; the payment screen comes.
+    void slowPreviewStillTakesThePurchase()
+    {
+        openCheckoutFor(AnnualPlanId, QStringLiteral("¥119.00"));
+        if (QTest::currentTestFailed())
+            return;
+        StoreHandler *store = StoreHandler::getInstance();
+        const int cardMethod = store->getPaymentMethod(CardRow).value(QStringLiteral("id")).toInt();
+        QQuickItem *submit = m_road.find(QStringLiteral("checkoutSubmitButton"));
+        const qsizetype opened = m_browser.opened.size();
+        bool pressedWhileWaiting = false;
+        bool enabled = false;
+        bool clicked = false;
+        const QMetaObject::Connection meanwhile = whilePreviewWaits(cardMethod, [&] {
+            pressedWhileWaiting = true;
+            enabled = submit->isEnabled();
+            clicked = m_road.clickItem(submit);
+        });
+        QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(CardRow)));
+        QVERIFY(InterfaceRoad::waitFor([&] { return pressedWhileWaiting; }));
+        disconnect(meanwhile);
+        QVERIFY2(enabled, "Purchase can be pressed while the preview waits");
+        QVERIFY2(clicked, "Purchase was pressed while the preview waited");
+        QVERIFY(InterfaceRoad::waitFor([&] { return m_browser.opened.size() > opened; }, 20000));
+        QCOMPARE(lastOrderedMethod(), cardMethod);
+        returnToStore();
+    }
+
+    // A plan sent without its unit price, and one priced as text, read 0 and are offered: the
+    // catalogue's previews price their terms.
+    void planWithoutAPriceIsPricedByItsPreview()
+    {
+        closeCheckoutSheet();
+        if (QTest::currentTestFailed())
+            return;
+        QString error;
+        QVERIFY2(HostileCases::apply(m_road.backend(), QStringLiteral("plan-without-price"), &error),
+                 qPrintable(error));
+        StoreHandler *store = StoreHandler::getInstance();
+        QVERIFY(store->refreshStoreData());
+        QVERIFY(
+            InterfaceRoad::waitFor([store] { return store->hasStoreData() && !store->isLoading(); }, 20000));
+        const QList<QPair<int, QString>> priced { { VipMonthlyPlanId, QStringLiteral("¥12.99") },
+                                                  { FamilyPlanId, QStringLiteral("¥24.99") } };
+        for (const auto &plan : priced) {
+            const int row = firstRowOfPlan(plan.first);
+            QVERIFY2(row >= 0, qPrintable(QString::number(plan.first)));
+            const QString rowName = QStringLiteral("planRow%1").arg(row);
+            QVERIFY(m_road.waitForItem(rowName));
+            const QString price = plan.second;
+            QVERIFY2(InterfaceRoad::waitFor([&] {
+                         QQuickItem *shown = m_road.find(rowName);
+                         QQuickItem *label
+                             = shown ? shown->findChild<QQuickItem *>(QStringLiteral("planPrice")) : nullptr;
+                         return label && label->property("text").toString() == price;
+                     }),
+                     qPrintable(rowName));
+        }
     }
 
     void noQmlWarnings()

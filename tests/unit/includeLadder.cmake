@@ -1,10 +1,14 @@
-# Refuses an include that climbs the ladder of src/CMakeLists.txt: a file of an area may include
-# headers of its own area, of areas below it, of include/ and of the platform seams when platform
-# lies below it. Run as
-#   cmake -DSOURCE_DIR=<repository> -DLADDER=<areas bottom to top, rungs joined by commas> -P includeLadder.cmake
+# Refuses an include of an area that the including file's area does not link: a file of an area
+# may include headers of its own area, of include/, and of the areas its library links, directly or
+# through another area (AREAS of brindlow_add_area in src/, kept as BRINDLOW_AREA_LINKS). The build
+# refuses links that do not go down the ladder of src/CMakeLists.txt, so every allowed include goes
+# down it too. Run as
+#   cmake -DSOURCE_DIR=<repository> -DLADDER=<areas bottom to top, rungs joined by commas>
+#         -DAREA_LINKS=<"<area>:<lower>,<lower>" entries> -P includeLadder.cmake
 # Each quoted include is resolved by name against every area's headers (the areas are on the
 # include path by folder, so names are unique) or by its relative path.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/areaLinks.cmake)
 
 set(_rung 0)
 set(_areas "")
@@ -13,6 +17,7 @@ foreach(rung IN LISTS LADDER)
     foreach(area IN LISTS _members)
         set(_level_${area} ${_rung})
         list(APPEND _areas ${area})
+        brindlow_areas_below(${area} "${AREA_LINKS}" _allowed_${area})
     endforeach()
     math(EXPR _rung "${_rung} + 1")
 endforeach()
@@ -64,13 +69,15 @@ foreach(file IN LISTS _files)
         endif()
         if(NOT ${_level_${to}} LESS ${_level_${from}})
             list(APPEND _faults "${file}: ${from} includes \"${included}\" of ${to}, which is not below it")
+        elseif(NOT to IN_LIST _allowed_${from})
+            list(APPEND _faults "${file}: ${from} includes \"${included}\" of ${to}, which ${from} does not link")
         endif()
     endforeach()
 endforeach()
 
 if(_faults)
     list(JOIN _faults "\n" _message)
-    message(FATAL_ERROR "Includes that climb the ladder:\n${_message}")
+    message(FATAL_ERROR "Includes of areas the including area does not link:\n${_message}")
 endif()
 list(LENGTH _files _count)
-message(STATUS "${_count} files, every include goes down the ladder")
+message(STATUS "${_count} files, every include goes down the ladder to an area the file's area links")

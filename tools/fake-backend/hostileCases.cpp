@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <functional>
 
@@ -105,6 +107,25 @@ void iconMethod(FakeBackend &backend, const QString &icon)
                                              { "fee_amount", 0 } } };
     backend.respond(PaymentMethodPath,
                     FakeResponse::envelope(QJsonObject { { "list", methods }, { "total", methods.size() } }));
+}
+
+// A host on this machine (host:port) that takes every connection and never says a word; it lives
+// as long as the backend, which finds it as its child "silentHost" (its connections are the
+// server's children). What the client sends is read and dropped, so it never waits on a full
+// buffer.
+QString silentHost(FakeBackend &backend)
+{
+    auto *server = new QTcpServer(&backend);
+    server->setObjectName(QStringLiteral("silentHost"));
+    if (!server->listen(QHostAddress::LocalHost, 0))
+        return QString();
+    QObject::connect(server, &QTcpServer::newConnection, server, [server] {
+        while (QTcpSocket *socket = server->nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    return QStringLiteral("127.0.0.1:%1").arg(server->serverPort());
 }
 
 // A picture on this machine that an SVG icon names; whoever decodes the icon opens it.
@@ -263,6 +284,10 @@ const QList<Case> &cases()
           [](FakeBackend &backend) {
               iconMethod(backend, inlineAddress("svg+xml", HostilePictures::svgWithImages({ fifoPath() })));
           } },
+        { "silent-icon", "a payment icon on an https host that takes the connection and never answers",
+          [](FakeBackend &backend) {
+              iconMethod(backend, QStringLiteral("https://%1/icons/card.png").arg(silentHost(backend)));
+          } },
         { "scan-jpeg", "a pop-up picture: a 2048 x 2048 progressive JPEG of 40,900 scans (650 KB)",
           [](FakeBackend &backend) {
               picturePopup(backend, "jpeg", HostilePictures::scanBombJpeg(2048, 40900));
@@ -342,6 +367,42 @@ const QList<Case> &cases()
                                                 { "reset_time", QStringLiteral("99999999999999999") },
                                                 { "subscribe", summary } }) } }));
           } },
+        // Figures of 0 or less that mean something: no limit, no expiry, no reset.
+        { "unlimited-plan",
+          "the first subscription with -1 for its traffic and expiry, 0 for its reset and -1 bytes "
+          "downloaded: no traffic limit, no expiry, no reset",
+          [](FakeBackend &backend) {
+              backend.respond(
+                  UserSubscribePath,
+                  FakeResponse::envelope(QJsonObject { { "list",
+                                                         demoSubscriptionsWith(backend,
+                                                                               { { "traffic", -1 },
+                                                                                 { "expire_time", -1 },
+                                                                                 { "reset_time", 0 },
+                                                                                 { "download", -1 } }) } }));
+          } },
+        // Catalogue prices the client reads as 0: the previews price those plans.
+        { "plan-without-price",
+          "the catalogue sends VIP Monthly without unit_price and Family Sharing's as text; the previews "
+          "price them as usual",
+          [](FakeBackend &backend) {
+              QJsonArray plans = backend.data().value(QStringLiteral("plans")).toArray();
+              for (qsizetype i = 0; i < plans.size(); ++i) {
+                  QJsonObject plan = plans.at(i).toObject();
+                  const int id = plan.value(QLatin1String("id")).toInt();
+                  if (id == 3)
+                      plan.remove(QStringLiteral("unit_price"));
+                  else if (id == 5)
+                      plan.insert(QStringLiteral("unit_price"),
+                                  QString::number(plan.value(QLatin1String("unit_price")).toInt()));
+                  plans.replace(i, plan);
+              }
+              backend.respond(
+                  PlansPath,
+                  FakeResponse::envelope(QJsonObject { { "list", plans }, { "total", plans.size() } }));
+          } },
+        { "preview-failure", "every order preview answers 500 (the orders themselves go through)",
+          [](FakeBackend &backend) { backend.forceStatus(PreviewPath, 500); } },
         { "route-names",
           "the VIP routes gain one named with a right-to-left override (KU), one with control "
           "characters and one with a 1 MiB name",

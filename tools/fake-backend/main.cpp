@@ -65,8 +65,12 @@ int main(int argc, char *argv[])
         << "  BRINDLOW_API_BASE=" << base << "\n"
         << "  BRINDLOW_VERSION_URL=" << backend.versionDocumentUrl() << "\n"
         << "Demo log-in (e-mail):    " << FakeBackend::DemoEmail << " / " << FakeBackend::DemoPassword << "\n"
-        << "Demo log-in (telephone): +86 " << FakeBackend::DemoTelephone << " / " << FakeBackend::DemoPassword
-        << "\n"
-        << "Verification codes are always " << FakeData::verificationCode() << Qt::endl;
+        << "Demo log-in (telephone): " << FakeBackend::DemoTelephone << " / " << FakeBackend::DemoPassword
+        << "  (the 11 digits after the phone field's fixed +86)\n"
+        << "Verification codes are always " << FakeData::verificationCode() << "\n"
+        << "An order the client's payment screen waits for (it shows the order's number) is settled\n"
+        << "without a browser by:\n"
+        << "  curl -d order_no=<number> -d result=pay " << base << "/pay/settle   (result=fail lets it fail)"
+        << Qt::endl;
     return app.exec();
 }

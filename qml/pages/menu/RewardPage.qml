@@ -81,8 +81,9 @@ Item {
     function copyInviteCode() {
         if (rewardPage.inviteCode.length === 0)
             return;
+        // Copied without the keyboard: it stays on the button that asked, where the user sees
+        // "Copied" (the hidden field would leave it nowhere to be seen).
         clipboardProxy.text = rewardPage.inviteCode;
-        clipboardProxy.forceActiveFocus();
         clipboardProxy.selectAll();
         clipboardProxy.copy();
         rewardPage.inviteCopied = true;

@@ -28,6 +28,8 @@ Item {
 
     signal returnRequested
     signal okRequested
+    // The screen closed while it held the keyboard: the page beneath takes it.
+    signal keyboardReleased
 
     // The store's pure rules. Reached through a function: qmllint 6.4 loses a library that a file
     // in a subfolder imports, and would flag every call made on it directly.
@@ -50,7 +52,7 @@ Item {
     function placeFocus() {
         if (!root.open) {
             if (layer.activeFocus || returnButton.activeFocus || okButton.activeFocus)
-                root.parent.forceActiveFocus();
+                root.keyboardReleased();
             return;
         }
         if (returnButton.visible)
@@ -79,6 +81,15 @@ Item {
 
         Accessible.role: Accessible.Dialog
         Accessible.name: root.title
+
+        // Escape leaves the wait as "Return to Store" does; the other states offer no way back
+        // but their own button.
+        Keys.onEscapePressed: function (event) {
+            if (!returnButton.visible)
+                return;
+            event.accepted = true;
+            root.returnRequested();
+        }
 
         MouseArea {
             anchors.fill: parent

@@ -28,9 +28,6 @@ Drawer {
     property real displayedOriginalPrice: 0
     property real displayedDiscount: 0
     property real displayedAmount: 0
-    // False while the host has no total for what is chosen (a method not yet priced): the total
-    // shows no amount and the order waits.
-    property bool amountKnown: true
     property bool hasBreakdownRows: false
     property real pointsBalance: 0
     property real pointsCost: 0
@@ -46,10 +43,9 @@ Drawer {
     readonly property int bodySize: Theme.bodyFontSize
     readonly property int metaSize: Theme.metaFontSize
 
-    // A submit while a price is still being worked out would order at the previous price and
-    // coupon, so the button waits for the preview as it waits for a running action.
-    readonly property bool submitEnabled: root.canSubmit && !root.actionInProgress && !root.previewLoading
-                                          && root.amountKnown
+    // The backend prices the order itself (its payment page shows the amount), so a preview on its
+    // way holds back only Apply Coupon, whose code that preview is judging.
+    readonly property bool submitEnabled: root.canSubmit && !root.actionInProgress
     readonly property bool applyCouponEnabled: root.canSubmit && !root.previewLoading && !root.actionInProgress
 
     signal paymentSelected(int index)
@@ -95,6 +91,12 @@ Drawer {
 
     function paymentGlyph(paymentMethod) {
         return root.rules().paymentGlyph(paymentMethod, Translations.isChineseLanguage());
+    }
+
+    // Up, Down, Home and End go from method to method, as in any group of radio buttons; the
+    // keyboard's Space or Return chooses one.
+    readonly property RowKeys paymentKeys: RowKeys {
+        repeater: paymentRepeater
     }
 
     edge: Qt.BottomEdge
@@ -229,6 +231,7 @@ Drawer {
                     spacing: 4
 
                     Repeater {
+                        id: paymentRepeater
                         objectName: "paymentRows"
                         // Rebuilt only when the list of names changes.
                         model: root.paymentRowModel(store.paymentMethodNames)
@@ -254,6 +257,10 @@ Drawer {
                             onClicked: {
                                 if (paymentRow.sheet)
                                     paymentRow.sheet.paymentSelected(paymentRow.methodIndex);
+                            }
+                            Keys.onPressed: event => {
+                                if (paymentRow.sheet)
+                                    paymentRow.sheet.paymentKeys.handle(event, paymentRow.methodIndex);
                             }
                         }
                     }
@@ -440,7 +447,7 @@ Drawer {
                         closing: true
                         busy: root.previewLoading
                         label: Translations.t("total")
-                        value: root.amountKnown ? root.priceLabel(root.displayedAmount) : ""
+                        value: root.priceLabel(root.displayedAmount)
                         valueColor: root.hasBreakdownRows ? Theme.successColor : Theme.textColor
                     }
                 }

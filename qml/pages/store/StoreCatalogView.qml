@@ -40,6 +40,27 @@ Item {
         repeater: planRows
     }
 
+    // The keyboard comes back to the catalogue (the payment screen left): onto what was being
+    // bought, the chosen term or the reset offer, else the first control, shown in sight.
+    function takeKeyboardFocus(reason) {
+        let target = null;
+        if (view.page.resetTrafficMode && resetCard.visible && resetCard.enabled)
+            target = resetCard;
+        for (let index = 0; !target && index < planRows.count; ++index) {
+            const row = planRows.itemAt(index);
+            if (row && row.selected)
+                target = row;
+        }
+        if (!target)
+            target = resetCard.visible && resetCard.enabled ? resetCard : planRows.itemAt(0);
+        if (!target) {
+            view.forceActiveFocus(reason);
+            return;
+        }
+        target.forceActiveFocus(reason);
+        view.planKeys.reveal(target);
+    }
+
     Flickable {
         id: storeScroll
         objectName: "storeScroll"
@@ -78,6 +99,7 @@ Item {
             }
 
             StoreResetCard {
+                id: resetCard
                 objectName: "resetTrafficCard"
                 Layout.fillWidth: true
                 visible: view.page.canResetCurrentTraffic

@@ -51,8 +51,8 @@ Item {
     readonly property bool hasOrderPreview: !root.resetTrafficMode
                                             && pricing.pricedFor(root.selectedSubIndex, root.selectedPlanOptionIndex,
                                                                  root.selectedPaymentIndex, root.appliedCoupon)
-    // What the sheet's total shows is the chosen method's: priced for it, or nothing to price yet
-    // (a traffic reset, or no method).
+    // The sheet's figures are the chosen method's: priced for it, or nothing to price (a traffic
+    // reset, or no method). Otherwise the sheet shows the term's catalogue figures.
     readonly property bool checkoutAmountKnown: root.resetTrafficMode || root.selectedPaymentIndex < 0
                                                 || root.hasOrderPreview
     property bool previewLoading: false
@@ -290,10 +290,6 @@ Item {
         catalogView.errorText = text;
     }
 
-    function errorLine() {
-        return catalogView.errorText;
-    }
-
     function refreshStoreData(force) {
         root.pendingPageRefresh = false;
         if (!auth.isLoggedIn) {
@@ -356,6 +352,12 @@ Item {
 
     function openResetTrafficCheckout() {
         flow.openResetTrafficCheckout();
+    }
+
+    // The page's next step for the keyboard, when it is handed over (the payment screen left, the
+    // shell's page shown): what was being bought, else the first control.
+    function takeKeyboardFocus(reason) {
+        catalogView.takeKeyboardFocus(reason);
     }
 
     onActiveChanged: {

@@ -79,7 +79,8 @@ Item {
 
     // Each method carries its own fee, so a new choice is priced again: once the choices have
     // settled, with the applied coupon, through the same preview as the coupon's. Until the chosen
-    // method is priced the sheet shows no total for it and the order waits.
+    // method is priced, and when the backend will not price it, the sheet shows the term's catalogue
+    // figures; the order does not wait for the price, which the backend sets.
     function schedulePaymentPreview() {
         if (flow.page.resetTrafficMode || flow.page.selectedSubIndex < 0)
             return;
@@ -99,17 +100,7 @@ Item {
             flow.repriceLater();
             return;
         }
-        const chosen = page.selectedPaymentIndex;
-        if (page.refreshOrderPreview())
-            return;
-        // A method the backend would not price keeps the sheet on the one it did price for this
-        // term and coupon, so the order never charges another total than the one shown; the error
-        // says why.
-        const priced = page.appliedPreview;
-        if (priced !== null && page.selectedPaymentIndex === chosen && purchaseDrawer.visible
-                && priced.subIndex === page.selectedSubIndex && priced.optionIndex === page.selectedPlanOptionIndex
-                && priced.coupon === page.appliedCoupon)
-            page.selectedPaymentIndex = priced.paymentIndex;
+        page.refreshOrderPreview();
     }
 
     // An empty code previews without a coupon, which removes an applied one.
@@ -225,11 +216,11 @@ Item {
     // The sheet's submit: the order, whose checkout runs inside the same call.
     function submitPurchase() {
         const page = flow.page;
-        // A click that reached the sheet while its preview or an order was still running, or
-        // before the chosen method was priced.
-        if (page.previewLoading || paymentPreviewTimer.running || page.purchaseInProgress
-                || !page.checkoutAmountKnown)
+        // A click that reached the sheet while an order was still being placed.
+        if (page.purchaseInProgress)
             return;
+        // The order goes with the chosen method; its price no longer matters to the sheet.
+        paymentPreviewTimer.stop();
         page.purchaseInProgress = true;
         flow.showPaymentOverlay("preparing", "");
         purchaseDrawer.close();
@@ -422,7 +413,7 @@ Item {
                    ? Translations.t("reset_traffic_title")
                    : (flow.page.selectedPlanOption.label ? String(flow.page.selectedPlanOption.label)
                                                                    : Translations.t("purchase"))
-        planSubtitle: flow.page.checkoutAmountKnown ? flow.page.priceText(flow.page.selectedPlanPrice) : ""
+        planSubtitle: flow.page.priceText(flow.page.selectedPlanPrice)
         selectedPaymentIndex: flow.page.selectedPaymentIndex
         previewLoading: flow.page.previewLoading || paymentPreviewTimer.running
         actionInProgress: flow.page.purchaseInProgress
@@ -431,7 +422,6 @@ Item {
         displayedOriginalPrice: flow.page.displayedOriginalPrice
         displayedDiscount: flow.page.displayedDiscount
         displayedAmount: flow.page.displayedAmount
-        amountKnown: flow.page.checkoutAmountKnown
         hasBreakdownRows: flow.page.hasBreakdownRows
         interactiveEnabled: flow.page.active
         canSubmit: flow.page.selectedPaymentIndex >= 0
@@ -440,12 +430,8 @@ Item {
         actionText: Translations.t("purchase")
 
         onOpened: {
-            // A sheet that opens without a price for the chosen method keeps the reason in sight:
-            // its order waits until the method is priced (chosen again, or a coupon applied).
-            const unpriced = !flow.page.checkoutAmountKnown && !flow.page.previewRunning()
-                    && !paymentPreviewTimer.running;
-            flow.page.drawerErrorMessage = unpriced ? flow.page.errorLine() : "";
             flow.page.setErrorLine("");
+            flow.page.drawerErrorMessage = "";
         }
         onPaymentSelected: index => {
             // The chosen method again: priced already, or asked again (its last preview failed).
@@ -471,5 +457,6 @@ Item {
         orderNo: flow.page.paymentOrderNo
         onReturnRequested: flow.returnToStoreFromPayment()
         onOkRequested: flow.resetPaymentOverlay()
+        onKeyboardReleased: flow.page.takeKeyboardFocus(Qt.OtherFocusReason)
     }
 }

@@ -246,6 +246,7 @@ FocusScope {
     // The end of the thread once the new messages are laid out.
     Timer {
         id: scrollToEnd
+        objectName: "scrollToEndTimer"
         interval: 0
         onTriggered: followsList.positionViewAtEnd()
     }

@@ -1,7 +1,6 @@
 #include "api.h"
 #include "contentBounds.h"
 #include "networkError.h"
-#include "subscriptionListReply.h"
 #include "testEnvironment.h"
 
 #include <QApplication>
@@ -108,7 +107,8 @@ private slots:
     }
 
     // Each figure's range, as the records read it: `money` for amounts of money and points,
-    // `traffic` for bytes, `time` for times (NaN and API::InvalidInt64: invalid).
+    // `traffic` for bytes, `time` for times (NaN and API::InvalidInt64: invalid). Traffic and times
+    // of 0 or less are readings (no limit, none), kept as received.
     void figuresOutOfRange_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -121,9 +121,16 @@ private slots:
         QTest::newRow("ordinary") << QByteArray("1999") << 1999.0 << qint64(1999) << qint64(1999);
         QTest::newRow("a fraction of a cent") << QByteArray("0.5") << 0.5 << qint64(1) << qint64(1);
         QTest::newRow("null") << QByteArray("null") << 0.0 << qint64(0) << qint64(0);
-        QTest::newRow("negative") << QByteArray("-1299") << noMoney << none << none;
+        QTest::newRow("-1") << QByteArray("-1") << noMoney << qint64(-1) << qint64(-1);
+        QTest::newRow("negative") << QByteArray("-1299") << noMoney << qint64(-1299) << qint64(-1299);
+        // The lowest 64-bit number marks an invalid figure; received, it reads one higher.
+        QTest::newRow("lowest 64-bit number")
+            << QByteArray("-9223372036854775808") << noMoney << std::numeric_limits<qint64>::min() + 1
+            << std::numeric_limits<qint64>::min() + 1;
         QTest::newRow("1e308") << QByteArray("1e308") << noMoney << none << none;
         QTest::newRow("-1e308") << QByteArray("-1e308") << noMoney << none << none;
+        QTest::newRow("below the 64-bit range as text")
+            << QByteArray("\"-9223372036854775809\"") << noMoney << none << none;
         QTest::newRow("2^53 - 1") << QByteArray("9007199254740991") << 9007199254740991.0
                                   << qint64(9007199254740991) << none;
         QTest::newRow("2^53") << QByteArray("9007199254740992") << noMoney << qint64(9007199254740992)
@@ -138,7 +145,7 @@ private slots:
                                    << qint64(253402300800000) << none;
         // The floating kind takes no text; the 64-bit kind takes decimal text in its range.
         QTest::newRow("numeric text") << QByteArray("\"1299\"") << noMoney << qint64(1299) << qint64(1299);
-        QTest::newRow("negative text") << QByteArray("\"-5\"") << noMoney << none << none;
+        QTest::newRow("negative text") << QByteArray("\"-5\"") << noMoney << qint64(-5) << qint64(-5);
         QTest::newRow("boolean") << QByteArray("true") << noMoney << none << none;
         QTest::newRow("array") << QByteArray("[1]") << noMoney << none << none;
     }
@@ -156,9 +163,7 @@ private slots:
         QCOMPARE(user.gift_amount, money);
         QCOMPARE(user.created_at, time);
         const auto plan = API::fromJson<API::Subscribe>(
-            parse("{\"unit_price\":" + value + ",\"traffic\":" + value + ",\"updated_at\":" + value + "}"));
-        // A plan's price is required: null is no price either (planPriceIsRequired).
-        QCOMPARE(plan.unit_price, value == "null" ? API::InvalidAmount : money);
+            parse("{\"traffic\":" + value + ",\"updated_at\":" + value + "}"));
         QCOMPARE(plan.traffic, traffic);
         QCOMPARE(plan.updated_at, time);
         const auto preview = API::fromJson<API::PreOrderResponse>(parse(
@@ -203,12 +208,39 @@ private slots:
         QTEST(item.subscribe.replacement, "expected");
     }
 
-    // A catalogue plan without a price is none to sell: a missing price is invalid there, while
-    // elsewhere a missing amount is 0.
-    void planPriceIsRequired()
+    // A plan's unit price is of the floating kind: a number, and 0 when it is missing or of
+    // another kind (the catalogue's preview then prices the plan); a number below 0 or past the
+    // money range is invalid, and its plan is not offered.
+    void planUnitPrice_data()
     {
-        QVERIFY(!API::isValid(API::fromJson<API::Subscribe>(parse("{\"id\":1}")).unit_price));
-        QVERIFY(!API::isValid(API::fromJson<API::Subscribe>(parse("{\"unit_price\":null}")).unit_price));
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("ordinary") << QByteArray(R"("unit_price":1299)") << 1299.0;
+        QTest::newRow("free") << QByteArray(R"("unit_price":0)") << 0.0;
+        QTest::newRow("missing") << QByteArray(R"("id":1)") << 0.0;
+        QTest::newRow("null") << QByteArray(R"("unit_price":null)") << 0.0;
+        QTest::newRow("numeric text") << QByteArray(R"("unit_price":"1299")") << 0.0;
+        QTest::newRow("boolean") << QByteArray(R"("unit_price":true)") << 0.0;
+        QTest::newRow("object") << QByteArray(R"("unit_price":{})") << 0.0;
+        QTest::newRow("-1") << QByteArray(R"("unit_price":-1)") << API::InvalidAmount;
+        QTest::newRow("1e308") << QByteArray(R"("unit_price":1e308)") << API::InvalidAmount;
+        QTest::newRow("2^53") << QByteArray(R"("unit_price":9007199254740992)") << API::InvalidAmount;
+    }
+
+    void planUnitPrice()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(double, expected);
+        const double price = API::fromJson<API::Subscribe>(parse("{" + members + "}")).unit_price;
+        if (qIsNaN(expected))
+            QVERIFY2(!API::isValid(price), qPrintable(QString::number(price)));
+        else
+            QCOMPARE(price, expected);
+    }
+
+    // Elsewhere too a missing amount is 0.
+    void missingAmountsAreZero()
+    {
         QCOMPARE(API::fromJson<API::User>(parse("{}")).balance, 0.0);
         QCOMPARE(API::fromJson<API::PreOrderResponse>(parse("{\"data\":{}}")).data.amount, 0.0);
     }
@@ -397,6 +429,11 @@ private slots:
             << QStringLiteral("bell escape [2J nul c1 end");
         QTest::newRow("token in it") << QStringLiteral("bad link /api/subscribe?token=abcdef0123456789")
                                      << QStringLiteral("bad link /api/subscribe?token=<redacted>");
+        const QString jwt = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJVc2VySWQiOjQyfQ.c2lnbmF0dXJlX2J5dGVz");
+        QTest::newRow("session token after token=")
+            << "invalid token=" + jwt << QStringLiteral("invalid token=<redacted>");
+        QTest::newRow("bare session token")
+            << "session " + jwt + " refused" << QStringLiteral("session <redacted> refused");
         QTest::newRow("success tidied from a near miss") << QStringLiteral(" success\r\n") << QString();
         QTest::newRow("missing") << QString() << QString();
     }
@@ -410,7 +447,6 @@ private slots:
         QCOMPARE(API::fromJson<API::LoginResponse>(envelope).msg, shown);
         QCOMPARE(API::fromJson<API::AnnouncementListResponse>(envelope).msg, shown);
         QCOMPARE(API::fromJson<API::PreOrderResponse>(envelope).msg, shown);
-        QCOMPARE(readSubscriptionListReply(envelope).msg, shown);
     }
 
     // Lists past what the window shows are read only as far as it shows them: the first records,
@@ -488,6 +524,83 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, maxChars);
         QTEST(ContentBounds::shownLine(text, maxChars), "expected");
+    }
+
+    // What draws nothing in one line goes (so that names reading alike are alike, and none seems
+    // empty), unless the writing needs it: joiners inside words of the scripts that shape with
+    // them and inside emoji sequences, tags inside an emoji flag. A stack of combining marks keeps
+    // a few. Left out as blanks, the removed characters keep the letters around them apart.
+    void invisibleCharactersAndMarkStacks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("asBlanks");
+        const auto u16
+            = [](std::u16string_view text) { return QString::fromUtf16(text.data(), text.size()); };
+        // Rows whose text stays as it is, in both forms.
+        const auto kept
+            = [](const char *name, const QString &text) { QTest::newRow(name) << text << text << text; };
+        const QString acute = QString(QChar(0x301));
+        const QString zalgo = QStringLiteral("Z") + acute.repeated(60) + QStringLiteral("alg")
+            + acute.repeated(31) + QStringLiteral("o");
+        QTest::newRow("zero-width space, word joiner, no-break space, soft hyphen")
+            << u16(u"J\u200bP\u2060-\ufeff1\u00ad") << "JP-1"
+            << "J P - 1 ";
+        QTest::newRow("invisible operators and deprecated format characters")
+            << u16(u"a\u2061b\u2064c\u206ad\u206fe") << "abcde"
+            << "a b c d e";
+        QTest::newRow("Hangul fillers") << u16(u"\u3164\uffa0\u115f\u1160") << ""
+                                        << "    ";
+        QTest::newRow("Hangul fillers around a name") << u16(u"\u3164US\uffa0") << "US"
+                                                      << " US ";
+        kept("Hangul syllables stay", u16(u"\ud55c\uad6d \u1100\u1161"));
+        QTest::newRow("noncharacters, in the first plane and past it")
+            << u16(u"a\ufdd0b\ufdefc\ufffed\uffffe\U0001fffef\U0010ffffg") << "abcdefg"
+            << "a b c d e f g";
+        QTest::newRow("joiners between Latin letters") << u16(u"F\u200dR\u200cEE") << "FREE"
+                                                       << "F R EE";
+        QTest::newRow("a joiner between Cyrillic letters")
+            << u16(u"\u041c\u200d\u0421\u041a") << u16(u"\u041c\u0421\u041a") << u16(u"\u041c \u0421\u041a");
+        kept("non-joiner inside a Persian word stays",
+             u16(u"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645"));
+        kept("joiner after a virama stays (Devanagari half form)", u16(u"\u0915\u094d\u200d\u0937"));
+        kept("emoji sequences keep their joiners",
+             u16(u"\U0001f468\u200d\U0001f469\u200d\U0001f467 \U0001f3f3\ufe0f\u200d\U0001f308 "
+                 u"\U0001f9d1\U0001f3fd\u200d\U0001f4bb"));
+        QTest::newRow("a joiner after an emoji, before a letter")
+            << u16(u"\U0001f680\u200dUS") << u16(u"\U0001f680US") << u16(u"\U0001f680 US");
+        kept("an emoji flag keeps its tags",
+             u16(u"\U0001f3f4\U000e0067\U000e0062\U000e0073\U000e0063\U000e0074\U000e007f UK"));
+        QTest::newRow("tags anywhere else carry hidden text")
+            << u16(u"JP\U000e0069\U000e0067\U000e006e\U000e007f-1") << "JP-1"
+            << "JP    -1";
+        kept("left-to-right and right-to-left marks stay", u16(u"A\u200eB\u200fC"));
+        kept("marks as writing stacks them stay",
+             u16(u"Vie\u0323\u0302t \u05e9\u05c1\u05bc\u05b8 \u0f66\u0f90\u0fb1\u0f7c"));
+        QTest::newRow("a tall stack keeps four marks on each character")
+            << zalgo << "Z" + acute.repeated(4) + "alg" + acute.repeated(4) + "o"
+            << "Z" + acute.repeated(4) + "alg" + acute.repeated(4) + "o";
+        QTest::newRow("marks past the bound do not count against the line")
+            << "ab" + acute.repeated(500) + "cd"
+            << "ab" + acute.repeated(4) + "cd"
+            << "ab" + acute.repeated(4) + "cd";
+        QTest::newRow("marks with no character before them")
+            << acute.repeated(9) + "x" << acute.repeated(4) + "x" << acute.repeated(4) + "x";
+        QTest::newRow("marks in the supplementary planes count too")
+            << u16(u"x\U0001d167\U0001d168\U0001d169\U0001d16d\U0001d165\U0001d166y")
+            << u16(u"x\U0001d167\U0001d168\U0001d169\U0001d16dy")
+            << u16(u"x\U0001d167\U0001d168\U0001d169\U0001d16dy");
+        QTest::newRow("controls and bidirectional marks become blanks too")
+            << u16(u"a\u0001b\u202ec") << "abc"
+            << "a b c";
+    }
+
+    void invisibleCharactersAndMarkStacks()
+    {
+        QFETCH(QString, text);
+        QTEST(ContentBounds::shownLine(text, ContentBounds::MaxTitleChars), "expected");
+        QTEST(ContentBounds::shownLine(text, ContentBounds::MaxTitleChars, ContentBounds::Removed::AsBlanks),
+              "asBlanks");
     }
 
     void shownLineReadsOnlyWhatItShows()

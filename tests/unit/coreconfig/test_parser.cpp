@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <string_view>
+
 // One row per share link: the outbound it must give, member by member.
 class TestParser : public QObject
 {
@@ -273,7 +275,7 @@ private slots:
         QCOMPARE(outbounds.size(), 1);
         QCOMPARE(tags, QList<QString> { QStringLiteral("earlier") });
 
-        OutboundTexts texts { { QByteArrayLiteral("{}") }, { QStringLiteral("earlier") } };
+        OutboundTexts texts { { QByteArrayLiteral("{}") }, { QStringLiteral("earlier") }, {} };
         QVERIFY(!parseShareLinkText(link, texts));
         QCOMPARE(texts.json.size(), 1);
         QCOMPARE(texts.tags, QList<QString> { QStringLiteral("earlier") });
@@ -339,6 +341,88 @@ private slots:
         QVERIFY(parseShareLinkText(link, texts));
         QCOMPARE(texts.tags, QList<QString> { expected });
         QVERIFY(texts.json.first().size() < 1024);
+    }
+
+    // A list's names become its routes' tags, shown as one line of a title's length. Different
+    // names stay different routes (else the later outbound replaces the earlier), the same name
+    // twice stays one, and a tag has the class (free, VIP, standard) of the name as received.
+    void namesOfOneListKeepTheirRoutesAndClasses_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("expected");
+        const auto u16
+            = [](std::u16string_view text) { return QString::fromUtf16(text.data(), text.size()); };
+        const QChar cut(0x2026);
+        const QString n200(200, QLatin1Char('N'));
+        const QString x250(250, QLatin1Char('x'));
+
+        QTest::newRow("names that differ only in characters left out")
+            << QStringList { "JP-1", u16(u"JP-\u202e1"), u16(u"JP-1\u200b") }
+            << QStringList { "JP-1", "JP-1-2", "JP-1-3" };
+        QTest::newRow("a tab and a blank")
+            << QStringList { "US West 1", "US West\t1" } << QStringList { "US West 1", "US West 1-2" };
+        QTest::newRow("names that differ past the cut")
+            << QStringList { n200 + "a", n200 + "b" }
+            << QStringList { n200.left(199) + cut, n200.left(197) + cut + "-2" };
+        QTest::newRow("the same name twice is one route")
+            << QStringList { "HK-2", "SG-1", "HK-2" } << QStringList { "HK-2", "SG-1", "HK-2" };
+        QTest::newRow("a name given the same as an earlier tag with its suffix")
+            << QStringList { "JP-1", u16(u"JP-1\u202c"), "JP-1-2", u16(u"JP-1\u202c") }
+            << QStringList { "JP-1", "JP-1-2", "JP-1-2-2", "JP-1-2" };
+        QTest::newRow("a free marker past the cut follows it")
+            << QStringList { "HK-" + x250 + " FREE" }
+            << QStringList { "HK-" + x250.left(191) + cut + " FREE" };
+        QTest::newRow("a VIP marker past the cut follows it, as written")
+            << QStringList { "JP-" + x250 + " vip" } << QStringList { "JP-" + x250.left(192) + cut + " vip" };
+        QTest::newRow("a free marker past the cut outranks a VIP marker before it")
+            << QStringList { "JP-VIP-" + x250 + "Free" }
+            << QStringList { "JP-VIP-" + x250.left(187) + cut + " Free" };
+        QTest::newRow("characters left out would spell a marker")
+            << QStringList { u16(u"HK-F\u202eREE-1"), u16(u"US-V\u200bIP"), u16(u"SG-\u0001vip\u3164") }
+            << QStringList { "HK-F REE-1", "US-V IP", "SG-vip" };
+        QTest::newRow("markers as written") << QStringList { "HK-FREE-1", "JP-Tokyo vip", "Viper-1" }
+                                            << QStringList { "HK-FREE-1", "JP-Tokyo vip", "Viper-1" };
+        QTest::newRow("names of nothing that shows get names of their own")
+            << QStringList { u16(u"\u202e"), u16(u"\u200b") } << QStringList { "", "" };
+    }
+
+    void namesOfOneListKeepTheirRoutesAndClasses()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, expected);
+        QList<QString> links;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            links.append(QStringLiteral("vless://id@n%1.example:443#").arg(i)
+                         + QString::fromLatin1(QUrl::toPercentEncoding(names.at(i))));
+
+        OutboundTexts texts;
+        QJsonArray outbounds;
+        QList<QString> tags;
+        RouteNames listed;
+        for (const QString &link : std::as_const(links)) {
+            QVERIFY(parseShareLinkText(link, texts));
+            QVERIFY(parseShareLink(link, outbounds, tags, listed));
+        }
+        QCOMPARE(texts.tags.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString tag = tags.at(i);
+            if (expected.at(i).isEmpty()) {
+                // Made of the scheme and a number, as for a link without a name.
+                QVERIFY2(tag.startsWith(QLatin1String("vless-")), qPrintable(tag));
+                QVERIFY(texts.tags.at(i).startsWith(QLatin1String("vless-")));
+            } else {
+                QCOMPARE(tag, expected.at(i));
+                QCOMPARE(texts.tags.at(i), tag);
+            }
+            QCOMPARE(
+                QJsonDocument::fromJson(texts.json.at(i)).object().value(QStringLiteral("tag")).toString(),
+                texts.tags.at(i));
+            QCOMPARE(outbounds.at(i).toObject().value(QStringLiteral("tag")).toString(), tag);
+            QVERIFY(tag.size() <= ContentBounds::MaxTitleChars);
+            QCOMPARE(RouteNames::classOf(tag), RouteNames::classOf(names.at(i)));
+            for (qsizetype k = 0; k < i; ++k)
+                QCOMPARE(tags.at(k) == tag, names.at(k) == names.at(i));
+        }
     }
 
     void olderShadowsocksUrlIsRebuiltFromTheRawLine()

@@ -157,4 +157,14 @@ protected:
         socket.connectToHost(QHostAddress::LocalHost, m_port);
         return socket.waitForConnected(5000);
     }
+
+    // The connection left waiting in the settings file across the elevated re-launch.
+    static QString pending()
+    {
+        return ProgramState::setting(QStringLiteral("Service/pendingConnectSubscription"));
+    }
+    static bool pendingStored()
+    {
+        return ProgramState::hasSetting(QStringLiteral("Service/pendingConnectSubscription"));
+    }
 };

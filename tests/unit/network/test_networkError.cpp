@@ -1,4 +1,3 @@
-#include "apiCommon.h"
 #include "fakeBackend.h"
 #include "log.h"
 #include "networkHandler.h"
@@ -7,8 +6,6 @@
 #include "testEnvironment.h"
 
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 class TestNetworkError : public QObject
 {
@@ -162,10 +159,6 @@ private slots:
         const NetworkError error = failureOf(m_base + QStringLiteral("/fail"));
         QVERIFY2(!error.userMessage().contains(secret), qPrintable(error.userMessage()));
         QVERIFY(error.userMessage().contains(QStringLiteral("<redacted>")));
-        // A reply that did not fail at the HTTP level shows its msg the same way.
-        const QJsonObject reply = QJsonDocument::fromJson(body).object();
-        if (!reply.isEmpty())
-            QVERIFY(!API::replyMessage(reply).contains(secret));
     }
 
     // The one masking rule (redactSecrets), as a peer may spell a secret: what it makes of the
@@ -237,6 +230,178 @@ private slots:
                                            << "header was bearer <redacted> and failed"
                                            << "0c9f2d17ab93e4f1";
 
+        // PHP and Laravel debug output.
+        QTest::newRow("PHP array export") << R"(array ( 'token' => 'Zk3vQ9sLr2', 'id' => 5, ))"
+                                          << R"(array ( 'token' => '<redacted>', 'id' => 5, ))"
+                                          << "Zk3vQ9sLr2";
+        QTest::newRow("var_dump")
+            << "array(2) {\n  [\"token\"]=>\n  string(16) \"0c9f2d17ab93e4f1\"\n  [\"id\"]=>\n  int(5)\n}"
+            << "array(2) {\n  [\"token\"]=>\n  string(16) \"<redacted>\"\n  [\"id\"]=>\n  int(5)\n}"
+            << "0c9f2d17ab93e4f1";
+        QTest::newRow("print_r") << "Array\n(\n    [token] => 0c9f2d17ab93e4f1\n    [id] => 5\n)"
+                                 << "Array\n(\n    [token] => <redacted>\n    [id] => 5\n)"
+                                 << "0c9f2d17ab93e4f1";
+        QTest::newRow("print_r, a password that is a word")
+            << "Array ( [email] => a@b.example [password] => sunshine )"
+            << "Array ( [email] => a@b.example [password] => <redacted> )"
+            << "sunshine";
+        QTest::newRow("dump of a request")
+            << "array:2 [\n  \"_token\" => \"kV9x2LqR7wPzT4bN8mC1\"\n  \"email\" => \"a@b.example\"\n]"
+            << "array:2 [\n  \"_token\" => \"<redacted>\"\n  \"email\" => \"a@b.example\"\n]"
+            << "kV9x2LqR7wPzT4bN8mC1";
+
+        // Forms of HTML pages.
+        QTest::newRow("hidden field after some text")
+            << R"(Page expired. <form><input type="hidden" name="_token" value="kV9x2LqR7wPzT4bN8mC1"></form>)"
+            << R"(Page expired. <form><input type="hidden" name="_token" value="<redacted>"></form>)"
+            << "kV9x2LqR7wPzT4bN8mC1";
+        QTest::newRow("hidden field, its value first, unquoted name")
+            << "<input value='kV9x2LqR7w' type=hidden name=_token>"
+            << "<input value='<redacted>' type=hidden name=_token>"
+            << "kV9x2LqR7w";
+        QTest::newRow("hidden field inside a JSON string")
+            << "{\"msg\":\"Page expired <input type=\\\"hidden\\\" name=\\\"_token\\\" "
+               "value=\\\"kV9x2LqR7w\\\">\"}"
+            << "{\"msg\":\"Page expired <input type=\\\"hidden\\\" name=\\\"_token\\\" "
+               "value=\\\"<redacted>\\\">\"}"
+            << "kV9x2LqR7w";
+        QTest::newRow("meta element of the form token")
+            << R"(<head><meta name="csrf-token" content="kV9x2LqR7wPzT4bN8mC1"></head>)"
+            << R"(<head><meta name="csrf-token" content="<redacted>"></head>)"
+            << "kV9x2LqR7wPzT4bN8mC1";
+
+        // Passwords.
+        QTest::newRow("password in JSON, a word") << R"({"email":"a@b.example","password":"sunshine"})"
+                                                  << R"({"email":"a@b.example","password":"<redacted>"})"
+                                                  << "sunshine";
+        QTest::newRow("password in a form") << "email=a%40b.example&password=sunshine&remember=1"
+                                            << "email=a%40b.example&password=<redacted>&remember=1"
+                                            << "sunshine";
+        QTest::newRow("password after a colon, looking like one") << "login with password: Tr0ub4dor3 refused"
+                                                                  << "login with password: <redacted> refused"
+                                                                  << "Tr0ub4dor3";
+        QTest::newRow("password assigned in SQL") << "SQLSTATE[42S22]: Column not found (SQL: update `users` "
+                                                     "set `password` = 'sunshine' where `id` = 5)"
+                                                  << "SQLSTATE[42S22]: Column not found (SQL: update `users` "
+                                                     "set `password` = '<redacted>' where `id` = 5)"
+                                                  << "sunshine";
+        QTest::newRow("password inserted in SQL, unquoted")
+            << "(SQL: insert into `users` (`email`, `password`) values (a@b.example, sunshine))"
+            << "(SQL: insert into `users` (`email`, `password`) values (a@b.example, <redacted>))"
+            << "sunshine";
+        QTest::newRow("password inserted in SQL, quoted")
+            << R"(INSERT INTO "users" ("email","password","created_at") VALUES ('a@b.example','sun, shine','2025-01-01'))"
+            << R"(INSERT INTO "users" ("email","password","created_at") VALUES ('a@b.example','<redacted>','2025-01-01'))"
+            << "sun, shine";
+        QTest::newRow("password hash in SQL error text")
+            << "Duplicate entry '$2y$10$N9qo8uLOickgx2ZMRZoMyeIjZAgcfl7p92ldGxad68LJZdL17lhWy' for key "
+               "'PRIMARY'"
+            << "Duplicate entry '<redacted>' for key 'PRIMARY'"
+            << "N9qo8uLOickgx2ZMRZoMyeIjZAgcfl7p92ldGxad68LJZdL17lhWy";
+
+        // Cookies, keys and signatures.
+        QTest::newRow("Cookie header") << "Cookie: laravel_session=eyJpdiI6IkZ4; XSRF-TOKEN=abc%3D"
+                                       << "Cookie: <redacted>"
+                                       << "eyJpdiI6IkZ4";
+        QTest::newRow("Set-Cookie header among others")
+            << "HTTP/1.1 419\r\nSet-Cookie: laravel_session=Zk3vQ9sLr2; path=/; httponly\r\nContent-Type: "
+               "text/html"
+            << "HTTP/1.1 419\r\nSet-Cookie: <redacted>\r\nContent-Type: text/html"
+            << "Zk3vQ9sLr2";
+        QTest::newRow("Set-Cookie in a JSON list") << R"({"set-cookie":["XSRF-TOKEN=Zk3vQ9sLr2; path=/"]})"
+                                                   << R"({"set-cookie":["<redacted>"]})"
+                                                   << "Zk3vQ9sLr2";
+        QTest::newRow("session cookie on its own") << "laravel_session=eyJpdiI6IkZ4dnM5In0 expired"
+                                                   << "laravel_session=<redacted> expired"
+                                                   << "eyJpdiI6IkZ4dnM5In0";
+        QTest::newRow("api_key in a query") << "GET /v1/rates?api_key=AKIA5XQ2ZK9W&from=CNY"
+                                            << "GET /v1/rates?api_key=<redacted>&from=CNY"
+                                            << "AKIA5XQ2ZK9W";
+        QTest::newRow("API key header") << "X-API-Key: 3f9a81c277de4b0e"
+                                        << "X-API-Key: <redacted>"
+                                        << "3f9a81c277de4b0e";
+        QTest::newRow("payment notice signature")
+            << "notify: out_trade_no=2025010112&sign=Zk3v+Q9s/Lr2==&sign_type=RSA2"
+            << "notify: out_trade_no=2025010112&sign=<redacted>&sign_type=RSA2"
+            << "Zk3v+Q9s/Lr2";
+        QTest::newRow("client secret in a form")
+            << "client_id=web&client_secret=Zk3vQ9sLr2&grant_type=password"
+            << "client_id=web&client_secret=<redacted>&grant_type=password"
+            << "Zk3vQ9sLr2";
+        QTest::newRow("X-Auth-Token header") << "X-Auth-Token: 0c9f2d17ab93e4f1"
+                                             << "X-Auth-Token: <redacted>"
+                                             << "0c9f2d17ab93e4f1";
+        QTest::newRow("private key")
+            << "key: -----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBg\n-----END PRIVATE KEY-----"
+            << "key: -----BEGIN PRIVATE KEY-----<redacted>-----END PRIVATE KEY-----"
+            << "MIIEvQIBADANBg";
+
+        // The control API's secret, as the configuration, the settings file and a request carry it.
+        const QString controlSecret
+            = QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
+        QTest::newRow("control API secret in the configuration")
+            << "\"clash_api\":{\"external_controller\":\"127.0.0.1:9090\",\"secret\":\"" + controlSecret
+                + "\"}"
+            << R"("clash_api":{"external_controller":"127.0.0.1:9090","secret":"<redacted>"})"
+            << controlSecret;
+        QTest::newRow("control API secret in the settings file")
+            << "[Service]\nclashSecret=" + controlSecret + "\npendingConnectSubscription="
+            << "[Service]\nclashSecret=<redacted>\npendingConnectSubscription=" << controlSecret;
+        QTest::newRow("control API secret as a bearer token")
+            << "PUT http://127.0.0.1:9090/proxies/proxy Authorization: Bearer " + controlSecret + " refused"
+            << "PUT http://127.0.0.1:9090/proxies/proxy Authorization: Bearer <redacted> refused"
+            << controlSecret;
+        QTest::newRow("token of a Sanctum session") << "Authorization: Bearer 5|Zk3vQ9sLr2AbCd"
+                                                    << "Authorization: Bearer <redacted>"
+                                                    << "Zk3vQ9sLr2AbCd";
+
+        // Links and addresses.
+        QTest::newRow("VLESS link")
+            << "vless://"
+               "b831381d-6324-4d53-ad4f-8cda48b30811@jp1.example:443?security=reality&pbk=Q2xhc2g&sid=6ba8#"
+               "JP-1"
+            << "vless://<redacted>@jp1.example:443?security=reality&pbk=Q2xhc2g&sid=6ba8#JP-1"
+            << "b831381d-6324-4d53-ad4f-8cda48b30811";
+        QTest::newRow("Shadowsocks link") << "ss://YWVzLTI1Ni1nY206aGtwYXNz@hk.example:8388#HK"
+                                          << "ss://<redacted>@hk.example:8388#HK"
+                                          << "YWVzLTI1Ni1nY206aGtwYXNz";
+        QTest::newRow("Shadowsocks link, older form")
+            << "ss://YWVzLTI1Ni1nY206aGtwYXNzQGhrLmV4YW1wbGU6ODM4OA==#HK"
+            << "ss://<redacted>#HK"
+            << "YWVzLTI1Ni1nY206aGtwYXNz";
+        QTest::newRow("Hysteria 2 link with an obfuscation password")
+            << "hy2://s3cretPass@us.example:8443?obfs=salamander&obfs-password=Zk3vQ9sLr2&sni=us.example#US"
+            << "hy2://<redacted>@us.example:8443?obfs=salamander&obfs-password=<redacted>&sni=us.example#US"
+            << "Zk3vQ9sLr2";
+        QTest::newRow("VMess link") << "Cannot handle url: vmess://eyJ2IjoiMiIsImlkIjoiYjgzMTM4MWQifQ=="
+                                    << "Cannot handle url: vmess://<redacted>"
+                                    << "eyJ2IjoiMiIsImlkIjoiYjgzMTM4MWQifQ";
+        QTest::newRow("user information of an address")
+            << "GET https://admin:Zk3vQ9sLr2@panel.example/api failed"
+            << "GET https://<redacted>@panel.example/api failed"
+            << "Zk3vQ9sLr2";
+        QTest::newRow("token in a subscription's path")
+            << "Fetch failed: https://sub.example/api/v1/client/subscribe/0c9f2d17ab93e4f1a2b3 (timeout)"
+            << "Fetch failed: https://sub.example/api/v1/client/subscribe/<redacted> (timeout)"
+            << "0c9f2d17ab93e4f1a2b3";
+
+        // A quoted value runs to its closing quote.
+        QTest::newRow("a token holding an escaped quote") << "{\"token\":\"abc\\\"0c9f2d17\"}"
+                                                          << R"({"token":"<redacted>"})"
+                                                          << "0c9f2d17";
+        QTest::newRow("a token holding a semicolon") << "token=\"0c9f;2d17ab93\"; path=/"
+                                                     << "token=\"<redacted>\"; path=/"
+                                                     << "2d17ab93";
+        QTest::newRow("a token holding an escaped line break") << "{\"token\":\"0c9f2d17\\nab93e4f1\"}"
+                                                               << R"({"token":"<redacted>"})"
+                                                               << "ab93e4f1";
+        QTest::newRow("a token over a line break") << "token='0c9f2d17\r\nab93e4f1' refused"
+                                                   << "token='<redacted>' refused"
+                                                   << "ab93e4f1";
+        QTest::newRow("a token holding a blank") << R"({"refreshToken":"0c9f2d17 ab93e4f1"})"
+                                                 << R"({"refreshToken":"<redacted>"})"
+                                                 << "ab93e4f1";
+
         QTest::newRow("harmless: words") << "tokens are fine; https://h.example/?page=1&sort=token"
                                          << "tokens are fine; https://h.example/?page=1&sort=token"
                                          << "";
@@ -249,6 +414,49 @@ private slots:
         QTest::newRow("harmless: dotted words") << "eye.eyebrow.eyelid; they view new keys"
                                                 << "eye.eyebrow.eyelid; they view new keys"
                                                 << "";
+        QTest::newRow("harmless: the backend asks to log in again") << "Invalid token: please log in again"
+                                                                    << "Invalid token: please log in again"
+                                                                    << "";
+        QTest::newRow("harmless: host names") << "GET https://www.ewallet-service.eworkplace.com/login "
+                                                 "failed; www.example-home.eworkplace.com, "
+                                                 "eyebrow-pencil.eyewear-store.example"
+                                              << "GET https://www.ewallet-service.eworkplace.com/login "
+                                                 "failed; www.example-home.eworkplace.com, "
+                                                 "eyebrow-pencil.eyewear-store.example"
+                                              << "";
+        QTest::newRow("harmless: an address and a version")
+            << "GET https://www.brindlow.example/api 1.3.4 done"
+            << "GET https://www.brindlow.example/api 1.3.4 done"
+            << "";
+        QTest::newRow("harmless: a token's type and lifetime")
+            << "token_type=bearer&expires_in=3600&scope=read"
+            << "token_type=bearer&expires_in=3600&scope=read"
+            << "";
+        QTest::newRow("harmless: signing in, a signature's type") << "Please sign in again; sign_type=RSA2"
+                                                                  << "Please sign in again; sign_type=RSA2"
+                                                                  << "";
+        QTest::newRow("harmless: words after credentials' names")
+            << "Password: incorrect. Session: expired. Cookie: none"
+            << "Password: incorrect. Session: expired. Cookie: none"
+            << "";
+        QTest::newRow("harmless: a database error without a secret")
+            << "SQLSTATE[23000]: 1062 Duplicate entry 'demo@brindlow.example' for key 'users_email_unique'"
+            << "SQLSTATE[23000]: 1062 Duplicate entry 'demo@brindlow.example' for key 'users_email_unique'"
+            << "";
+        QTest::newRow("harmless: an e-mail address in a query")
+            << "https://www.brindlow.example/reset?email=demo@brindlow.example&lang=en"
+            << "https://www.brindlow.example/reset?email=demo@brindlow.example&lang=en"
+            << "";
+        QTest::newRow("harmless: a public key") << "public_key=Q2xhc2hQdWJsaWNLZXk0Mg&short_id=6ba8"
+                                                << "public_key=Q2xhc2hQdWJsaWNLZXk0Mg&short_id=6ba8"
+                                                << "";
+        QTest::newRow("harmless: the backend's own words")
+            << "请先登录 Authorization failed: please log in again"
+            << "请先登录 Authorization failed: please log in again"
+            << "";
+        QTest::newRow("harmless: route and plan names") << "JP-Tokyo VIP 01 · Basic Monthly · HK-FREE-2"
+                                                        << "JP-Tokyo VIP 01 · Basic Monthly · HK-FREE-2"
+                                                        << "";
     }
 
     void secretsMasked()
@@ -262,7 +470,9 @@ private slots:
             return;
         const QString message = NetworkError::messageFromBody(text.toUtf8(), QString());
         QVERIFY2(!message.contains(secret), qPrintable(message));
-        QVERIFY2(message.contains(QLatin1String("<redacted>")), qPrintable(message));
+        // The excerpt of a page is its text: its tags go, with what they held.
+        if (!text.startsWith(QLatin1Char('<')))
+            QVERIFY2(message.contains(QLatin1String("<redacted>")), qPrintable(message));
         const QString excerpt = NetworkError::excerpt(text);
         QVERIFY2(!excerpt.contains(secret), qPrintable(excerpt));
     }

@@ -335,6 +335,47 @@ private slots:
             QCOMPARE(arrived[0].header("Authorization"), QByteArray("session-token"));
     }
 
+    // A hop a plain request may not take: from the loopback backend to plain http on another
+    // machine (192.0.2.1 is on no network), with a node list's token in its address. It is
+    // refused where it is named, sync or async, before anything is sent there (a hop to another
+    // loopback address is followed: redirects()).
+    void redirectHopsHeldToTheServiceRule_data()
+    {
+        QTest::addColumn<bool>("async");
+        QTest::newRow("sync") << false;
+        QTest::newRow("async") << true;
+    }
+
+    void redirectHopsHeldToTheServiceRule()
+    {
+        QFETCH(bool, async);
+        m_backend.respond(QStringLiteral("/moved"),
+                          FakeResponse::redirect(QStringLiteral("http://192.0.2.1/api/subscribe?token=abc")));
+        NetworkRequest builder = request(QStringLiteral("/moved"));
+        std::optional<NetworkError> failure;
+        if (async) {
+            Outcome outcome;
+            builder.getRawAsync(
+                this, [&](const QByteArray &) { ++outcome.successes; },
+                [&](const NetworkError &error) {
+                    ++outcome.failures;
+                    outcome.error = error;
+                });
+            QVERIFY(waitFor(outcome));
+            failure = outcome.error;
+        } else {
+            try {
+                builder.getRaw();
+            } catch (const NetworkError &error) {
+                failure = error;
+            }
+        }
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->errorCode(), int(QNetworkReply::InsecureRedirectError));
+        QCOMPARE(failure->message(), QStringLiteral("Insecure redirect"));
+        QVERIFY(!failure->isTimeoutError() && !failure->isConnectionError());
+    }
+
 private:
     static FakeBackend::Handler m_backendEcho()
     {

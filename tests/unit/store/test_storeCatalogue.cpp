@@ -398,8 +398,8 @@ private slots:
 
         StoreHandler store;
         QVERIFY(store.fetchSubscriptions());
-        // Tiny records have no price: none of them is offered.
-        QCOMPARE(store.subscriptionNames().size(), tiny ? 0 : ContentBounds::MaxCataloguePlans);
+        // Tiny records have no price, which reads as 0: they are offered, up to the bound.
+        QCOMPARE(store.subscriptionNames().size(), ContentBounds::MaxCataloguePlans);
         if (tiny)
             return;
         const QString name = store.subscriptionNames().first();
@@ -411,8 +411,9 @@ private slots:
         QCOMPARE(store.getSubscription(0).value("discount").toList().size(), ContentBounds::MaxPlanTerms);
     }
 
-    // A plan is offered for a price the store can show: one out of range, of another kind or
-    // missing leaves the plan out; its traffic out of range shows as unknown.
+    // A unit price is read as a number, missing (or of another kind) as 0, and the catalogue's
+    // previews price such a plan; only a price below 0 or past the money range leaves the plan
+    // out. Its traffic out of range shows as unknown.
     void outOfRangePricesAreNotOffered()
     {
         QJsonArray list;
@@ -440,10 +441,12 @@ private slots:
 
         StoreHandler store;
         QVERIFY(store.fetchSubscriptions());
-        QCOMPARE(store.subscriptionNames(), QStringList({ "ok", "free", "unknown traffic" }));
-        QCOMPARE(store.getSubscription(0).value("unit_price").toDouble(), 12.99);
-        QCOMPARE(store.getSubscription(1).value("unit_price").toDouble(), 0.0);
-        QVERIFY(qIsNaN(store.getSubscription(2).value("traffic").toDouble()));
+        QCOMPARE(store.subscriptionNames(),
+                 QStringList({ "ok", "text", "missing", "free", "unknown traffic" }));
+        const QList<double> unitPrices { 12.99, 0.0, 0.0, 0.0, 12.99 };
+        for (int index = 0; index < unitPrices.size(); ++index)
+            QCOMPARE(store.getSubscription(index).value("unit_price").toDouble(), unitPrices.at(index));
+        QVERIFY(qIsNaN(store.getSubscription(4).value("traffic").toDouble()));
     }
 
     void paymentMethodsAreBounded()

@@ -339,8 +339,8 @@ private slots:
         QTRY_VERIFY(page->isFinished());
         const QString html = QString::fromUtf8(page->readAll());
         page->deleteLater();
-        // Card payments carry a 2.5 % fee.
-        QVERIFY(html.contains(reset ? "$10.15" : paymentId == 3 ? "$25.61" : "$24.99"));
+        // Card payments carry a 2.5 % fee. The amount is written as the client writes its prices.
+        QVERIFY2(html.contains(reset ? "¥10.15" : paymentId == 3 ? "¥25.61" : "¥24.99"), qPrintable(html));
         QVERIFY(html.contains("id=\"pay\"") && html.contains("id=\"fail\""));
         QNetworkRequest settle(QUrl(m_backend.baseUrl() + "/pay/settle"));
         settle.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");

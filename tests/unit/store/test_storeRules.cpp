@@ -242,6 +242,37 @@ private slots:
         QCOMPARE(renewalUserSubscribeId(items, 3, 1800000000000), expected);
     }
 
+    // The expiry as the backend sends it, read by the record's reader: 0 or less is no expiry,
+    // which the renewal takes; what has no reading is not known to lie ahead. The first
+    // subscription of the plan has expired; the second's expiry is the row's.
+    void renewalReadsTheExpiryAsSent_data()
+    {
+        QTest::addColumn<QByteArray>("expiry");
+        QTest::addColumn<int>("renewed");
+
+        const qint64 now = 1800000000000; // ms
+        QTest::newRow("0: no expiry") << QByteArray("0") << 9;
+        QTest::newRow("-1: no expiry") << QByteArray("-1") << 9;
+        QTest::newRow("far ahead, in milliseconds") << QByteArray("253402300799999") << 9;
+        QTest::newRow("past 9999") << QByteArray("253402300800000") << 7;
+        QTest::newRow("past the 64-bit range") << QByteArray("-1e19") << 7;
+        QTest::newRow("numeric text, ahead") << "\"" + QByteArray::number(now / 1000 + 60) + "\"" << 9;
+        QTest::newRow("numeric text, -1") << QByteArray("\"-1\"") << 9;
+        QTest::newRow("another kind") << QByteArray("true") << 7;
+    }
+
+    void renewalReadsTheExpiryAsSent()
+    {
+        QFETCH(QByteArray, expiry);
+        const QByteArray reply = R"({"list":[{"id":7,"subscribe_id":3,"token":"a","expire_time":1700000000},)"
+                                 R"({"id":9,"subscribe_id":3,"token":"b","expire_time":)"
+            + expiry + "}]}";
+        const auto items = API::arrayFromJson<API::UserSubscribeItem>(
+            QJsonDocument::fromJson(reply).object().value(QLatin1String("list")).toArray());
+        QCOMPARE(items.size(), size_t(2));
+        QTEST(renewalUserSubscribeId(items, 3, 1800000000000), "renewed");
+    }
+
     void requestBodies_data()
     {
         QTest::addColumn<QByteArray>("body");

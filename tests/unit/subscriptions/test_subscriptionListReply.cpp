@@ -1,3 +1,4 @@
+#include "apiCommon.h"
 #include "subscriptionListReply.h"
 
 #include <QJsonDocument>
@@ -86,6 +87,33 @@ private slots:
         QCOMPARE(read.records.at(0).traffic, 1024);
         QCOMPARE(read.records.at(0).subscribe.name, QStringLiteral("VIP"));
         QCOMPARE(read.msg, QStringLiteral("success"));
+    }
+
+    // The list's "msg" is shown and logged like every reply's: read by the envelope's one rule,
+    // never as it came.
+    void msgReadByTheEnvelopeRule_data()
+    {
+        QTest::addColumn<QString>("msg");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("success") << QStringLiteral("success") << true;
+        QTest::newRow("refusal") << QStringLiteral("Invalid token") << false;
+        QTest::newRow("multi-line") << QStringLiteral("first\r\nsecond\n\tthird") << false;
+        QTest::newRow("control characters") << QStringLiteral("bell\x07 escape\x1b[2J end") << false;
+        QTest::newRow("token in it") << QStringLiteral("bad link /api/subscribe?token=abcdef0123456789")
+                                     << false;
+        QTest::newRow("HTML page") << QStringLiteral("<html><title>502 Bad Gateway</title><body>")
+                + QString(100000, QLatin1Char('x'))
+                                   << false;
+    }
+
+    void msgReadByTheEnvelopeRule()
+    {
+        QFETCH(QString, msg);
+        QFETCH(bool, success);
+        const QJsonObject envelope { { QStringLiteral("msg"), msg } };
+        const SubscriptionListReply read = readSubscriptionListReply(envelope);
+        QCOMPARE(read.outcome == SubscriptionListReply::Outcome::Success, success);
+        QCOMPARE(read.msg, API::replyMessage(envelope));
     }
 };
 

@@ -3,6 +3,8 @@
 #include "testEnvironment.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <limits>
 
@@ -50,6 +52,21 @@ QList<int> idsOf(const std::vector<API::UserSubscribeItem> &items)
 QString urlFor(const QString &token)
 {
     return ApiEndpoints::Subscribe::Config + QStringLiteral("?token=") + token;
+}
+
+// A usable vip subscription as the backend sends it (1000 bytes granted, none used, expiring in
+// 30 days, no reset), with `members` (a JSON object's members) sent in place of its own.
+API::UserSubscribeItem sentAs(int id, const QByteArray &members)
+{
+    QJsonObject record = QJsonDocument::fromJson("{" + members + "}").object();
+    const QJsonObject usual { { "id", id },        { "token", QStringLiteral("tok%1").arg(id) },
+                              { "status", 1 },     { "subscribe", QJsonObject { { "name", "VIP Monthly" } } },
+                              { "traffic", 1000 }, { "expire_time", nowSeconds + 30 * day } };
+    for (auto it = usual.begin(); it != usual.end(); ++it) {
+        if (!record.contains(it.key()))
+            record.insert(it.key(), it.value());
+    }
+    return API::fromJson<API::UserSubscribeItem>(record);
 }
 
 } // namespace
@@ -363,6 +380,93 @@ private slots:
         });
         QVERIFY(!subscriptionPageMap(item, 0).value("has_remaining_traffic").toBool());
         QVERIFY(!isUsableSubscription(item, nowMs));
+    }
+
+    // Figures as the backend sends them, read by the record's reader, against what each means:
+    // traffic of 0 or less is no limit, an expiry of 0 or less never comes (and ranks before every
+    // one that does), a reset of 0 or less is none, and byte counts go to the page as received
+    // (used = max(download, 0) + max(upload, 0)). Only what has no reading (past the 64-bit or the
+    // year-9999 range, text that is no number, another kind) is unknown: NaN to the page.
+    void figuresAsReceived_data()
+    {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<bool>("remaining");
+        QTest::addColumn<bool>("beforeTenYears");
+
+        const double unknown = qQNaN();
+        const QByteArray tomorrow = QByteArray::number(nowSeconds + day);
+        QTest::newRow("traffic 0: no limit")
+            << QByteArray(R"("traffic":0,"download":5000)") << "traffic" << 0.0 << true << true << false;
+        QTest::newRow("traffic -1: no limit")
+            << QByteArray(R"("traffic":-1,"download":5000)") << "traffic" << -1.0 << true << true << false;
+        QTest::newRow("traffic 2^63 - 1") << QByteArray(R"("traffic":9223372036854775807)") << "traffic"
+                                          << 9223372036854775807.0 << true << true << false;
+        QTest::newRow("traffic past 64 bits")
+            << QByteArray(R"("traffic":1e19)") << "traffic" << unknown << true << true << false;
+        QTest::newRow("traffic as numeric text, used up") << QByteArray(R"("traffic":"500","download":500)")
+                                                          << "traffic" << 500.0 << false << false << false;
+        QTest::newRow("traffic of another kind")
+            << QByteArray(R"("traffic":true)") << "traffic" << unknown << true << true << false;
+        QTest::newRow("download -1 counts as none")
+            << QByteArray(R"("download":-1,"upload":999)") << "download" << -1.0 << true << true << false;
+        QTest::newRow("download past 64 bits") << QByteArray(R"("download":-1e19,"upload":999)") << "download"
+                                               << unknown << true << true << false;
+        QTest::newRow("download as numeric text") << QByteArray(R"("download":"-7","upload":1000)")
+                                                  << "download" << -7.0 << false << false << false;
+        QTest::newRow("expiry 0: never")
+            << QByteArray(R"("expire_time":0)") << "expire_time" << 0.0 << true << true << true;
+        QTest::newRow("expiry -1: never")
+            << QByteArray(R"("expire_time":-1)") << "expire_time" << -1.0 << true << true << true;
+        QTest::newRow("expiry at the end of 9999")
+            << QByteArray(R"("expire_time":253402300799999)") << "expire_time" << 253402300799999.0 << true
+            << true << true;
+        QTest::newRow("expiry past 9999") << QByteArray(R"("expire_time":253402300800000)") << "expire_time"
+                                          << unknown << true << true << false;
+        QTest::newRow("expiry as numeric text, tomorrow")
+            << "\"expire_time\":\"" + tomorrow + "\""
+            << "expire_time" << double(nowSeconds + day) * 1000 << true << true << false;
+        QTest::newRow("expiry as numeric text, -1")
+            << QByteArray(R"("expire_time":"-1")") << "expire_time" << -1.0 << true << true << true;
+        QTest::newRow("expiry of another kind")
+            << QByteArray(R"("expire_time":[1])") << "expire_time" << unknown << true << true << false;
+        QTest::newRow("reset 0: none")
+            << QByteArray(R"("reset_time":0)") << "reset_time" << 0.0 << true << true << false;
+        QTest::newRow("reset -1: none")
+            << QByteArray(R"("reset_time":-1)") << "reset_time" << -1.0 << true << true << false;
+        QTest::newRow("reset past 9999")
+            << QByteArray(R"("reset_time":1e15)") << "reset_time" << unknown << true << true << false;
+        QTest::newRow("reset as numeric text")
+            << "\"reset_time\":\"" + tomorrow + "\""
+            << "reset_time" << double(nowSeconds + day) * 1000 << true << true << false;
+        QTest::newRow("reset of another kind")
+            << QByteArray(R"("reset_time":{})") << "reset_time" << unknown << true << true << false;
+    }
+
+    void figuresAsReceived()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(QString, key);
+        QFETCH(double, shown);
+        const API::UserSubscribeItem item = sentAs(1, members);
+
+        const QVariantMap map = subscriptionPageMap(item, 0);
+        QCOMPARE(map.value(key).typeId(), QMetaType::Double);
+        if (qIsNaN(shown))
+            QVERIFY2(qIsNaN(map.value(key).toDouble()), qPrintable(map.value(key).toString()));
+        else
+            QCOMPARE(map.value(key).toDouble(), shown);
+        QTEST(isUsableSubscription(item, nowMs), "usable");
+        QTEST(map.value("has_remaining_traffic").toBool(), "remaining");
+
+        // Ranked against an otherwise equal subscription that expires in ten years.
+        std::vector<API::UserSubscribeItem> both {
+            sentAs(2, R"("expire_time":)" + QByteArray::number(nowSeconds + 3650 * day)), item
+        };
+        sortUsableSubscriptions(both);
+        QTEST(both.front().id == 1, "beforeTenYears");
     }
 
     void pageMapWithoutToken()

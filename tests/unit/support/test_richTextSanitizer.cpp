@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <string_view>
+
 using namespace RichTextSanitizer;
 
 namespace {
@@ -195,6 +198,52 @@ private slots:
     {
         QFETCH(QString, html);
         QTEST(sanitizedHtml(html), "expected");
+    }
+
+    // The bidirectional embeddings, overrides and isolates reorder what follows them behind the
+    // reader's back ("\u202egnp.exe" reads "exe.png"): gone from the rich form and the plain one,
+    // however they are written. The marks that only settle neutral characters stay.
+    void bidiControlsLeftOut_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        const auto u16
+            = [](std::u16string_view text) { return QString::fromUtf16(text.data(), text.size()); };
+        QTest::newRow("override and its end, raw")
+            << u16(u"<p>Pay \u202e00.01$\u202c now</p>") << "<p>Pay 00.01$ now</p>";
+        QTest::newRow("every embedding, override and isolate, raw")
+            << u16(u"a\u202ab\u202bc\u202cd\u202de\u202ef\u2066g\u2067h\u2068i\u2069j") << "abcdefghij";
+        QTest::newRow("decimal references") << "a&#8238;b&#8234;c&#8294;d&#8297;e&#08236;f"
+                                            << "abcdef";
+        QTest::newRow("hex references in either case, with and without the semicolon")
+            << "a&#x202E;b&#X202e;c&#x2066-d&#X2069;e&#x0202d;f"
+            << "abc-def";
+        QTest::newRow("inside a link's text and a heading")
+            << "<h2>&#x202e;Notice</h2><a href=\"https://x.example/a\">\u202egnp.exe</a>"
+            << "<h2>Notice</h2><a href=\"https://x.example/a\">gnp.exe</a>";
+        QTest::newRow("inside preformatted text and a table's cell")
+            << "<pre>a&#x202e;\nb</pre><table><tr><td>c&#8238;d</td></tr></table>"
+            << "<pre>a<br>b</pre><table><tr><td>cd</td></tr></table>";
+        QTest::newRow("marks that settle neutral characters stay")
+            << u16(u"a\u200eb\u200fc\u061cd&#x200e;e") << u16(u"a\u200eb\u200fc\u061cd\u200ee");
+    }
+
+    void bidiControlsLeftOut()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(sanitizedHtml(html), expected);
+        const auto hasBidiControl = [](const QString &text) {
+            return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+                return (c.unicode() >= 0x202a && c.unicode() <= 0x202e)
+                    || (c.unicode() >= 0x2066 && c.unicode() <= 0x2069);
+            });
+        };
+        QVERIFY(!hasBidiControl(plainText(html)));
+        // Past a bound the body shows as plain text: without them too.
+        const Result plain = sanitize(html + QStringLiteral("<br>").repeated(MaxElements + 1));
+        QVERIFY(plain.plain);
+        QVERIFY(!hasBidiControl(plain.html));
     }
 
     // Whatever the input, the output names no address but http(s) links and inline pictures,

@@ -49,13 +49,21 @@ QString settleButton(const QString &orderNo, const QString &result, const QStrin
         .arg(orderNo.toHtmlEscaped(), result, label);
 }
 
-QString orderSummary(const FakeBackend &backend, const QJsonObject &order)
+// The currency symbol the client writes its prices with: the site's own, except that the client
+// shows an empty one or "$" (the demo's) as "¥", the currency its payment methods charge in.
+QString shownCurrencySymbol(const FakeBackend &backend)
 {
-    const QString symbol
+    const QString configured
         = backend.data()
               .value(
                   QStringLiteral("site_config"))[QLatin1String("currency")][QLatin1String("currency_symbol")]
               .toString();
+    return configured.isEmpty() || configured == QLatin1String("$") ? QStringLiteral("¥") : configured;
+}
+
+QString orderSummary(const FakeBackend &backend, const QJsonObject &order)
+{
+    const QString symbol = shownCurrencySymbol(backend);
     const QJsonObject plan = order.value(QLatin1String("subscribe")).toObject();
     const double amount = order.value(QLatin1String("amount")).toDouble() / 100.0;
     // One multi-argument arg(): a placeholder inside a name is not filled in.

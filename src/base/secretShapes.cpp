@@ -1,0 +1,324 @@
+#include "secretShapes.h"
+
+#include <QSet>
+
+namespace SecretShapes {
+
+namespace {
+
+// The words of a name, in small letters: split at "_", "-" and "." and where a capital follows a
+// small letter or a digit.
+QList<QString> wordsOf(QStringView key)
+{
+    QList<QString> words;
+    QString word;
+    const auto flush = [&words, &word] {
+        if (!word.isEmpty())
+            words.append(word);
+        word.clear();
+    };
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar c = key.at(i);
+        if (c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+            flush();
+            continue;
+        }
+        if (c.isUpper() && i > 0 && (key.at(i - 1).isLower() || key.at(i - 1).isDigit()))
+            flush();
+        word += c.toLower();
+    }
+    flush();
+    return words;
+}
+
+// The alphabets of base64 and base64url.
+bool isTokenCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-'
+        || u == '+' || u == '/';
+}
+
+// The value of a character of either base64 alphabet, or -1.
+int sextet(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 'A' && u <= 'Z')
+        return u - 'A';
+    if (u >= 'a' && u <= 'z')
+        return u - 'a' + 26;
+    if (u >= '0' && u <= '9')
+        return u - '0' + 52;
+    if (u == '+' || u == '-')
+        return 62;
+    if (u == '/' || u == '_')
+        return 63;
+    return -1;
+}
+
+// A tag of markup starting at `at` ('<' up to the next '>', a few hundred characters at most;
+// never the marker of an earlier masking): its length, or 0.
+qsizetype tagAt(const QString &text, qsizetype at)
+{
+    constexpr qsizetype MaxTag = 256;
+    if (text.at(at) != QLatin1Char('<') || QStringView(text).mid(at).startsWith(Marker))
+        return 0;
+    const qsizetype end = qMin(text.size(), at + MaxTag);
+    for (qsizetype i = at + 1; i < end; ++i) {
+        if (text.at(i) == QLatin1Char('>'))
+            return i + 1 - at;
+        if (text.at(i) == QLatin1Char('<'))
+            return 0;
+    }
+    return 0;
+}
+
+int digitValue(QChar c, bool hex)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (hex && u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (hex && u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// White space or a line break written some other way at `at`: a blank, "\n" or "\r" as JSON
+// writes them, "&#10;" or "&#xD;" as HTML may. Its length (0 for none) and whether it ends a line.
+qsizetype blankAt(const QString &text, qsizetype at, bool *lineBreak)
+{
+    const QChar c = text.at(at);
+    const char16_t u = c.unicode();
+    if (u == ' ' || u == '\t' || u == '\f' || u == '\v' || u == '\n' || u == '\r') {
+        *lineBreak = u == '\n' || u == '\r';
+        return 1;
+    }
+    if (u == '\\' && at + 1 < text.size()
+        && (text.at(at + 1) == QLatin1Char('n') || text.at(at + 1) == QLatin1Char('r'))) {
+        *lineBreak = true;
+        return 2;
+    }
+    if (u == '&' && at + 2 < text.size() && text.at(at + 1) == QLatin1Char('#')) {
+        const bool hex = text.at(at + 2) == QLatin1Char('x') || text.at(at + 2) == QLatin1Char('X');
+        qsizetype i = at + (hex ? 3 : 2);
+        const qsizetype digitsStart = i;
+        int code = 0;
+        while (i < text.size()) {
+            const int digit = digitValue(text.at(i), hex);
+            if (digit < 0)
+                break;
+            // Past Unicode it stays past it, however many digits follow.
+            code = qMin(code * (hex ? 16 : 10) + digit, 0x110000);
+            ++i;
+        }
+        if (i > digitsStart && (code == '\n' || code == '\r')) {
+            if (i < text.size() && text.at(i) == QLatin1Char(';'))
+                ++i;
+            *lineBreak = true;
+            return i - at;
+        }
+    }
+    return 0;
+}
+
+// `text` without what may split a session token: markup tags, and runs of white space that hold a
+// line break. origin[i] is where the i-th character of the result stands in `text`.
+QString withoutSplits(const QString &text, QList<qsizetype> &origin)
+{
+    QString joined;
+    joined.reserve(text.size());
+    origin.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (const qsizetype tag = tagAt(text, i)) {
+            i += tag;
+            continue;
+        }
+        bool lineBreak = false;
+        qsizetype run = i;
+        for (;;) {
+            bool breaks = false;
+            const qsizetype length = run < text.size() ? blankAt(text, run, &breaks) : 0;
+            if (length == 0)
+                break;
+            lineBreak = lineBreak || breaks;
+            run += length;
+        }
+        if (run > i) {
+            if (!lineBreak) {
+                for (qsizetype k = i; k < run; ++k) {
+                    joined += text.at(k);
+                    origin.append(k);
+                }
+            }
+            i = run;
+            continue;
+        }
+        joined += text.at(i);
+        origin.append(i);
+        ++i;
+    }
+    return joined;
+}
+
+qsizetype runEnd(const QString &text, qsizetype from)
+{
+    while (from < text.size() && isTokenCharacter(text.at(from)))
+        ++from;
+    return from;
+}
+
+// Padding at `at`: up to two '=', also percent-encoded.
+qsizetype paddingEnd(const QString &text, qsizetype at)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (at < text.size() && text.at(at) == QLatin1Char('='))
+            at += 1;
+        else if (QStringView(text).mid(at).startsWith(QLatin1String("%3D"), Qt::CaseInsensitive))
+            at += 3;
+        else
+            break;
+    }
+    return at;
+}
+
+// A part of more than a few characters that decodes to the start of a JSON object: "{", blanks
+// perhaps, and the quote of a name. Words that merely begin with "ey" or "ew" ("eyebrow",
+// "eworkplace") decode to "{" followed by something else.
+bool startsObject(const QString &text, qsizetype at, qsizetype end)
+{
+    if (end - at < 10 || text.at(at) != QLatin1Char('e'))
+        return false;
+    quint32 bits = 0;
+    int pending = 0;
+    bool opened = false;
+    for (qsizetype i = at; i < qMin(end, at + 12); ++i) {
+        bits = (bits << 6) | quint32(sextet(text.at(i)));
+        pending += 6;
+        if (pending < 8)
+            continue;
+        pending -= 8;
+        const char byte = char((bits >> pending) & 0xff);
+        if (!opened) {
+            if (byte != '{')
+                return false;
+            opened = true;
+        } else if (byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n') {
+            return byte == '"';
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+KeyKind keyKind(QStringView key)
+{
+    QList<QString> words = wordsOf(key);
+    if (words.isEmpty())
+        return KeyKind::None;
+    if (words.last() == QLatin1String("authorization")
+        && (words.size() == 1 || (words.size() == 2 && words.first() == QLatin1String("proxy"))))
+        return KeyKind::Authorization;
+    if (words.last() == QLatin1String("cookie"))
+        return KeyKind::Cookie;
+    // What a credential's name may end with and still name it: "password_confirmation",
+    // "session_id", "tokenHash".
+    static const QSet<QString> trailing { QStringLiteral("confirmation"), QStringLiteral("hash"),
+                                          QStringLiteral("digest"), QStringLiteral("value"),
+                                          QStringLiteral("id") };
+    if (words.size() > 1 && trailing.contains(words.last()))
+        words.removeLast();
+    static const QSet<QString> credentials {
+        QStringLiteral("token"),       QStringLiteral("password"),   QStringLiteral("passwd"),
+        QStringLiteral("pwd"),         QStringLiteral("passphrase"), QStringLiteral("secret"),
+        QStringLiteral("signature"),   QStringLiteral("sign"),       QStringLiteral("sig"),
+        QStringLiteral("session"),     QStringLiteral("sessid"),     QStringLiteral("sessionid"),
+        QStringLiteral("phpsessid"),   QStringLiteral("jsessionid"), QStringLiteral("credential"),
+        QStringLiteral("credentials"), QStringLiteral("jwt"),        QStringLiteral("auth"),
+        QStringLiteral("apikey"),      QStringLiteral("accesskey"),  QStringLiteral("secretkey"),
+        QStringLiteral("privatekey"),  QStringLiteral("authtoken"),  QStringLiteral("accesstoken"),
+        QStringLiteral("csrf"),        QStringLiteral("xsrf"),
+    };
+    if (credentials.contains(words.last()))
+        return KeyKind::Credential;
+    // A key is a credential when it is somebody's: "api_key", "X-API-Key", "private_key"; not a
+    // "public_key", nor a "key" of a database error.
+    static const QSet<QString> keyOwners { QStringLiteral("api"),     QStringLiteral("access"),
+                                           QStringLiteral("secret"),  QStringLiteral("private"),
+                                           QStringLiteral("client"),  QStringLiteral("app"),
+                                           QStringLiteral("auth"),    QStringLiteral("session"),
+                                           QStringLiteral("license"), QStringLiteral("encryption"),
+                                           QStringLiteral("signing"), QStringLiteral("master") };
+    if (words.size() > 1 && words.last() == QLatin1String("key")
+        && keyOwners.contains(words.at(words.size() - 2)))
+        return KeyKind::Credential;
+    return KeyKind::None;
+}
+
+bool looksLikeCredential(QStringView value)
+{
+    if (value.size() < 6)
+        return false;
+    bool digit = false;
+    bool small = false;
+    bool innerCapital = false;
+    bool tokenAlphabet = true;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c.isDigit())
+            digit = true;
+        else if (c.isLower())
+            small = true;
+        else if (c.isUpper() && i > 0)
+            innerCapital = true;
+        if (!isTokenCharacter(c) && c != QLatin1Char('=') && c != QLatin1Char('.'))
+            tokenAlphabet = false;
+    }
+    return digit || (small && innerCapital) || (tokenAlphabet && value.size() >= 24);
+}
+
+QList<Span> sessionTokens(const QString &text)
+{
+    // Two parts of ten and their dots.
+    if (text.size() < 22)
+        return {};
+    QList<qsizetype> origin;
+    const QString joined = withoutSplits(text, origin);
+    QList<Span> found;
+    qsizetype i = 0;
+    // Every run of the alphabet is read at most three times.
+    while (i < joined.size()) {
+        if (!isTokenCharacter(joined.at(i))) {
+            ++i;
+            continue;
+        }
+        const qsizetype end = runEnd(joined, i);
+        qsizetype next = end;
+        qsizetype first = -1;
+        for (qsizetype p = i; p + 10 <= end; ++p) {
+            if (startsObject(joined, p, end)) {
+                first = p;
+                break;
+            }
+        }
+        const qsizetype dot = paddingEnd(joined, end);
+        if (first >= 0 && dot < joined.size() && joined.at(dot) == QLatin1Char('.')) {
+            const qsizetype second = dot + 1;
+            const qsizetype secondEnd = runEnd(joined, second);
+            const qsizetype secondDot = paddingEnd(joined, secondEnd);
+            if (startsObject(joined, second, secondEnd) && secondDot < joined.size()
+                && joined.at(secondDot) == QLatin1Char('.')) {
+                const qsizetype signatureEnd = paddingEnd(joined, runEnd(joined, secondDot + 1));
+                found.append({ origin.at(first), origin.at(signatureEnd - 1) + 1 });
+                next = signatureEnd;
+            }
+        }
+        i = next;
+    }
+    return found;
+}
+
+} // namespace SecretShapes

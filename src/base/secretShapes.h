@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// What a secret looks like, for the masking of redactSecrets (log.h): the names that name one,
+// the values that look like one, and session tokens wherever they stand. The masking decides
+// where a value stands (redactSecrets.cpp); these decide what it is.
+namespace SecretShapes {
+
+// What stands where a secret stood.
+inline constexpr QLatin1String Marker("<redacted>");
+
+// What a name of a value says it holds.
+enum class KeyKind
+{
+    None, // not a credential ("name", "token_type", "sign_type", "design", "tokens")
+    Credential, // a token, password, secret, signature, session or key ("access_token", "clashSecret",
+                // "X-API-Key", "password_confirmation", "laravel_session", "sign")
+    Authorization, // the Authorization header: a scheme, then the credentials
+    Cookie, // a Cookie or Set-Cookie header: cookies up to the end of the line
+};
+
+// The kind of `key`, read word by word: words are split at "_", "-", "." and where a capital
+// follows a small letter or a digit, in any case ("accessToken", "XSRF-TOKEN").
+KeyKind keyKind(QStringView key);
+
+// Whether `value` looks like a credential rather than a word: at least six characters with a
+// digit or with capitals past the first letter among small ones, or a long unbroken run of the
+// base64 alphabets. "please", "expired" and "Invalid" do not; hex, base64 and UUIDs do.
+bool looksLikeCredential(QStringView value);
+
+// Where a masked stretch of a text starts and ends (one past it).
+struct Span
+{
+    qsizetype from = 0;
+    qsizetype to = 0;
+};
+
+// Session tokens (JWTs) in `text`: three parts split by dots, of which the first two decode to
+// JSON objects ("{" and a quoted name); the signature may be empty. Both base64 alphabets,
+// padded or not, also percent-encoded padding; the first part may be glued to a word before it,
+// and the token may be split by line breaks (raw, as JSON writes them, or as references) or by
+// markup. Linear in the text.
+QList<Span> sessionTokens(const QString &text);
+
+} // namespace SecretShapes

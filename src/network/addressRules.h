@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkReply;
+
+// Which addresses the program talks to, and where a redirect may take it. A redirect is decided by
+// the peer, not by us: each hop is held to the rule its request's first address had to pass, so a
+// peer cannot send the program on to an address it would never have asked for itself (a service
+// on this machine, another machine of the user's network, plain text instead of TLS).
+namespace AddressRules {
+
+using Rule = std::function<bool(const QUrl &)>;
+
+// "localhost", 127.0.0.0/8 or ::1 (QUrl gives IPv6 hosts without brackets).
+bool isLoopbackHost(const QString &host);
+
+// The rule of the program's own services (the backend, the version document): https to any
+// host, plain http only to a loopback host (the demo and the tests), no user information.
+// Whoever sets our environment or answers a request must not move the session token, the node
+// lists or the version gate onto a plain-text connection to another machine.
+bool isServiceAddress(const QUrl &url);
+
+// Whether a request now at `from` may follow a redirect to `to`: to http or https only, never
+// from https down to http, and `to` passes `rule`.
+bool mayFollow(const QUrl &from, const QUrl &to, const Rule &rule);
+
+// Holds every hop of `reply` to mayFollow, each hop judged from the address before it. The
+// reply must have been sent with QNetworkRequest::UserVerifiedRedirectPolicy: a hop that may be
+// followed is, any other aborts the reply, marked ReplyLimits::Refusal::Redirect, and is logged
+// without its query (a node list's address carries the subscription's token).
+void guardRedirects(QNetworkReply *reply, Rule rule);
+
+} // namespace AddressRules

@@ -1,0 +1,23 @@
+# brindlow_areas_below(<area> "<links>" <out>): every area that <area> links, directly or through
+# another area, given the links as src/CMakeLists.txt keeps them (BRINDLOW_AREA_LINKS, entries
+# "<area>:<lower>,<lower>"). Read by the build of the unit tests and by the include check.
+function(brindlow_areas_below area links out)
+    set(reached "")
+    set(pending ${area})
+    while(pending)
+        list(POP_FRONT pending current)
+        foreach(entry IN LISTS links)
+            if(NOT entry MATCHES "^([^:]+):(.*)$" OR NOT CMAKE_MATCH_1 STREQUAL current)
+                continue()
+            endif()
+            string(REPLACE "," ";" lowers "${CMAKE_MATCH_2}")
+            foreach(lower IN LISTS lowers)
+                if(NOT lower IN_LIST reached)
+                    list(APPEND reached ${lower})
+                    list(APPEND pending ${lower})
+                endif()
+            endforeach()
+        endforeach()
+    endwhile()
+    set(${out} ${reached} PARENT_SCOPE)
+endfunction()
