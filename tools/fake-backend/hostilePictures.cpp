@@ -312,6 +312,18 @@ QByteArray componentScansJpeg(const QSize &size, int components)
     return out + "\xff\xd9";
 }
 
+QByteArray written(const QImage &image, const QByteArray &format, int quality, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
 QByteArray photoJpeg(const QSize &size, int quality)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -324,13 +336,7 @@ QByteArray photoJpeg(const QSize &size, int quality)
                            qBound(0, y * 160 / size.height() + grain, 255), qBound(0, 90 + grain * 2, 255));
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
+    return written(image, "jpeg", quality);
 }
 
 QByteArray groupsWebp(const QSize &size, int groups, int cacheBits)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,9 @@ QByteArray scanBombJpeg(int side, int scans);
 // in a scan of its own, none with data: a few hundred bytes whose decoding holds every
 // coefficient of the picture.
 QByteArray componentScansJpeg(const QSize &size, int components);
+// `image` as the image writer writes it in `format`, at `quality` (-1: the writer's own), in
+// scans when `progressive` (a JPEG).
+QByteArray written(const QImage &image, const QByteArray &format, int quality = -1, bool progressive = false);
 // A sound photograph-like JPEG (gradients and grain) of `size`, baseline.
 QByteArray photoJpeg(const QSize &size, int quality = 92);
 // A lossless WebP of `size` whose pixels all take the same colour and whose entropy image names

@@ -1,26 +1,13 @@
 #include "hostilePictures.h"
 #include "pictureGate.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QTest>
 #include <QtEndian>
 
 using namespace HostilePictures;
 
 namespace {
-
-QByteArray written(const QImage &image, const QByteArray &format, bool progressive = false)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
-}
 
 QImage sample(const QSize &size)
 {
@@ -114,7 +101,7 @@ private slots:
         const QByteArray photo = photoJpeg(QSize(320, 240));
         QTest::newRow("JPEG, baseline") << photo << true << QSize(320, 240);
         QTest::newRow("JPEG, progressive as an encoder writes it")
-            << written(sample(QSize(320, 240)), "jpeg", true) << true << QSize(320, 240);
+            << written(sample(QSize(320, 240)), "jpeg", -1, true) << true << QSize(320, 240);
         QTest::newRow("JPEG, 16 scans") << scanBombJpeg(256, 16) << true << QSize(256, 256);
         QTest::newRow("JPEG, 17 scans") << scanBombJpeg(256, 17) << false << QSize();
         QTest::newRow("JPEG, 40,900 scans of 2048 x 2048") << scanBombJpeg(2048, 40900) << false << QSize();

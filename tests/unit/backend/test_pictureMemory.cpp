@@ -3,25 +3,12 @@
 #include "pictureGate.h"
 #include "pictureRoads.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QTest>
 
 using namespace HostilePictures;
 
 namespace {
-
-QByteArray written(const QImage &image, const QByteArray &format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
-}
 
 QImage filled(const QSize &size, QImage::Format format, const QColor &colour)
 {
