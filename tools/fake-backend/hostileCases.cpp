@@ -305,14 +305,11 @@ const QList<Case> &cases()
           [](FakeBackend &backend) {
               pictureReply(backend, "png", HostilePictures::png(QSize(4096, 4096), 16));
           } },
-        { "scans-jpeg-ticket",
-          "every ticket's thread holds an 8192 x 8192 JPEG in three scans of one component each (166 bytes)",
+        { "scans-jpeg-ticket", "every ticket's thread holds an 8192 x 8192 JPEG of three one-component scans",
           [](FakeBackend &backend) {
               pictureReply(backend, "jpeg", HostilePictures::componentScansJpeg(QSize(8192, 8192), 3));
           } },
-        { "inflate-png-ticket",
-          "every ticket's thread holds a 4096 x 4096 PNG whose image data inflates 11 GiB past its rows "
-          "(11.5 MB)",
+        { "inflate-png-ticket", "every ticket's thread holds a 4096 x 4096 PNG inflating to 11 GiB",
           [](FakeBackend &backend) {
               pictureReply(backend, "png", HostilePictures::longDataPng(QSize(4096, 4096), qint64(11) << 30));
           } },
@@ -320,8 +317,7 @@ const QList<Case> &cases()
           [](FakeBackend &backend) {
               pictureReply(backend, "png", HostilePictures::png(QSize(4096, 4096), 8, 6, {}, true));
           } },
-        { "groups-webp-ticket",
-          "every ticket's thread holds a 1024 x 1024 lossless WebP naming 65,536 groups of codes (295 KB)",
+        { "groups-webp-ticket", "every ticket's thread holds a lossless WebP of 65,536 groups of codes",
           [](FakeBackend &backend) {
               pictureReply(backend, "webp", HostilePictures::groupsWebp(QSize(1024, 1024), 65536));
           } },
