@@ -9,13 +9,16 @@
 #   configuration: node list -> configuration text against serialising the document alone (extra
 #             arguments go to Google Benchmark);
 #   announcement: the heaviest announcements the content bounds let through, from the backend's text
-#             to the dialog's first frame, against an ordinary announcement.
+#             to the dialog's first frame, against an ordinary announcement;
+#   pictures: the costliest picture shapes through the picture gate and the decoder as a ticket
+#             picture: the gate's verdict, the decoding's time and its peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRINDLOW_BUILD_TESTS=OFF -DBRINDLOW_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target bench_config bench_startup bench_connect bench_idle bench_announcement --parallel 3
+cmake --build "$build" --target bench_config bench_startup bench_connect bench_idle bench_announcement \
+    bench_pictures --parallel 3
 echo "Machine load before the runs: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 "$build/bench/bench_startup" --client "$build/src/brindlow-vpn" --bare "$build/bench/bareWindow/bench_bare_window" \
     --runs "${RUNS:-20}" ${PREVIOUS_CLIENT:+--previous "$PREVIOUS_CLIENT"}
@@ -27,3 +30,4 @@ echo
 "$build/bench/bench_config" --benchmark_min_time=1 "$@"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/bench_connect" "$@"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/bench_announcement" "$@"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/bench_pictures" "$@"

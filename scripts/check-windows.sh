@@ -36,6 +36,9 @@ for flag in $(pkg-config --cflags-only-I Qt6Core Qt6Gui Qt6Network Qt6Qml Qt6Qui
 done
 mkdir -p "$tmp/include"
 ln -s /usr/include/qt6keychain "$tmp/include/qt6keychain"
+# zlib the same way: its two headers only.
+ln -s /usr/include/zlib.h "$tmp/include/zlib.h"
+ln -s /usr/include/zconf.h "$tmp/include/zconf.h"
 system_includes+=(-isystem "$tmp/include")
 
 # Headers the Linux build configured (buildConfig.h and the like), wherever they are.

@@ -15,10 +15,13 @@
 //
 // - PNG: the critical chunks in their order, and of the others only the few that change how the
 //   picture looks, small ones; text chunks (which the decoder inflates up front, each up to
-//   megabytes), large profiles and everything else are dropped from the bytes handed on.
+//   megabytes), large profiles and everything else are dropped from the bytes handed on. The
+//   image data must not inflate past the picture's rows (the decoder inflates it to its end).
 // - JPEG: baseline or progressive with a handful of scans (each scan is a pass over every block
 //   of the picture: thousands of them keep a decoder busy for minutes), bounded metadata.
-// - GIF and WebP: a bounded number of frames; BMP: sizes that agree with each other.
+// - GIF and WebP: a bounded number of frames; a lossless WebP stream is read as far as its
+//   groups of codes, whose tables the decoder makes before a pixel; BMP: sizes that agree with
+//   each other.
 //
 // Anything else is refused, whatever its label or address says: SVG above all, which may name
 // files and network shares that its decoder then opens. A picture that passes decodes within
@@ -38,16 +41,22 @@ enum class Format
 inline constexpr qint64 MaxPictureBytes = 12 * 1024 * 1024;
 // Pixels of the picture as stored (a 64-megapixel photo decodes at a fraction of it).
 inline constexpr qint64 MaxPixels = qint64(64) * 1024 * 1024;
-// Memory the decoder needs at once beyond its output at display size: the whole picture where
-// the format cannot be decoded smaller (PNG, GIF, WebP, BMP, counted in bytes, not pixels: a
-// 16-bit PNG takes 8 bytes a pixel), a progressive JPEG's coefficients.
+// Memory the decoder holds at once beyond its output at display size, as measured with each
+// format's decoder read the way the window reads it (Picture::decodeBytes): the whole picture
+// where the format is not decoded smaller, in bytes as the reader holds and converts it (a 16-bit
+// PNG up to 16 bytes a pixel, an interlaced one with alpha 8, a palette one 6), a JPEG's
+// coefficients when it comes in passes (progressive, or scans of one component each) and its
+// pixels at an eighth of each side, a WebP animation's canvas three times over, a lossless
+// WebP's tables, a PNG colour profile at the size it gives, metadata kept.
 inline constexpr qint64 MaxDecodeBytes = 64 * 1024 * 1024;
 // Scans of one JPEG (encoders write 1 to 10 or so).
 inline constexpr int MaxJpegScans = 16;
 // Frames of an animation (only the first is shown; a decoder may walk them all to count them).
 inline constexpr int MaxFrames = 256;
-// A PNG colour profile kept; larger ones are dropped (their text inflates up front).
+// A PNG colour profile kept; larger ones are dropped (their text inflates up front), and so is one
+// that says it inflates to more than MaxPngProfileInflated (real ones take kilobytes).
 inline constexpr qint64 MaxPngProfileBytes = 8 * 1024;
+inline constexpr qint64 MaxPngProfileInflated = 1024 * 1024;
 // Metadata of a JPEG or WebP (Exif, colour profile, comments), all segments together.
 inline constexpr qint64 MaxMetadataBytes = 1024 * 1024;
 
@@ -59,6 +68,11 @@ struct Limits
     // The bytes are the start of a longer picture (a header check): running out of them is no
     // fault, and what was seen is judged.
     bool prefixOnly = false;
+    // A PNG's image data is inflated to see that it stops at its rows: the one check whose work
+    // grows with the picture's pixels (up to the rows' raw size, tens of milliseconds) rather than
+    // with its bytes. A caller on the window's thread leaves it out; the walk on the thread that
+    // decodes must make it.
+    bool inflateData = true;
 };
 
 struct Picture
@@ -68,6 +82,8 @@ struct Picture
     // What a decoder may be handed: the bytes as they came, or for a PNG without the chunks
     // dropped, for a JPEG without what follows its end.
     QByteArray bytes;
+    // What its decoder holds at once beyond the output at display size (see MaxDecodeBytes).
+    qint64 decodeBytes = 0;
 };
 
 // The picture in `bytes` when its container is one of the five and within `limits`; otherwise

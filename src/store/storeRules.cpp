@@ -81,7 +81,10 @@ bool isDrawableIconUrl(const QString &address)
 {
     if (startsWithIgnoringCase(address, QStringLiteral("data:"))) {
         const auto bytes = PictureGate::inlineBytes(address, MaxInlineIconChars);
-        return bytes && PictureGate::admit(*bytes);
+        // On the window's thread: the data is inflated where the interface fetches the icon.
+        PictureGate::Limits limits;
+        limits.inflateData = false;
+        return bytes && PictureGate::admit(*bytes, limits);
     }
     const QUrl url(address, QUrl::StrictMode);
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();

@@ -23,15 +23,18 @@ QImage InlinePictures::picture(const QString &address)
     m_order.append(address);
     keepWithinCapacity();
 
-    // Walking the container is cheap and bounded; only the decoding leaves this thread.
+    // Walking the container is cheap and bounded; inflating a PNG's image data to check it and
+    // the decoding leave this thread.
     const auto bytes = PictureGate::inlineBytes(address, RichTextSanitizer::MaxImageChars);
     PictureGate::Limits limits;
     limits.maxPixels = RichTextSanitizer::MaxImagePixels;
+    limits.inflateData = false;
     const auto admitted = bytes ? PictureGate::admit(*bytes, limits) : std::nullopt;
     if (!admitted) {
         m_entries[address].done = true;
         return QImage();
     }
+    limits.inflateData = true;
 
     auto *watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, address] {
@@ -44,8 +47,10 @@ QImage InlinePictures::picture(const QString &address)
         ++m_readyCount;
         emit pictureReady();
     });
-    watcher->setFuture(
-        QtConcurrent::run([picture = *admitted, box = m_box] { return PictureGate::decode(picture, box); }));
+    watcher->setFuture(QtConcurrent::run([bytes = admitted->bytes, limits, box = m_box] {
+        const auto picture = PictureGate::admit(bytes, limits);
+        return picture ? PictureGate::decode(*picture, box) : QImage();
+    }));
     return QImage();
 }
 

@@ -42,6 +42,7 @@ std::optional<Picture> embeddedPicture(const Token &token)
     const auto bytes = PictureGate::inlineBytes(token.attribute(QStringLiteral("src")), MaxImageChars);
     PictureGate::Limits limits;
     limits.maxPixels = MaxImagePixels;
+    limits.inflateData = false; // inflated where it is decoded, off the window's thread
     const auto image = bytes ? PictureGate::admit(*bytes, limits) : std::nullopt;
     if (!image)
         return std::nullopt;

@@ -305,6 +305,22 @@ const QList<Case> &cases()
           [](FakeBackend &backend) {
               pictureReply(backend, "png", HostilePictures::png(QSize(4096, 4096), 16));
           } },
+        { "scans-jpeg-ticket", "every ticket's thread holds an 8192 x 8192 JPEG of three one-component scans",
+          [](FakeBackend &backend) {
+              pictureReply(backend, "jpeg", HostilePictures::componentScansJpeg(QSize(8192, 8192), 3));
+          } },
+        { "inflate-png-ticket", "every ticket's thread holds a 4096 x 4096 PNG inflating to 11 GiB",
+          [](FakeBackend &backend) {
+              pictureReply(backend, "png", HostilePictures::longDataPng(QSize(4096, 4096), qint64(11) << 30));
+          } },
+        { "interlaced-png-ticket", "every ticket's thread holds an interlaced 8-bit RGBA 4096 x 4096 PNG",
+          [](FakeBackend &backend) {
+              pictureReply(backend, "png", HostilePictures::png(QSize(4096, 4096), 8, 6, {}, true));
+          } },
+        { "groups-webp-ticket", "every ticket's thread holds a lossless WebP of 65,536 groups of codes",
+          [](FakeBackend &backend) {
+              pictureReply(backend, "webp", HostilePictures::groupsWebp(QSize(1024, 1024), 65536));
+          } },
         { "photo-ticket", "every ticket's thread holds a sound 4000 x 3000 JPEG photo of some 6 MB",
           [](FakeBackend &backend) {
               pictureReply(backend, "jpeg", HostilePictures::photoJpeg(QSize(4000, 3000)));

@@ -196,7 +196,9 @@ private slots:
     }
 
     // The ticket cases through the ticket handler into a thread's bubble: what the gate refuses
-    // says "Image" (the scans, a 16-bit 4096 x 4096 PNG of 128 MiB to decode), the rest shows at
+    // says "Image" (the scans, a 16-bit 4096 x 4096 PNG of 128 MiB to decode, the JPEG of
+    // one-component scans, the PNG inflating past its rows, the interlaced one, the WebP of 65,536
+    // groups of codes: each held hundreds of MiB or kept the image thread busy), the rest shows at
     // display size (a 1 x 1 PNG behind 407 text chunks of 7 MB each, which aborted the program as
     // its decoder read them, and a sound 6 MB photo).
     void ticketPictures_data()
@@ -211,6 +213,14 @@ private slots:
                                          << "Image";
         QTest::newRow("photo-ticket") << "photo-ticket"
                                       << "picture";
+        QTest::newRow("scans-jpeg-ticket") << "scans-jpeg-ticket"
+                                           << "Image";
+        QTest::newRow("inflate-png-ticket") << "inflate-png-ticket"
+                                            << "Image";
+        QTest::newRow("interlaced-png-ticket") << "interlaced-png-ticket"
+                                               << "Image";
+        QTest::newRow("groups-webp-ticket") << "groups-webp-ticket"
+                                            << "Image";
     }
 
     void ticketPictures()

@@ -1,26 +1,13 @@
 #include "hostilePictures.h"
 #include "pictureGate.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QTest>
 #include <QtEndian>
 
 using namespace HostilePictures;
 
 namespace {
-
-QByteArray written(const QImage &image, const QByteArray &format, bool progressive = false)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
-}
 
 QImage sample(const QSize &size)
 {
@@ -53,23 +40,6 @@ QByteArray gif(int frames, const QSize &screen = QSize(1, 1))
                           "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00",
                           23);
     return out + ';';
-}
-
-QByteArray riffChunk(const QByteArray &type, const QByteArray &data)
-{
-    return type + le32(quint32(data.size())) + data + (data.size() % 2 ? QByteArray(1, '\0') : QByteArray());
-}
-
-// An animated WebP of `frames` frames, each the lossless picture `still` holds.
-QByteArray animatedWebp(int frames, const QByteArray &still)
-{
-    const QByteArray image = still.mid(12); // the still's VP8L chunk
-    QByteArray body
-        = riffChunk("VP8X", QByteArray("\x12\0\0\0", 4) + QByteArray("\x00\x00\x00\x00\x00\x00", 6));
-    body += riffChunk("ANIM", QByteArray(6, '\0'));
-    for (int i = 0; i < frames; ++i)
-        body += riffChunk("ANMF", QByteArray(16, '\0') + image);
-    return "RIFF" + le32(quint32(body.size() + 4)) + "WEBP" + body;
 }
 
 QByteArray replaced(QByteArray bytes, qsizetype at, const QByteArray &with)
@@ -116,15 +86,36 @@ private slots:
             << false << QSize();
         QTest::newRow("PNG, depth 3") << replaced(sound, 24, QByteArray(1, 3)) << false << QSize();
 
+        // What the reader holds at once beyond its output, by colour type, depth and interlacing.
+        QTest::newRow("PNG, 8-bit interlaced 4096 x 4096 with alpha (128 MiB to decode)")
+            << png(QSize(4096, 4096), 8, 6, {}, true) << false << QSize();
+        QTest::newRow("PNG, 8-bit interlaced 2048 x 2048 with alpha")
+            << png(QSize(2048, 2048), 8, 6, {}, true) << true << QSize(2048, 2048);
+        QTest::newRow("PNG, palette 4096 x 4096 (96 MiB to decode)")
+            << png(QSize(4096, 4096), 8, 3) << false << QSize();
+        QTest::newRow("PNG, 16-bit 2896 x 2896 with alpha (128 MiB to decode)")
+            << png(QSize(2896, 2896), 16) << false << QSize();
+        QTest::newRow("PNG, interlaced 2896 x 2896 with alpha and a colour profile of 1 MB")
+            << png(QSize(2896, 2896), 8, 6, { profileChunk(1000000) }, true) << false << QSize();
+
         const QByteArray photo = photoJpeg(QSize(320, 240));
         QTest::newRow("JPEG, baseline") << photo << true << QSize(320, 240);
         QTest::newRow("JPEG, progressive as an encoder writes it")
-            << written(sample(QSize(320, 240)), "jpeg", true) << true << QSize(320, 240);
+            << written(sample(QSize(320, 240)), "jpeg", -1, true) << true << QSize(320, 240);
         QTest::newRow("JPEG, 16 scans") << scanBombJpeg(256, 16) << true << QSize(256, 256);
         QTest::newRow("JPEG, 17 scans") << scanBombJpeg(256, 17) << false << QSize();
         QTest::newRow("JPEG, 40,900 scans of 2048 x 2048") << scanBombJpeg(2048, 40900) << false << QSize();
         QTest::newRow("JPEG, arithmetic coding")
             << QByteArray(photo).replace("\xff\xc0", "\xff\xc9") << false << QSize();
+        // Scans of one component each make the decoder keep every coefficient.
+        const QByteArray scans = componentScansJpeg(QSize(8192, 8192), 3);
+        QTest::newRow(qPrintable(
+            QStringLiteral("JPEG, 8192 x 8192 in a scan a component (%1 bytes)").arg(scans.size())))
+            << scans << false << QSize();
+        QTest::newRow("JPEG, CMYK 4096 x 4096 in a scan a component")
+            << componentScansJpeg(QSize(4096, 4096), 4) << false << QSize();
+        QTest::newRow("JPEG, 2048 x 2048 in a scan a component")
+            << componentScansJpeg(QSize(2048, 2048), 3) << true << QSize(2048, 2048);
         QTest::newRow("JPEG, cut in its scan") << photo.left(photo.size() / 2) << true << QSize(320, 240);
         QTest::newRow("JPEG, cut before its scan") << photo.left(200) << false << QSize();
 
@@ -135,10 +126,22 @@ private slots:
 
         const QByteArray still = written(sample(QSize(40, 30)), "webp");
         QTest::newRow("WebP") << still << true << QSize(40, 30);
-        QTest::newRow("WebP, 3 frames")
-            << animatedWebp(3, written(sample(QSize(1, 1)), "webp")) << true << QSize(1, 1);
-        QTest::newRow("WebP, 257 frames")
-            << animatedWebp(257, written(sample(QSize(1, 1)), "webp")) << false << QSize();
+        QTest::newRow("WebP, 3 frames") << animatedWebp(QSize(1, 1), 3) << true << QSize(1, 1);
+        QTest::newRow("WebP, 257 frames") << animatedWebp(QSize(1, 1), 257) << false << QSize();
+        QTest::newRow("WebP, animation on a 2400 x 2400 canvas")
+            << animatedWebp(QSize(2400, 2400), 1) << false << QSize();
+        QTest::newRow("WebP, animation on a 2048 x 2048 canvas")
+            << animatedWebp(QSize(2048, 2048), 1) << true << QSize(2048, 2048);
+        QTest::newRow("WebP, lossless 4096 x 4096 (128 MiB to decode)")
+            << groupsWebp(QSize(4096, 4096), 1) << false << QSize();
+        const QByteArray groups = groupsWebp(QSize(1024, 1024), 65536);
+        QTest::newRow(qPrintable(
+            QStringLiteral("WebP, lossless naming 65,536 groups of codes (%1 KB)").arg(groups.size() / 1000)))
+            << groups << false << QSize();
+        QTest::newRow("WebP, lossless naming 900 groups of codes")
+            << groupsWebp(QSize(1024, 1024), 900) << true << QSize(1024, 1024);
+        QTest::newRow("WebP, lossless naming 4,000 groups with a colour cache of 11 bits")
+            << groupsWebp(QSize(1024, 1024), 4000, 11) << false << QSize();
         QTest::newRow("WebP, container longer than its bytes")
             << replaced(still, 4, le32(quint32(still.size() + 100))) << false << QSize();
 
@@ -146,6 +149,8 @@ private slots:
         QTest::newRow("BMP") << bitmap << true << QSize(40, 30);
         QTest::newRow("BMP, taller than its pixel data")
             << replaced(bitmap, 22, le32(3000)) << false << QSize();
+        QTest::newRow("BMP, 1-bit 4000 x 4000 (92 MiB to decode)")
+            << written(QImage(QSize(4000, 4000), QImage::Format_Mono), "bmp") << false << QSize();
         QTest::newRow("BMP, data offset past its end")
             << replaced(bitmap, 10, le32(1 << 20)) << false << QSize();
 
@@ -178,6 +183,34 @@ private slots:
         QCOMPARE(again->bytes, picture->bytes);
     }
 
+    // The image data of a PNG inflates to its rows and no further: the decoder inflates it to its
+    // end, rows or no rows.
+    void imageDataInflation_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("ending with its rows") << longDataPng(QSize(256, 256), 0) << true;
+        QTest::newRow("ending before its last row") << longDataPng(QSize(256, 256), -1000) << true;
+        QTest::newRow("one byte past its rows") << longDataPng(QSize(256, 256), 1) << false;
+        QTest::newRow("64 MiB past its rows") << longDataPng(QSize(256, 256), qint64(64) << 20) << false;
+        QTest::newRow("interlaced, ending with its passes") << png(QSize(257, 255), 8, 2, {}, true) << true;
+        QTest::newRow("11 GiB past the rows of 4096 x 4096 (11.5 MB)")
+            << longDataPng(QSize(4096, 4096), qint64(11) << 30) << false;
+    }
+
+    void imageDataInflation()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, admitted);
+        QVERIFY(bytes.size() <= PictureGate::MaxPictureBytes);
+        QString refusal;
+        QCOMPARE(bool(PictureGate::admit(bytes, PictureGate::Limits(), &refusal)), admitted);
+        // A caller on the window's thread leaves the inflating out: the structure alone passes.
+        PictureGate::Limits structure;
+        structure.inflateData = false;
+        QVERIFY(PictureGate::admit(bytes, structure));
+    }
+
     // What nothing shows never reaches a decoder: text chunks and large profiles of a PNG, the
     // comments of a JPEG and whatever follows its end.
     void dropsWhatNothingShows()
@@ -192,6 +225,11 @@ private slots:
         const QByteArray small = pngChunk("iCCP", QByteArray("icc\0\0", 5) + QByteArray(100, 'p'));
         QVERIFY(!PictureGate::admit(png(QSize(2, 2), 8, 6, { profile }))->bytes.contains("iCCP"));
         QVERIFY(PictureGate::admit(png(QSize(2, 2), 8, 6, { small }))->bytes.contains("iCCP"));
+        // A profile of a few kilobytes that says it inflates to megabytes, which the reader would
+        // make room for.
+        QVERIFY(
+            !PictureGate::admit(png(QSize(2, 2), 8, 6, { profileChunk(8000000) }))->bytes.contains("iCCP"));
+        QVERIFY(PictureGate::admit(png(QSize(2, 2), 8, 6, { profileChunk(100000) }))->bytes.contains("iCCP"));
 
         const QByteArray photo = photoJpeg(QSize(16, 16));
         const QByteArray commented = photo.left(2) + QByteArray("\xff\xfe\x00\x0a<svg/>\x00\x00", 12)

@@ -50,6 +50,19 @@ private slots:
         QCOMPARE(ready.count(), 1);
     }
 
+    // Inflating a PNG's image data to check it is work that grows with the picture: the asking
+    // thread leaves it to the decoding thread, where a stream going on past its rows is refused.
+    void inflationLeavesTheAskingThread()
+    {
+        InlinePictures pictures(QSize(400, 400), 4);
+        QSignalSpy ready(&pictures, &InlinePictures::pictureReady);
+        const QString bomb
+            = inlineAddress("png", HostilePictures::longDataPng(QSize(256, 256), qint64(64) << 20));
+        QVERIFY(pictures.picture(bomb).isNull());
+        QTRY_COMPARE(ready.count(), 1);
+        QVERIFY(pictures.picture(bomb).isNull());
+    }
+
     // Only the newest pictures stay; one dropped while it was decoded is never reported.
     void keepsTheNewest()
     {
