@@ -293,6 +293,28 @@ Rectangle {
         id: shellFocus
     }
 
+    // A window behind another holds no keyboard, and what it held comes back as it comes to the
+    // front: when a page change meanwhile (a log-in answered) has hidden that, the page shown
+    // takes it instead.
+    Connections {
+        target: mainView.Window.window
+
+        function onActiveChanged() {
+            if (mainView.Window.active)
+                activationFocusCheck.restart();
+        }
+    }
+
+    Timer {
+        id: activationFocusCheck
+        interval: 0
+        onTriggered: {
+            const focused = mainView.Window.activeFocusItem;
+            if (focused && !focused.visible && shellFocus.isInside(focused, mainView))
+                mainView.focusShownPage(shellFocus.keyboardFocused(focused) ? Qt.TabFocusReason : Qt.OtherFocusReason);
+        }
+    }
+
     // The log-in view resets its form when it shows again; coming out from under the menu is no
     // such showing, so it is told before the content hides and after it shows again. Only while
     // it is the page shown: a view that the menu then brings in from elsewhere is shown anew.

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
+#include <QWindow>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
@@ -248,6 +249,40 @@ private slots:
         m_road.press(Qt::Key_Tab);
         QVERIFY2(store->isAncestorOf(m_road.focused()), qPrintable(m_road.focusedName()));
         QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
+    }
+
+    // A log-in sent by Return while another window takes the activation (the user waits
+    // elsewhere, a system prompt comes up): once the window is active again the keyboard is on the
+    // power control with its ring, as after a log-in watched to its end.
+    void logInWhileTheWindowIsBehindAnother()
+    {
+        QVERIFY(m_road.menuAsks("logoutRequested"));
+        QVERIFY(shows(QStringLiteral("login")));
+        QVERIFY(m_road.tabTo(QStringLiteral("emailField")));
+        m_road.type(QString::fromLatin1(FakeBackend::DemoEmail));
+        m_road.press(Qt::Key_Tab);
+        m_road.type(QString::fromLatin1(FakeBackend::DemoPassword));
+        QWindow other;
+        other.resize(100, 100);
+        bool away = false;
+        // The backend has the request and answers it only once the other window is in front.
+        const QMetaObject::Connection meanwhile
+            = connect(&m_road.backend(), &FakeBackend::requestReceived, this, [&](const FakeRequest &request) {
+                  if (away || request.path != QLatin1String("/v1/auth/login"))
+                      return;
+                  other.show();
+                  other.requestActivate();
+                  away = QTest::qWaitForWindowActive(&other);
+              });
+        m_road.press(Qt::Key_Return);
+        QVERIFY(InterfaceRoad::waitFor([] { return AuthHandler::getInstance()->isLoggedIn(); }, 20000));
+        disconnect(meanwhile);
+        QVERIFY(away);
+        QVERIFY(m_road.waitUntilUncovered(20000));
+        other.hide();
+        QVERIFY(m_road.activate());
+        QVERIFY(keyboardOn(QStringLiteral("powerButton")));
+        QVERIFY(InterfaceRoad::waitFor([&] { return m_road.ringsShown().contains(m_road.focused()); }));
     }
 };
 
