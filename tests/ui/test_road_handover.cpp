@@ -266,14 +266,14 @@ private slots:
         other.resize(100, 100);
         bool away = false;
         // The backend has the request and answers it only once the other window is in front.
-        const QMetaObject::Connection meanwhile
-            = connect(&m_road.backend(), &FakeBackend::requestReceived, this, [&](const FakeRequest &request) {
-                  if (away || request.path != QLatin1String("/v1/auth/login"))
-                      return;
-                  other.show();
-                  other.requestActivate();
-                  away = QTest::qWaitForWindowActive(&other);
-              });
+        const QMetaObject::Connection meanwhile = connect(
+            &m_road.backend(), &FakeBackend::requestReceived, this, [&](const FakeRequest &request) {
+                if (away || request.path != QLatin1String("/v1/auth/login"))
+                    return;
+                other.show();
+                other.requestActivate();
+                away = QTest::qWaitForWindowActive(&other);
+            });
         m_road.press(Qt::Key_Return);
         QVERIFY(InterfaceRoad::waitFor([] { return AuthHandler::getInstance()->isLoggedIn(); }, 20000));
         disconnect(meanwhile);
