@@ -38,11 +38,6 @@ Rectangle {
     // The store's payment screen is up, over the whole window (whichever section shows beneath).
     readonly property bool paymentScreenShown: storePaymentOverlayOpen()
 
-    // The background watch's (SubscriptionWatch) periods and issue memory, as the shell's own.
-    property alias connectedSubscriptionRefreshMs: watch.connectedSubscriptionRefreshMs
-    property alias idleSubscriptionRefreshMs: watch.idleSubscriptionRefreshMs
-    property alias lastConnectionHealthIssue: watch.lastConnectionHealthIssue
-
     readonly property bool sessionReady: auth.isLoggedIn && !auth.isInitializing
     // The side menu has slid in over the whole content panel.
     readonly property bool menuCoversContent: showingMenu && menuOverlay.x >= 0
@@ -123,7 +118,7 @@ Rectangle {
     function showMenuPage() {
         internal.menuByKeyboard = header.menuButton.visualFocus;
         mainView.showingMenu = true;
-        mainView.refreshSubscriptionSnapshot();
+        watch.refreshSubscriptionSnapshot();
         if (mainView.sessionReady)
             watch.restartRefreshTimer();
     }
@@ -244,49 +239,6 @@ Rectangle {
         auth.logout();
     }
 
-    // Background refresh and the connected subscription: the watch's (SubscriptionWatch) work, as
-    // the shell's own functions.
-
-    function refreshSubscriptionSnapshot() {
-        watch.refreshSubscriptionSnapshot();
-    }
-
-    function subscriptionByUrl(subscriptionUrl) {
-        return watch.subscriptionByUrl(subscriptionUrl);
-    }
-
-    function scheduleConnectedSubscriptionExpiryCheck() {
-        watch.scheduleConnectedSubscriptionExpiryCheck();
-    }
-
-    function ensureConnectedExpiryScheduled() {
-        watch.ensureConnectedExpiryScheduled();
-    }
-
-    function checkConnectedSubscriptionHealth() {
-        watch.checkConnectedSubscriptionHealth();
-    }
-
-    function showServiceConnectionFailure(error) {
-        watch.showServiceConnectionFailure(error);
-    }
-
-    function isSubscriptionAuthFailure(error) {
-        return watch.isSubscriptionAuthFailure(error);
-    }
-
-    function handleSubscriptionFetchFailure(error) {
-        watch.handleSubscriptionFetchFailure(error);
-    }
-
-    function showSubscriptionIssueMessage(title, message) {
-        watch.showSubscriptionIssueMessage(title, message);
-    }
-
-    function handleApplicationActivated() {
-        watch.handleApplicationActivated();
-    }
-
     Component.onCompleted: mainView.scheduleCurrentSectionLoad()
 
     FocusReturn {
@@ -354,6 +306,7 @@ Rectangle {
 
     SubscriptionWatch {
         id: watch
+        objectName: "subscriptionWatch"
         sessionReady: mainView.sessionReady
         holdFetches: internal.loggingOut
         onShowMessage: (title, text) => mainView.showMessage(title, text)
