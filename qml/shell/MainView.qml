@@ -415,7 +415,7 @@ Rectangle {
     }
 
     // What the shell sets on the pages beside their `active` flags (the requests it takes from them
-    // are wired in lazySectionComponent); each applies from the moment its page is made.
+    // are wired in ShellSection); each applies from the moment its page is made.
     Binding {
         target: mainView.storePage
         property: "menuOpen"
@@ -462,61 +462,11 @@ Rectangle {
         }
     }
 
-    // One section of the stack: the page of Navigation.pages at `stackIndex`.
+    // One section of the stack (see ShellSection).
     Component {
         id: lazySectionComponent
 
-        LazySection {
-            id: lazySection
-
-            required property int stackIndex
-            required property MainView shell
-            readonly property var entry: Navigation.pages[lazySection.stackIndex]
-
-            shown: lazySection.shell.stackShows(lazySection.stackIndex)
-            // A sign-in view is active while it is the shell's sign-in view, whether the menu is open
-            // or not; a section page as sectionActive() says.
-            pageActive: lazySection.entry.authPage !== undefined
-                        ? lazySection.shell.authPage === lazySection.entry.authPage
-                        : lazySection.shell.sectionActive(lazySection.stackIndex)
-            hasActiveFlag: lazySection.entry.activeFlag !== false
-            pageSource: Qt.resolvedUrl("../" + lazySection.entry.page)
-            pageName: lazySection.entry.pageName
-
-            // The requests the pages make of the shell; a page declares those it makes.
-            Connections {
-                target: lazySection.item
-                ignoreUnknownSignals: true
-
-                function onShowMessage(title, text) {
-                    lazySection.shell.showMessage(title, text);
-                }
-                function onLoginRequested() {
-                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showLoginPage());
-                }
-                function onOpenStoreRequested() {
-                    lazySection.shell.handKeyboardOver(lazySection, () => {
-                        lazySection.shell.currentSection = 1;
-                        lazySection.shell.clearAuthPage();
-                    });
-                }
-                function onAnnouncementSelected(item) {
-                    lazySection.shell.announcementSelected(item);
-                }
-                function onNavigateToRegister() {
-                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showRegisterPage());
-                }
-                function onNavigateToResetPassword(mode) {
-                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showResetPasswordPage(mode));
-                }
-                function onNavigateToLogin() {
-                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showLoginPage());
-                }
-                function onResetModeChangeRequested(mode) {
-                    lazySection.shell.resetPasswordMode = Navigation.resetMode(mode);
-                }
-            }
-        }
+        ShellSection {}
     }
 
     Loader {
