@@ -38,11 +38,6 @@ Rectangle {
     // The store's payment screen is up, over the whole window (whichever section shows beneath).
     readonly property bool paymentScreenShown: storePaymentOverlayOpen()
 
-    // The background watch's (SubscriptionWatch) periods and issue memory, as the shell's own.
-    property alias connectedSubscriptionRefreshMs: watch.connectedSubscriptionRefreshMs
-    property alias idleSubscriptionRefreshMs: watch.idleSubscriptionRefreshMs
-    property alias lastConnectionHealthIssue: watch.lastConnectionHealthIssue
-
     readonly property bool sessionReady: auth.isLoggedIn && !auth.isInitializing
     // The side menu has slid in over the whole content panel.
     readonly property bool menuCoversContent: showingMenu && menuOverlay.x >= 0
@@ -123,7 +118,7 @@ Rectangle {
     function showMenuPage() {
         internal.menuByKeyboard = header.menuButton.visualFocus;
         mainView.showingMenu = true;
-        mainView.refreshSubscriptionSnapshot();
+        watch.refreshSubscriptionSnapshot();
         if (mainView.sessionReady)
             watch.restartRefreshTimer();
     }
@@ -244,49 +239,6 @@ Rectangle {
         auth.logout();
     }
 
-    // Background refresh and the connected subscription: the watch's (SubscriptionWatch) work, as
-    // the shell's own functions.
-
-    function refreshSubscriptionSnapshot() {
-        watch.refreshSubscriptionSnapshot();
-    }
-
-    function subscriptionByUrl(subscriptionUrl) {
-        return watch.subscriptionByUrl(subscriptionUrl);
-    }
-
-    function scheduleConnectedSubscriptionExpiryCheck() {
-        watch.scheduleConnectedSubscriptionExpiryCheck();
-    }
-
-    function ensureConnectedExpiryScheduled() {
-        watch.ensureConnectedExpiryScheduled();
-    }
-
-    function checkConnectedSubscriptionHealth() {
-        watch.checkConnectedSubscriptionHealth();
-    }
-
-    function showServiceConnectionFailure(error) {
-        watch.showServiceConnectionFailure(error);
-    }
-
-    function isSubscriptionAuthFailure(error) {
-        return watch.isSubscriptionAuthFailure(error);
-    }
-
-    function handleSubscriptionFetchFailure(error) {
-        watch.handleSubscriptionFetchFailure(error);
-    }
-
-    function showSubscriptionIssueMessage(title, message) {
-        watch.showSubscriptionIssueMessage(title, message);
-    }
-
-    function handleApplicationActivated() {
-        watch.handleApplicationActivated();
-    }
-
     Component.onCompleted: mainView.scheduleCurrentSectionLoad()
 
     FocusReturn {
@@ -376,6 +328,7 @@ Rectangle {
 
     SubscriptionWatch {
         id: watch
+        objectName: "subscriptionWatch"
         sessionReady: mainView.sessionReady
         holdFetches: internal.loggingOut
         onShowMessage: (title, text) => mainView.showMessage(title, text)
@@ -484,7 +437,7 @@ Rectangle {
     }
 
     // What the shell sets on the pages beside their `active` flags (the requests it takes from them
-    // are wired in lazySectionComponent); each applies from the moment its page is made.
+    // are wired in ShellSection); each applies from the moment its page is made.
     Binding {
         target: mainView.storePage
         property: "menuOpen"
@@ -531,61 +484,11 @@ Rectangle {
         }
     }
 
-    // One section of the stack: the page of Navigation.pages at `stackIndex`.
+    // One section of the stack (see ShellSection).
     Component {
         id: lazySectionComponent
 
-        LazySection {
-            id: lazySection
-
-            required property int stackIndex
-            required property MainView shell
-            readonly property var entry: Navigation.pages[lazySection.stackIndex]
-
-            shown: lazySection.shell.stackShows(lazySection.stackIndex)
-            // A sign-in view is active while it is the shell's sign-in view, whether the menu is open
-            // or not; a section page as sectionActive() says.
-            pageActive: lazySection.entry.authPage !== undefined
-                        ? lazySection.shell.authPage === lazySection.entry.authPage
-                        : lazySection.shell.sectionActive(lazySection.stackIndex)
-            hasActiveFlag: lazySection.entry.activeFlag !== false
-            pageSource: Qt.resolvedUrl("../" + lazySection.entry.page)
-            pageName: lazySection.entry.pageName
-
-            // The requests the pages make of the shell; a page declares those it makes.
-            Connections {
-                target: lazySection.item
-                ignoreUnknownSignals: true
-
-                function onShowMessage(title, text) {
-                    lazySection.shell.showMessage(title, text);
-                }
-                function onLoginRequested() {
-                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showLoginPage());
-                }
-                function onOpenStoreRequested() {
-                    lazySection.shell.handKeyboardOver(lazySection, () => {
-                        lazySection.shell.currentSection = 1;
-                        lazySection.shell.clearAuthPage();
-                    });
-                }
-                function onAnnouncementSelected(item) {
-                    lazySection.shell.announcementSelected(item);
-                }
-                function onNavigateToRegister() {
-                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showRegisterPage());
-                }
-                function onNavigateToResetPassword(mode) {
-                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showResetPasswordPage(mode));
-                }
-                function onNavigateToLogin() {
-                    lazySection.shell.handKeyboardOver(lazySection, () => lazySection.shell.showLoginPage());
-                }
-                function onResetModeChangeRequested(mode) {
-                    lazySection.shell.resetPasswordMode = Navigation.resetMode(mode);
-                }
-            }
-        }
+        ShellSection {}
     }
 
     Loader {

@@ -17,7 +17,6 @@ CredentialStore::Result MemoryCredentialStore::write(const QString &key, const Q
     if (!m_available)
         return Result::Unavailable;
     m_secrets.insert(key, secret);
-    ++m_writes;
     return Result::Ok;
 }
 

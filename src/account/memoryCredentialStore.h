@@ -17,10 +17,8 @@ public:
     void setAvailable(bool available) { m_available = available; }
     bool contains(const QString &key) const { return m_secrets.contains(key); }
     QString value(const QString &key) const { return m_secrets.value(key); }
-    int writeCount() const { return m_writes; }
 
 private:
     QHash<QString, QString> m_secrets;
     bool m_available = true;
-    int m_writes = 0;
 };

@@ -152,20 +152,6 @@ std::optional<bool> optionalFlag(const QJsonObject &object, const QString &key)
     return flag(object[key]);
 }
 
-std::optional<qint64> optionalInt64(const QJsonObject &object, const QString &key)
-{
-    if (!present(object, key))
-        return std::nullopt;
-    return int64(object[key]);
-}
-
-std::optional<double> optionalFloating(const QJsonObject &object, const QString &key)
-{
-    if (!present(object, key))
-        return std::nullopt;
-    return floating(object[key]);
-}
-
 std::optional<qint64> optionalTime(const QJsonObject &object, const QString &key)
 {
     if (!present(object, key))

@@ -116,8 +116,6 @@ QString message(const QJsonValue &value);
 // Present only when the key exists and is not null; then converted by the kind's rule.
 std::optional<QString> optionalText(const QJsonObject &object, const QString &key);
 std::optional<bool> optionalFlag(const QJsonObject &object, const QString &key);
-std::optional<qint64> optionalInt64(const QJsonObject &object, const QString &key);
-std::optional<double> optionalFloating(const QJsonObject &object, const QString &key);
 std::optional<qint64> optionalTime(const QJsonObject &object, const QString &key);
 std::optional<double> optionalMoney(const QJsonObject &object, const QString &key);
 

@@ -251,4 +251,34 @@ int boundedNumber(const QString &value, int maximum)
     return qMin(text.left(digits).toInt(), maximum);
 }
 
+QString attributesOf(const HtmlTokenizer::Token &token, Kind kind)
+{
+    QString out;
+    const auto add = [&out](const char *name, const QString &value) {
+        if (!value.isEmpty())
+            out += QLatin1Char(' ') + QLatin1String(name) + QStringLiteral("=\"") + value.toHtmlEscaped()
+                + QLatin1Char('"');
+    };
+    const auto number = [&add, &token](const char *name, int maximum) {
+        const int value = RichTextMarkup::boundedNumber(token.attribute(QLatin1String(name)), maximum);
+        if (value >= 0)
+            add(name, QString::number(value));
+    };
+    const QString &name = token.name;
+    const bool aligns = kind == Kind::Cell || kind == Kind::Table || name == QLatin1String("p")
+        || name == QLatin1String("div") || name == QLatin1String("pre") || RichTextMarkup::isHeading(name);
+    if (aligns)
+        add("align", RichTextMarkup::alignment(token.attribute(QStringLiteral("align"))));
+    if (name == QLatin1String("font"))
+        add("color", RichTextMarkup::colour(token.attribute(QStringLiteral("color"))));
+    if (kind == Kind::Block || kind == Kind::Inline || kind == Kind::Cell)
+        add("style", RichTextMarkup::style(token.attribute(QStringLiteral("style"))));
+    if (kind == Kind::Table) {
+        number("border", 4);
+        number("cellpadding", 16);
+        number("cellspacing", 16);
+    }
+    return out;
+}
+
 } // namespace RichTextMarkup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "htmlTokenizer.h"
+
 #include <QString>
 
 // What the sanitiser (richTextSanitizer.h) lets through, element by element and value by value:
@@ -68,5 +70,10 @@ QString style(const QString &value);
 
 // A whole number of at least 0 in `value`, at most `maximum`; -1 when there is none.
 int boundedNumber(const QString &value, int maximum);
+
+// The attributes an element keeps, each value parsed and written anew: alignment and colour where
+// they mean something, a table's border and spacing as small numbers. Nothing else. Each comes
+// with a space before it, to follow the tag's name.
+QString attributesOf(const HtmlTokenizer::Token &token, Kind kind);
 
 } // namespace RichTextMarkup

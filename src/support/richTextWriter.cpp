@@ -8,6 +8,7 @@
 #include <optional>
 
 using namespace RichTextSanitizer;
+using RichTextMarkup::attributesOf;
 using RichTextMarkup::Kind;
 using RichTextMarkup::kindOf;
 
@@ -69,38 +70,6 @@ std::optional<Picture> embeddedPicture(const Token &token)
     picture.width = width;
     picture.height = qBound(1, height, 4 * MaxImageDisplayWidth);
     return picture;
-}
-
-// The attributes an element keeps, each value parsed and written anew: alignment and colour where
-// they mean something, a table's border and spacing as small numbers. Nothing else.
-QString attributesOf(const Token &token, Kind kind)
-{
-    QString out;
-    const auto add = [&out](const char *name, const QString &value) {
-        if (!value.isEmpty())
-            out += QLatin1Char(' ') + QLatin1String(name) + QStringLiteral("=\"") + escaped(value)
-                + QLatin1Char('"');
-    };
-    const auto number = [&add, &token](const char *name, int maximum) {
-        const int value = RichTextMarkup::boundedNumber(token.attribute(QLatin1String(name)), maximum);
-        if (value >= 0)
-            add(name, QString::number(value));
-    };
-    const QString &name = token.name;
-    const bool aligns = kind == Kind::Cell || kind == Kind::Table || name == QLatin1String("p")
-        || name == QLatin1String("div") || name == QLatin1String("pre") || RichTextMarkup::isHeading(name);
-    if (aligns)
-        add("align", RichTextMarkup::alignment(token.attribute(QStringLiteral("align"))));
-    if (name == QLatin1String("font"))
-        add("color", RichTextMarkup::colour(token.attribute(QStringLiteral("color"))));
-    if (kind == Kind::Block || kind == Kind::Inline || kind == Kind::Cell)
-        add("style", RichTextMarkup::style(token.attribute(QStringLiteral("style"))));
-    if (kind == Kind::Table) {
-        number("border", 4);
-        number("cellpadding", 16);
-        number("cellspacing", 16);
-    }
-    return out;
 }
 
 bool isTablePart(Kind kind)

@@ -63,6 +63,11 @@ Item {
             return child("menuPage");
         }
 
+        // The shell's background watch (SubscriptionWatch): its fetches, timers and messages.
+        function watch() {
+            return child("subscriptionWatch");
+        }
+
         function title() {
             return child("headerTitle").text;
         }
@@ -322,7 +327,7 @@ Item {
 
         function test_sessionLossClearsABackgroundFetchsSuppression() {
             logIn();
-            root.view.refreshSubscriptionSnapshot();
+            watch().refreshSubscriptionSnapshot();
             verify(child("subscriptionsPage").suppressNextFetchFailure);
             auth.isLoggedIn = false;
             verify(!child("subscriptionsPage").suppressNextFetchFailure);
@@ -341,7 +346,7 @@ Item {
             auth.isLoggedIn = data.loggedIn;
             auth.isInitializing = data.initializing;
             subscribeHandler.isLoading = data.loading;
-            root.view.refreshSubscriptionSnapshot();
+            watch().refreshSubscriptionSnapshot();
             compare(fetches(), data.fetch ? 1 : 0);
             compare(child("subscriptionsPage").suppressNextFetchFailure, data.fetch);
         }
@@ -362,8 +367,8 @@ Item {
         }
 
         function test_refreshTimerFetches() {
-            root.view.idleSubscriptionRefreshMs = 40;
-            root.view.connectedSubscriptionRefreshMs = 20;
+            watch().idleSubscriptionRefreshMs = 40;
+            watch().connectedSubscriptionRefreshMs = 20;
             // The connection page's own first load, 280 ms after the log-in, is no fetch of the
             // shell's timer: here it has ended.
             subscribeHandler.hasFetchedNodes = true;
@@ -403,7 +408,7 @@ Item {
         function test_loggedOutTriggersFetchNothing() {
             service.isConnected = true;
             root.view.showMenuPage();
-            root.view.handleApplicationActivated();
+            watch().handleApplicationActivated();
             compare(fetches(), 0);
             verify(!child("connectedSubscriptionExpiryTimer").running);
         }
@@ -428,7 +433,7 @@ Item {
             connectTo(url, data.offset === null ? 0 : before + data.offset);
             if (!data.listed) {
                 service.selectedSubscription = "https://sub.example/gone";
-                root.view.scheduleConnectedSubscriptionExpiryCheck();
+                watch().scheduleConnectedSubscriptionExpiryCheck();
             }
             const armingTook = Date.now() - before;
             const timer = child("connectedSubscriptionExpiryTimer");
@@ -542,7 +547,7 @@ Item {
             subscribeHandler.clearCalls();
 
             // Connected before any list arrived: one fetch; the refresh after it is dropped.
-            root.view.handleApplicationActivated();
+            watch().handleApplicationActivated();
             compare(fetches(), 1);
 
             // With a list: the expiry timer is armed again and a fresh list asked for.
@@ -552,7 +557,7 @@ Item {
             const timer = child("connectedSubscriptionExpiryTimer");
             timer.stop();
             subscribeHandler.clearCalls();
-            root.view.handleApplicationActivated();
+            watch().handleApplicationActivated();
             verify(timer.running);
             compare(fetches(), 1);
         }

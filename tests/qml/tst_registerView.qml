@@ -1,6 +1,8 @@
 import QtQuick
 import appclient
 
+import "qrc:/appclient/js/signInRules.js" as SignInRules
+
 // The registration view against the fake account object, which plays its requests in the order
 // the real one emits: the steps the flow state selects, the contact checks, the cooldown, the
 // password rules as the fields take them, the banner, the resets, and a view left mid-request.

@@ -3,6 +3,9 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/emailRules.js" as EmailRules
+import "../../js/signInRules.js" as SignInRules
+
 // The log-in page: an e-mail address or a +86 mobile number, and a password. It has no active flag:
 // it learns from its own visibility that it is shown, and it asks for the registration and the
 // password-reset views by signal. The form lives in the controls; every failure goes to the one
@@ -54,8 +57,8 @@ SignInView {
         loginView.clearErrors();
         if (!loginView.phoneMode) {
             // Sent trimmed, letter case as typed; the field keeps what the user typed.
-            const email = AuthValidation.normalizedEmail(contact.emailField.text);
-            if (!AuthValidation.validEmailAddress(email)) {
+            const email = EmailRules.normalizedEmail(contact.emailField.text);
+            if (!EmailRules.validEmailAddress(email)) {
                 errorBanner.text = Translations.t("error_invalid_email");
                 return;
             }

@@ -3,6 +3,8 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/signInRules.js" as SignInRules
+
 // The registration page: contact, code, password, one step at a time as the account object's
 // registration state selects it (SignInCodeFlow). The view chooses the contact mode, passes the
 // flow's requests to the account object's registration operations and their outcomes back, and

@@ -3,6 +3,8 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/signInRules.js" as SignInRules
+
 // The password-reset page: contact, code, new password, one step at a time as the account object's
 // reset state selects it (SignInCodeFlow), then a success banner that stays until the user goes back
 // to log in. The shell owns the mode ("email" or "phone"): the view asks for the other one and

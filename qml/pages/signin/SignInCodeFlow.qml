@@ -3,6 +3,9 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/emailRules.js" as EmailRules
+import "../../js/signInRules.js" as SignInRules
+
 // The code flow that registration and password reset share: the contact, code and password steps,
 // one at a time as the account object's flow state selects it, the contact the code went to, the
 // resend cooldown, and the one error message in the view's banner. The flow keeps no step of
@@ -113,12 +116,12 @@ ColumnLayout {
             requests.run(() => flow.codeRequested(true, telephone));
             return;
         }
-        const email = AuthValidation.normalizedEmail(contactStep.emailField.text);
-        if (!AuthValidation.validEmailAddress(email)) {
+        const email = EmailRules.normalizedEmail(contactStep.emailField.text);
+        if (!EmailRules.validEmailAddress(email)) {
             flow.showError(Translations.t("error_invalid_email"));
             return;
         }
-        if (flow.refusesEmailAliases && !AuthValidation.registerEmailAliasAllowed(email)) {
+        if (flow.refusesEmailAliases && !EmailRules.registerEmailAliasAllowed(email)) {
             flow.showError(Translations.t("error_email_alias_not_allowed"));
             return;
         }

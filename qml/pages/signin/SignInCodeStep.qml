@@ -3,6 +3,8 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/signInRules.js" as SignInRules
+
 // The second step of registration and password reset: where the code went, the code field, the
 // resend link that waits out the cooldown, and the button that checks the code.
 ColumnLayout {

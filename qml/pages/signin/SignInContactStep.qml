@@ -3,6 +3,8 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/signInRules.js" as SignInRules
+
 // The first step of registration and password reset: the contact and the button that asks for a
 // code. A mobile number must be complete before the button works; an e-mail text only must not be
 // empty, since the view checks the address itself and says what is wrong with it.

@@ -4,6 +4,8 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/signInRules.js" as SignInRules
+
 // The last step of registration and password reset: the new password, checked live against the
 // rules (three of them shown as a checklist), its confirmation, optionally an invite code, and the
 // submit button, which works only while the rules hold and the confirmation is the same text.

@@ -4,6 +4,8 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/signInRules.js" as SignInRules
+
 // The +86 phone row: a fixed prefix (there is no country choice), a divider and the number field,
 // all in one box whose look the number field drives. The field takes digits only, at most eleven,
 // whether typed or pasted.

@@ -18,10 +18,43 @@ Item {
         return view.page.rules().badgeLabel(item.quantity, Translations.isChineseLanguage());
     }
 
+    // The cached backend preview of a row, priced with the catalogue's payment method. Reading the
+    // revision makes every price binding follow the preview cache.
+    function previewForPlanItem(item) {
+        if (view.page.orderPreviewRevision < 0 || view.page.catalogPreviewPaymentIndex < 0 || !item.quantity)
+            return {};
+        return view.page.cachedPreview(item);
+    }
+
+    function displayPriceForPlanItem(item) {
+        if (view.page.hasOrderPreview && view.page.isSelectedPlanItem(item))
+            return view.page.appliedPreview.amount;
+        const preview = view.previewForPlanItem(item);
+        if (preview.amount !== undefined || preview.price !== undefined)
+            return Number(preview.amount || 0);
+        return Number(item.total_price || 0);
+    }
+
+    function originalPriceForPlanItem(item) {
+        if (view.page.hasOrderPreview && view.page.isSelectedPlanItem(item) && view.page.appliedPreview.price > 0)
+            return view.page.appliedPreview.price;
+        const preview = view.previewForPlanItem(item);
+        if (preview.price !== undefined)
+            return Number(preview.price || 0);
+        return Number(item.original_price || item.total_price || 0);
+    }
+
+    function hasBackendDiscountForPlanItem(item) {
+        if (view.page.hasOrderPreview && view.page.isSelectedPlanItem(item))
+            return view.page.appliedPreview.price > view.page.appliedPreview.amount;
+        const preview = view.previewForPlanItem(item);
+        return preview.price !== undefined && Number(preview.price || 0) > Number(preview.amount || 0);
+    }
+
     // "3 mo · ¥0.33 / day": the term and its price per day.
     function planSubLabel(item) {
         const plan = store.getSubscription(item.subscribe_index);
-        return view.page.rules().planSubLabel(item.quantity, plan.unit_time, view.page.displayPriceForPlanItem(item),
+        return view.page.rules().planSubLabel(item.quantity, plan.unit_time, view.displayPriceForPlanItem(item),
                                               view.page.displayCurrencySymbol, view.page.isChineseLanguageCode(""));
     }
 
@@ -157,9 +190,9 @@ Item {
                             label: String(planRow.item.label)
                             badgeLabel: planRow.view ? planRow.view.badgeLabelFor(planRow.item) : ""
                             subLabel: planRow.view ? planRow.view.planSubLabel(planRow.item) : ""
-                            priceText: planRow.page ? planRow.page.priceText(planRow.page.displayPriceForPlanItem(planRow.item)) : ""
-                            originalPriceText: planRow.page ? planRow.page.priceText(planRow.page.originalPriceForPlanItem(planRow.item)) : ""
-                            discounted: planRow.page ? planRow.page.hasBackendDiscountForPlanItem(planRow.item) : false
+                            priceText: planRow.page ? planRow.page.priceText(planRow.view.displayPriceForPlanItem(planRow.item)) : ""
+                            originalPriceText: planRow.page ? planRow.page.priceText(planRow.view.originalPriceForPlanItem(planRow.item)) : ""
+                            discounted: planRow.page ? planRow.view.hasBackendDiscountForPlanItem(planRow.item) : false
                             onClicked: {
                                 if (planRow.page)
                                     planRow.page.selectPlanItem(planRow.item);

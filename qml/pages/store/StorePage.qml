@@ -76,11 +76,11 @@ Item {
     readonly property int orderPreviewRevision: store.orderPreviewRevision
     readonly property real selectedPlanPrice: root.resetTrafficMode ? root.currentResetTrafficPrice
                                             : root.hasOrderPreview ? root.appliedPreview.amount
-                                            : root.displayPriceForPlanItem(root.selectedCatalogItem)
+                                            : catalogView.displayPriceForPlanItem(root.selectedCatalogItem)
     readonly property real displayedOriginalPrice: root.resetTrafficMode ? root.currentResetTrafficPrice
                                                  : root.hasOrderPreview && root.appliedPreview.price > 0
                                                    ? root.appliedPreview.price
-                                                 : root.originalPriceForPlanItem(root.selectedCatalogItem)
+                                                 : catalogView.originalPriceForPlanItem(root.selectedCatalogItem)
     readonly property real displayedAmount: root.selectedPlanPrice
     readonly property real displayedDiscount: root.hasOrderPreview ? root.appliedPreview.couponDiscount : 0
     readonly property bool hasBreakdownRows: !root.resetTrafficMode && root.displayedDiscount > 0
@@ -153,14 +153,6 @@ Item {
         return item.subscribe_index === root.selectedSubIndex && item.option_index === root.selectedPlanOptionIndex;
     }
 
-    // The cached backend preview of a row, priced with the catalogue's payment method. Reading the
-    // revision makes every price binding follow the preview cache.
-    function previewForPlanItem(item) {
-        if (root.orderPreviewRevision < 0 || root.catalogPreviewPaymentIndex < 0 || !item.quantity)
-            return {};
-        return root.cachedPreview(item);
-    }
-
     function cachedPreview(item) {
         const planId = Number(store.getSubscription(item.subscribe_index).id || 0);
         const methodId = Number(root.paymentMethodAt(root.catalogPreviewPaymentIndex).id || 0);
@@ -174,31 +166,6 @@ Item {
             return false;
         const preview = root.cachedPreview(item);
         return preview.price !== undefined && preview.amount !== undefined;
-    }
-
-    function displayPriceForPlanItem(item) {
-        if (root.hasOrderPreview && root.isSelectedPlanItem(item))
-            return root.appliedPreview.amount;
-        const preview = root.previewForPlanItem(item);
-        if (preview.amount !== undefined || preview.price !== undefined)
-            return Number(preview.amount || 0);
-        return Number(item.total_price || 0);
-    }
-
-    function originalPriceForPlanItem(item) {
-        if (root.hasOrderPreview && root.isSelectedPlanItem(item) && root.appliedPreview.price > 0)
-            return root.appliedPreview.price;
-        const preview = root.previewForPlanItem(item);
-        if (preview.price !== undefined)
-            return Number(preview.price || 0);
-        return Number(item.original_price || item.total_price || 0);
-    }
-
-    function hasBackendDiscountForPlanItem(item) {
-        if (root.hasOrderPreview && root.isSelectedPlanItem(item))
-            return root.appliedPreview.price > root.appliedPreview.amount;
-        const preview = root.previewForPlanItem(item);
-        return preview.price !== undefined && Number(preview.price || 0) > Number(preview.amount || 0);
     }
 
     function priceText(value) {

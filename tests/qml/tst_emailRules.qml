@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
-import appclient
+
+import "qrc:/appclient/js/emailRules.js" as EmailRules
 
 // The e-mail rules of the sign-in screens: trimming, acceptance and the registration's alias rule.
 TestCase {
-    name: "AuthValidation"
+    name: "EmailRules"
 
     function repeated(text, count) {
         return new Array(count + 1).join(text);
@@ -22,7 +23,7 @@ TestCase {
     }
 
     function test_normalizedEmail(data) {
-        compare(AuthValidation.normalizedEmail(data.email), data.expected);
+        compare(EmailRules.normalizedEmail(data.email), data.expected);
     }
 
     function test_validEmailAddress_data() {
@@ -83,7 +84,7 @@ TestCase {
     }
 
     function test_validEmailAddress(data) {
-        compare(AuthValidation.validEmailAddress(data.email), data.valid);
+        compare(EmailRules.validEmailAddress(data.email), data.valid);
     }
 
     function test_registerEmailAliasAllowed_data() {
@@ -101,7 +102,7 @@ TestCase {
     }
 
     function test_registerEmailAliasAllowed(data) {
-        compare(AuthValidation.registerEmailAliasAllowed(data.email), data.allowed);
+        compare(EmailRules.registerEmailAliasAllowed(data.email), data.allowed);
     }
 
     function test_theLongestAddressCountsItsCharacters() {

@@ -2,6 +2,8 @@ pragma Singleton
 
 import QtQml
 
+import appclient
+
 // The fill of a row or a flat button of the interface: the current (selected) one keeps its fill
 // whatever the pointer does, a hovered or pressed one takes the hover fill, and the rest their
 // resting fill, transparent unless the caller names another (rows that fade between the two rest
