@@ -228,7 +228,7 @@ Item {
                 }
             }
 
-            MenuPlanCard {
+            PlanCard {
                 objectName: "trafficSummaryCard"
                 Layout.fillWidth: true
                 Layout.topMargin: 4

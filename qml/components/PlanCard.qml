@@ -4,7 +4,7 @@ import QtQuick.Layouts
 
 import appclient
 
-import "../../js/planFigures.js" as PlanFigures
+import "../js/planFigures.js" as PlanFigures
 
 // The side menu's summary of the current plan: tier, expiry, traffic used of the allowance with a
 // usage bar, the share left, the days to the next reset and a shortcut to buy a traffic reset.
@@ -159,7 +159,7 @@ Rectangle {
                 visible: !trafficSummaryCard.usageData && trafficSummaryCard.hasPlan
             }
 
-            MenuResetTrafficButton {
+            ResetTrafficButton {
                 objectName: "resetTrafficButton"
                 Layout.alignment: Qt.AlignVCenter
                 visible: trafficSummaryCard.menu.isLoggedIn && trafficSummaryCard.canResetTraffic
