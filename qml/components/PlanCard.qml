@@ -1,47 +1,72 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 
 import appclient
 
 import "../js/planFigures.js" as PlanFigures
 
-// The side menu's summary of the current plan: tier, expiry, traffic used of the allowance with a
-// usage bar, the share left, the days to the next reset and a shortcut to buy a traffic reset.
-// Without a plan it shows placeholders and the whole card leads to the store (storeRequested()).
-// Its figures are the menu's (`menu`).
+// A plan as the side menu and the connection page show it: tier, expiry, traffic used of the
+// traffic granted with its bar, the share left, the days to the next reset and a shortcut to buy a
+// traffic reset; what the plan lacks is left out. Without a plan (`placeholder`) every figure
+// reads "—" and the whole card is one button (activated()).
 Rectangle {
-    id: trafficSummaryCard
+    id: root
 
-    // The menu page, whose inputs, figures and colour functions this part uses.
-    required property var menu
+    // The plan's figures, as PlanFigures.summarize() gives them.
+    property var figures: PlanFigures.summarize(null, 0)
+    // "free", "vip_trial" or "vip"; "" for a plan without a tier, which shows no pill.
+    property string tierKey: ""
+    property bool placeholder: false
+    // The reset-traffic button shows, in the usage row: alone there when the plan has no traffic
+    // figures.
+    property bool resetOffered: false
+    // The days to the next reset show without the traffic figures too, alone in the footer.
+    property bool resetDaysStandAlone: false
+    property real minimumHeight: 0
+    // The parts' object names start with it (<namePrefix>ExpiryText, <namePrefix>UsageRow, ...);
+    // without one they are the parts' bare names (expiryText, usageRow, ...).
+    property string namePrefix: ""
+    property string resetTrafficNamePrefix: root.partName("ResetTraffic")
+    property bool resetTrafficContentCentred: true
 
-    readonly property bool hasPlan: subscribeHandler.subscriptionCount > 0 && subscribeHandler.currentTier !== ""
-    readonly property bool usageData: menu.hasTrafficUsageData()
-    readonly property bool canResetTraffic: menu.currentSubscription.can_reset_traffic === true
+    // The card without a plan was pressed, by a tap or a screen reader.
+    signal activated
+    signal resetTrafficClicked
 
-    // Section 1, the store: a traffic reset, or a plan for a user without one.
-    signal storeRequested
+    function partName(part) {
+        return root.namePrefix !== "" ? root.namePrefix + part : part.charAt(0).toLowerCase() + part.slice(1);
+    }
 
-    implicitHeight: trafficSummaryColumn.implicitHeight + 28
+    QtObject {
+        id: internal
+
+        readonly property bool usage: !root.placeholder && root.figures.hasUsageData
+        // The usage row's texts, the track and the share left: the plan's, or their placeholders.
+        readonly property bool figuresShown: root.placeholder || internal.usage
+        readonly property bool tierShown: root.placeholder || root.tierKey !== ""
+        readonly property string resetDays: root.placeholder ? "" : root.figures.resetDaysText
+    }
+
+    implicitHeight: Math.max(column.implicitHeight + 28, root.minimumHeight)
     radius: Theme.menuItemRadius
     border.width: 1
     border.color: Theme.hairlineColor
-    color: !hasPlan && (noPlanSummaryHover.hovered || noPlanSummaryTap.pressed) ? Theme.activeBackgroundColor
-                                                                                : Theme.hoverBackgroundColor
+    color: root.placeholder && (placeholderHover.hovered || placeholderTap.pressed) ? Theme.activeBackgroundColor
+                                                                                   : Theme.hoverBackgroundColor
 
-    // The card reads as one sentence of what it shows; without a plan it is the way to the store,
-    // and the keyboard reaches it.
-    activeFocusOnTab: !hasPlan
-    Accessible.role: hasPlan ? Accessible.StaticText : Accessible.Button
+    // The card reads as one sentence of what it shows; without a plan it is a button, and the
+    // keyboard reaches it.
+    activeFocusOnTab: root.placeholder
+    Accessible.role: root.placeholder ? Accessible.Button : Accessible.StaticText
     Accessible.name: {
-        const figures = usageData || !hasPlan;
-        return [tierBadge.text, expiryText.text, figures ? usageLabel.text + " " + usageValue.text : "",
-                figures ? remainingText.text : "", resetDaysText.text].filter(part => part !== "").join(", ");
+        const shown = internal.figuresShown;
+        return [internal.tierShown ? tierPill.text : "", expiryText.text,
+                shown ? usageLabel.text + " " + usageText.text : "", shown ? remainingText.text : "",
+                resetDaysText.text].filter(part => part !== "").join(", ");
     }
     Accessible.onPressAction: {
-        if (!trafficSummaryCard.hasPlan)
-            trafficSummaryCard.storeRequested();
+        if (root.placeholder)
+            root.activated();
     }
 
     Behavior on color {
@@ -52,61 +77,53 @@ Rectangle {
     }
 
     HoverHandler {
-        id: noPlanSummaryHover
+        id: placeholderHover
         objectName: "noPlanSummaryHover"
-        enabled: !trafficSummaryCard.hasPlan
+        enabled: root.placeholder
         cursorShape: Qt.PointingHandCursor
     }
 
     TapHandler {
-        id: noPlanSummaryTap
+        id: placeholderTap
         objectName: "noPlanSummaryTap"
-        enabled: !trafficSummaryCard.hasPlan
-        gesturePolicy: TapHandler.WithinBounds
-        onTapped: trafficSummaryCard.storeRequested()
+        enabled: root.placeholder
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: root.activated()
     }
 
     FocusRing {}
 
     ColumnLayout {
-        id: trafficSummaryColumn
-        objectName: "trafficSummaryColumn"
+        id: column
+        objectName: root.partName("SummaryColumn")
         anchors.fill: parent
         anchors.margins: 14
         spacing: 10
 
         RowLayout {
-            id: sidebarSubscriptionHeader
-            objectName: "sidebarSubscriptionHeader"
-
-            readonly property string tierKey: subscribeHandler.currentTier
-            readonly property string expiryDateTime: trafficSummaryCard.menu.formatDate(
-                                                         trafficSummaryCard.menu.currentSubscription.expire_time)
-            readonly property string tierText: trafficSummaryCard.hasPlan
-                                               ? Translations.t(PlanFigures.tierNameKey(tierKey))
-                                               : Translations.t("no_plan")
-
+            objectName: root.partName("HeaderRow")
             Layout.fillWidth: true
             spacing: 12
 
             TierPill {
-                id: tierBadge
-                objectName: "tierBadge"
-                namePrefix: "tier"
-                text: sidebarSubscriptionHeader.tierText
-                crowned: trafficSummaryCard.hasPlan && sidebarSubscriptionHeader.tierKey !== "free"
+                id: tierPill
+                objectName: root.partName("TierPill")
+                namePrefix: root.partName("Tier")
+                visible: internal.tierShown
+                text: Translations.t(root.placeholder ? "no_plan" : PlanFigures.tierNameKey(root.tierKey))
+                crowned: !root.placeholder && root.tierKey !== "free"
             }
 
             Text {
                 id: expiryText
-                objectName: "expiryText"
+                objectName: root.partName("ExpiryText")
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 Layout.alignment: Qt.AlignVCenter
                 text: Translations.t("expires") + " "
-                      + (sidebarSubscriptionHeader.expiryDateTime !== "" ? sidebarSubscriptionHeader.expiryDateTime
-                       : sidebarSubscriptionHeader.tierKey !== "" ? Translations.t("subscription_no_expiry_limit")
-                       : "—")
+                      + (root.placeholder ? PlanFigures.unknownFigure
+                         : root.figures.expiry !== "" ? root.figures.expiry
+                         : Translations.t("subscription_no_expiry_limit"))
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
                 color: Theme.textColor
@@ -117,16 +134,16 @@ Rectangle {
         }
 
         RowLayout {
-            objectName: "usageRow"
+            objectName: root.partName("UsageRow")
             Layout.fillWidth: true
-            visible: trafficSummaryCard.usageData || trafficSummaryCard.canResetTraffic || !trafficSummaryCard.hasPlan
+            visible: internal.figuresShown || root.resetOffered
             spacing: 8
 
             Text {
                 id: usageLabel
-                objectName: "usageLabel"
+                objectName: root.partName("UsageLabel")
                 Layout.alignment: Qt.AlignVCenter
-                visible: trafficSummaryCard.usageData || !trafficSummaryCard.hasPlan
+                visible: internal.figuresShown
                 text: Translations.t("traffic_usage")
                 textFormat: Text.PlainText
                 color: Theme.textColor
@@ -136,17 +153,15 @@ Rectangle {
             }
 
             Text {
-                id: usageValue
-                objectName: "usageValue"
+                id: usageText
+                objectName: root.partName("UsageText")
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 Layout.alignment: Qt.AlignVCenter
-                visible: trafficSummaryCard.usageData || !trafficSummaryCard.hasPlan
-                text: trafficSummaryCard.usageData
-                      ? trafficSummaryCard.menu.formatTrafficBytes(trafficSummaryCard.menu.trafficUsedBytes(), true)
-                        + " / " + trafficSummaryCard.menu.formatTrafficBytes(trafficSummaryCard.menu.trafficTotalBytes(),
-                                                                             true)
-                      : "— / —"
+                visible: internal.figuresShown
+                text: internal.usage ? [root.figures.used, root.figures.total].map(
+                                           bytes => PlanFigures.formatTrafficBytes(bytes, true)).join(" / ")
+                                     : PlanFigures.unknownFigure + " / " + PlanFigures.unknownFigure
                 textFormat: Text.PlainText
                 color: Theme.accentColor
                 font.pixelSize: Theme.bodyFontSize
@@ -154,38 +169,41 @@ Rectangle {
                 elide: Text.ElideRight
             }
 
+            // Keeps the button at the row's end when it stands alone.
             Item {
                 Layout.fillWidth: true
-                visible: !trafficSummaryCard.usageData && trafficSummaryCard.hasPlan
+                visible: !internal.figuresShown
             }
 
             ResetTrafficButton {
-                objectName: "resetTrafficButton"
+                objectName: root.resetTrafficNamePrefix + "Button"
+                namePrefix: root.resetTrafficNamePrefix
+                contentCentred: root.resetTrafficContentCentred
                 Layout.alignment: Qt.AlignVCenter
-                visible: trafficSummaryCard.menu.isLoggedIn && trafficSummaryCard.canResetTraffic
-                onClicked: trafficSummaryCard.storeRequested()
+                visible: root.resetOffered
+                onClicked: root.resetTrafficClicked()
             }
         }
 
         Rectangle {
             id: trafficTrack
-            objectName: "trafficTrack"
+            objectName: root.partName("TrafficTrack")
             Layout.fillWidth: true
             Layout.preferredHeight: 6
-            visible: trafficSummaryCard.usageData || !trafficSummaryCard.hasPlan
-            radius: 3
-            color: trafficSummaryCard.menu.trafficTrackColor()
+            visible: internal.figuresShown
+            radius: height / 2
+            color: PlanFigures.trafficTrackColor(Theme.darkMode, Theme.activeBackgroundColor)
             clip: true
 
             Rectangle {
-                objectName: "trafficBar"
+                objectName: root.partName("TrafficFill")
                 anchors.left: parent.left
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
-                width: trafficTrack.width * trafficSummaryCard.menu.trafficUsageRatio()
+                width: internal.usage ? trafficTrack.width * root.figures.ratio : 0
                 visible: width > 0
                 radius: trafficTrack.radius
-                color: trafficSummaryCard.menu.trafficProgressColor()
+                color: PlanFigures.trafficProgressColor(root.figures.ratio, Theme.accentColor)
 
                 Behavior on color {
                     ColorAnimation {
@@ -197,17 +215,18 @@ Rectangle {
         }
 
         RowLayout {
-            objectName: "remainingRow"
+            objectName: root.partName("FooterRow")
             Layout.fillWidth: true
-            visible: trafficSummaryCard.usageData || !trafficSummaryCard.hasPlan
+            visible: internal.figuresShown || (root.resetDaysStandAlone && internal.resetDays !== "")
             spacing: 8
 
             Text {
                 id: remainingText
-                objectName: "remainingText"
+                objectName: root.partName("RemainingText")
                 Layout.minimumWidth: 0
-                text: Translations.t("traffic_remaining_percent")
-                          .arg(trafficSummaryCard.usageData ? trafficSummaryCard.menu.trafficRemainingPercentText() : "—")
+                visible: internal.figuresShown
+                text: Translations.t("traffic_remaining_percent").arg(
+                          internal.usage ? root.figures.remainingPercentText : PlanFigures.unknownFigure)
                 textFormat: Text.PlainText
                 color: Theme.mutedTextColor
                 font.pixelSize: Theme.metaFontSize
@@ -221,10 +240,10 @@ Rectangle {
 
             Text {
                 id: resetDaysText
-                objectName: "resetDaysText"
-                readonly property string daysText: trafficSummaryCard.menu.resetDaysText()
-                visible: daysText !== ""
-                text: daysText
+                objectName: root.partName("ResetDaysText")
+                Layout.minimumWidth: 0
+                visible: text !== ""
+                text: internal.resetDays !== "" ? Translations.t("next_reset_days_value").arg(internal.resetDays) : ""
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
                 color: Theme.mutedTextColor

@@ -205,15 +205,15 @@ Item {
             compare(child("expiryText").text, data.expiry);
             compare(child("usageRow").visible, data.usageRow);
             if (data.usage !== undefined)
-                compare(child("usageValue").text, data.usage);
+                compare(child("usageText").text, data.usage);
             if (data.usageShown === false)
-                verify(!child("usageValue").visible && !child("usageLabel").visible);
+                verify(!child("usageText").visible && !child("usageLabel").visible);
             if (data.button !== undefined)
                 compare(child("resetTrafficButton").visible, data.button);
             compare(child("trafficTrack").visible, data.track);
             if (data.bar !== undefined)
-                compare(child("trafficBar").visible, data.bar);
-            compare(child("remainingRow").visible, data.remaining !== null);
+                compare(child("trafficFill").visible, data.bar);
+            compare(child("footerRow").visible, data.remaining !== null);
             if (data.remaining)
                 compare(child("remainingText").text, data.remaining);
             if (data.resetDays !== undefined)
@@ -233,8 +233,8 @@ Item {
             compare(child("expiryText").text, data.expiry);
             compare(child("usageRow").visible, data.usage !== null);
             if (data.usage !== null)
-                compare(child("usageValue").text, data.usage);
-            compare(child("remainingRow").visible, data.remaining !== null);
+                compare(child("usageText").text, data.usage);
+            compare(child("footerRow").visible, data.remaining !== null);
             if (data.remaining !== null)
                 compare(child("remainingText").text, data.remaining);
             compare(child("resetDaysText").visible, data.reset !== null);

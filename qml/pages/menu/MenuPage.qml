@@ -45,6 +45,12 @@ Item {
         return false;
     }
 
+    // Section 1, the store, from the plan card: a traffic reset, or a plan for a user without one.
+    function openStoreFromPlanCard() {
+        menuPage.sectionSelected(1);
+        menuPage.closeRequested();
+    }
+
     // ---- Item colours: the current state wins over hover and press ----
 
     function menuItemBackground(isActive, isHovered, isDown) {
@@ -233,11 +239,12 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 visible: menuPage.isLoggedIn
-                menu: menuPage
-                onStoreRequested: {
-                    menuPage.sectionSelected(1);
-                    menuPage.closeRequested();
-                }
+                placeholder: subscribeHandler.subscriptionCount <= 0 || subscribeHandler.currentTier === ""
+                tierKey: subscribeHandler.currentTier
+                figures: PlanFigures.summarize(menuPage.isLoggedIn ? menuPage.currentSubscription : ({}), Date.now())
+                resetOffered: menuPage.isLoggedIn && menuPage.currentSubscription.can_reset_traffic === true
+                onActivated: menuPage.openStoreFromPlanCard()
+                onResetTrafficClicked: menuPage.openStoreFromPlanCard()
             }
 
             Rectangle {
