@@ -74,8 +74,9 @@ Button {
 
         RowLayout {
             objectName: root.namePrefix + "Content"
-            x: root.contentCentred ? Math.round((parent.width - width) / 2) : 0
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.centerIn: root.contentCentred ? parent : undefined
+            anchors.left: root.contentCentred ? undefined : parent.left
+            anchors.verticalCenter: root.contentCentred ? undefined : parent.verticalCenter
             spacing: 6
 
             AppIcon {
