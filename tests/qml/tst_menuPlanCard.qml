@@ -60,11 +60,11 @@ Item {
 
         // ---- Figures ----
 
-        // One plan per row; every figure the card shows, read through the menu's functions.
+        // One plan per row; every figure the menu hands its card, and what the card shows of them.
         function test_figures_data() {
             return [
                 { tag: "no subscription", subs: [], hasData: false, total: 0, used: 0, ratio: 0, percent: "",
-                  usage: "0 GB / 0 GB", resetDays: -1, resetText: "", expiry: "" },
+                  usage: "— / —", resetDays: -1, resetText: "", expiry: "" },
                 { tag: "unlimited: no traffic figure", subs: [plan({ traffic: 0, download: 5 * gib })], hasData: false,
                   total: 0, used: 5 * gib, ratio: 0, percent: "", resetDays: -1, resetText: "", expiry: "" },
                 { tag: "half used, units", subs: [plan({ traffic: 200 * gib, download: 90 * gib, upload: 10 * gib })],
@@ -91,29 +91,34 @@ Item {
             ];
         }
 
+        // The figures the menu hands its card, and what the card shows of them.
+        function figures() {
+            return child("trafficSummaryCard").figures;
+        }
+
         function test_figures(data) {
             createMenu(true, data.subs);
-            compare(menu.hasTrafficUsageData(), data.hasData === undefined ? true : data.hasData);
+            compare(figures().hasUsageData, data.hasData === undefined ? true : data.hasData);
             if (data.total !== undefined)
-                compare(menu.trafficTotalBytes(), data.total);
+                compare(figures().total, data.total);
             if (data.used !== undefined)
-                compare(menu.trafficUsedBytes(), data.used);
+                compare(figures().used, data.used);
             if (data.ratio !== undefined)
-                fuzzyCompare(menu.trafficUsageRatio(), data.ratio, 1e-9);
+                fuzzyCompare(figures().ratio, data.ratio, 1e-9);
             if (data.percent !== undefined)
-                compare(menu.trafficRemainingPercentText(), data.percent);
+                compare(figures().remainingPercentText, data.percent);
             if (data.usage !== undefined)
-                compare(menu.formatTrafficBytes(menu.trafficUsedBytes(), true) + " / "
-                        + menu.formatTrafficBytes(menu.trafficTotalBytes(), true), data.usage);
+                compare(child("usageText").text, data.usage);
+            // The bar eases into its colour.
             if (data.colour !== undefined)
-                verify(Qt.colorEqual(menu.trafficProgressColor(),
-                                     data.colour === "accent" ? Theme.accentColor : data.colour));
+                tryVerify(() => Qt.colorEqual(child("trafficFill").color,
+                                              data.colour === "accent" ? Theme.accentColor : data.colour));
             if (data.resetDays !== undefined)
-                compare(menu.resetDaysRemaining(), data.resetDays);
+                compare(figures().resetDays, data.resetDays);
             if (data.resetText !== undefined)
-                compare(menu.resetDaysText(), data.resetText);
+                compare(child("resetDaysText").text, data.resetText);
             if (data.expiry !== undefined)
-                compare(menu.formatDate(menu.currentSubscription.expire_time || 0), data.expiry);
+                compare(figures().expiry, data.expiry);
         }
 
         // Days to the next reset: a part day counts as one. The rows are made before the first one
@@ -131,14 +136,14 @@ Item {
 
         function test_resetDays(data) {
             createMenu(true, [plan({ traffic: 1000, reset_time: Date.now() + data.offset })]);
-            compare(menu.resetDaysRemaining(), data.days);
-            compare(menu.resetDaysText(), "Days until reset " + data.days + "d");
+            compare(figures().resetDays, data.days);
+            compare(child("resetDaysText").text, "Days until reset " + data.days + "d");
         }
 
         function test_figuresNeedALogIn() {
             createMenu(false, [plan({ traffic: 1000, download: 500 })]);
-            verify(!menu.hasTrafficUsageData());
-            compare(menu.trafficRemainingPercentText(), "");
+            verify(!figures().hasUsageData);
+            compare(figures().remainingPercentText, "");
             verify(!child("trafficSummaryCard").visible, "the card is hidden while logged out");
         }
 
@@ -155,10 +160,10 @@ Item {
             compare(menu.currentSubscription.id, 1);
             subscribeHandler.subscriptions = [plan({ traffic: 2000, download: 1500, id: 2 })];
             compare(menu.currentSubscription.id, 2);
-            compare(menu.trafficRemainingPercentText(), "25%");
+            compare(figures().remainingPercentText, "25%");
             subscribeHandler.subscriptions = [];
             compare(Object.keys(menu.currentSubscription).length, 0);
-            verify(!menu.hasTrafficUsageData());
+            verify(!figures().hasUsageData);
         }
 
         // ---- Card ----
@@ -205,15 +210,15 @@ Item {
             compare(child("expiryText").text, data.expiry);
             compare(child("usageRow").visible, data.usageRow);
             if (data.usage !== undefined)
-                compare(child("usageValue").text, data.usage);
+                compare(child("usageText").text, data.usage);
             if (data.usageShown === false)
-                verify(!child("usageValue").visible && !child("usageLabel").visible);
+                verify(!child("usageText").visible && !child("usageLabel").visible);
             if (data.button !== undefined)
                 compare(child("resetTrafficButton").visible, data.button);
             compare(child("trafficTrack").visible, data.track);
             if (data.bar !== undefined)
-                compare(child("trafficBar").visible, data.bar);
-            compare(child("remainingRow").visible, data.remaining !== null);
+                compare(child("trafficFill").visible, data.bar);
+            compare(child("footerRow").visible, data.remaining !== null);
             if (data.remaining)
                 compare(child("remainingText").text, data.remaining);
             if (data.resetDays !== undefined)
@@ -233,8 +238,8 @@ Item {
             compare(child("expiryText").text, data.expiry);
             compare(child("usageRow").visible, data.usage !== null);
             if (data.usage !== null)
-                compare(child("usageValue").text, data.usage);
-            compare(child("remainingRow").visible, data.remaining !== null);
+                compare(child("usageText").text, data.usage);
+            compare(child("footerRow").visible, data.remaining !== null);
             if (data.remaining !== null)
                 compare(child("remainingText").text, data.remaining);
             compare(child("resetDaysText").visible, data.reset !== null);

@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(m_road.textOf("tierText"), QStringLiteral("VIP"));
         QCOMPARE(m_road.textOf("expiryText"), QStringLiteral("Expires No expiration limit"));
         QVERIFY(m_road.find(QStringLiteral("resetTrafficButton"))->isVisible());
-        for (const char *hidden : { "usageLabel", "usageValue", "trafficTrack", "remainingRow" })
+        for (const char *hidden : { "usageLabel", "usageText", "trafficTrack", "footerRow" })
             QVERIFY2(!m_road.find(QString::fromLatin1(hidden))->isVisible(), hidden);
         // The figures reach the pages as received.
         QCOMPARE(shown.value(QStringLiteral("traffic")).toDouble(), -1.0);

@@ -5,7 +5,6 @@ import QtQuick.Layouts
 import appclient
 
 import "../../js/connectionRules.js" as ConnectionRules
-import "../../js/planFigures.js" as PlanFigures
 
 // What the connection page shows without a plan: the free-plan claim, a plan card with
 // placeholders that leads to the store (or to the log-in page), and the hero that leads the same
@@ -182,134 +181,24 @@ Flickable {
             }
         }
 
-        // The plan card's layout with placeholders; the whole card is one shortcut.
-        Rectangle {
-            id: noPlanSummaryCard
+        // The plan card with placeholders; the whole card is one shortcut.
+        PlanCard {
             objectName: "noPlanSummaryCard"
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.max(noPlanSummaryColumn.implicitHeight + 28,
-                                             root.page.subscriptionSummaryCardMinimumHeight)
-            radius: Theme.menuItemRadius
-            border.width: 1
-            border.color: Theme.hairlineColor
-            color: noPlanSummaryTap.pressed || noPlanSummaryHover.hovered ? Theme.activeBackgroundColor
-                                                                           : Theme.hoverBackgroundColor
+            namePrefix: "noPlan"
+            placeholder: true
+            minimumHeight: root.page.subscriptionSummaryCardMinimumHeight
 
             // A shortcut to the store (or the log-in view) that shows a plan card's placeholders:
             // named by what it shows first, as the power control and the route placeholder below,
             // which lead the same way, are named by what they are; described by where it leads and
             // by its figures.
-            activeFocusOnTab: true
-            Accessible.role: Accessible.Button
             Accessible.name: Translations.t("no_plan")
             Accessible.description: Translations.t(auth.isLoggedIn ? "purchase_plan" : "sign_in_account") + ". "
                                     + Translations.t("expires") + " \u2014, "
                                     + Translations.t("traffic_usage") + " \u2014 / \u2014, "
                                     + Translations.t("traffic_remaining_percent").arg("\u2014")
-            Accessible.onPressAction: root.page.handleEmptyStateAction()
-
-            FocusRing {}
-
-            Behavior on color {
-                ColorAnimation {
-                    duration: 120
-                    easing.type: Easing.OutCubic
-                }
-            }
-
-            HoverHandler {
-                id: noPlanSummaryHover
-                cursorShape: Qt.PointingHandCursor
-            }
-
-            TapHandler {
-                id: noPlanSummaryTap
-                objectName: "noPlanSummaryTap"
-                gesturePolicy: TapHandler.ReleaseWithinBounds
-                onTapped: root.page.handleEmptyStateAction()
-            }
-
-            ColumnLayout {
-                id: noPlanSummaryColumn
-                anchors.fill: parent
-                anchors.margins: 14
-                spacing: 10
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 12
-
-                    TierPill {
-                        namePrefix: "noPlanTier"
-                        text: Translations.t("no_plan")
-                    }
-
-                    Text {
-                        Layout.fillWidth: true
-                        Layout.minimumWidth: 0
-                        Layout.alignment: Qt.AlignVCenter
-                        text: Translations.t("expires") + " \u2014"
-                        textFormat: Text.PlainText
-                        color: Theme.textColor
-                        font.pixelSize: Theme.bodyFontSize
-                        font.weight: Theme.emphasisFontWeight
-                        horizontalAlignment: Text.AlignRight
-                        elide: Text.ElideRight
-                    }
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
-
-                    Text {
-                        Layout.alignment: Qt.AlignVCenter
-                        text: Translations.t("traffic_usage")
-                        textFormat: Text.PlainText
-                        color: Theme.textColor
-                        font.pixelSize: Theme.metaFontSize
-                        font.weight: Theme.emphasisFontWeight
-                    }
-
-                    Text {
-                        Layout.fillWidth: true
-                        Layout.minimumWidth: 0
-                        Layout.alignment: Qt.AlignVCenter
-                        text: "\u2014 / \u2014"
-                        textFormat: Text.PlainText
-                        color: Theme.accentColor
-                        font.pixelSize: Theme.bodyFontSize
-                        font.weight: Theme.emphasisFontWeight
-                        elide: Text.ElideRight
-                    }
-                }
-
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 6
-                    radius: height / 2
-                    color: PlanFigures.trafficTrackColor(Theme.darkMode, Theme.activeBackgroundColor)
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
-
-                    Text {
-                        Layout.minimumWidth: 0
-                        text: Translations.t("traffic_remaining_percent").arg("\u2014")
-                        textFormat: Text.PlainText
-                        color: Theme.mutedTextColor
-                        font.pixelSize: Theme.metaFontSize
-                        font.weight: Theme.emphasisFontWeight
-                        elide: Text.ElideRight
-                    }
-
-                    Item {
-                        Layout.fillWidth: true
-                    }
-                }
-            }
+            onActivated: root.page.handleEmptyStateAction()
         }
 
         EmptyHero {

@@ -169,13 +169,23 @@ Rectangle {
         anchors.margins: 12
         spacing: 12
 
-        PlanSummaryCard {
+        PlanCard {
+            objectName: "subscriptionSummaryCard"
             Layout.fillWidth: true
             // Out to the card's side edges, through the column's side margins.
             Layout.leftMargin: -12
             Layout.rightMargin: -12
             Layout.topMargin: 4
-            card: card
+            namePrefix: "subscription"
+            resetTrafficNamePrefix: "summaryResetTraffic"
+            resetTrafficContentCentred: false
+            minimumHeight: card.page ? card.page.subscriptionSummaryCardMinimumHeight : 0
+            tierKey: card.tierKey
+            figures: card.figures
+            // The button sits among the traffic figures, and goes with them.
+            resetOffered: auth.isLoggedIn && card.subData.can_reset_traffic === true && card.hasTrafficUsageData
+            resetDaysStandAlone: true
+            onResetTrafficClicked: card.page.openStoreRequested()
         }
 
         PowerHero {

@@ -45,6 +45,12 @@ Item {
         return false;
     }
 
+    // Section 1, the store, from the plan card: a traffic reset, or a plan for a user without one.
+    function openStoreFromPlanCard() {
+        menuPage.sectionSelected(1);
+        menuPage.closeRequested();
+    }
+
     // ---- Item colours: the current state wins over hover and press ----
 
     function menuItemBackground(isActive, isHovered, isDown) {
@@ -71,59 +77,10 @@ Item {
         return Theme.iconDisabledColor;
     }
 
-    // ---- The current plan and its figures ----
+    // ---- The current plan, whose figures the plan card shows ----
 
     function syncCurrentSubscription() {
         menuPage.currentSubscription = subscribeHandler.subscriptionCount > 0 ? subscribeHandler.getSubscription(0) : {};
-    }
-
-    // Date and time of an expiry in the service's zone, UTC+8; "" for none.
-    function formatDate(timestamp) {
-        return PlanFigures.formatExpiry(timestamp);
-    }
-
-    // Whole days to the next traffic reset; -1 without a reset date, NaN when it is unknown.
-    function resetDaysRemaining() {
-        return PlanFigures.resetDays(menuPage.currentSubscription, Date.now());
-    }
-
-    function resetDaysText() {
-        const days = PlanFigures.resetDaysText(menuPage.currentSubscription, Date.now());
-        return days === "" ? "" : Translations.t("next_reset_days_value").arg(days);
-    }
-
-    function trafficTotalBytes() {
-        return PlanFigures.trafficTotal(menuPage.currentSubscription);
-    }
-
-    function trafficUsedBytes() {
-        return PlanFigures.trafficUsed(menuPage.currentSubscription);
-    }
-
-    function hasTrafficUsageData() {
-        return menuPage.isLoggedIn && subscribeHandler.subscriptionCount > 0
-                && PlanFigures.hasTrafficUsageData(menuPage.currentSubscription);
-    }
-
-    function trafficUsageRatio() {
-        return PlanFigures.trafficUsageRatio(menuPage.currentSubscription);
-    }
-
-    function trafficProgressColor() {
-        return PlanFigures.trafficProgressColor(menuPage.trafficUsageRatio(), Theme.accentColor);
-    }
-
-    function trafficTrackColor() {
-        return PlanFigures.trafficTrackColor(Theme.darkMode, Theme.activeBackgroundColor);
-    }
-
-    function formatTrafficBytes(bytes, zeroAsGb) {
-        return PlanFigures.formatTrafficBytes(bytes, zeroAsGb);
-    }
-
-    function trafficRemainingPercentText() {
-        return menuPage.hasTrafficUsageData() ? PlanFigures.trafficRemainingPercentText(menuPage.currentSubscription)
-                                              : "";
     }
 
     Component.onCompleted: menuPage.syncCurrentSubscription()
@@ -228,16 +185,17 @@ Item {
                 }
             }
 
-            MenuPlanCard {
+            PlanCard {
                 objectName: "trafficSummaryCard"
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 visible: menuPage.isLoggedIn
-                menu: menuPage
-                onStoreRequested: {
-                    menuPage.sectionSelected(1);
-                    menuPage.closeRequested();
-                }
+                placeholder: subscribeHandler.subscriptionCount <= 0 || subscribeHandler.currentTier === ""
+                tierKey: subscribeHandler.currentTier
+                figures: PlanFigures.summarize(menuPage.isLoggedIn ? menuPage.currentSubscription : ({}), Date.now())
+                resetOffered: menuPage.isLoggedIn && menuPage.currentSubscription.can_reset_traffic === true
+                onActivated: menuPage.openStoreFromPlanCard()
+                onResetTrafficClicked: menuPage.openStoreFromPlanCard()
             }
 
             Rectangle {

@@ -7,33 +7,39 @@ import appclient
 // The plan card's shortcut to buy a traffic reset: an outlined button with a refresh glyph whose
 // label is never cut; it widens instead.
 Button {
-    id: resetTrafficButton
+    id: root
+
+    // The parts' object names start with it: <namePrefix>Fill, <namePrefix>Content,
+    // <namePrefix>Icon and <namePrefix>Label.
+    property string namePrefix: "resetTraffic"
+    // The icon and label sit in the middle of the padded width; else at its start, the slack of
+    // a few pixels after them (as the connection page's card has always drawn them).
+    property bool contentCentred: true
+    // The label's natural width, measured apart so the content item needs no id of its own.
+    readonly property real labelWidth: labelMetrics.advanceWidth
 
     leftPadding: 10
     rightPadding: 10
     topPadding: 0
     bottomPadding: 0
     hoverEnabled: visible
-    // The label's natural width, measured apart so the content item needs no id of its own.
-    readonly property real labelWidth: labelMetrics.advanceWidth
-
     implicitWidth: Math.max(78, 16 + 6 + labelWidth + leftPadding + rightPadding + 4)
     implicitHeight: 38
     Layout.preferredWidth: implicitWidth
     Layout.preferredHeight: implicitHeight
     text: Translations.t("reset_traffic")
     Accessible.role: Accessible.Button
-    Accessible.name: resetTrafficButton.text
+    Accessible.name: root.text
 
     TextMetrics {
         id: labelMetrics
-        text: resetTrafficButton.text
+        text: root.text
         font.pixelSize: Theme.metaFontSize
         font.weight: Theme.emphasisFontWeight
     }
 
     HoverHandler {
-        enabled: resetTrafficButton.visible
+        enabled: root.visible
         cursorShape: Qt.PointingHandCursor
     }
 
@@ -46,12 +52,12 @@ Button {
         border.color: Theme.hairlineColor
 
         Rectangle {
-            objectName: "resetTrafficFill"
+            objectName: root.namePrefix + "Fill"
             anchors.fill: parent
             anchors.margins: 1
             radius: Math.max(0, parent.radius - 1)
             color: Theme.activeBackgroundColor
-            opacity: resetTrafficButton.pressed ? 0.92 : resetTrafficButton.hovered ? 0.62 : 0
+            opacity: root.pressed ? 0.92 : root.hovered ? 0.62 : 0
 
             Behavior on opacity {
                 NumberAnimation {
@@ -63,16 +69,18 @@ Button {
     }
 
     contentItem: Item {
-        implicitWidth: 16 + 6 + resetTrafficButton.labelWidth
+        implicitWidth: 16 + 6 + root.labelWidth
         implicitHeight: 16
 
         RowLayout {
-            objectName: "resetTrafficContent"
-            anchors.centerIn: parent
+            objectName: root.namePrefix + "Content"
+            anchors.centerIn: root.contentCentred ? parent : undefined
+            anchors.left: root.contentCentred ? undefined : parent.left
+            anchors.verticalCenter: root.contentCentred ? undefined : parent.verticalCenter
             spacing: 6
 
             AppIcon {
-                objectName: "resetTrafficIcon"
+                objectName: root.namePrefix + "Icon"
                 implicitWidth: 16
                 implicitHeight: 16
                 source: "qrc:/icons/refresh-cw.svg"
@@ -80,8 +88,8 @@ Button {
             }
 
             Text {
-                objectName: "resetTrafficLabel"
-                text: resetTrafficButton.text
+                objectName: root.namePrefix + "Label"
+                text: root.text
                 textFormat: Text.PlainText
                 color: Theme.textColor
                 font.pixelSize: Theme.metaFontSize
