@@ -3,7 +3,6 @@ import QtQuick.Layouts
 
 import appclient
 
-import "../../js/emailRules.js" as EmailRules
 import "../../js/signInRules.js" as SignInRules
 
 // The log-in page: an e-mail address or a +86 mobile number, and a password. It has no active flag:
@@ -57,8 +56,8 @@ SignInView {
         loginView.clearErrors();
         if (!loginView.phoneMode) {
             // Sent trimmed, letter case as typed; the field keeps what the user typed.
-            const email = EmailRules.normalizedEmail(contact.emailField.text);
-            if (!EmailRules.validEmailAddress(email)) {
+            const email = AuthValidation.normalizedEmail(contact.emailField.text);
+            if (!AuthValidation.validEmailAddress(email)) {
                 errorBanner.text = Translations.t("error_invalid_email");
                 return;
             }

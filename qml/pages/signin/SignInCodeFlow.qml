@@ -116,12 +116,12 @@ ColumnLayout {
             requests.run(() => flow.codeRequested(true, telephone));
             return;
         }
-        const email = EmailRules.normalizedEmail(contactStep.emailField.text);
-        if (!EmailRules.validEmailAddress(email)) {
+        const email = AuthValidation.normalizedEmail(contactStep.emailField.text);
+        if (!AuthValidation.validEmailAddress(email)) {
             flow.showError(Translations.t("error_invalid_email"));
             return;
         }
-        if (flow.refusesEmailAliases && !EmailRules.registerEmailAliasAllowed(email)) {
+        if (flow.refusesEmailAliases && !AuthValidation.registerEmailAliasAllowed(email)) {
             flow.showError(Translations.t("error_email_alias_not_allowed"));
             return;
         }
