@@ -613,20 +613,39 @@ Item {
             ];
         }
 
-        // Return on a step's button brings the next step, and the keyboard goes on in its first
-        // field instead of being left nowhere.
-        function test_theKeyboardGoesOnIntoEachStep() {
+        // A step that replaces the one whose button was pressed gives none of its fields the focus
+        // (no caret, no ring): the keyboard is at the view's start, whence the next Tab reaches
+        // the step's first field. By the keyboard as by the pointer.
+        function test_aStepShownGivesNoFieldTheFocus_data() {
+            return [
+                { tag: "send code by the keyboard", keys: true, button: "sendCodeButton", first: "codeField" },
+                { tag: "send code by the pointer", keys: false, button: "sendCodeButton", first: "codeField" },
+                { tag: "confirm by the keyboard", keys: true, button: "verifyButton", first: "passwordField" },
+                { tag: "confirm by the pointer", keys: false, button: "verifyButton", first: "passwordField" }
+            ];
+        }
+
+        function test_aStepShownGivesNoFieldTheFocus(data) {
             const view = openedView();
             typeInto(control(view, "emailField"), "newuser@example.com");
-            control(view, "sendCodeButton").forceActiveFocus(Qt.TabFocusReason);
-            keyClick(Qt.Key_Return);
-            compare(shownSteps(view), ["codeStep"]);
-            tryCompare(control(view, "codeField"), "activeFocus", true);
-            keyClick("1"); keyClick("2"); keyClick("3"); keyClick("4"); keyClick("5"); keyClick("6");
-            control(view, "verifyButton").forceActiveFocus(Qt.TabFocusReason);
-            keyClick(Qt.Key_Return);
-            compare(shownSteps(view), ["passwordStep"]);
-            tryCompare(control(view, "passwordField"), "activeFocus", true);
+            if (data.button === "verifyButton") {
+                clickOn(control(view, "sendCodeButton"));
+                typeInto(control(view, "codeField"), "123456");
+            }
+            const button = control(view, data.button);
+            if (data.keys) {
+                button.forceActiveFocus(Qt.TabFocusReason);
+                keyClick(Qt.Key_Return);
+            } else {
+                clickOn(button);
+            }
+            const first = control(view, data.first);
+            verify(first.visible);
+            tryCompare(view, "activeFocus", true);
+            compare(view.Window.activeFocusItem, view);
+            verify(!first.activeFocus);
+            compare(view.nextItemInFocusChain(true), first);
+            compare(focusOrigin.keyboard, data.keys);
         }
 
         // The e-mail field has no action on Return: the code goes out by its button alone.

@@ -267,6 +267,38 @@ Item {
                     data.rules.slice(0, 3));
         }
 
+        // A step or the success banner that replaces what the pressed button stood in gives no
+        // control the focus: the keyboard is at the view's start, whence the next Tab reaches the
+        // first control shown. By the keyboard as by the pointer.
+        function test_whatShowsNextGivesNoControlTheFocus_data() {
+            return [
+                { tag: "reset by the keyboard", keys: true },
+                { tag: "reset by the pointer", keys: false }
+            ];
+        }
+
+        function test_whatShowsNextGivesNoControlTheFocus(data) {
+            const view = openedView();
+            typeInto(control(view, "emailField"), "user@example.com");
+            clickOn(control(view, "sendCodeButton"));
+            typeInto(control(view, "codeField"), "654321");
+            enterIn(control(view, "codeField"));
+            typeInto(control(view, "passwordField"), "New-pass-1");
+            typeInto(control(view, "confirmPasswordField"), "New-pass-1");
+            const button = control(view, "resetButton");
+            if (data.keys) {
+                button.forceActiveFocus(Qt.TabFocusReason);
+                keyClick(Qt.Key_Return);
+            } else {
+                clickOn(button);
+            }
+            compare(auth.passwordResetState, view.stateCompleted);
+            tryCompare(view, "activeFocus", true);
+            compare(view.Window.activeFocusItem, view);
+            compare(view.nextItemInFocusChain(true), control(view, "loginLinkButton"));
+            compare(focusOrigin.keyboard, data.keys);
+        }
+
         function test_modeSwitchShownWhilePhoneIsPossible_data() {
             return [
                 { tag: "e-mail, phone off", mode: "email", phoneEnabled: false, shown: false },

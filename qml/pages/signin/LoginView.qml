@@ -19,8 +19,6 @@ SignInView {
     // The shell's side menu covers the view: hidden from sight, it is not left and shown again.
     property bool coveredByMenu: false
 
-    firstControl: loginView.phoneMode ? contact.phoneField : contact.emailField
-
     signal navigateToRegister
     // "phone" while the view is in telephone log-in mode, else "email".
     signal navigateToResetPassword(string mode)

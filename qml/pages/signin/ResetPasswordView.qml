@@ -155,11 +155,11 @@ SignInFlowView {
             visible: auth.passwordResetState === resetView.stateCompleted
         }
 
-        // The steps go once the password is reset: the keyboard that sent it goes on to the way
-        // back to the log-in view.
+        // The steps go once the password is reset; the next Tab reaches the way back to the log-in
+        // view.
         SignInStepFocus {
             step: successBanner
-            first: loginLinkButton
+            start: resetView
         }
 
         SignInBanner {

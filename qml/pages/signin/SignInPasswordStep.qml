@@ -76,7 +76,7 @@ ColumnLayout {
 
     SignInStepFocus {
         step: step
-        first: passwordField
+        start: step.view
     }
 
     SignInPasswordField {
