@@ -29,6 +29,7 @@ var texts = Object.freeze({
     phone_number: "Phone number",
     password: "Password",
     show_password: "Show password",
+    show_confirm_password: "Show password confirmation",
     logging_in: "Logging in...",
     login_with_phone: "Login with phone number",
     login_with_email: "Login with email",

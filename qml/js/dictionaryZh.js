@@ -28,6 +28,7 @@ var texts = Object.freeze({
     phone_number: "手机号",
     password: "密码",
     show_password: "显示密码",
+    show_confirm_password: "显示确认密码",
     logging_in: "登录中...",
     login_with_phone: "使用手机号登录",
     login_with_email: "使用邮箱登录",

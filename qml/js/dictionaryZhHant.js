@@ -30,6 +30,7 @@ var texts = Object.freeze({
     phone_number: "手機號",
     password: "密碼",
     show_password: "顯示密碼",
+    show_confirm_password: "顯示確認密碼",
     logging_in: "登入中...",
     login_with_phone: "使用手機號登入",
     login_with_email: "使用郵箱登入",

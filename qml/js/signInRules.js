@@ -52,12 +52,6 @@ function passwordMeetsRequirements(password) {
         && passwordHasValidCharacters(password);
 }
 
-// The submit button of the password step: the rules hold and the confirmation is the very same
-// text. The confirmation is no rule of its own.
-function passwordReady(password, confirmation) {
-    return passwordMeetsRequirements(password) && text(password) === text(confirmation);
-}
-
 // The mismatch message shows only once the confirmation holds text that differs.
 function passwordsMismatch(password, confirmation) {
     const typed = text(confirmation);

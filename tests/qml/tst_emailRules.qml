@@ -1,9 +1,11 @@
 import QtQuick
 import QtTest
+import appclient
 
 import "qrc:/appclient/js/emailRules.js" as EmailRules
 
-// The e-mail rules of the sign-in screens: trimming, acceptance and the registration's alias rule.
+// The e-mail rules of the sign-in screens: trimming, acceptance and the registration's alias rule,
+// each as the rules' file gives it and as the views ask it of AuthValidation.
 TestCase {
     name: "EmailRules"
 
@@ -24,6 +26,7 @@ TestCase {
 
     function test_normalizedEmail(data) {
         compare(EmailRules.normalizedEmail(data.email), data.expected);
+        compare(AuthValidation.normalizedEmail(data.email), data.expected);
     }
 
     function test_validEmailAddress_data() {
@@ -85,6 +88,7 @@ TestCase {
 
     function test_validEmailAddress(data) {
         compare(EmailRules.validEmailAddress(data.email), data.valid);
+        compare(AuthValidation.validEmailAddress(data.email), data.valid);
     }
 
     function test_registerEmailAliasAllowed_data() {
@@ -103,6 +107,7 @@ TestCase {
 
     function test_registerEmailAliasAllowed(data) {
         compare(EmailRules.registerEmailAliasAllowed(data.email), data.allowed);
+        compare(AuthValidation.registerEmailAliasAllowed(data.email), data.allowed);
     }
 
     function test_theLongestAddressCountsItsCharacters() {

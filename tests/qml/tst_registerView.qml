@@ -21,6 +21,18 @@ Item {
         RegisterView {}
     }
 
+    // Notes which of the view's functions its controls call, and calls nothing further.
+    Component {
+        id: recordingComponent
+        RegisterView {
+            property var called: []
+            function sendRegistrationCode() { called.push("sendRegistrationCode"); }
+            function resendRegistrationCode() { called.push("resendRegistrationCode"); }
+            function verifyRegistrationCode() { called.push("verifyRegistrationCode"); }
+            function createAccount() { called.push("createAccount"); }
+        }
+    }
+
     SignInTestCase {
         id: testCase
         name: "RegisterView"
@@ -238,9 +250,41 @@ Item {
             compare(control(view, "passwordField").text, data.kept);
             compare([control(view, "lengthRule").met, control(view, "letterRule").met, control(view, "numberRule").met],
                     data.rules);
+            // The view's own rules on what the field holds, which the checklist and the button ask.
+            compare([view.passwordLengthValid(), view.passwordHasLetter(), view.passwordHasNumber(),
+                     view.passwordHasValidCharacters(), view.passwordMeetsRequirements()],
+                    data.rules.concat([true, data.ready]));
             typeInto(control(view, "confirmPasswordField"), data.typed);
             compare(control(view, "confirmPasswordField").text, data.kept);
             compare(control(view, "createButton").enabled, data.ready);
+        }
+
+        // The button takes the rules and the very same text in the confirmation; the message shows
+        // only once the confirmation holds text that differs.
+        function test_submitNeedsTheRulesAndTheSameConfirmation_data() {
+            return [
+                { tag: "equal and valid", password: "abcd1234", confirmation: "abcd1234", meets: true, ready: true,
+                  mismatch: false },
+                { tag: "empty confirmation", password: "abcd1234", confirmation: "", meets: true, ready: false,
+                  mismatch: false },
+                { tag: "one letter's case differs", password: "abcd1234", confirmation: "Abcd1234", meets: true,
+                  ready: false, mismatch: true },
+                { tag: "one more character", password: "abcd12345", confirmation: "abcd1234", meets: true,
+                  ready: false, mismatch: true },
+                { tag: "equal but no digit", password: "abcdefgh", confirmation: "abcdefgh", meets: false,
+                  ready: false, mismatch: false },
+                { tag: "both empty", password: "", confirmation: "", meets: false, ready: false, mismatch: false }
+            ];
+        }
+
+        function test_submitNeedsTheRulesAndTheSameConfirmation(data) {
+            const view = openedView();
+            toPasswordStep(view);
+            typeInto(control(view, "passwordField"), data.password);
+            typeInto(control(view, "confirmPasswordField"), data.confirmation);
+            compare(view.passwordMeetsRequirements(), data.meets);
+            compare(control(view, "createButton").enabled, data.ready);
+            compare(control(view, "passwordMatchError").parent.visible, data.mismatch);
         }
 
         function test_refusedCharactersCannotBePasted_data() {
@@ -437,6 +481,42 @@ Item {
             compare(switchButton.text, Translations.t("register_with_email"));
         }
 
+        // Each control of the steps goes through the view's function for it.
+        function test_controlsGoThroughTheViewsFunctions_data() {
+            return [
+                { tag: "send code clicked", state: 0, field: "emailField", text: "newuser@example.com",
+                  act: "click", control: "sendCodeButton", called: "sendRegistrationCode" },
+                { tag: "resend clicked", state: 2, act: "click", control: "resendLink", called: "resendRegistrationCode" },
+                { tag: "confirm clicked", state: 2, field: "codeField", text: "123456", act: "click",
+                  control: "verifyButton", called: "verifyRegistrationCode" },
+                { tag: "Return in the code field", state: 2, field: "codeField", text: "123456", act: "enter",
+                  control: "codeField", called: "verifyRegistrationCode" },
+                { tag: "create clicked", state: 4, password: "Secret-2026", act: "click", control: "createButton",
+                  called: "createAccount" },
+                { tag: "Return in the confirmation", state: 4, password: "Secret-2026", act: "enter",
+                  control: "confirmPasswordField", called: "createAccount" }
+            ];
+        }
+
+        function test_controlsGoThroughTheViewsFunctions(data) {
+            const view = makeView(recordingComponent);
+            view.active = true;
+            auth.registrationState = data.state;
+            if (data.field)
+                typeInto(control(view, data.field), data.text);
+            if (data.password) {
+                typeInto(control(view, "passwordField"), data.password);
+                typeInto(control(view, "confirmPasswordField"), data.password);
+            }
+            auth.clearCalls();
+            if (data.act === "click")
+                clickOn(control(view, data.control), item => item.width - 4);
+            else
+                enterIn(control(view, data.control));
+            compare(view.called, [data.called]);
+            compare(auth.calls, []);
+        }
+
         function test_phoneModeOnlyWhileTheServiceAllowsIt() {
             const view = openedView();
             verify(!control(view, "switchRegisterMethodButton").visible);
@@ -517,8 +597,11 @@ Item {
                   name: "\u25CB " + t("password_requirement_number") },
                 { tag: "confirmation field", step: "password", item: "confirmPasswordField",
                   role: Accessible.EditableText, name: t("confirm_password") },
-                { tag: "confirmation eye toggle", step: "password", item: "confirmPasswordFieldEyeToggle",
+                // The two toggles say which field they stand in.
+                { tag: "password eye toggle", step: "password", item: "passwordFieldEyeToggle",
                   role: Accessible.CheckBox, name: t("show_password"), checked: false },
+                { tag: "confirmation eye toggle", step: "password", item: "confirmPasswordFieldEyeToggle",
+                  role: Accessible.CheckBox, name: t("show_confirm_password"), checked: false },
                 { tag: "invite code field", step: "password", item: "inviteCodeField", role: Accessible.EditableText,
                   name: t("invite_code_optional") },
                 { tag: "mismatch read out", step: "password", password: "abcd1234", confirm: "abcd12345",
@@ -530,20 +613,39 @@ Item {
             ];
         }
 
-        // Return on a step's button brings the next step, and the keyboard goes on in its first
-        // field instead of being left nowhere.
-        function test_theKeyboardGoesOnIntoEachStep() {
+        // A step that replaces the one whose button was pressed gives none of its fields the focus
+        // (no caret, no ring): the keyboard is at the view's start, whence the next Tab reaches
+        // the step's first field. By the keyboard as by the pointer.
+        function test_aStepShownGivesNoFieldTheFocus_data() {
+            return [
+                { tag: "send code by the keyboard", keys: true, button: "sendCodeButton", first: "codeField" },
+                { tag: "send code by the pointer", keys: false, button: "sendCodeButton", first: "codeField" },
+                { tag: "confirm by the keyboard", keys: true, button: "verifyButton", first: "passwordField" },
+                { tag: "confirm by the pointer", keys: false, button: "verifyButton", first: "passwordField" }
+            ];
+        }
+
+        function test_aStepShownGivesNoFieldTheFocus(data) {
             const view = openedView();
             typeInto(control(view, "emailField"), "newuser@example.com");
-            control(view, "sendCodeButton").forceActiveFocus(Qt.TabFocusReason);
-            keyClick(Qt.Key_Return);
-            compare(shownSteps(view), ["codeStep"]);
-            tryCompare(control(view, "codeField"), "activeFocus", true);
-            keyClick("1"); keyClick("2"); keyClick("3"); keyClick("4"); keyClick("5"); keyClick("6");
-            control(view, "verifyButton").forceActiveFocus(Qt.TabFocusReason);
-            keyClick(Qt.Key_Return);
-            compare(shownSteps(view), ["passwordStep"]);
-            tryCompare(control(view, "passwordField"), "activeFocus", true);
+            if (data.button === "verifyButton") {
+                clickOn(control(view, "sendCodeButton"));
+                typeInto(control(view, "codeField"), "123456");
+            }
+            const button = control(view, data.button);
+            if (data.keys) {
+                button.forceActiveFocus(Qt.TabFocusReason);
+                keyClick(Qt.Key_Return);
+            } else {
+                clickOn(button);
+            }
+            const first = control(view, data.first);
+            verify(first.visible);
+            tryCompare(view, "activeFocus", true);
+            compare(view.Window.activeFocusItem, view);
+            verify(!first.activeFocus);
+            compare(view.nextItemInFocusChain(true), first);
+            compare(focusOrigin.keyboard, data.keys);
         }
 
         // The e-mail field has no action on Return: the code goes out by its button alone.

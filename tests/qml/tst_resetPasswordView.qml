@@ -14,6 +14,18 @@ Item {
         ResetPasswordView {}
     }
 
+    // Notes which of the view's functions its controls call, and calls nothing further.
+    Component {
+        id: recordingComponent
+        ResetPasswordView {
+            property var called: []
+            function sendResetCode() { called.push("sendResetCode"); }
+            function resendResetCode() { called.push("resendResetCode"); }
+            function verifyResetCode() { called.push("verifyResetCode"); }
+            function submitResetPassword() { called.push("submitResetPassword"); }
+        }
+    }
+
     SignInTestCase {
         name: "ResetPasswordView"
 
@@ -199,6 +211,94 @@ Item {
             compare(control(view, "switchResetMethodButton").text, Translations.t("reset_with_email"));
         }
 
+        // Each control of the steps goes through the view's function for it.
+        function test_controlsGoThroughTheViewsFunctions_data() {
+            return [
+                { tag: "send code clicked", state: 0, field: "emailField", text: "user@example.com", act: "click",
+                  control: "sendCodeButton", called: "sendResetCode" },
+                { tag: "resend clicked", state: 2, act: "click", control: "resendLink", called: "resendResetCode" },
+                { tag: "confirm clicked", state: 2, field: "codeField", text: "654321", act: "click",
+                  control: "verifyButton", called: "verifyResetCode" },
+                { tag: "Return in the code field", state: 2, field: "codeField", text: "654321", act: "enter",
+                  control: "codeField", called: "verifyResetCode" },
+                { tag: "reset clicked", state: 4, password: "New-pass-1", act: "click", control: "resetButton",
+                  called: "submitResetPassword" },
+                { tag: "Return in the confirmation", state: 4, password: "New-pass-1", act: "enter",
+                  control: "confirmPasswordField", called: "submitResetPassword" }
+            ];
+        }
+
+        function test_controlsGoThroughTheViewsFunctions(data) {
+            const view = makeView(recordingComponent);
+            view.active = true;
+            auth.passwordResetState = data.state;
+            if (data.field)
+                typeInto(control(view, data.field), data.text);
+            if (data.password) {
+                typeInto(control(view, "passwordField"), data.password);
+                typeInto(control(view, "confirmPasswordField"), data.password);
+            }
+            auth.clearCalls();
+            if (data.act === "click")
+                clickOn(control(view, data.control), item => item.width - 4);
+            else
+                enterIn(control(view, data.control));
+            compare(view.called, [data.called]);
+            compare(auth.calls, []);
+        }
+
+        // The view's rules on the new password, on what its field holds.
+        function test_passwordRulesOfTheView_data() {
+            return [
+                { tag: "empty", typed: "", rules: [false, false, false, false, false] },
+                { tag: "short", typed: "abc123", rules: [false, true, true, true, false] },
+                { tag: "no digit", typed: "abcdefgh", rules: [true, true, false, true, false] },
+                { tag: "all met", typed: "New-pass-1", rules: [true, true, true, true, true] }
+            ];
+        }
+
+        function test_passwordRulesOfTheView(data) {
+            const view = openedView();
+            auth.passwordResetState = view.stateCodeVerified;
+            typeInto(control(view, "passwordField"), data.typed);
+            compare([view.passwordLengthValid(), view.passwordHasLetter(), view.passwordHasNumber(),
+                     view.passwordHasValidCharacters(), view.passwordMeetsRequirements()], data.rules);
+            compare([control(view, "lengthRule").met, control(view, "letterRule").met, control(view, "numberRule").met],
+                    data.rules.slice(0, 3));
+        }
+
+        // A step or the success banner that replaces what the pressed button stood in gives no
+        // control the focus: the keyboard is at the view's start, whence the next Tab reaches the
+        // first control shown. By the keyboard as by the pointer.
+        function test_whatShowsNextGivesNoControlTheFocus_data() {
+            return [
+                { tag: "reset by the keyboard", keys: true },
+                { tag: "reset by the pointer", keys: false }
+            ];
+        }
+
+        function test_whatShowsNextGivesNoControlTheFocus(data) {
+            const view = openedView();
+            typeInto(control(view, "emailField"), "user@example.com");
+            clickOn(control(view, "sendCodeButton"));
+            typeInto(control(view, "codeField"), "654321");
+            enterIn(control(view, "codeField"));
+            typeInto(control(view, "passwordField"), "New-pass-1");
+            typeInto(control(view, "confirmPasswordField"), "New-pass-1");
+            const button = control(view, "resetButton");
+            if (data.keys) {
+                button.forceActiveFocus(Qt.TabFocusReason);
+                keyClick(Qt.Key_Return);
+            } else {
+                clickOn(button);
+            }
+            compare(auth.passwordResetState, view.stateCompleted);
+            tryCompare(view, "activeFocus", true);
+            compare(view.Window.activeFocusItem, view);
+            compare(view.nextItemInFocusChain(true), control(view, "loginLinkButton"));
+            compare(focusOrigin.keyboard, data.keys);
+        }
+
         function test_modeSwitchShownWhilePhoneIsPossible_data() {
             return [
                 { tag: "e-mail, phone off", mode: "email", phoneEnabled: false, shown: false },
@@ -268,6 +368,11 @@ Item {
                 { tag: "new password field", step: "password", item: "passwordField", role: Accessible.EditableText,
                   name: t("new_password") },
                 { tag: "reset greyed", step: "password", item: "resetButton", role: Accessible.Button, disabled: true },
+                // The two toggles say which field they stand in.
+                { tag: "new password eye toggle", step: "password", item: "passwordFieldEyeToggle",
+                  role: Accessible.CheckBox, name: t("show_password") },
+                { tag: "confirmation eye toggle", step: "password", item: "confirmPasswordFieldEyeToggle",
+                  role: Accessible.CheckBox, name: t("show_confirm_password") },
                 { tag: "success read out", step: "done", banner: "successText", role: Accessible.AlertMessage,
                   name: t("password_reset_success"), invisible: false },
                 { tag: "back to log-in", item: "loginLinkButton", role: Accessible.Button, name: "Back to Login" }

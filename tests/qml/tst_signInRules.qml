@@ -4,7 +4,7 @@ import QtTest
 import "qrc:/appclient/js/signInRules.js" as Rules
 
 // The pure rules of the sign-in screens: the mobile number, the new-password rules, the mismatch
-// and readiness of the password step, the resend cooldown and which step a flow state shows.
+// message of the password step, the resend cooldown and which step a flow state shows.
 TestCase {
     name: "SignInRules"
 
@@ -107,19 +107,20 @@ TestCase {
         verify(allowed.indexOf("`") < 0);
     }
 
-    function test_passwordStep_data() {
+    // The message shows only once the confirmation holds text that differs; whether the password
+    // can be sent is the view's (tst_registerView).
+    function test_passwordsMismatch_data() {
         return [
-            { tag: "equal and valid", password: "abcd1234", confirmation: "abcd1234", ready: true, mismatch: false },
-            { tag: "empty confirmation", password: "abcd1234", confirmation: "", ready: false, mismatch: false },
-            { tag: "one letter's case differs", password: "abcd1234", confirmation: "Abcd1234", ready: false, mismatch: true },
-            { tag: "one more character", password: "abcd12345", confirmation: "abcd1234", ready: false, mismatch: true },
-            { tag: "equal but no digit", password: "abcdefgh", confirmation: "abcdefgh", ready: false, mismatch: false },
-            { tag: "both empty", password: "", confirmation: "", ready: false, mismatch: false }
+            { tag: "equal", password: "abcd1234", confirmation: "abcd1234", mismatch: false },
+            { tag: "empty confirmation", password: "abcd1234", confirmation: "", mismatch: false },
+            { tag: "one letter's case differs", password: "abcd1234", confirmation: "Abcd1234", mismatch: true },
+            { tag: "one more character", password: "abcd12345", confirmation: "abcd1234", mismatch: true },
+            { tag: "equal but no digit", password: "abcdefgh", confirmation: "abcdefgh", mismatch: false },
+            { tag: "both empty", password: "", confirmation: "", mismatch: false }
         ];
     }
 
-    function test_passwordStep(data) {
-        compare(Rules.passwordReady(data.password, data.confirmation), data.ready);
+    function test_passwordsMismatch(data) {
         compare(Rules.passwordsMismatch(data.password, data.confirmation), data.mismatch);
     }
 

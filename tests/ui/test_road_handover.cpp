@@ -25,9 +25,10 @@ const QString Code = QStringLiteral("123456");
 // The views a page's own buttons and links open, in the real window with the keyboard alone: the
 // connection page's "Sign in", "Don't have an account? Register", "Forgot Password?", "Back to
 // Login", a registration and a password reset made by the keyboard, the free plan
-// claimed, "Reset Traffic". Each time the keyboard goes along to what now shows (its first field,
-// its next step, the power control), never left behind on a control out of sight; by the pointer
-// the same links leave it at the new view's start, from where Tab reaches the first field.
+// claimed, "Reset Traffic". Each time the keyboard goes along to what now shows, never left behind
+// on a control out of sight: to the start of the sign-in view or step now shown, where no field
+// takes it by itself and the next Tab reaches the first field; to the power control. By the
+// pointer the same links leave it at the new view's start too.
 class TestRoadHandover : public QObject
 {
     Q_OBJECT
@@ -70,22 +71,32 @@ private:
         return reached;
     }
 
+    // The keyboard is at the start of `view` (no field takes it by itself), and the next Tab
+    // brings it to `first`, the first control of what the view shows.
+    bool startThenTabTo(const QString &view, const QString &first)
+    {
+        if (!keyboardAtTheStartOf(view))
+            return false;
+        m_road.press(Qt::Key_Tab);
+        return keyboardOn(first, view);
+    }
+
     // A registration or a reset, in `view`, by the keyboard alone: Return on "Send Code" sends the
-    // code, in the code field checks it, in the confirmation sends the password. Each step takes
-    // the keyboard in its first field.
+    // code, in the code field checks it, in the confirmation sends the password. Each step shown
+    // leaves the keyboard at the view's start, whence Tab reaches its first field.
     bool codeFlowByKeys(const QString &view, const QString &password)
     {
-        if (!keyboardOn(QStringLiteral("emailField"), view))
+        if (!startThenTabTo(view, QStringLiteral("emailField")))
             return false;
         m_road.type(NewcomerEmail);
         if (!m_road.tabTo(QStringLiteral("sendCodeButton"), 3))
             return false;
         m_road.press(Qt::Key_Return);
-        if (!keyboardOn(QStringLiteral("codeField"), view))
+        if (!startThenTabTo(view, QStringLiteral("codeField")))
             return false;
         m_road.type(Code);
         m_road.press(Qt::Key_Return);
-        if (!keyboardOn(QStringLiteral("passwordField"), view))
+        if (!startThenTabTo(view, QStringLiteral("passwordField")))
             return false;
         m_road.type(password);
         if (!m_road.tabTo(QStringLiteral("confirmPasswordField"), 3))
@@ -120,15 +131,15 @@ private slots:
         QVERIFY(!AuthHandler::getInstance()->isLoggedIn());
     }
 
-    // Signed out, the connection page's route placeholder leads to the log-in view: typing goes on
-    // in its e-mail field.
+    // Signed out, the connection page's route placeholder leads to the log-in view: one Tab, and
+    // typing goes on in its e-mail field.
     void signInFromTheConnectionPage()
     {
         QVERIFY(m_road.waitForItem(QStringLiteral("emptyNodeSelectorButton")));
         QVERIFY(m_road.tabTo(QStringLiteral("emptyNodeSelectorButton")));
         m_road.press(Qt::Key_Return);
         QVERIFY(shows(QStringLiteral("login")));
-        QVERIFY(keyboardOn(QStringLiteral("emailField"), QStringLiteral("loginView")));
+        QVERIFY(startThenTabTo(QStringLiteral("loginView"), QStringLiteral("emailField")));
         m_road.type(QStringLiteral("someone"));
         QCOMPARE(fieldText(QStringLiteral("loginView"), QStringLiteral("emailField")),
                  QStringLiteral("someone"));
@@ -136,8 +147,8 @@ private slots:
 
     // "Don't have an account? Register", then the whole registration by the keyboard: Return on
     // "Send Code" sends the code, in the code field checks it, in the confirmation creates the
-    // account; each step takes the keyboard in its first field, and the new account's
-    // connection page takes it on its power control, as after a log-in.
+    // account; each step leaves the keyboard at the view's start, one Tab from its first field,
+    // and the new account's connection page takes it on its power control, as after a log-in.
     void registerByKeys()
     {
         QVERIFY(m_road.tabTo(QStringLiteral("registerLinkButton")));
@@ -163,8 +174,8 @@ private slots:
     }
 
     // Logged out, "Forgot Password?" and the whole reset by the keyboard; once the password is
-    // reset the keyboard is on "Back to Login", which brings back the log-in view with the
-    // keyboard in its e-mail field.
+    // reset the keyboard is at the view's start, one Tab from "Back to Login", which brings back
+    // the log-in view, one Tab from its e-mail field.
     void resetByKeys()
     {
         QVERIFY(m_road.menuAsks("logoutRequested"));
@@ -177,10 +188,10 @@ private slots:
             return AuthHandler::getInstance()->passwordResetState()
                 == AuthHandler::PasswordResetState::Completed;
         }));
-        QVERIFY(keyboardOn(QStringLiteral("loginLinkButton"), QStringLiteral("resetPasswordView")));
+        QVERIFY(startThenTabTo(QStringLiteral("resetPasswordView"), QStringLiteral("loginLinkButton")));
         m_road.press(Qt::Key_Return);
         QVERIFY(shows(QStringLiteral("login")));
-        QVERIFY(keyboardOn(QStringLiteral("emailField"), QStringLiteral("loginView")));
+        QVERIFY(startThenTabTo(QStringLiteral("loginView"), QStringLiteral("emailField")));
     }
 
     // "Already have an account? Log in" from the registration view.
@@ -189,11 +200,11 @@ private slots:
         QVERIFY(m_road.tabTo(QStringLiteral("registerLinkButton")));
         m_road.press(Qt::Key_Return);
         QVERIFY(shows(QStringLiteral("register")));
-        QVERIFY(keyboardOn(QStringLiteral("emailField"), QStringLiteral("registerView")));
+        QVERIFY(startThenTabTo(QStringLiteral("registerView"), QStringLiteral("emailField")));
         QVERIFY(m_road.tabTo(QStringLiteral("loginLinkButton")));
         m_road.press(Qt::Key_Return);
         QVERIFY(shows(QStringLiteral("login")));
-        QVERIFY(keyboardOn(QStringLiteral("emailField"), QStringLiteral("loginView")));
+        QVERIFY(startThenTabTo(QStringLiteral("loginView"), QStringLiteral("emailField")));
     }
 
     // By the pointer the same links leave no control focused (nothing shows a focus the user did

@@ -90,6 +90,22 @@ private:
         return QRectF(QPointF(0, 0), m_road.window()->size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box);
     }
 
+    // After a click on a step's button, the step shown has no field with the focus, its caret or a
+    // ring: the keyboard waits at the view's start.
+    bool shownWithoutFocus(const QString &view, const QString &firstField)
+    {
+        if (!m_road.waitForItem(firstField))
+            return false;
+        QQuickItem *field = m_road.find(firstField);
+        QQuickItem *start = m_road.find(view);
+        if (!InterfaceRoad::waitFor([&] { return m_road.focused() == start; })) {
+            qWarning() << "the keyboard is on" << m_road.focused() << "not at the start of" << view;
+            return false;
+        }
+        return !field->hasActiveFocus() && !field->property("cursorVisible").toBool()
+            && m_road.ringsShown().isEmpty();
+    }
+
     // Turns the mouse wheel over an item, `notches` notches towards the end of the page.
     void wheelOver(const QString &objectName, int notches)
     {
@@ -236,9 +252,11 @@ private slots:
         QCOMPARE(m_road.textOf(QStringLiteral("headerTitle")), QStringLiteral("Create Account"));
         QVERIFY(m_road.typeInto(QStringLiteral("emailField"), NewcomerEmail));
         QVERIFY(m_road.click(QStringLiteral("sendCodeButton")));
+        QVERIFY(shownWithoutFocus(QStringLiteral("registerView"), QStringLiteral("codeField")));
         QVERIFY(m_road.typeInto(QStringLiteral("codeField"), Code));
         QCOMPARE(m_road.textOf(QStringLiteral("resendLink")), QStringLiteral("Resend in 60s"));
         QVERIFY(m_road.click(QStringLiteral("verifyButton")));
+        QVERIFY(shownWithoutFocus(QStringLiteral("registerView"), QStringLiteral("passwordField")));
         QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), NewcomerPassword));
         QVERIFY(m_road.typeInto(QStringLiteral("confirmPasswordField"), NewcomerPassword));
         QVERIFY(m_road.click(QStringLiteral("createButton")));
@@ -329,8 +347,10 @@ private slots:
         QVERIFY(m_road.waitForItem(QStringLiteral("resetPasswordView")));
         QVERIFY(m_road.typeInto(QStringLiteral("emailField"), NewcomerEmail));
         QVERIFY(m_road.click(QStringLiteral("sendCodeButton")));
+        QVERIFY(shownWithoutFocus(QStringLiteral("resetPasswordView"), QStringLiteral("codeField")));
         QVERIFY(m_road.typeInto(QStringLiteral("codeField"), Code));
         QVERIFY(m_road.click(QStringLiteral("verifyButton")));
+        QVERIFY(shownWithoutFocus(QStringLiteral("resetPasswordView"), QStringLiteral("passwordField")));
         QVERIFY(m_road.typeInto(QStringLiteral("passwordField"), ResetPassword));
         QVERIFY(m_road.typeInto(QStringLiteral("confirmPasswordField"), ResetPassword));
         QVERIFY(m_road.click(QStringLiteral("resetButton")));

@@ -3,7 +3,6 @@ import QtQuick.Layouts
 
 import appclient
 
-import "../../js/emailRules.js" as EmailRules
 import "../../js/signInRules.js" as SignInRules
 
 // The log-in page: an e-mail address or a +86 mobile number, and a password. It has no active flag:
@@ -19,8 +18,6 @@ SignInView {
     property bool passwordVisible: false
     // The shell's side menu covers the view: hidden from sight, it is not left and shown again.
     property bool coveredByMenu: false
-
-    firstControl: loginView.phoneMode ? contact.phoneField : contact.emailField
 
     signal navigateToRegister
     // "phone" while the view is in telephone log-in mode, else "email".
@@ -57,8 +54,8 @@ SignInView {
         loginView.clearErrors();
         if (!loginView.phoneMode) {
             // Sent trimmed, letter case as typed; the field keeps what the user typed.
-            const email = EmailRules.normalizedEmail(contact.emailField.text);
-            if (!EmailRules.validEmailAddress(email)) {
+            const email = AuthValidation.normalizedEmail(contact.emailField.text);
+            if (!AuthValidation.validEmailAddress(email)) {
                 errorBanner.text = Translations.t("error_invalid_email");
                 return;
             }

@@ -10,7 +10,7 @@ import "../../js/signInRules.js" as SignInRules
 // flow's requests to the account object's registration operations and their outcomes back, and
 // holds the footer. Every change of `active` starts the form over, so a flow never outlives the
 // view.
-SignInView {
+SignInFlowView {
     id: registerView
 
     property bool active: false
@@ -25,9 +25,6 @@ SignInView {
     property alias passwordsVisible: codeFlow.passwordsVisible
     property alias initialized: codeFlow.initialized
 
-    readonly property int minPasswordLength: SignInRules.minPasswordLength
-    readonly property int maxPasswordLength: SignInRules.maxPasswordLength
-
     // The account object's registration states.
     readonly property int stateIdle: 0
     readonly property int stateSendingCode: 1
@@ -39,7 +36,7 @@ SignInView {
 
     readonly property string currentStep: codeFlow.currentStep
 
-    firstControl: codeFlow.firstControl
+    passwordField: codeFlow.passwordStep.passwordField
 
     signal navigateToLogin
 
@@ -135,6 +132,10 @@ SignInView {
             submitIdleText: Translations.t("create_account")
             submitBusyText: Translations.t("creating_account")
             onStartOverRequested: registerView.resetForm()
+            onSendCodePressed: registerView.sendRegistrationCode()
+            onResendPressed: registerView.resendRegistrationCode()
+            onVerifyPressed: registerView.verifyRegistrationCode()
+            onSubmitPressed: registerView.createAccount()
             onCodeRequested: (phone, contact) => phone ? auth.sendPhoneVerificationCode(contact)
                                                        : auth.sendVerificationCode(contact)
             onVerificationRequested: (phone, contact, code) => phone ? auth.verifyPhoneCode(contact, code)

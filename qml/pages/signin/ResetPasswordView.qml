@@ -10,7 +10,7 @@ import "../../js/signInRules.js" as SignInRules
 // to log in. The shell owns the mode ("email" or "phone"): the view asks for the other one and
 // starts over when it comes back through `resetMode`. Every change of `active` or of the mode
 // starts the form over.
-SignInView {
+SignInFlowView {
     id: resetView
 
     property bool active: false
@@ -25,9 +25,6 @@ SignInView {
     property alias passwordsVisible: codeFlow.passwordsVisible
     property alias initialized: codeFlow.initialized
 
-    readonly property int minPasswordLength: SignInRules.minPasswordLength
-    readonly property int maxPasswordLength: SignInRules.maxPasswordLength
-
     // The account object's password-reset states.
     readonly property int stateIdle: 0
     readonly property int stateSendingCode: 1
@@ -39,7 +36,7 @@ SignInView {
 
     readonly property string currentStep: codeFlow.currentStep
 
-    firstControl: codeFlow.firstControl
+    passwordField: codeFlow.passwordStep.passwordField
 
     signal resetModeChangeRequested(string mode)
     signal navigateToLogin
@@ -132,12 +129,14 @@ SignInView {
             phonePrefix: "CN +86"
             passwordKey: "new_password"
             withInviteCode: false
-            // Once the password is reset, the way back to the log-in view.
-            completedControl: loginLinkButton
             submitObjectName: "resetButton"
             submitIdleText: Translations.t("reset_password")
             submitBusyText: Translations.t("resetting_password")
             onStartOverRequested: resetView.resetForm()
+            onSendCodePressed: resetView.sendResetCode()
+            onResendPressed: resetView.resendResetCode()
+            onVerifyPressed: resetView.verifyResetCode()
+            onSubmitPressed: resetView.submitResetPassword()
             onCodeRequested: (phone, contact) => phone ? auth.sendPhonePasswordResetCode(contact)
                                                        : auth.sendPasswordResetCode(contact)
             onVerificationRequested: (phone, contact, code) => phone
@@ -156,11 +155,11 @@ SignInView {
             visible: auth.passwordResetState === resetView.stateCompleted
         }
 
-        // The steps go once the password is reset: the keyboard that sent it goes on to the way
-        // back to the log-in view.
+        // The steps go once the password is reset; the next Tab reaches the way back to the log-in
+        // view.
         SignInStepFocus {
             step: successBanner
-            first: loginLinkButton
+            start: resetView
         }
 
         SignInBanner {

@@ -3,21 +3,21 @@ import QtQuick.Layouts
 
 import appclient
 
-import "../../js/emailRules.js" as EmailRules
 import "../../js/signInRules.js" as SignInRules
 
 // The code flow that registration and password reset share: the contact, code and password steps,
 // one at a time as the account object's flow state selects it, the contact the code went to, the
 // resend cooldown, and the one error message in the view's banner. The flow keeps no step of
-// its own and knows no account operation: it checks what the user typed and asks its view, by
-// signal, to make the request; the view tells it how the request ended.
+// its own and knows no account operation: its controls go through the view's functions (the
+// `...Pressed` signals), which run the flow's checks; the flow then asks its view, by signal, to
+// make the request, and the view tells it how the request ended.
 //
 // Every change of the view's `active` asks the view to start over, once a request of the flow that
 // is still on the stack has returned.
 ColumnLayout {
     id: flow
 
-    required property SignInView view
+    required property SignInFlowView view
     // The view's own `active`: true while the shell shows it.
     required property bool active
     // The account object's state of this flow (0 Idle ... 6 Completed).
@@ -37,16 +37,6 @@ ColumnLayout {
     property bool initialized: false
 
     readonly property string currentStep: SignInRules.stepForState(flow.flowState)
-    // What the view offers once the flow has completed (the way back to the log-in view), if
-    // anything.
-    property Item completedControl: null
-    // The first field of the step shown; once the flow has completed, `completedControl`.
-    readonly property Item firstControl: flow.currentStep === "contact"
-                                         ? (flow.phoneMode ? contactStep.phoneField : contactStep.emailField)
-                                         : flow.currentStep === "code" ? codeStep.codeField
-                                         : flow.currentStep === "password" ? passwordStep.passwordField
-                                         : flow.completedControl
-
     readonly property alias contactStep: contactStep
     readonly property alias codeStep: codeStep
     readonly property alias passwordStep: passwordStep
@@ -58,6 +48,12 @@ ColumnLayout {
     property alias submitIdleText: passwordStep.submitIdleText
     property alias submitBusyText: passwordStep.submitBusyText
 
+    // The controls of the steps, pressed (clicked, or Return in the field that acts for them): the
+    // view answers each with its function of that name.
+    signal sendCodePressed
+    signal resendPressed
+    signal verifyPressed
+    signal submitPressed
     // The requests, for the view to pass to the account object; each runs to its end (the outcome
     // signalled) before the flow goes on.
     signal codeRequested(bool phone, string contact)
@@ -116,12 +112,12 @@ ColumnLayout {
             requests.run(() => flow.codeRequested(true, telephone));
             return;
         }
-        const email = EmailRules.normalizedEmail(contactStep.emailField.text);
-        if (!EmailRules.validEmailAddress(email)) {
+        const email = AuthValidation.normalizedEmail(contactStep.emailField.text);
+        if (!AuthValidation.validEmailAddress(email)) {
             flow.showError(Translations.t("error_invalid_email"));
             return;
         }
-        if (flow.refusesEmailAliases && !EmailRules.registerEmailAliasAllowed(email)) {
+        if (flow.refusesEmailAliases && !AuthValidation.registerEmailAliasAllowed(email)) {
             flow.showError(Translations.t("error_email_alias_not_allowed"));
             return;
         }
@@ -194,7 +190,7 @@ ColumnLayout {
         visible: flow.currentStep === "contact"
         phoneMode: flow.phoneMode
         onEdited: flow.clearErrors()
-        onSendRequested: flow.sendCode()
+        onSendRequested: flow.sendCodePressed()
     }
 
     SignInCodeStep {
@@ -204,8 +200,8 @@ ColumnLayout {
         pendingContact: flow.pendingContactLabel()
         cooldown: flow.resendCooldown
         onEdited: flow.clearErrors()
-        onResendRequested: flow.resendCode()
-        onVerifyRequested: flow.verifyCode()
+        onResendRequested: flow.resendPressed()
+        onVerifyRequested: flow.verifyPressed()
     }
 
     SignInPasswordStep {
@@ -215,6 +211,6 @@ ColumnLayout {
         revealed: flow.passwordsVisible
         onEdited: flow.clearErrors()
         onRevealToggled: flow.passwordsVisible = !flow.passwordsVisible
-        onSubmitRequested: flow.submit()
+        onSubmitRequested: flow.submitPressed()
     }
 }

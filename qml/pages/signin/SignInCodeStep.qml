@@ -27,7 +27,7 @@ ColumnLayout {
 
     SignInStepFocus {
         step: step
-        first: codeField
+        start: step.view
     }
 
     PlainText {

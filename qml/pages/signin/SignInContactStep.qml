@@ -15,6 +15,12 @@ SignInContactGroup {
 
     signal sendRequested
 
+    // Back from the code step (a resend): the link that held the keyboard has gone.
+    SignInStepFocus {
+        step: step
+        start: step.view
+    }
+
     SignInPrimaryButton {
         id: sendCodeButton
         objectName: "sendCodeButton"

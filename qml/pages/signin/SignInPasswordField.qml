@@ -10,6 +10,9 @@ SignInTextField {
     id: passwordField
 
     property bool revealed: false
+    // The toggle's name for a screen reader: where two password fields stand together, each toggle
+    // says which one it stands in.
+    property string revealName: Translations.t("show_password")
     // Holds a password whatever it shows: screen readers meet it through AccessiblePasswordField,
     // which names it by its label's words (Qt Quick 6.4 withholds a password field's name) and
     // tells it protected. Qt asks while the field is being made, before any value here is set, so
@@ -56,7 +59,7 @@ SignInTextField {
 
         // Checked while the typed password shows.
         Accessible.role: Accessible.CheckBox
-        Accessible.name: Translations.t("show_password")
+        Accessible.name: passwordField.revealName
         Accessible.checkable: true
         Accessible.checked: passwordField.revealed
         Accessible.onPressAction: passwordField.toggleRevealed()

@@ -13,7 +13,8 @@ import "../../js/signInRules.js" as SignInRules
 ColumnLayout {
     id: step
 
-    required property SignInView view
+    // Its rules on the new password are the view's (passwordLengthValid() ...), on this step's field.
+    required property SignInFlowView view
     // "password" in registration, "new_password" in reset.
     property string passwordKey: "password"
     property bool withInviteCode: false
@@ -75,7 +76,7 @@ ColumnLayout {
 
     SignInStepFocus {
         step: step
-        first: passwordField
+        start: step.view
     }
 
     SignInPasswordField {
@@ -84,7 +85,7 @@ ColumnLayout {
         view: step.view
         placeholderText: Translations.t(step.passwordKey)
         revealed: step.revealed
-        maximumLength: SignInRules.maxPasswordLength
+        maximumLength: step.view.maxPasswordLength
         validator: RegularExpressionValidator {
             regularExpression: SignInRules.passwordInputPattern
         }
@@ -103,20 +104,20 @@ ColumnLayout {
         RequirementRow {
             objectName: "lengthRule"
             view: step.view
-            met: SignInRules.passwordLengthValid(passwordField.text)
-            text: Translations.t("password_requirement_length").arg(SignInRules.minPasswordLength)
-                .arg(SignInRules.maxPasswordLength)
+            met: step.view.passwordLengthValid()
+            text: Translations.t("password_requirement_length").arg(step.view.minPasswordLength)
+                .arg(step.view.maxPasswordLength)
         }
         RequirementRow {
             objectName: "letterRule"
             view: step.view
-            met: SignInRules.passwordHasLetter(passwordField.text)
+            met: step.view.passwordHasLetter()
             text: Translations.t("password_requirement_letter")
         }
         RequirementRow {
             objectName: "numberRule"
             view: step.view
-            met: SignInRules.passwordHasNumber(passwordField.text)
+            met: step.view.passwordHasNumber()
             text: Translations.t("password_requirement_number")
         }
     }
@@ -131,8 +132,9 @@ ColumnLayout {
         objectName: "confirmPasswordField"
         view: step.view
         placeholderText: Translations.t("confirm_password")
+        revealName: Translations.t("show_confirm_password")
         revealed: step.revealed
-        maximumLength: SignInRules.maxPasswordLength
+        maximumLength: step.view.maxPasswordLength
         validator: RegularExpressionValidator {
             regularExpression: SignInRules.passwordInputPattern
         }
@@ -170,7 +172,8 @@ ColumnLayout {
         objectName: step.submitObjectName
         view: step.view
         Layout.topMargin: 10
-        ready: SignInRules.passwordReady(passwordField.text, confirmPasswordField.text)
+        // The confirmation is no rule of its own: the very same text, case and all.
+        ready: step.view.passwordMeetsRequirements() && passwordField.text === confirmPasswordField.text
         idleText: step.submitIdleText
         busyText: step.submitBusyText
         onClicked: step.submitRequested()

@@ -8,19 +8,11 @@ import appclient
 Rectangle {
     id: signInView
 
-    // The first field of what the view shows now; each view names it.
-    property Item firstControl: null
-
-    // The shell hands the keyboard over as the view shows (a link or a button of another view
-    // led here). From the keyboard it lands in the first field, ready for typing; otherwise at
-    // the view's start, where nothing shows focus and the next Tab reaches that field.
+    // The shell hands the keyboard over as the view shows (a link or a button of another view led
+    // here). It lands at the view's start, the view itself, where nothing shows focus: no field takes
+    // it by itself, and the next Tab reaches the first control of what the view shows.
     function takeKeyboardFocus(reason) {
-        const control = signInView.firstControl;
-        if ((reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason) && control && control.visible
-                && control.enabled)
-            control.forceActiveFocus(reason);
-        else
-            signInView.forceActiveFocus(reason);
+        signInView.forceActiveFocus(reason);
     }
 
     color: "transparent"
