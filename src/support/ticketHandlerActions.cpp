@@ -34,6 +34,14 @@ bool notLoggedIn(TicketHandler *handler)
     return true;
 }
 
+// The picture of an image reply as the data URL a reply carries, or "" with *error set (*error is
+// left alone on success). Reading, bounding and shrinking live in TicketImage, which the image
+// benchmark and tests drive with their own limits.
+QString prepareTicketImageContent(const QUrl &imageUrl, QString *error)
+{
+    return TicketImage::prepareContent(imageUrl, error);
+}
+
 } // namespace
 
 bool TicketHandler::fetchTicketDetail(int ticketId)
@@ -152,7 +160,7 @@ bool TicketHandler::createImageFollow(int ticketId, const QUrl &imageUrl)
 
     setUploadingImage(true);
     QString error;
-    const QString dataUrl = TicketImage::prepareContent(imageUrl, &error);
+    const QString dataUrl = prepareTicketImageContent(imageUrl, &error);
     if (dataUrl.isEmpty()) {
         setUploadingImage(false);
         emit operationFailed(error);

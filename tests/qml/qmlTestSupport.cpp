@@ -188,6 +188,29 @@ QStringList QmlTestSupport::accessibleChildNames(QObject *item) const
     return names;
 }
 
+QVariantList QmlTestSupport::accessibleTree(QObject *item) const
+{
+    QVariantList nodes;
+    QAccessibleInterface *root = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    if (!root || !root->isValid())
+        return nodes;
+    QList<QAccessibleInterface *> pending;
+    for (int i = root->childCount() - 1; i >= 0; --i)
+        pending.prepend(root->child(i));
+    // Bounded: a tree that named a node its own ancestor would otherwise never end.
+    for (int visited = 0; !pending.isEmpty() && visited < 5000; ++visited) {
+        QAccessibleInterface *node = pending.takeFirst();
+        if (!node || !node->isValid())
+            continue;
+        QVariantMap found = accessible(node->object());
+        found.insert(QStringLiteral("objectName"), node->object() ? node->object()->objectName() : QString());
+        nodes.append(found);
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.prepend(node->child(i));
+    }
+    return nodes;
+}
+
 QVariantMap QmlTestSupport::accessible(QObject *item) const
 {
     QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;

@@ -60,6 +60,9 @@ public:
     // The names of an item's children in the accessibility tree, in the order a screen reader
     // reads them.
     Q_INVOKABLE QStringList accessibleChildNames(QObject *item) const;
+    // Every node a screen reader finds below `item` (a window or an item), depth first, each as
+    // accessible() gives it, with the object name of its item under "objectName".
+    Q_INVOKABLE QVariantList accessibleTree(QObject *item) const;
     // A screen reader starts (or stops) listening, as one does when it connects: Qt Quick then
     // gives its controls the accessibility they carry only for a listener. reset() stops it.
     Q_INVOKABLE void setScreenReaderListening(bool listening);

@@ -122,6 +122,31 @@ Item {
             compare(findChild(rows()[1], "announcementTitle").text, "公告 2");
         }
 
+        // A row's fill: the hover fill while hovered or pressed, none at rest; the pointer over a
+        // row shows it.
+        function test_rowBackground_data() {
+            return [
+                { tag: "at rest", hovered: false, down: false, fill: "transparent" },
+                { tag: "hovered", hovered: true, down: false, fill: Theme.hoverBackgroundColor },
+                { tag: "pressed", hovered: false, down: true, fill: Theme.hoverBackgroundColor },
+                { tag: "both", hovered: true, down: true, fill: Theme.hoverBackgroundColor },
+                { tag: "under the pointer", pointer: true, fill: Theme.hoverBackgroundColor }
+            ];
+        }
+
+        function test_rowBackground(data) {
+            if (!data.pointer) {
+                verify(Qt.colorEqual(testCase.page.rowBackground(data.hovered, data.down), data.fill));
+                return;
+            }
+            showList(root.sample);
+            testCase.page.active = true;
+            const row = rows()[1];
+            verify(Qt.colorEqual(row.fill, "transparent"));
+            mouseMove(laidOut(row));
+            tryVerify(() => Qt.colorEqual(row.fill, data.fill));
+        }
+
         function test_refreshedListOfTheSameLengthIsShown() {
             showList(root.sample);
             testCase.page.active = true;

@@ -236,6 +236,19 @@ Item {
             }
         }
 
+        // With the keyboard on a language, everything a screen reader finds focused says what it
+        // is: the row, and no unnamed panel around the list.
+        function test_focusedNodesHaveNames_data() {
+            return [{ tag: "the current language", code: "en" }, { tag: "another one", code: "zh-Hant" }];
+        }
+
+        function test_focusedNodesHaveNames(data) {
+            testSupport.setScreenReaderListening(true);
+            row(data.code).forceActiveFocus(Qt.TabFocusReason);
+            const focused = testSupport.accessibleTree(page.Window.window).filter(node => node.focused);
+            compare(focused.map(node => node.name), [row(data.code).text]);
+        }
+
         // Up and Down go from language to language, Home and End to the first and the last; at
         // either end the keyboard stays; none of them chooses.
         function test_arrowKeysMoveBetweenRows_data() {

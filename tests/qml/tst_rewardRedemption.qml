@@ -25,6 +25,11 @@ Item {
         property var seenDuringCall: []
     }
 
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
     Connections {
         target: store
         function onCallsChanged() {
@@ -133,6 +138,42 @@ Item {
             }
             verify(page.isChineseLanguageCode("zh-Hant"));
             verify(!page.isChineseLanguageCode("en"));
+        }
+
+        // The page's terms and sizes as the points section and the sheet use them; only one month
+        // is the month card here, whatever the store calls its longer passes.
+        function test_pageMembers_data() {
+            return [
+                { tag: "month, English", call: "planDurationLabel", args: ["Month", "en"], expected: "mo" },
+                { tag: "month, Chinese", call: "planDurationLabel", args: ["Month", "zh"], expected: "\u6708" },
+                { tag: "year, Traditional Chinese", call: "planDurationLabel", args: ["  Year ", "zh-Hant"],
+                  expected: "\u5e74" },
+                { tag: "no unit", call: "planDurationLabel", args: ["", "en"], expected: "" },
+                { tag: "unknown unit", call: "planDurationLabel", args: [" Quarter", "en"], expected: "Quarter" },
+                { tag: "three months", call: "planQuantityLabel", args: [3, "Month", "en"], expected: "3 mo" },
+                { tag: "two weeks, Chinese", call: "planQuantityLabel", args: [2, "Week", "zh"], expected: "2\u5468" },
+                { tag: "one day", call: "planQuantityLabel", args: [1, "Day", "en"], expected: "1 day" },
+                { tag: "one month is the month card", call: "planOptionTitle", args: [1, "Month", "en"],
+                  expected: "Monthly Pass" },
+                { tag: "three months are no pass", call: "planOptionTitle", args: [3, "Month", "en"], expected: "3 mo" },
+                { tag: "twelve months, Chinese", call: "planOptionTitle", args: [12, "Month", "zh"],
+                  expected: "12\u6708" },
+                { tag: "row radius", member: "rowRadius", expected: Theme.menuItemRadius },
+                { tag: "row height", member: "rowHeight", expected: 56 },
+                { tag: "control height", member: "controlHeight", expected: 48 },
+                { tag: "section spacing", member: "sectionSpacing", expected: 16 },
+                { tag: "section title size", member: "sectionTitleSize", expected: Theme.emphasisFontSize },
+                { tag: "body size", member: "bodySize", expected: Theme.bodyFontSize },
+                { tag: "meta size", member: "metaSize", expected: Theme.metaFontSize },
+                { tag: "the option is the chosen one", item: "optionButton", member: "optionSelected", expected: true },
+                { tag: "its dot shows", item: "optionDot", member: "visible", expected: true }
+            ];
+        }
+
+        function test_pageMembers(data) {
+            createPage();
+            const owner = data.item ? child(data.item) : page;
+            compare(data.call ? owner[data.call].apply(owner, data.args) : owner[data.member], data.expected);
         }
 
         function test_pointCosts_data() {
@@ -467,19 +508,33 @@ Item {
             compareAccessible(data.sheet ? drawer.contentItem.parent : child(data.item), data);
         }
 
-        // Return on Redeem opens the sheet, whose Redeem takes the keyboard with its ring showing;
-        // Escape gives the keyboard back.
-        function test_keyboardOpensTheSheet() {
+        // Return on Redeem opens the sheet at its start: the sheet holds the keyboard, so a second
+        // Return or Space spends nothing; the next Tab reaches the sheet's Redeem with its ring,
+        // whose Return then submits; Escape gives the keyboard back to the page's Redeem.
+        function test_keyboardOpensTheSheetAtItsStart_data() {
+            return [{ tag: "Return", key: Qt.Key_Return }, { tag: "Space", key: Qt.Key_Space }];
+        }
+
+        function test_keyboardOpensTheSheetAtItsStart(data) {
             setUpAccount(30, monthlyPlan);
             createPage();
+            const submitSpy = createTemporaryObject(spyComponent, root, { target: drawer,
+                                                                          signalName: "submitRequested" });
             const redeem = child("redeemButton");
             verify(tabTo(redeem), "Tab reaches Redeem");
-            keyClick(Qt.Key_Return);
+            keyClick(data.key);
             tryCompare(drawer, "opened", true);
             const sheetRedeem = findChild(drawer.contentItem, "checkoutSubmitButton");
-            tryCompare(sheetRedeem, "activeFocus", true);
-            verify(sheetRedeem.visualFocus, "the keyboard's ring shows");
-            verify(findChild(sheetRedeem, "focusRing").visible);
+            verify(drawer.activeFocus, "the sheet holds the keyboard");
+            verify(!sheetRedeem.activeFocus, "its Redeem does not");
+            keyClick(data.key);
+            compare(submitSpy.count, 0, "a second key spends nothing");
+            compare(store.calls.filter(call => call.startsWith("createBalanceOrder")).length, 0);
+            keyClick(Qt.Key_Tab);
+            verify(sheetRedeem.activeFocus, "the next Tab reaches the sheet's Redeem");
+            verify(ringShown(sheetRedeem), "the keyboard's ring shows");
+            keyClick(data.key);
+            compare(submitSpy.count, 1, "pressed from the keyboard, it submits");
             keyClick(Qt.Key_Escape);
             tryCompare(drawer, "visible", false);
             tryCompare(redeem, "activeFocus", true);

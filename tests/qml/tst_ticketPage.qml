@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import appclient
 
@@ -11,6 +12,14 @@ Item {
 
     TextMetrics {
         id: metrics
+    }
+
+    // Something to Tab from into the page.
+    Component {
+        id: buttonComponent
+        Button {
+            text: "Before"
+        }
     }
 
     TicketPageTestCase {
@@ -260,14 +269,57 @@ Item {
         }
     
 
+        // ---- The page's own members ----
+
+        // The sizes, colours and status presentation the page and its parts draw with.
+        function test_pageMembers_data() {
+            return [
+                { tag: "row radius", member: "rowRadius", expected: Theme.menuItemRadius },
+                { tag: "row height", member: "rowHeight", expected: 64 },
+                { tag: "control height", member: "controlHeight", expected: 44 },
+                { tag: "title size", member: "titleFontSize", expected: Theme.emphasisFontSize },
+                { tag: "body size", member: "bodyFontSize", expected: Theme.bodyFontSize },
+                { tag: "meta size", member: "metaFontSize", expected: Theme.metaFontSize },
+                { tag: "hero size", member: "heroFontSize", expected: 19 },
+                { tag: "open colour", member: "statusActiveColor", color: Theme.accentColor },
+                { tag: "closed colour", member: "statusClosedColor", color: Theme.subtleTextColor },
+                { tag: "status 1 reads pending", call: "statusText", args: [1], expected: "Pending" },
+                { tag: "status 2 reads pending", call: "statusText", args: [2], expected: "Pending" },
+                { tag: "status 4 reads closed", call: "statusText", args: [4], expected: "Closed" },
+                { tag: "another status reads loading", call: "statusText", args: [3], expected: "Loading..." },
+                { tag: "a missing status reads loading", call: "statusText", args: [undefined], expected: "Loading..." },
+                { tag: "status 2 in the open colour", call: "statusColor", args: [2], color: Theme.accentColor },
+                { tag: "status 4 in the closed colour", call: "statusColor", args: [4], color: Theme.subtleTextColor },
+                { tag: "another status muted", call: "statusColor", args: [0], color: Theme.mutedTextColor },
+                { tag: "current row", call: "rowBackground", args: [true, true, true], color: Theme.activeBackgroundColor },
+                { tag: "hovered row", call: "rowBackground", args: [false, true, false], color: Theme.hoverBackgroundColor },
+                { tag: "pressed row", call: "rowBackground", args: [false, false, true], color: Theme.hoverBackgroundColor },
+                { tag: "resting row", call: "rowBackground", args: [false, false, false],
+                  color: Theme.hoverBackgroundTransparentColor },
+                { tag: "pending tab asks for no status", call: "backendTicketStatus", args: [], expected: -1 },
+                { tag: "closed tab asks for status 4", filter: 4, call: "backendTicketStatus", args: [], expected: 4 }
+            ];
+        }
+
+        function test_pageMembers(data) {
+            const page = testCase.page;
+            if (data.filter !== undefined)
+                page.statusFilter = data.filter;
+            const value = data.call ? page[data.call].apply(page, data.args) : page[data.member];
+            if (data.color !== undefined)
+                verify(Qt.colorEqual(value, data.color), String(value) + " is " + String(data.color));
+            else
+                compare(value, data.expected);
+        }
+
         // ---- As a screen reader and the keyboard meet the lists and the form ----
 
         function test_accessible_data() {
             const t = Translations.t;
             return [
                 { tag: "tab shown", item: "activeTabButton", role: Accessible.PageTab, checked: true, focusable: true },
-                { tag: "other tab", item: "closedTabButton", role: Accessible.PageTab, name: t("status_closed"),
-                  checked: false, focusable: true },
+                { tag: "other tab: reached by the arrows, not by Tab", item: "closedTabButton",
+                  role: Accessible.PageTab, name: t("status_closed"), checked: false, focusable: false },
                 { tag: "new ticket", item: "createTicketButton", role: Accessible.Button, name: t("create_ticket") },
                 { tag: "a ticket: subject, number, status", row: 0, role: Accessible.Button,
                   name: "Japan routes slow, #4102, Pending", focusable: true, childCount: 0 },
@@ -310,13 +362,32 @@ Item {
             compareAccessible(target, data);
         }
 
-        // Tab walks the tabs, the new-ticket button and the tickets; Return opens a ticket.
+        // With the keyboard in the form, everything a screen reader finds focused says what it
+        // is: the form, the field, and no unnamed panel beside the field.
+        function test_focusedNodesHaveNames_data() {
+            return [
+                { tag: "title field", field: "subjectInput", names: ["create_ticket", "ticket_subject"] },
+                { tag: "content field", field: "contentInput", names: ["create_ticket", "ticket_content"] }
+            ];
+        }
+
+        function test_focusedNodesHaveNames(data) {
+            ticket.setResult("hasFetchedTickets(-1,1,50)", true);
+            testCase.page.active = true;
+            testSupport.setScreenReaderListening(true);
+            clickOn(findChild(testCase.page, "createTicketButton"));
+            tryCompare(dialog(), "opened", true);
+            inDialog(data.field).forceActiveFocus(Qt.TabFocusReason);
+            const focused = testSupport.accessibleTree(testCase.page.Window.window).filter(node => node.focused);
+            compare(focused.map(node => node.name), data.names.map(key => Translations.t(key)));
+        }
+
+        // Tab walks the tab shown, the new-ticket button and the tickets; Return opens a ticket.
         function test_keyboardOpensATicket() {
             ticket.setResult("hasFetchedTickets(-1,1,50)", true);
             showList(testCase.sampleTickets);
             testCase.page.active = true;
-            compare(tabOrder(findChild(testCase.page, "activeTabButton"), 3),
-                    ["closedTabButton", "createTicketButton", "ticketRow"]);
+            compare(tabOrder(findChild(testCase.page, "activeTabButton"), 2), ["createTicketButton", "ticketRow"]);
             ticket.clearCalls();
             keyClick(Qt.Key_Return);
             compare(ticket.calls, ["fetchTicketDetail(4102)"]);
@@ -351,6 +422,78 @@ Item {
             keyClick(Qt.Key_Return);
             tryCompare(dialog(), "opened", false);
             compare(ticket.calls[0], "createTicket(\"Drops\",\"Hourly\")");
+        }
+
+        // The tabs are one Tab stop, as the languages are: Tab lands on the tab shown, whichever it
+        // is, and the next Tab leaves them; Shift+Tab comes back to it and leaves them backwards.
+        function test_tabLandsOnTheTabShown_data() {
+            return [
+                { tag: "pending shown", filter: -2, shown: "activeTabButton" },
+                { tag: "closed shown", filter: 4, shown: "closedTabButton" }
+            ];
+        }
+
+        function test_tabLandsOnTheTabShown(data) {
+            ticket.setResult("hasFetchedTickets", true);
+            testCase.page.statusFilter = data.filter;
+            testCase.page.active = true;
+            const before = createTemporaryObject(buttonComponent, root, { objectName: "beforeList" });
+            const shown = findChild(testCase.page, data.shown);
+            const create = findChild(testCase.page, "createTicketButton");
+            before.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Tab);
+            compare(testCase.page.Window.activeFocusItem, shown, "Tab lands on the tab shown");
+            verify(ringShown(shown));
+            keyClick(Qt.Key_Tab);
+            compare(testCase.page.Window.activeFocusItem, create, "and the next Tab leaves the tabs");
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            compare(testCase.page.Window.activeFocusItem, shown, "Shift+Tab comes back to it");
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            compare(testCase.page.Window.activeFocusItem, before, "and leaves the tabs backwards");
+        }
+
+        // The keyboard stays on the tab chosen by Space or Return while its list is applied or
+        // loaded, whether or not the handler held it: never on nothing, never on a ticket row.
+        function test_chosenTabKeepsTheKeyboard_data() {
+            return [
+                { tag: "closed, loaded later", from: "activeTabButton", key: Qt.Key_Right, choose: Qt.Key_Space,
+                  to: "closedTabButton", filter: 4, cached: false },
+                { tag: "closed, held", from: "activeTabButton", key: Qt.Key_End, choose: Qt.Key_Return,
+                  to: "closedTabButton", filter: 4, cached: true },
+                { tag: "pending, loaded later", start: 4, from: "closedTabButton", key: Qt.Key_Left,
+                  choose: Qt.Key_Space, to: "activeTabButton", filter: -2, cached: false }
+            ];
+        }
+
+        function test_chosenTabKeepsTheKeyboard(data) {
+            const startFilter = data.start || -2;
+            ticket.setResult("hasFetchedTickets(" + (startFilter === 4 ? 4 : -1) + ",1,50)", true);
+            ticket.setResult("hasFetchedTickets(" + (data.filter === 4 ? 4 : -1) + ",1,50)", data.cached);
+            testCase.page.statusFilter = startFilter;
+            showList(testCase.sampleTickets);
+            testCase.page.active = true;
+            laidOut(testCase.page);
+            const chosen = findChild(testCase.page, data.to);
+            verify(tabTo(findChild(testCase.page, data.from)), "Tab reaches the tab shown");
+            keyClick(data.key);
+            compare(testCase.page.Window.activeFocusItem, chosen);
+            keyClick(data.choose);
+            compare(testCase.page.statusFilter, data.filter);
+            compare(testCase.page.Window.activeFocusItem, chosen, "at once");
+            if (!data.cached)
+                tryVerify(() => ticket.calls.indexOf("ensureTickets(1,50," + (data.filter === 4 ? 4 : -1) + ")") >= 0,
+                          2000, "the list is asked for");
+            // The tab's list arrives.
+            showList(data.filter === 4 ? [testCase.sampleTickets[2]]
+                                       : testCase.sampleTickets.filter(t => t.status !== 4));
+            ticket.ticketsChanged();
+            laidOut(testCase.page);
+            verify(rows().length > 0);
+            compare(testCase.page.Window.activeFocusItem, chosen, "once its list is shown");
+            verify(ringShown(chosen), "its ring shows");
+            keyClick(Qt.Key_Tab);
+            compare(testCase.page.Window.activeFocusItem, findChild(testCase.page, "createTicketButton"),
+                    "Tab goes on from it");
         }
 
         // Left and Right go from tab to tab, Home and End to the first and the last, without showing

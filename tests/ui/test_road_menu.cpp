@@ -248,6 +248,25 @@ private slots:
         const double expiryBefore = plans->getSubscription(0).value(QStringLiteral("expire_time")).toDouble();
         m_road.backend().clearRequests();
 
+        // From the keyboard the sheet opens at its start: the sheet holds the keyboard, so a second
+        // Return spends nothing; the next Tab reaches its Redeem; Escape closes it, back on Redeem.
+        QVERIFY(windowIdle());
+        QVERIFY(m_road.activate());
+        QVERIFY(m_road.tabTo(QStringLiteral("redeemButton")));
+        m_road.press(Qt::Key_Return);
+        QVERIFY(InterfaceRoad::waitFor([this] { return drawer()->property("opened").toBool(); }));
+        QVERIFY2(m_road.focusedName() != QLatin1String("checkoutSubmitButton"),
+                 "the sheet's Redeem holds the keyboard");
+        m_road.press(Qt::Key_Return);
+        QCOMPARE(m_road.backend().requestsTo(QStringLiteral("/v1/public/order/renewal")).size(), 0);
+        QVERIFY(drawer()->property("opened").toBool());
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("checkoutSubmitButton"));
+        m_road.press(Qt::Key_Escape);
+        QVERIFY(InterfaceRoad::waitFor([this] { return !drawer()->property("visible").toBool(); }));
+        QVERIFY(
+            InterfaceRoad::waitFor([this] { return m_road.focusedName() == QLatin1String("redeemButton"); }));
+
         QVERIFY(press(QStringLiteral("redeemButton")));
         QVERIFY(InterfaceRoad::waitFor([this] { return drawer()->property("opened").toBool(); }));
         QVERIFY(press(QStringLiteral("checkoutSubmitButton")));

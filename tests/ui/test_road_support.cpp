@@ -321,6 +321,50 @@ private slots:
         QVERIFY(InterfaceRoad::waitFor([drawer] { return !drawer->property("visible").toBool(); }));
     }
 
+    // The tabs by keys: Tab reaches the tab shown, Right the other one, Space shows it. The
+    // keyboard stays on the chosen tab while its list is asked for and once it is shown, never on
+    // nothing and never on a ticket row; the next Tab goes on to the new-ticket button. Back on the
+    // tab of the open tickets, whose list is held, the same.
+    void chosenTabKeepsTheKeyboard()
+    {
+        QVERIFY(m_road.activate());
+        QVERIFY(m_road.tabTo(QStringLiteral("activeTabButton")));
+        TicketHandler *handler = TicketHandler::getInstance();
+        struct Choice
+        {
+            Qt::Key key;
+            const char *tab;
+            int filter;
+            const char *shownTicket;
+        };
+        const Choice choices[]
+            = { { Qt::Key_Right, "closedTabButton", 4, "Invoice for the March renewal" },
+                { Qt::Key_Left, "activeTabButton", -2, "Japan routes slow in the evening" } };
+        for (const Choice &choice : choices) {
+            const QString tab = QString::fromLatin1(choice.tab);
+            m_road.press(choice.key);
+            QCOMPARE(m_road.focusedName(), tab);
+            // Every item the keyboard passes through from here on, however briefly.
+            QStringList passed;
+            QQuickWindow *window = m_road.window();
+            const QMetaObject::Connection watch
+                = connect(window, &QQuickWindow::activeFocusItemChanged, this, [&passed, window] {
+                      QQuickItem *item = window->activeFocusItem();
+                      passed.append(item ? item->objectName() : QStringLiteral("(nothing)"));
+                  });
+            m_road.press(Qt::Key_Space);
+            QCOMPARE(ticketPage()->property("statusFilter").toInt(), choice.filter);
+            const QString subject = QString::fromLatin1(choice.shownTicket);
+            QVERIFY(InterfaceRoad::waitFor([&] { return !handler->isLoading() && ticketRowOf(subject); }));
+            disconnect(watch);
+            QVERIFY2(passed.isEmpty(),
+                     qPrintable(QStringLiteral("the keyboard went to ") + passed.join(", ")));
+            QCOMPARE(m_road.focusedName(), tab);
+        }
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("createTicketButton"));
+    }
+
     void replyWithTextAndImage()
     {
         // A collection while the page lives must leave its sheet's state alone.

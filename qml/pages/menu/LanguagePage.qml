@@ -33,7 +33,7 @@ Item {
 
     // Up, Down, Home and End go from language to language; Tab enters and leaves the list at the
     // current one.
-    RowKeys {
+    ChoiceGroupKeys {
         id: languageKeys
         repeater: languageRepeater
     }
@@ -44,6 +44,9 @@ Item {
         anchors.fill: parent
         clip: true
         contentWidth: availableWidth
+        // Only a frame around the rows: it holds the keyboard while a row does, and a screen reader
+        // would hear an unnamed panel there. The rows and the bar say it all.
+        Accessible.ignored: true
         // Nothing scrolls sideways; the bar that scrolls the list is named by the page.
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         ScrollBar.vertical: ScrollBar {
@@ -75,9 +78,7 @@ Item {
                     objectName: "languageOption_" + languageOption.option.code
                     Layout.fillWidth: true
                     Layout.preferredHeight: languagePage.rowHeight
-                    // As in any group of radio buttons, Tab stops at the checked one alone; the
-                    // arrows go to the others.
-                    focusPolicy: languageOption.selected ? Qt.StrongFocus : Qt.ClickFocus
+                    focusPolicy: languageKeys.tabStop(languageOption.selected)
                     hoverEnabled: true
                     leftPadding: 16
                     rightPadding: 16

@@ -42,8 +42,12 @@ Item {
         }]
 
     readonly property int sectionSpacing: 16
+    readonly property int rowRadius: Theme.menuItemRadius
     readonly property int rowHeight: 56
     readonly property int controlHeight: 48
+    readonly property int sectionTitleSize: Theme.emphasisFontSize
+    readonly property int bodySize: Theme.bodyFontSize
+    readonly property int metaSize: Theme.metaFontSize
 
     signal loginRequested
     // The shell switches to the store on it.
@@ -96,7 +100,18 @@ Item {
         return StoreFormat.isChineseLanguageCode(language, Translations.currentLanguage);
     }
 
+    function planDurationLabel(rawUnitTime, language) {
+        return StoreFormat.planDurationLabel(rawUnitTime, rewardPage.isChineseLanguageCode(language));
+    }
+
+    function planQuantityLabel(quantity, rawUnitTime, language) {
+        return StoreFormat.planQuantityLabel(quantity, rawUnitTime, rewardPage.isChineseLanguageCode(language));
+    }
+
+    // One month is the month card; the store's names of longer passes are not the page's.
     function planOptionTitle(quantity, rawUnitTime, language) {
+        if (quantity !== 1)
+            return rewardPage.planQuantityLabel(quantity, rawUnitTime, language);
         return StoreFormat.planOptionTitle(quantity, rawUnitTime, rewardPage.isChineseLanguageCode(language),
                                            key => Translations.t(key));
     }

@@ -68,6 +68,8 @@ ColumnLayout {
                 id: optionButton
 
                 required property var modelData
+                // The one option on offer is always the chosen one.
+                readonly property bool optionSelected: true
 
                 objectName: "optionButton"
                 width: optionList.width
@@ -94,7 +96,9 @@ ColumnLayout {
                         border.color: Theme.accentColor
 
                         Rectangle {
+                            objectName: "optionDot"
                             anchors.centerIn: parent
+                            visible: optionButton.optionSelected
                             width: 10
                             height: 10
                             radius: 5

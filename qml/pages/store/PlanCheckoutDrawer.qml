@@ -125,10 +125,10 @@ Drawer {
         title: root.planTitle
     }
 
+    // A redemption opens at its start like a purchase: the sheet holds the keyboard, so a second
+    // Return does not spend the points, and the next Tab reaches its first control.
     FocusReturn {
         popup: root
-        // A redemption has one thing to do: the keyboard starts on it, its ring in sight.
-        initialFocus: root.pointsMode ? submitButton : null
     }
 
     background: Item {

@@ -34,6 +34,10 @@ Item {
         return Support.announcementTitle(item, index, Translations.t("announcement"));
     }
 
+    function rowBackground(isHovered, isDown) {
+        return RowFill.color(false, isHovered, isDown);
+    }
+
     // The map of row `index`, read again on every list change: a refreshed list of the same
     // length must not keep showing the old titles.
     function pageAnnouncement(index, revision) {
@@ -190,6 +194,7 @@ Item {
                             height: root.rowHeight
                             count: announcement.pageAnnouncementCount
                             cornerRadius: root.cardRadius
+                            fill: root.rowBackground(hovered, pressed)
                             item: root.pageAnnouncement(index, internal.revision)
                             title: root.announcementTitle(item, index)
                             onSelected: item => root.announcementSelected(item)

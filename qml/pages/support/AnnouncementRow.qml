@@ -18,7 +18,10 @@ Item {
 
     readonly property bool isFirst: index === 0
     readonly property bool isLast: index === count - 1
-    readonly property color fill: RowFill.color(false, rowArea.containsMouse, rowArea.pressed)
+    readonly property bool hovered: rowArea.containsMouse
+    readonly property bool pressed: rowArea.pressed
+    // The page decides the fill from the two.
+    property color fill: RowFill.color(false, hovered, pressed)
 
     activeFocusOnTab: true
     Accessible.role: Accessible.Button

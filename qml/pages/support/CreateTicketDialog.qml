@@ -148,9 +148,13 @@ Dialog {
 
             ScrollView {
                 id: contentScroll
+                objectName: "contentScroll"
                 anchors.fill: parent
                 anchors.margins: 4
                 clip: true
+                // Only a frame around the field: it holds the keyboard while the field does, and a
+                // screen reader would hear an unnamed panel there. The field and its bar say it all.
+                Accessible.ignored: true
                 // The text wraps: nothing scrolls sideways; the bar is named by the field it scrolls.
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                 ScrollBar.vertical: ScrollBar {

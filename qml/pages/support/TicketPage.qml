@@ -21,9 +21,17 @@ Item {
     property int statusFilter: -2
     readonly property var visibleTickets: Support.visibleTickets(root.ticketMaps(ticket.ticketCount), root.statusFilter)
 
+    // The page's sizes, colours and status presentation, which its parts share through `look`.
     readonly property TicketLook look: TicketLook {}
+    readonly property int rowRadius: look.rowRadius
+    readonly property int rowHeight: look.rowHeight
     readonly property int controlHeight: look.controlHeight
+    readonly property int titleFontSize: look.titleFontSize
     readonly property int bodyFontSize: look.bodyFontSize
+    readonly property int metaFontSize: look.metaFontSize
+    readonly property int heroFontSize: look.heroFontSize
+    readonly property color statusActiveColor: look.statusActiveColor
+    readonly property color statusClosedColor: look.statusClosedColor
     property real ticketHeaderHeight: controlHeight + 13
 
     // A method call carries no change signal: this is evaluated when the page is made and on every
@@ -42,6 +50,18 @@ Item {
         for (let i = 0; i < count; ++i)
             maps.push(ticket.getTicket(i));
         return maps;
+    }
+
+    function statusText(status) {
+        return root.look.statusText(status);
+    }
+
+    function statusColor(status) {
+        return root.look.statusColor(status);
+    }
+
+    function rowBackground(isActive, isHovered, isDown) {
+        return root.look.rowBackground(isActive, isHovered, isDown);
     }
 
     function backendTicketStatus() {
@@ -129,9 +149,27 @@ Item {
             root.ensureTicketsLoaded();
     }
 
+    onVisibleTicketsChanged: root.syncRowSlots()
+
     Component.onCompleted: {
+        root.syncRowSlots();
         if (root.active)
             root.ensureTicketsLoaded();
+    }
+
+    // One slot per visible ticket; each row reads its ticket from visibleTickets by its index.
+    function syncRowSlots() {
+        const wanted = root.visibleTickets.length;
+        if (rowSlots.count > wanted)
+            rowSlots.remove(wanted, rowSlots.count - wanted);
+        while (rowSlots.count < wanted)
+            rowSlots.append({ slot: rowSlots.count });
+        // The rows stand at once, as those of a replaced model would.
+        ticketList.forceLayout();
+    }
+
+    ListModel {
+        id: rowSlots
     }
 
     QtObject {
@@ -196,10 +234,14 @@ Item {
         clip: true
         spacing: 4
         boundsBehavior: Flickable.DragOverBounds
-        model: root.visibleTickets.length
+        model: rowSlots
         // Up, Down, Home and End go from the row that holds the keyboard (ticketKeys), not from
         // the list's current item.
         keyNavigationEnabled: false
+        // No current row: a current row takes the keyboard from the tab that asked for its list.
+        // A model replaced as a whole would make its first row current again, so the rows are
+        // grown and shrunk one by one (rowSlots).
+        currentIndex: -1
 
         // The header, rows and footer reach the page by id: a Bound file would say so, but Qt 6.4
         // creates neither the header nor the footer of a ListView in a Bound file.

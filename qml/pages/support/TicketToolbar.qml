@@ -18,9 +18,9 @@ Item {
 
     implicitHeight: ticketToolbar.implicitHeight + 13
 
-    // Left and Right go from tab to tab, Home and End to the first and the last; Space or Return
-    // shows the tab reached.
-    RowKeys {
+    // The tabs are one Tab stop, on the tab shown; Left and Right go from tab to tab, Home and End
+    // to the first and the last; Space or Return shows the tab reached.
+    ChoiceGroupKeys {
         id: tabKeys
         repeater: tabRepeater
         across: true
@@ -54,6 +54,7 @@ Item {
                 rightPadding: 14
                 padding: 0
                 hoverEnabled: true
+                focusPolicy: tabKeys.tabStop(tab.isCurrent)
                 text: Translations.t(modelData.key)
                 checkable: false
                 checked: isCurrent
