@@ -32,13 +32,13 @@ Window {
                                                                          desktopMaximumHeight)
     readonly property int desktopMinWidth: Math.min(desktopMinimumWidth, desktopMaxWidth)
     readonly property int desktopMinHeight: Math.min(desktopMinimumHeight, desktopMaxHeight)
-    readonly property int desktopWidth: WindowSize.fittedWindowSize(desktopPreferredWidth, desktopMinWidth,
+    readonly property int desktopWidth: mainWindow.fittedWindowSize(desktopPreferredWidth, desktopMinWidth,
                                                                     desktopMaxWidth)
-    readonly property int desktopHeight: WindowSize.fittedWindowSize(desktopPreferredHeight, desktopMinHeight,
+    readonly property int desktopHeight: mainWindow.fittedWindowSize(desktopPreferredHeight, desktopMinHeight,
                                                                      desktopMaxHeight)
-    readonly property int savedDesktopWidth: WindowSize.sanitizedWindowSize(windowSettings.width, desktopWidth,
+    readonly property int savedDesktopWidth: mainWindow.sanitizedWindowSize(windowSettings.width, desktopWidth,
                                                                             desktopMinWidth, desktopMaxWidth)
-    readonly property int savedDesktopHeight: WindowSize.sanitizedWindowSize(windowSettings.height, desktopHeight,
+    readonly property int savedDesktopHeight: mainWindow.sanitizedWindowSize(windowSettings.height, desktopHeight,
                                                                              desktopMinHeight, desktopMaxHeight)
 
     // Start-up state. The two request flags only ever go from false to true.
@@ -123,6 +123,17 @@ Window {
     function scheduleWindowSizeSave() {
         if (mainWindow.windowSizeInitialized)
             windowSizeSaveTimer.restart();
+    }
+
+    // The larger of `minimum` and the smaller of `preferred` and `maximum`: the minimum wins when
+    // the limits cross.
+    function fittedWindowSize(preferred, minimum, maximum) {
+        return WindowSize.fittedWindowSize(preferred, minimum, maximum);
+    }
+
+    // A saved size as a whole number within [minimum, maximum]; `fallback` for anything else.
+    function sanitizedWindowSize(value, fallback, minimum, maximum) {
+        return WindowSize.sanitizedWindowSize(value, fallback, minimum, maximum);
     }
 
     function saveWindowSize() {

@@ -20,7 +20,10 @@ QtObject {
     // True once the user chose a language, or a stored choice counts as one.
     property bool hasLanguagePreference: false
 
-    // The INI settings file. Without it (no appInfo) the choice falls back to the default store.
+    // The INI settings file, as a URL and as the path the settings element takes. Without it (no
+    // appInfo) the choice falls back to the default store.
+    readonly property url settingsFileLocation: typeof appInfo !== "undefined" && appInfo && appInfo.settingsFileUrl
+                                                ? appInfo.settingsFileUrl : ""
     readonly property string settingsFilePath: typeof appInfo !== "undefined" && appInfo && appInfo.settingsFilePath
                                                ? String(appInfo.settingsFilePath) : ""
     readonly property Settings languageSettings: Settings {
@@ -43,6 +46,7 @@ QtObject {
         // Until initialisation is done a language change is never stored.
         property bool languageInitialized: false
     }
+    readonly property bool _languageInitialized: internal.languageInitialized
 
     function t(key) {
         return Language.lookup(root, root.currentLanguage, key);

@@ -19,19 +19,10 @@ QtObject {
     property Item previous: null
     property bool keyboardFocus: false
 
-    // Focus that came from the keyboard (focusOrigin); without it (a Quick test), as the kind of
-    // item tells: a control by its visual focus, a text field by its reason, a plain Tab stop by
-    // taking the focus at all (a click gives it none).
+    // `item` holds the keyboard's focus, and the keyboard gave it (focusOrigin: a click, or a
+    // hand-off that follows one, does not).
     function keyboardFocused(item) {
-        if (!item || !item.activeFocus)
-            return false;
-        if (typeof focusOrigin !== "undefined" && focusOrigin)
-            return focusOrigin.keyboard;
-        if (item.visualFocus !== undefined)
-            return item.visualFocus === true;
-        if (item.focusReason !== undefined)
-            return item.focusReason === Qt.TabFocusReason || item.focusReason === Qt.BacktabFocusReason;
-        return item.activeFocusOnTab === true && item.activeFocus === true;
+        return !!item && item.activeFocus && focusOrigin.keyboard;
     }
 
     function isInside(item, ancestor) {

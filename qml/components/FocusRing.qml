@@ -22,9 +22,8 @@ Item {
     readonly property color innerColor: Theme.darkMode ? "#0b1322" : "white"
     readonly property int bandWidth: 2
     // Whatever the reason the program handed the focus over with, and also when the window gets
-    // its activation back. Without the published object (an engine of its own), any focus shows.
-    readonly property bool shown: !!control && control.enabled && control.activeFocus
-                                  && (typeof focusOrigin === "undefined" || !focusOrigin || focusOrigin.keyboard)
+    // its activation back.
+    readonly property bool shown: !!control && control.enabled && control.activeFocus && focusOrigin.keyboard
 
     objectName: "focusRing"
     anchors.fill: parent

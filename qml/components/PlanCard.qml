@@ -26,25 +26,47 @@ Rectangle {
     // The parts' object names start with it (<namePrefix>ExpiryText, <namePrefix>UsageRow, ...);
     // without one they are the parts' bare names (expiryText, usageRow, ...).
     property string namePrefix: ""
+    // Names the user gives some parts instead, by part ("SummaryColumn", "HeaderRow", "TierRow").
+    property var partNames: ({})
     property string resetTrafficNamePrefix: root.partName("ResetTraffic")
     property bool resetTrafficContentCentred: true
+
+    // What the card shows of the plan: each from `figures`, unless its user works it out itself
+    // (the side menu, through its own figure functions over the same rules).
+    property bool hasUsageData: root.figures.hasUsageData
+    // "" when the plan does not expire.
+    property string expiryDateTime: root.figures.expiry
+    // Used of total, as "1.5 GB / 100 GB".
+    property string usageValueText: [root.figures.used, root.figures.total].map(
+                                        bytes => PlanFigures.formatTrafficBytes(bytes, true)).join(" / ")
+    property real usageRatio: root.figures.ratio
+    property color progressColor: PlanFigures.trafficProgressColor(root.usageRatio, Theme.accentColor)
+    property color trackColor: PlanFigures.trafficTrackColor(Theme.darkMode, Theme.activeBackgroundColor)
+    property string remainingPercentText: root.figures.remainingPercentText
+    // The days to the next reset as a sentence; "" without a reset date.
+    property string resetDaysLine: root.figures.resetDaysText !== ""
+                                   ? Translations.t("next_reset_days_value").arg(root.figures.resetDaysText) : ""
+    readonly property bool hasPlan: !root.placeholder
 
     // The card without a plan was pressed, by a tap or a screen reader.
     signal activated
     signal resetTrafficClicked
 
     function partName(part) {
+        const named = root.partNames[part];
+        if (named)
+            return named;
         return root.namePrefix !== "" ? root.namePrefix + part : part.charAt(0).toLowerCase() + part.slice(1);
     }
 
     QtObject {
         id: internal
 
-        readonly property bool usage: !root.placeholder && root.figures.hasUsageData
+        readonly property bool usage: !root.placeholder && root.hasUsageData
         // The usage row's texts, the track and the share left: the plan's, or their placeholders.
         readonly property bool figuresShown: root.placeholder || internal.usage
         readonly property bool tierShown: root.placeholder || root.tierKey !== ""
-        readonly property string resetDays: root.placeholder ? "" : root.figures.resetDaysText
+        readonly property string resetDays: root.placeholder ? "" : root.resetDaysLine
     }
 
     implicitHeight: Math.max(column.implicitHeight + 28, root.minimumHeight)
@@ -105,10 +127,14 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 12
 
+            readonly property string tierKey: root.tierKey
+            readonly property string expiryDateTime: root.expiryDateTime
+
             TierPill {
                 id: tierPill
                 objectName: root.partName("TierPill")
                 namePrefix: root.partName("Tier")
+                rowName: root.partName("TierRow")
                 visible: internal.tierShown
                 text: Translations.t(root.placeholder ? "no_plan" : PlanFigures.tierNameKey(root.tierKey))
                 crowned: !root.placeholder && root.tierKey !== "free"
@@ -122,7 +148,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignVCenter
                 text: Translations.t("expires") + " "
                       + (root.placeholder ? PlanFigures.unknownFigure
-                         : root.figures.expiry !== "" ? root.figures.expiry
+                         : root.expiryDateTime !== "" ? root.expiryDateTime
                          : Translations.t("subscription_no_expiry_limit"))
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
@@ -159,8 +185,7 @@ Rectangle {
                 Layout.minimumWidth: 0
                 Layout.alignment: Qt.AlignVCenter
                 visible: internal.figuresShown
-                text: internal.usage ? [root.figures.used, root.figures.total].map(
-                                           bytes => PlanFigures.formatTrafficBytes(bytes, true)).join(" / ")
+                text: internal.usage ? root.usageValueText
                                      : PlanFigures.unknownFigure + " / " + PlanFigures.unknownFigure
                 textFormat: Text.PlainText
                 color: Theme.accentColor
@@ -192,7 +217,7 @@ Rectangle {
             Layout.preferredHeight: 6
             visible: internal.figuresShown
             radius: height / 2
-            color: PlanFigures.trafficTrackColor(Theme.darkMode, Theme.activeBackgroundColor)
+            color: root.trackColor
             clip: true
 
             Rectangle {
@@ -200,10 +225,10 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
-                width: internal.usage ? trafficTrack.width * root.figures.ratio : 0
+                width: internal.usage ? trafficTrack.width * root.usageRatio : 0
                 visible: width > 0
                 radius: trafficTrack.radius
-                color: PlanFigures.trafficProgressColor(root.figures.ratio, Theme.accentColor)
+                color: root.progressColor
 
                 Behavior on color {
                     ColorAnimation {
@@ -226,7 +251,7 @@ Rectangle {
                 Layout.minimumWidth: 0
                 visible: internal.figuresShown
                 text: Translations.t("traffic_remaining_percent").arg(
-                          internal.usage ? root.figures.remainingPercentText : PlanFigures.unknownFigure)
+                          internal.usage ? root.remainingPercentText : PlanFigures.unknownFigure)
                 textFormat: Text.PlainText
                 color: Theme.mutedTextColor
                 font.pixelSize: Theme.metaFontSize
@@ -243,7 +268,7 @@ Rectangle {
                 objectName: root.partName("ResetDaysText")
                 Layout.minimumWidth: 0
                 visible: text !== ""
-                text: internal.resetDays !== "" ? Translations.t("next_reset_days_value").arg(internal.resetDays) : ""
+                text: internal.resetDays
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
                 color: Theme.mutedTextColor

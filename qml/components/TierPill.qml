@@ -10,8 +10,10 @@ Rectangle {
 
     property alias text: label.text
     property bool crowned: false
-    // The parts' object names start with it: <namePrefix>Row, <namePrefix>Crown, <namePrefix>Text.
+    // The parts' object names start with it: <namePrefix>Crown, <namePrefix>Text, and the row's
+    // <namePrefix>Row unless the user names it.
     property string namePrefix: "tier"
+    property string rowName: pill.namePrefix + "Row"
 
     Layout.preferredWidth: row.implicitWidth + 18
     Layout.preferredHeight: 28
@@ -21,7 +23,7 @@ Rectangle {
 
     RowLayout {
         id: row
-        objectName: pill.namePrefix + "Row"
+        objectName: pill.rowName
         anchors.centerIn: parent
         spacing: 5
 

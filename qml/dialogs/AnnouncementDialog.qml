@@ -120,8 +120,9 @@ Popup {
                     id: closeButton
                     objectName: "announcementDialogCloseButton"
                     onClicked: announcementDialog.close()
-                    onVisualFocusChanged: {
-                        if (closeButton.visualFocus)
+                    readonly property bool keyboardFocus: closeButton.activeFocus && focusOrigin.keyboard
+                    onKeyboardFocusChanged: {
+                        if (closeButton.keyboardFocus)
                             internal.keyboardInside = true;
                     }
                 }

@@ -46,22 +46,15 @@ Rectangle {
 
     color: shellBackgroundColor
 
-    // A page, or a view's start, that holds the keyboard itself (handed over as it showed): Tab
-    // goes on into it and Shift+Tab to what stands before it, as from a control there. Qt Quick
-    // would start Tab over at the top of the window from an item outside its Tab chain.
-    Keys.onPressed: event => {
-        const focused = mainView.Window.activeFocusItem;
-        if (!focused || focused.activeFocusOnTab || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier)) !== 0)
-            return;
-        const backwards = event.key === Qt.Key_Backtab || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier) !== 0);
-        if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
-            return;
-        const next = focused.nextItemInFocusChain(!backwards);
-        if (!next || next === focused)
-            return;
-        next.forceActiveFocus(backwards ? Qt.BacktabFocusReason : Qt.TabFocusReason);
-        event.accepted = true;
-    }
+    // Tab from a page that holds the keyboard itself goes on into it (ShellKeyboard).
+    Keys.onPressed: event => keyboard.continueTabChain(event)
+
+    // The background watch's members (SubscriptionWatch does the work).
+    readonly property int connectedSubscriptionRefreshMs: watch.connectedSubscriptionRefreshMs
+    readonly property int idleSubscriptionRefreshMs: watch.idleSubscriptionRefreshMs
+    property alias lastConnectionHealthIssue: watch.lastConnectionHealthIssue
+    readonly property Timer subscriptionSnapshotRefreshTimer: watch.refreshTimer
+    readonly property Timer connectedSubscriptionExpiryTimer: watch.expiryTimer
 
     QtObject {
         id: internal
@@ -74,18 +67,18 @@ Rectangle {
         // What the menu covers is out of sight: out of the accessibility tree and of the Tab chain,
         // so a screen reader reads only the menu and the keyboard stays in it.
         property bool contentHidden: false
-        // The menu came by the keyboard: its first control shows the focus ring, and the menu
-        // button gets the keyboard back when it goes.
-        property bool menuByKeyboard: false
         // The stack's ten sections (LazySection) in stack order, once the stack has made them.
         property var sections: []
-        // How the keyboard is handed to the page shown once a page switch has taken effect.
-        property int laterFocusReason: Qt.OtherFocusReason
     }
 
     // The pages the shell wires by name; each is null until it is first shown (see LazySection).
     readonly property var subscriptionsPage: mainView.madePage("subscriptionsPage")
     readonly property var storePage: mainView.madePage("storePage")
+    readonly property var ticketPage: mainView.madePage("ticketPage")
+    readonly property var rewardPage: mainView.madePage("rewardPage")
+    readonly property var languagePage: mainView.madePage("languagePage")
+    readonly property var announcementPage: mainView.madePage("announcementPage")
+    readonly property var websitePage: mainView.madePage("websitePage")
     readonly property var loginView: mainView.madePage("loginView")
     readonly property var resetPasswordView: mainView.madePage("resetPasswordView")
 
@@ -116,11 +109,12 @@ Rectangle {
     }
 
     function showMenuPage() {
-        internal.menuByKeyboard = header.menuButton.visualFocus;
+        keyboard.menuAsked();
         mainView.showingMenu = true;
-        watch.refreshSubscriptionSnapshot();
+        mainView.refreshSubscriptionSnapshot();
+        // The next periodic refresh comes a full period after this one.
         if (mainView.sessionReady)
-            watch.restartRefreshTimer();
+            mainView.subscriptionSnapshotRefreshTimer.restart();
     }
 
     function hideMenuPage() {
@@ -167,34 +161,14 @@ Rectangle {
     }
 
     // The keyboard goes to the page shown, where the user's next step is, when what held it has
-    // gone with the page it was on (a sign-in view left, a pop-up closed after the page changed).
-    // A page names that step with takeKeyboardFocus(reason); any other takes the focus itself, so
-    // that Tab goes on through it.
+    // gone with the page it was on (a pop-up closed after the page changed, say).
     function focusShownPage(reason) {
-        const page = mainView.shownPage();
-        if (!page)
-            mainView.forceActiveFocus(reason);
-        else if (typeof page.takeKeyboardFocus === "function")
-            page.takeKeyboardFocus(reason);
-        else
-            page.forceActiveFocus(reason);
+        keyboard.focusShownPage(reason);
     }
 
-    // The same once the page switch under way has taken effect.
-    function focusShownPageLater(reason) {
-        internal.laterFocusReason = reason;
-        pageFocusTimer.restart();
-    }
-
-    // Runs `change`, which leaves the page `from` (a log-in sent, a page's own button or link that
-    // shows another page): when the keyboard was in that page it goes along to the page shown,
-    // rather than staying behind out of sight.
+    // Runs `change`, which leaves the page `from`; the keyboard goes along when it was there.
     function handKeyboardOver(from, change) {
-        const focused = mainView.Window.activeFocusItem;
-        const along = from !== null && shellFocus.isInside(focused, from);
-        change();
-        if (along)
-            mainView.focusShownPageLater(shellFocus.keyboardFocused(focused) ? Qt.TabFocusReason : Qt.OtherFocusReason);
+        keyboard.handKeyboardOver(from, change);
     }
 
     // False while the store page has not been made: it has no overlay then.
@@ -239,32 +213,55 @@ Rectangle {
         auth.logout();
     }
 
+    // The background watch's functions (SubscriptionWatch does the work).
+
+    function refreshSubscriptionSnapshot() {
+        watch.refreshSubscriptionSnapshot();
+    }
+
+    function subscriptionByUrl(subscriptionUrl) {
+        return watch.subscriptionByUrl(subscriptionUrl);
+    }
+
+    function scheduleConnectedSubscriptionExpiryCheck() {
+        watch.scheduleConnectedSubscriptionExpiryCheck();
+    }
+
+    function ensureConnectedExpiryScheduled() {
+        watch.ensureConnectedExpiryScheduled();
+    }
+
+    function checkConnectedSubscriptionHealth() {
+        watch.checkConnectedSubscriptionHealth();
+    }
+
+    function showServiceConnectionFailure(error) {
+        watch.showServiceConnectionFailure(error);
+    }
+
+    function isSubscriptionAuthFailure(error) {
+        return watch.isSubscriptionAuthFailure(error);
+    }
+
+    function handleSubscriptionFetchFailure(error) {
+        watch.handleSubscriptionFetchFailure(error);
+    }
+
+    function showSubscriptionIssueMessage(title, message) {
+        watch.showSubscriptionIssueMessage(title, message);
+    }
+
+    function handleApplicationActivated() {
+        watch.handleApplicationActivated();
+    }
+
     Component.onCompleted: mainView.scheduleCurrentSectionLoad()
 
-    FocusReturn {
-        id: shellFocus
-    }
-
-    // A window behind another holds no keyboard, and what it held comes back as it comes to the
-    // front: when a page change meanwhile (a log-in answered) has hidden that, the page shown
-    // takes it instead.
-    Connections {
-        target: mainView.Window.window
-
-        function onActiveChanged() {
-            if (mainView.Window.active)
-                activationFocusCheck.restart();
-        }
-    }
-
-    Timer {
-        id: activationFocusCheck
-        interval: 0
-        onTriggered: {
-            const focused = mainView.Window.activeFocusItem;
-            if (focused && !focused.visible && shellFocus.isInside(focused, mainView))
-                mainView.focusShownPage(shellFocus.keyboardFocused(focused) ? Qt.TabFocusReason : Qt.OtherFocusReason);
-        }
+    ShellKeyboard {
+        id: keyboard
+        shell: mainView
+        menuButton: header.menuButton
+        menuPage: menuOverlay.menuPage
     }
 
     // The log-in view resets its form when it shows again; coming out from under the menu is no
@@ -283,20 +280,7 @@ Rectangle {
             login.coveredByMenu = false;
     }
 
-    onShowingMenuChanged: {
-        // The menu takes the keyboard as it starts to slide in, so that Escape closes it at once.
-        if (mainView.showingMenu) {
-            menuOverlay.menuPage.takeFocus(internal.menuByKeyboard);
-            return;
-        }
-        if (!menuOverlay.menuPage.hasFocus())
-            return;
-        // Back where the menu was asked for.
-        if (header.menuButton.enabled)
-            header.menuButton.forceActiveFocus(internal.menuByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason);
-        else
-            mainView.forceActiveFocus();
-    }
+    onShowingMenuChanged: keyboard.menuShownChanged(mainView.showingMenu)
 
     Timer {
         id: sectionSwitchTimer
@@ -304,19 +288,6 @@ Rectangle {
         onTriggered: {
             mainView.currentSection = internal.pendingSection;
             mainView.clearAuthPage();
-        }
-    }
-
-    Timer {
-        id: pageFocusTimer
-        interval: 0
-        onTriggered: {
-            // Unless the keyboard has found a control of the page shown meanwhile.
-            const focused = mainView.Window.activeFocusItem;
-            const page = mainView.shownPage();
-            if (page && focused && focused !== page && focused.visible && shellFocus.isInside(focused, page))
-                return;
-            mainView.focusShownPage(internal.laterFocusReason);
         }
     }
 
@@ -344,13 +315,14 @@ Rectangle {
                 mainView.hideMenuPage();
                 mainView.scheduleCurrentSectionLoad();
                 if (mainView.sessionReady)
-                    watch.restartRefreshTimer();
+                    mainView.subscriptionSnapshotRefreshTimer.restart();
                 return;
             }
             mainView.currentSection = 0;
             mainView.hideMenuPage();
             mainView.showLoginPage();
-            watch.stopTimers();
+            mainView.subscriptionSnapshotRefreshTimer.stop();
+            mainView.connectedSubscriptionExpiryTimer.stop();
             // A background fetch the session change cut short never reports its failure; its
             // suppression must not swallow the next user's first one.
             mainView.setSuppressNextFetchFailure(false);

@@ -6,8 +6,9 @@ import "../js/subscriptionHealth.js" as Health
 
 // The shell's watch in the background: it keeps the user's subscription list fresh, arms a timer
 // for the expiry of the subscription the tunnel is connected with, and turns an unusable connected
-// subscription, a refused refresh or a failed connection into a message. It shows nothing itself;
-// the shell forwards its messages and drives its timers on the session's changes.
+// subscription, a refused refresh or a failed connection into a message. It shows nothing itself:
+// the shell carries its members under the same names, forwards its messages and drives its timers
+// on the session's changes.
 QtObject {
     id: watch
 
@@ -27,17 +28,6 @@ QtObject {
     signal showMessage(string title, string text)
     // A fetch of its own is about to start: the connection page must not show its failure.
     signal backgroundFetchStarting
-
-    // The next periodic refresh comes a full period after now.
-    function restartRefreshTimer() {
-        subscriptionSnapshotRefreshTimer.restart();
-    }
-
-    // The session ended: neither timer runs.
-    function stopTimers() {
-        subscriptionSnapshotRefreshTimer.stop();
-        connectedSubscriptionExpiryTimer.stop();
-    }
 
     // Every fetch the shell starts by itself; one that would overlap a running fetch is dropped.
     function refreshSubscriptionSnapshot() {

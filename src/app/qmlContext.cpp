@@ -46,5 +46,6 @@ void prepareQmlEngine(QQmlEngine *engine)
     engine->setNetworkAccessManagerFactory(QmlNetworkAccess::instance());
     AccessibleControl::installFactory(engine);
     KeyboardActivation::install();
-    FocusOrigin::install();
+    // Every engine's focus rings read it, so it is there before the first QML is made.
+    engine->rootContext()->setContextProperty(QStringLiteral("focusOrigin"), FocusOrigin::install());
 }

@@ -61,6 +61,19 @@ TestCase {
         compare(iniValue("languagePreferenceSaved"), "true");
     }
 
+    // The singleton's own state: where it stores the choice, and that it has read it.
+    function test_singletonState_data() {
+        return [
+            { tag: "the settings file's location", value: () => String(Translations.settingsFileLocation),
+              expected: String(appInfo.settingsFileUrl) },
+            { tag: "initialised", value: () => Translations._languageInitialized, expected: true }
+        ];
+    }
+
+    function test_singletonState(data) {
+        compare(data.value(), data.expected);
+    }
+
     function test_supportedLanguages() {
         const rows = Translations.supportedLanguages.map(function (row) {
             return [row.code, row.badge, row.label, row.nativeLabel].join("|");

@@ -327,7 +327,7 @@ Item {
 
         function test_sessionLossClearsABackgroundFetchsSuppression() {
             logIn();
-            watch().refreshSubscriptionSnapshot();
+            root.view.refreshSubscriptionSnapshot();
             verify(child("subscriptionsPage").suppressNextFetchFailure);
             auth.isLoggedIn = false;
             verify(!child("subscriptionsPage").suppressNextFetchFailure);
@@ -346,7 +346,7 @@ Item {
             auth.isLoggedIn = data.loggedIn;
             auth.isInitializing = data.initializing;
             subscribeHandler.isLoading = data.loading;
-            watch().refreshSubscriptionSnapshot();
+            root.view.refreshSubscriptionSnapshot();
             compare(fetches(), data.fetch ? 1 : 0);
             compare(child("subscriptionsPage").suppressNextFetchFailure, data.fetch);
         }
@@ -408,7 +408,7 @@ Item {
         function test_loggedOutTriggersFetchNothing() {
             service.isConnected = true;
             root.view.showMenuPage();
-            watch().handleApplicationActivated();
+            root.view.handleApplicationActivated();
             compare(fetches(), 0);
             verify(!child("connectedSubscriptionExpiryTimer").running);
         }
@@ -433,7 +433,7 @@ Item {
             connectTo(url, data.offset === null ? 0 : before + data.offset);
             if (!data.listed) {
                 service.selectedSubscription = "https://sub.example/gone";
-                watch().scheduleConnectedSubscriptionExpiryCheck();
+                root.view.scheduleConnectedSubscriptionExpiryCheck();
             }
             const armingTook = Date.now() - before;
             const timer = child("connectedSubscriptionExpiryTimer");
@@ -547,7 +547,7 @@ Item {
             subscribeHandler.clearCalls();
 
             // Connected before any list arrived: one fetch; the refresh after it is dropped.
-            watch().handleApplicationActivated();
+            root.view.handleApplicationActivated();
             compare(fetches(), 1);
 
             // With a list: the expiry timer is armed again and a fresh list asked for.
@@ -557,9 +557,81 @@ Item {
             const timer = child("connectedSubscriptionExpiryTimer");
             timer.stop();
             subscribeHandler.clearCalls();
-            watch().handleApplicationActivated();
+            root.view.handleApplicationActivated();
             verify(timer.running);
             compare(fetches(), 1);
+        }
+
+        // The background watch's members stand on the shell itself, and answer there.
+        function test_watchMembersOnTheShell_data() {
+            return [
+                { tag: "connected refresh period", member: "connectedSubscriptionRefreshMs", value: 60000 },
+                { tag: "idle refresh period", member: "idleSubscriptionRefreshMs", value: 300000 },
+                { tag: "no issue shown yet", member: "lastConnectionHealthIssue", value: "" },
+                { tag: "refresh timer", member: "subscriptionSnapshotRefreshTimer", timer: true },
+                { tag: "expiry timer", member: "connectedSubscriptionExpiryTimer", timer: true }
+            ];
+        }
+
+        function test_watchMembersOnTheShell(data) {
+            const value = root.view[data.member];
+            if (data.timer)
+                verify(value === child(data.member), data.member + " is the watch's timer");
+            else
+                compare(value, data.value);
+        }
+
+        function test_watchFunctionsOnTheShell_data() {
+            const url = "https://sub.example/vip";
+            return [
+                { tag: "a subscription by its URL", connected: true, call: v => v.subscriptionByUrl(url).url, result: url },
+                { tag: "an unknown URL", connected: true, call: v => Object.keys(v.subscriptionByUrl("https://x.example")).length,
+                  result: 0 },
+                { tag: "no URL", connected: true, call: v => Object.keys(v.subscriptionByUrl("")).length, result: 0 },
+                { tag: "an authentication failure", call: v => v.isSubscriptionAuthFailure("Not logged in"), result: true },
+                { tag: "a network failure", call: v => v.isSubscriptionAuthFailure("Unable to connect to server"),
+                  result: false },
+                { tag: "an issue's message", call: v => v.showServiceConnectionFailure("no_remaining_traffic"),
+                  titles: ["No remaining traffic"] },
+                { tag: "a connection failure's message", call: v => v.showServiceConnectionFailure("Failed to start VPN"),
+                  titles: ["Connection failed"] },
+                { tag: "an issue message as given", call: v => v.showSubscriptionIssueMessage("Title", "Text"),
+                  titles: ["Title"] },
+                { tag: "a refused refresh while connected", connected: true,
+                  call: v => v.handleSubscriptionFetchFailure("Authentication expired, please log in again"),
+                  titles: ["Subscription check failed"] },
+                { tag: "a refused refresh while disconnected",
+                  call: v => v.handleSubscriptionFetchFailure("Authentication expired, please log in again"), titles: [] },
+                { tag: "the health check remembers the issue", connected: true, issue: "subscription_changed",
+                  call: v => { v.checkConnectedSubscriptionHealth(); return v.lastConnectionHealthIssue; },
+                  result: "subscription_changed", titles: ["Subscription updated"] },
+                { tag: "expiry scheduled while connected", connected: true,
+                  call: v => { v.connectedSubscriptionExpiryTimer.stop(); v.ensureConnectedExpiryScheduled();
+                               return v.connectedSubscriptionExpiryTimer.running; }, result: true },
+                { tag: "expiry re-armed", connected: true,
+                  call: v => { v.connectedSubscriptionExpiryTimer.stop(); v.scheduleConnectedSubscriptionExpiryCheck();
+                               return v.connectedSubscriptionExpiryTimer.running; }, result: true },
+                { tag: "activation fetches", loggedIn: true, call: v => { v.handleApplicationActivated(); return root.fetches(); },
+                  result: 1 },
+                { tag: "a refresh asked on the shell", loggedIn: true,
+                  call: v => { v.refreshSubscriptionSnapshot(); return root.fetches(); }, result: 1 }
+            ];
+        }
+
+        function test_watchFunctionsOnTheShell(data) {
+            if (data.loggedIn || data.connected)
+                logIn();
+            if (data.connected)
+                connectTo("https://sub.example/vip", Date.now() + 3600000);
+            if (data.issue)
+                subscribeHandler.setResult("connectionUsabilityIssueForSubscription", data.issue);
+            root.messages = [];
+            subscribeHandler.clearCalls();
+            const result = data.call(root.view);
+            if (data.result !== undefined)
+                compare(result, data.result);
+            if (data.titles !== undefined)
+                compare(root.messages.map(m => m.split(" | ")[0]), data.titles);
         }
 
         function test_paymentOverlayHoldsTheMenuBack() {
@@ -631,6 +703,12 @@ Item {
 
         // ---- As a screen reader and the keyboard meet the shell ----
 
+        // The keyboard's focus on `item`, as Tab gives it: a key is the user's last input.
+        function tabFocus(item) {
+            keyClick(Qt.Key_Shift);
+            item.forceActiveFocus(Qt.TabFocusReason);
+        }
+
         function openMenuFully() {
             root.view.showMenuPage();
             tryCompare(child("menuOverlay"), "x", 0, 2000);
@@ -668,7 +746,7 @@ Item {
         // Escape and gives the keyboard back to its button; the page beneath is out of the Tab chain.
         function test_keyboardOpensKeepsAndClosesTheMenu() {
             const menuButton = child("menuButton");
-            menuButton.forceActiveFocus(Qt.TabFocusReason);
+            tabFocus(menuButton);
             keyClick(Qt.Key_Return);
             verify(root.view.showingMenu);
             tryCompare(child("menuOverlay"), "x", 0, 2000);
@@ -692,7 +770,7 @@ Item {
 
         function test_escapeWhileTheMenuSlidesIn(data) {
             const menuButton = child("menuButton");
-            menuButton.forceActiveFocus(Qt.TabFocusReason);
+            tabFocus(menuButton);
             keyClick(data.key);
             verify(root.view.showingMenu);
             verify(menu().hasFocus(), "the menu holds the keyboard as it slides in");
@@ -706,7 +784,7 @@ Item {
         // The menu's close button by the keyboard closes it the same way.
         function test_closeButtonByTheKeyboard() {
             const menuButton = child("menuButton");
-            menuButton.forceActiveFocus(Qt.TabFocusReason);
+            tabFocus(menuButton);
             keyClick(Qt.Key_Space);
             tryCompare(child("menuOverlay"), "x", 0, 2000);
             keyClick(Qt.Key_Return);

@@ -241,6 +241,24 @@ AccessibleTestCase {
         compare(root.window.maximumWidth, 480);
     }
 
+    // The window's own size rules answer as its sizes read them.
+    function test_sizeRules_data() {
+        return [
+            { tag: "preferred within the limits", call: w => w.fittedWindowSize(400, 360, 480), result: 400 },
+            { tag: "preferred above the maximum", call: w => w.fittedWindowSize(400, 360, 380), result: 380 },
+            { tag: "limits crossed: the minimum wins", call: w => w.fittedWindowSize(400, 360, 300), result: 360 },
+            { tag: "a saved size within the limits", call: w => w.sanitizedWindowSize(470.5, 400, 360, 480), result: 471 },
+            { tag: "a saved size too wide", call: w => w.sanitizedWindowSize(500, 400, 360, 480), result: 400 },
+            { tag: "nothing saved", call: w => w.sanitizedWindowSize(0, 400, 360, 480), result: 400 },
+            { tag: "not a number", call: w => w.sanitizedWindowSize("wide", 400, 360, 480), result: 400 }
+        ];
+    }
+
+    function test_sizeRules(data) {
+        createWindow();
+        compare(data.call(root.window), data.result);
+    }
+
     // The window fits the screen's available height, and never goes below its minimum.
     function test_heightFitsTheScreen() {
         createWindow();

@@ -91,9 +91,87 @@ Item {
             ];
         }
 
-        // The figures the menu hands its card, and what the card shows of them.
+        // The figures as the menu's figure functions give them; the card reads them there.
         function figures() {
-            return child("trafficSummaryCard").figures;
+            return {
+                hasUsageData: menu.hasTrafficUsageData(),
+                total: menu.trafficTotalBytes(),
+                used: menu.trafficUsedBytes(),
+                ratio: menu.trafficUsageRatio(),
+                remainingPercentText: menu.trafficRemainingPercentText(),
+                resetDays: menu.resetDaysRemaining(),
+                expiry: menu.formatDate(menu.currentSubscription.expire_time)
+            };
+        }
+
+        // The menu's figure functions one by one, on one plan: 600 of 1000 bytes used, a reset a
+        // day and an hour ahead.
+        function test_figureFunctions_data() {
+            return [
+                { tag: "date and time in UTC+8", call: m => m.formatDate(1735660800000), result: "2025-01-01 00:00 UTC+8" },
+                { tag: "no date", call: m => m.formatDate(0), result: "" },
+                { tag: "a date before the epoch", call: m => m.formatDate(-1), result: "" },
+                { tag: "a part below ten", call: m => m.padDatePart(7), result: "07" },
+                { tag: "a part of two digits", call: m => m.padDatePart(12), result: "12" },
+                { tag: "days to the reset", call: m => m.resetDaysRemaining(), result: 2 },
+                { tag: "the reset's text", call: m => m.resetDaysText(), result: "Days until reset 2d" },
+                { tag: "total", call: m => m.trafficTotalBytes(), result: 1000 },
+                { tag: "used", call: m => m.trafficUsedBytes(), result: 600 },
+                { tag: "remaining", call: m => m.trafficRemainingBytes(), result: 400 },
+                { tag: "usage data", call: m => m.hasTrafficUsageData(), result: true },
+                { tag: "ratio", call: m => m.trafficUsageRatio(), result: 0.6 },
+                { tag: "bar colour at 0.6", call: m => m.trafficProgressColor(), result: "#d97757", colour: true },
+                { tag: "track colour, light", call: m => m.trafficTrackColor(), result: "#c9d8e8", colour: true },
+                { tag: "nothing reads 0 GB", call: m => m.formatTrafficBytes(0, true), result: "0 GB" },
+                { tag: "1023 bytes", call: m => m.formatTrafficBytes(1023, true), result: "1023 B" },
+                { tag: "a half rounds up", call: m => m.formatTrafficBytes(1280, true), result: "1.3 KB" },
+                { tag: "2^50 bytes", call: m => m.formatTrafficBytes(Math.pow(2, 50), true), result: "1024 TB" },
+                { tag: "share left", call: m => m.trafficRemainingPercentText(), result: "40%" }
+            ];
+        }
+
+        function test_figureFunctions(data) {
+            createMenu(true, [plan({ traffic: 1000, download: 600, reset_time: Date.now() + day + hour })]);
+            const result = data.call(menu);
+            if (data.colour)
+                verify(Qt.colorEqual(result, data.result), String(result));
+            else
+                compare(result, data.result);
+        }
+
+        // The card's parts under their own names, and what it reads of the plan.
+        function test_cardParts_data() {
+            return [
+                { tag: "column", name: "trafficSummaryColumn" },
+                { tag: "header row", name: "sidebarSubscriptionHeader", tierKey: "vip" },
+                { tag: "tier badge row", name: "sidebarTierBadgeRow" },
+                { tag: "track", name: "trafficTrack" },
+                { tag: "reset-traffic button", name: "resetTrafficButton" },
+                { tag: "its content", name: "resetTrafficContent" },
+                { tag: "its icon", name: "resetTrafficIcon" },
+                { tag: "its label", name: "resetTrafficLabel" },
+                { tag: "hover without a plan", name: "noPlanSummaryHover", enabledWithPlan: false },
+                { tag: "tap without a plan", name: "noPlanSummaryTap", enabledWithPlan: false }
+            ];
+        }
+
+        function test_cardParts(data) {
+            createMenu(true, [plan({ traffic: gib, download: gib, can_reset_traffic: true, expire_time: 1735660800000 })]);
+            const card = child("trafficSummaryCard");
+            verify(card.hasPlan);
+            const part = child(data.name);
+            if (data.tierKey !== undefined) {
+                compare(part.tierKey, data.tierKey);
+                compare(part.expiryDateTime, "2025-01-01 00:00 UTC+8");
+            }
+            if (data.enabledWithPlan !== undefined)
+                compare(part.enabled, data.enabledWithPlan);
+        }
+
+        function test_noPlanIsNoPlan() {
+            createMenu(true, []);
+            verify(!child("trafficSummaryCard").hasPlan);
+            verify(child("noPlanSummaryTap").enabled);
         }
 
         function test_figures(data) {

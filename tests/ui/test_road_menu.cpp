@@ -128,6 +128,34 @@ private:
         return ok;
     }
 
+    // The menu opened from the header by the keyboard (Tab to its button, Return), Tab to the
+    // "Connect" row, then each key of `steps` in turn and the row it takes the keyboard to; Escape
+    // closes the menu at the end, scrolled back to its top (the rows the keys reached scrolled it
+    // down, and the menu keeps its place), where the clicks of the roads that follow find it.
+    bool arrowsWalkTheMenu(const QList<std::pair<Qt::Key, const char *>> &steps)
+    {
+        if (!m_road.activate() || !windowIdle() || !m_road.menuSlidAway())
+            return false;
+        if (!m_road.tabTo(QStringLiteral("menuButton")))
+            return false;
+        m_road.press(Qt::Key_Return);
+        if (!InterfaceRoad::waitFor([this] { return menuShown(); })
+            || !m_road.tabTo(QStringLiteral("connectButton")))
+            return false;
+        for (const auto &[key, expected] : steps) {
+            const QString from = m_road.focusedName();
+            m_road.press(key);
+            if (m_road.focusedName() != QLatin1String(expected)) {
+                qWarning() << "from" << from << "key" << key << "reached" << m_road.focusedName() << "not"
+                           << expected;
+                return false;
+            }
+        }
+        m_road.press(Qt::Key_Escape);
+        m_road.find(QStringLiteral("menuFlickable"))->setProperty("contentY", 0);
+        return InterfaceRoad::waitFor([this] { return menuGone(); });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -163,6 +191,25 @@ private slots:
         QCOMPARE(m_road.textOf("inviteActionButton"), QStringLiteral("Log In"));
     }
 
+    // Signed out the three rows that need a log-in are passed over, as Tab passes them.
+    void arrowsWalkTheMenuSignedOut()
+    {
+        QVERIFY(arrowsWalkTheMenu({ { Qt::Key_Down, "rewardButton" },
+                                    { Qt::Key_Down, "languageButton" },
+                                    { Qt::Key_Down, "officialSiteButton" },
+                                    { Qt::Key_Down, "themeButton" },
+                                    { Qt::Key_Down, "logoutButton" },
+                                    { Qt::Key_Down, "logoutButton" },
+                                    { Qt::Key_Up, "themeButton" },
+                                    { Qt::Key_Up, "officialSiteButton" },
+                                    { Qt::Key_Up, "languageButton" },
+                                    { Qt::Key_Up, "rewardButton" },
+                                    { Qt::Key_Up, "connectButton" },
+                                    { Qt::Key_Up, "connectButton" },
+                                    { Qt::Key_End, "logoutButton" },
+                                    { Qt::Key_Home, "connectButton" } }));
+    }
+
     void logInShowsTheAccountAndThePlan()
     {
         QVERIFY(m_road.logInDemo());
@@ -181,6 +228,24 @@ private slots:
         QVERIFY(m_road.textOf("expiryText").endsWith(QLatin1String("UTC+8")));
         QVERIFY(press(QStringLiteral("closeButton")));
         QVERIFY(InterfaceRoad::waitFor([this] { return menuGone(); }));
+    }
+
+    // Signed in every row, in the list's order.
+    void arrowsWalkTheMenuSignedIn()
+    {
+        QVERIFY(arrowsWalkTheMenu({ { Qt::Key_Down, "storeButton" },
+                                    { Qt::Key_Down, "ticketButton" },
+                                    { Qt::Key_Down, "rewardButton" },
+                                    { Qt::Key_Down, "languageButton" },
+                                    { Qt::Key_Down, "announcementButton" },
+                                    { Qt::Key_Down, "officialSiteButton" },
+                                    { Qt::Key_Down, "themeButton" },
+                                    { Qt::Key_Down, "logoutButton" },
+                                    { Qt::Key_Home, "connectButton" },
+                                    { Qt::Key_End, "logoutButton" },
+                                    { Qt::Key_Up, "themeButton" },
+                                    { Qt::Key_Up, "officialSiteButton" },
+                                    { Qt::Key_Up, "announcementButton" } }));
     }
 
     void everySectionFromTheMenu()

@@ -30,7 +30,7 @@ Button {
     rightPadding: 14
     topPadding: 0
     bottomPadding: 0
-    implicitHeight: Theme.menuItemHeight
+    implicitHeight: menuItem.menu.menuItemHeight
     // The appearance item is a switch: it reads as checked while dark mode is on. A click flips it
     // here too, but the shell's flag decides: the binding comes back at once.
     checkable: showsSwitch
@@ -78,7 +78,7 @@ Button {
             textFormat: Text.PlainText
             color: menuItem.enabled ? menuItem.menu.menuItemTitleColor(menuItem.isActive)
                                     : menuItem.menu.disabledMenuItemTitleColor()
-            font.pixelSize: Theme.sectionFontSize
+            font.pixelSize: menuItem.menu.sectionFontSize
             // Section items mark the current one in the emphasis weight; the others set none.
             font.weight: menuItem.section < 0 ? Font.Normal
                        : menuItem.isActive ? Theme.emphasisFontWeight : Theme.bodyFontWeight
@@ -103,7 +103,7 @@ Button {
             implicitHeight: 26
             visible: menuItem.showsSwitch
             radius: 13
-            color: menuItem.switchOn ? Theme.accentColor : "#dce4ef"
+            color: menuItem.switchOn ? menuItem.menu.accentColor : "#dce4ef"
 
             Rectangle {
                 objectName: "themeSwitchKnob"

@@ -24,22 +24,34 @@ ColumnLayout {
 
     spacing: 4
 
+    QtObject {
+        id: internal
+
+        // The section items by their index, as the Repeater makes them. The window makes the menu
+        // piece by piece, as it makes itself: the Repeater counts its items before it has made
+        // them, so a list gathered by its count would hold none of them.
+        property var sectionItems: []
+
+        function place(index, item) {
+            const items = internal.sectionItems.slice();
+            items[index] = item;
+            internal.sectionItems = items;
+        }
+    }
+
     // Up and Down go from item to item of the list (the sections, the appearance and the account
     // item), past the locked ones; Home and End to its ends.
     RowKeys {
         id: itemKeys
-        rows: {
-            const items = [];
-            for (let i = 0; i < sectionRepeater.count; ++i)
-                items.push(sectionRepeater.itemAt(i));
-            return items.concat([themeButton, logoutButton]);
-        }
+        rows: internal.sectionItems.concat([themeButton, logoutButton])
     }
 
     // The seven sections, in the shell's order (Navigation.sections).
     Repeater {
         id: sectionRepeater
         model: Navigation.sections
+        onItemAdded: (index, item) => internal.place(index, item)
+        onItemRemoved: (index, item) => internal.place(index, null)
 
         delegate: MenuNavItem {
             id: sectionItem

@@ -21,7 +21,17 @@ Item {
     // The first subscription the subscription service shows; the menu keeps it current itself.
     property var currentSubscription: ({})
 
+    // The menu's own copies of the tokens its parts read.
+    readonly property bool isDarkMode: Theme.darkMode
+    readonly property int metaFontSize: Theme.metaFontSize
+    readonly property int bodyFontSize: Theme.bodyFontSize
+    readonly property int emphasisFontSize: Theme.emphasisFontSize
+    readonly property int sectionFontSize: Theme.sectionFontSize
+    readonly property int menuItemHeight: Theme.menuItemHeight
     readonly property int avatarSize: 56
+    readonly property color accentColor: Theme.accentColor
+    readonly property color activeBackgroundColor: Theme.activeBackgroundColor
+    readonly property color hoverBackgroundColor: Theme.hoverBackgroundColor
 
     // 0 to 6
     signal sectionSelected(int index)
@@ -77,10 +87,70 @@ Item {
         return Theme.iconDisabledColor;
     }
 
-    // ---- The current plan, whose figures the plan card shows ----
+    // ---- The current plan and the figures its card shows (the rules are planFigures.js's) ----
 
     function syncCurrentSubscription() {
         menuPage.currentSubscription = subscribeHandler.subscriptionCount > 0 ? subscribeHandler.getSubscription(0) : {};
+    }
+
+    // Date and time of an expiry in the service's zone, UTC+8; "" for none.
+    function formatDate(timestamp) {
+        return PlanFigures.formatExpiry(timestamp);
+    }
+
+    function padDatePart(value) {
+        return PlanFigures.padDatePart(value);
+    }
+
+    // Whole days to the next traffic reset; -1 without a reset date.
+    function resetDaysRemaining() {
+        return PlanFigures.resetDays(menuPage.currentSubscription, Date.now());
+    }
+
+    // "Days until reset 12d"; "" without a reset date.
+    function resetDaysText() {
+        const days = PlanFigures.resetDaysText(menuPage.currentSubscription, Date.now());
+        return days === "" ? "" : Translations.t("next_reset_days_value").arg(days);
+    }
+
+    function trafficTotalBytes() {
+        return PlanFigures.trafficTotal(menuPage.currentSubscription);
+    }
+
+    function trafficUsedBytes() {
+        return PlanFigures.trafficUsed(menuPage.currentSubscription);
+    }
+
+    function trafficRemainingBytes() {
+        return PlanFigures.trafficRemaining(menuPage.currentSubscription);
+    }
+
+    // Only a logged-in user's plan with a traffic allowance has usage figures.
+    function hasTrafficUsageData() {
+        return menuPage.isLoggedIn && subscribeHandler.subscriptionCount > 0
+                && PlanFigures.hasTrafficUsageData(menuPage.currentSubscription);
+    }
+
+    function trafficUsageRatio() {
+        return PlanFigures.trafficUsageRatio(menuPage.currentSubscription);
+    }
+
+    function trafficProgressColor() {
+        return PlanFigures.trafficProgressColor(menuPage.trafficUsageRatio(), Theme.accentColor);
+    }
+
+    function trafficTrackColor() {
+        return PlanFigures.trafficTrackColor(Theme.darkMode, Theme.activeBackgroundColor);
+    }
+
+    function formatTrafficBytes(bytes, zeroAsGb) {
+        return PlanFigures.formatTrafficBytes(bytes, zeroAsGb);
+    }
+
+    // "66%"; "" without usage figures.
+    function trafficRemainingPercentText() {
+        return menuPage.hasTrafficUsageData() ? PlanFigures.trafficRemainingPercentText(menuPage.currentSubscription)
+                                              : "";
     }
 
     Component.onCompleted: menuPage.syncCurrentSubscription()
@@ -160,7 +230,7 @@ Item {
                         fillMode: Image.PreserveAspectFit
                         smooth: true
                         mipmap: true
-                        opacity: Theme.darkMode ? 0.96 : 0.9
+                        opacity: menuPage.isDarkMode ? 0.96 : 0.9
                         Accessible.ignored: true
                     }
                 }
@@ -185,14 +255,28 @@ Item {
                 }
             }
 
+            // The card reads its figures through the menu's figure functions.
             PlanCard {
                 objectName: "trafficSummaryCard"
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 visible: menuPage.isLoggedIn
+                partNames: ({
+                        "SummaryColumn": "trafficSummaryColumn",
+                        "HeaderRow": "sidebarSubscriptionHeader",
+                        "TierRow": "sidebarTierBadgeRow"
+                    })
                 placeholder: subscribeHandler.subscriptionCount <= 0 || subscribeHandler.currentTier === ""
                 tierKey: subscribeHandler.currentTier
-                figures: PlanFigures.summarize(menuPage.isLoggedIn ? menuPage.currentSubscription : ({}), Date.now())
+                hasUsageData: menuPage.hasTrafficUsageData()
+                expiryDateTime: menuPage.formatDate(menuPage.currentSubscription.expire_time)
+                usageValueText: menuPage.formatTrafficBytes(menuPage.trafficUsedBytes(), true) + " / "
+                                + menuPage.formatTrafficBytes(menuPage.trafficTotalBytes(), true)
+                usageRatio: menuPage.trafficUsageRatio()
+                progressColor: menuPage.trafficProgressColor()
+                trackColor: menuPage.trafficTrackColor()
+                remainingPercentText: menuPage.trafficRemainingPercentText()
+                resetDaysLine: menuPage.resetDaysText()
                 resetOffered: menuPage.isLoggedIn && menuPage.currentSubscription.can_reset_traffic === true
                 onActivated: menuPage.openStoreFromPlanCard()
                 onResetTrafficClicked: menuPage.openStoreFromPlanCard()

@@ -107,7 +107,7 @@ RowLayout {
         // keyboard goes on to the field, where the next reply is typed.
         onClicked: {
             if (replyButton.activeFocus)
-                replyInput.forceActiveFocus(replyButton.visualFocus ? Qt.TabFocusReason : Qt.OtherFocusReason);
+                replyInput.forceActiveFocus(focusOrigin.keyboard ? Qt.TabFocusReason : Qt.OtherFocusReason);
             root.replyRequested();
         }
     }

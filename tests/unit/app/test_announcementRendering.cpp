@@ -1,4 +1,5 @@
 #include "announcementWindow.h"
+#include "focusOrigin.h"
 #include "imageProviders.h"
 #include "interfaceFetches.h"
 #include "processWatch.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
@@ -57,6 +59,8 @@ private:
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
         registerImageProviders(&engine);
+        // What the dialog's focus rings read, as in every engine of the program.
+        engine.rootContext()->setContextProperty(QStringLiteral("focusOrigin"), FocusOrigin::install());
     }
 
     // The dialog's window, with a plain rich text of the same engine beside it (its text, `probe`).
