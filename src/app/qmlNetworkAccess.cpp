@@ -191,13 +191,14 @@ protected:
         const bool inline_ = url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0
             && PictureGate::isInlineAddress(url.toString());
         if ((inline_ || InterfaceFetches::isAllowed(url)) && operation == GetOperation) {
-            // Where a redirect leads is the host's choice: each hop must be an address the
-            // interface fetches on purpose, as the first one had to be.
+            // An icon host may move its file (another path, another CDN host), and where it
+            // leads is its choice: a hop is followed on the web, never down to plain text and
+            // never from a public host onto this machine or the user's network.
             QNetworkRequest gated(request);
             gated.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                QNetworkRequest::UserVerifiedRedirectPolicy);
             QNetworkReply *inner = QNetworkAccessManager::createRequest(operation, gated, outgoingData);
-            AddressRules::guardRedirects(inner, InterfaceFetches::isAllowed);
+            AddressRules::guardRedirects(inner, AddressRules::isWebAddress);
             return new GatedPictureReply(inner, this);
         }
         ++refusedCount;

@@ -24,10 +24,12 @@ namespace {
 // See shownLine(): what draws nothing in one line. The joiners and the tags are judged there.
 bool isInvisibleFiller(char32_t code)
 {
-    return code == 0xad || code == 0x115f || code == 0x1160 || code == 0x200b
-        || (code >= 0x2060 && code <= 0x2064) || (code >= 0x206a && code <= 0x206f) || code == 0x3164
-        || code == 0xfeff || code == 0xffa0 || (code >= 0xfff9 && code <= 0xfffb)
-        || (code >= 0x1d173 && code <= 0x1d17a) || (code >= 0xe0000 && code <= 0xe007f)
+    // Every format character, by Unicode's own tables, and the Egyptian hieroglyph format
+    // controls that came after the tables Qt carries (U+13439 to U+1343F).
+    return QChar::category(code) == QChar::Other_Format
+        || (code >= 0x13439 && code <= 0x1343f)
+        // The Hangul fillers are letters that draw nothing.
+        || code == 0x115f || code == 0x1160 || code == 0x3164 || code == 0xffa0
         || (code >= 0xfdd0 && code <= 0xfdef) || (code & 0xfffe) == 0xfffe;
 }
 

@@ -66,11 +66,22 @@ const QString &closing()
     return pattern;
 }
 
-// ":", "=" or PHP's "=>", as they are written in plain text, forms and HTML.
+// ":", "=" or PHP's "=>", as they are written in plain text, forms, HTML and JSON or C escapes.
 const QString &assignment()
 {
-    static const QString pattern
-        = QStringLiteral("(=>|[:=]|%3[aAdD]|&colon;|&equals;|&#0*(?:58|61);?|&#[xX]0*3[aAdD];?)");
+    static const QString pattern = QStringLiteral(
+        "(=>|[:=]|%3[aAdD]|\\\\(?:u00|x)3[aAdD]|&colon;|&equals;|&#0*(?:58|61);?|&#[xX]0*3[aAdD];?)");
+    return pattern;
+}
+
+// Where a name may begin: not inside a word, nor after a dot or a dash; also right after a
+// separator written as a percent, JSON or C escape ("%26token=", "\u0026token=", "\x26token=",
+// as an encoder writes "&"). An escape of a letter, a digit, "_", "." or "-" joins the word.
+const QString &nameStart()
+{
+    static const QString pattern = QStringLiteral(
+        "(?:(?<![\\w.-])|(?<=%[0-9A-Fa-f]{2}))"
+        "(?:(?<=\\\\)(?:u00|x)(?:[01][0-9A-Fa-f]|2[0-9A-Ca-cFf]|3[A-Fa-f]|40|5[B-Eb-e]|60|7[B-Fb-f]))?+");
     return pattern;
 }
 
@@ -156,10 +167,9 @@ bool isLiteral(QStringView value)
 // in again"): it goes when it looks like a credential.
 QList<Span> namedValues(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("(?:(?<![\\w.-])|(?<=%[0-9A-Fa-f]{2}))([A-Za-z_][\\w.-]{0,63}+)") + closing()
-            + assignment() + opening(),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(nameStart() + QStringLiteral("([A-Za-z_][\\w.-]{0,63}+)")
+                                                + closing() + assignment() + opening(),
+                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression scheme(
         QStringLiteral("(?:basic|bearer|digest|negotiate|ntlm|token)\\s++"),
         QRegularExpression::CaseInsensitiveOption);
@@ -198,6 +208,9 @@ QList<Span> namedValues(const QString &text)
             continue;
         const QStringView value = QStringView(text).mid(from, to - from);
         if (value == Marker || (quote.isEmpty() && isLiteral(value)))
+            continue;
+        // A validation reply's message under a password's name, a session's date.
+        if (kind == KeyKind::Credential && SecretShapes::readsAsText(value))
             continue;
         // A cookie header holds "name=value" pairs; "Cookie: disabled" holds none.
         if (kind == KeyKind::Cookie && value.contains(QLatin1Char('=')))
@@ -362,11 +375,13 @@ QList<Span> linkCredentials(const QString &text)
 }
 
 // A token that a subscription's address carries as a part of its path
-// ("/api/v1/client/subscribe/<token>", "/link/<token>?sub=1", "/s/<token>").
+// ("/api/v1/client/subscribe/<token>", "/link/<token>?sub=1", "/s/<token>"), also with its
+// slashes escaped as JSON may write them ("\/s\/<token>").
 QList<Span> pathTokens(const QString &text)
 {
     static const QRegularExpression segment(
-        QStringLiteral("/(?:subscribe|subscription|sub|link|s|token)/([A-Za-z0-9_-]{16,}+)(?![\\w.])"),
+        QStringLiteral(
+            "\\\\?/(?:subscribe|subscription|sub|link|s|token)\\\\?/([A-Za-z0-9_-]{16,}+)(?![\\w.])"),
         QRegularExpression::CaseInsensitiveOption);
     QList<Span> found;
     QRegularExpressionMatchIterator matches = segment.globalMatch(text);

@@ -1,5 +1,6 @@
 #include "secretShapes.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace SecretShapes {
@@ -240,7 +241,7 @@ KeyKind keyKind(QStringView key)
         QStringLiteral("credentials"), QStringLiteral("jwt"),        QStringLiteral("auth"),
         QStringLiteral("apikey"),      QStringLiteral("accesskey"),  QStringLiteral("secretkey"),
         QStringLiteral("privatekey"),  QStringLiteral("authtoken"),  QStringLiteral("accesstoken"),
-        QStringLiteral("csrf"),        QStringLiteral("xsrf"),
+        QStringLiteral("csrf"),        QStringLiteral("xsrf"),       QStringLiteral("uuid"),
     };
     if (credentials.contains(words.last()))
         return KeyKind::Credential;
@@ -278,6 +279,45 @@ bool looksLikeCredential(QStringView value)
             tokenAlphabet = false;
     }
     return digit || (small && innerCapital) || (tokenAlphabet && value.size() >= 24);
+}
+
+bool readsAsText(QStringView value)
+{
+    static const QString time = QStringLiteral(
+        "\\d{1,2}:\\d{2}(?::\\d{2}(?:[.,]\\d{1,9})?)?(?:\\s?(?:[AaPp][Mm]|Z|[+-]\\d{2}:?\\d{2}))?");
+    static const QRegularExpression dateOrTime(
+        QStringLiteral("\\A(?:(?:\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}|\\d{1,2}[-/.]\\d{1,2}[-/.]\\d{4})(?:[T ]")
+        + time + QStringLiteral(")?|") + time + QStringLiteral(")\\z"));
+    const QStringView trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    if (dateOrTime.match(trimmed).hasMatch())
+        return true;
+    // A sentence: it begins with a letter, ends as a sentence ends, is made of several words (or
+    // of Chinese or Japanese, which need no blanks), and none of its words looks like a
+    // credential ("Your password is Tr0ub4dor3." is not let through).
+    static const QString ends = QStringLiteral(".!?\u3002\uff01\uff1f");
+    if (!trimmed.front().isLetter() || !ends.contains(trimmed.back()))
+        return false;
+    qsizetype words = 0;
+    bool ideographs = false;
+    for (const QStringView word : trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        ++words;
+        qsizetype from = 0;
+        qsizetype to = word.size();
+        while (from < to && !word.at(from).isLetterOrNumber())
+            ++from;
+        while (to > from && !word.at(to - 1).isLetterOrNumber())
+            --to;
+        if (looksLikeCredential(word.mid(from, to - from)))
+            return false;
+        for (const QChar c : word) {
+            const QChar::Script script = c.script();
+            ideographs = ideographs || script == QChar::Script_Han || script == QChar::Script_Hiragana
+                || script == QChar::Script_Katakana;
+        }
+    }
+    return words >= 3 || ideographs;
 }
 
 QList<Span> sessionTokens(const QString &text)

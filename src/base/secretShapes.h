@@ -16,8 +16,8 @@ inline constexpr QLatin1String Marker("<redacted>");
 enum class KeyKind
 {
     None, // not a credential ("name", "token_type", "sign_type", "design", "tokens")
-    Credential, // a token, password, secret, signature, session or key ("access_token", "clashSecret",
-                // "X-API-Key", "password_confirmation", "laravel_session", "sign")
+    Credential, // a token, password, secret, signature, session, key or user UUID ("access_token",
+                // "clashSecret", "X-API-Key", "password_confirmation", "laravel_session", "sign", "uuid")
     Authorization, // the Authorization header: a scheme, then the credentials
     Cookie, // a Cookie or Set-Cookie header: cookies up to the end of the line
 };
@@ -30,6 +30,11 @@ KeyKind keyKind(QStringView key);
 // digit or with capitals past the first letter among small ones, or a long unbroken run of the
 // base64 alphabets. "please", "expired" and "Invalid" do not; hex, base64 and UUIDs do.
 bool looksLikeCredential(QStringView value);
+
+// Whether `value` reads as text rather than as a credential, whatever name stands before it: a
+// sentence ("The password field is required.", "密码 不能为空。"), a date or a time
+// ("2024-05-01", "2024-05-01T12:00:00.000000Z", "12:00:05").
+bool readsAsText(QStringView value);
 
 // Where a masked stretch of a text starts and ends (one past it).
 struct Span

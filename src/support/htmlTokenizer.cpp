@@ -1,13 +1,14 @@
 #include "htmlTokenizer.h"
 
-#include <QHash>
+#include "namedReferenceTable.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
 // Attributes kept per tag; a tag with thousands of them is read past, not collected.
 constexpr int MaxAttributesPerTag = 32;
-// Letters of a named reference; the longest common name is far shorter.
-constexpr int MaxReferenceName = 32;
 
 bool isSpace(QChar c)
 {
@@ -38,34 +39,26 @@ QString asciiLower(QStringView text)
     return lower;
 }
 
-const QHash<QString, char32_t> &namedReferences()
+// The entry of `name` in the table of named references, or null.
+const NamedReferenceTable::Entry *namedReference(QStringView name)
 {
-    static const QHash<QString, char32_t> table {
-        { QStringLiteral("amp"), U'&' },     { QStringLiteral("lt"), U'<' },
-        { QStringLiteral("gt"), U'>' },      { QStringLiteral("quot"), U'"' },
-        { QStringLiteral("apos"), U'\'' },   { QStringLiteral("nbsp"), 0xA0 },
-        { QStringLiteral("copy"), 0xA9 },    { QStringLiteral("reg"), 0xAE },
-        { QStringLiteral("trade"), 0x2122 }, { QStringLiteral("hellip"), 0x2026 },
-        { QStringLiteral("mdash"), 0x2014 }, { QStringLiteral("ndash"), 0x2013 },
-        { QStringLiteral("lsquo"), 0x2018 }, { QStringLiteral("rsquo"), 0x2019 },
-        { QStringLiteral("ldquo"), 0x201C }, { QStringLiteral("rdquo"), 0x201D },
-        { QStringLiteral("laquo"), 0xAB },   { QStringLiteral("raquo"), 0xBB },
-        { QStringLiteral("bull"), 0x2022 },  { QStringLiteral("middot"), 0xB7 },
-        { QStringLiteral("deg"), 0xB0 },     { QStringLiteral("plusmn"), 0xB1 },
-        { QStringLiteral("times"), 0xD7 },   { QStringLiteral("divide"), 0xF7 },
-        { QStringLiteral("euro"), 0x20AC },  { QStringLiteral("pound"), 0xA3 },
-        { QStringLiteral("yen"), 0xA5 },     { QStringLiteral("cent"), 0xA2 },
-        { QStringLiteral("sect"), 0xA7 },    { QStringLiteral("para"), 0xB6 },
-        { QStringLiteral("shy"), 0xAD },     { QStringLiteral("ensp"), 0x2002 },
-        { QStringLiteral("emsp"), 0x2003 },  { QStringLiteral("thinsp"), 0x2009 },
-        { QStringLiteral("larr"), 0x2190 },  { QStringLiteral("rarr"), 0x2192 },
-        { QStringLiteral("uarr"), 0x2191 },  { QStringLiteral("darr"), 0x2193 },
-        { QStringLiteral("frac12"), 0xBD },  { QStringLiteral("frac14"), 0xBC },
-        { QStringLiteral("frac34"), 0xBE },  { QStringLiteral("sup2"), 0xB2 },
-        { QStringLiteral("sup3"), 0xB3 },    { QStringLiteral("micro"), 0xB5 },
-        { QStringLiteral("iexcl"), 0xA1 },   { QStringLiteral("iquest"), 0xBF },
+    const auto less = [](const NamedReferenceTable::Entry &entry, QStringView key) {
+        for (qsizetype i = 0;; ++i) {
+            const char16_t own = uchar(entry.name[i]);
+            if (own == 0)
+                return i < key.size();
+            if (i == key.size())
+                return false;
+            if (own != key.at(i).unicode())
+                return own < key.at(i).unicode();
+        }
     };
-    return table;
+    const auto *begin = std::begin(NamedReferenceTable::entries);
+    const auto *end = std::end(NamedReferenceTable::entries);
+    const auto *found = std::lower_bound(begin, end, name, less);
+    if (found == end || name != QLatin1String(found->name))
+        return nullptr;
+    return found;
 }
 
 void appendCodePoint(QString &out, char32_t code)
@@ -77,9 +70,16 @@ void appendCodePoint(QString &out, char32_t code)
     out += QString::fromUcs4(one, 1);
 }
 
+void appendReference(QString &out, const NamedReferenceTable::Entry &entry)
+{
+    appendCodePoint(out, entry.first);
+    if (entry.second != 0)
+        appendCodePoint(out, entry.second);
+}
+
 // The reference at `text[at]` (an '&'): appended decoded and its length returned, or 0 when it
 // is not one that is decoded.
-qsizetype decodeOne(QStringView text, qsizetype at, QString &out)
+qsizetype decodeOne(QStringView text, qsizetype at, QString &out, HtmlTokenizer::Context context)
 {
     qsizetype i = at + 1;
     if (i < text.size() && text.at(i) == QLatin1Char('#')) {
@@ -114,16 +114,37 @@ qsizetype decodeOne(QStringView text, qsizetype at, QString &out)
         appendCodePoint(out, value);
         return i - at;
     }
+    // The longest name there is, and the ";" after it: a longer run of letters is no name, and
+    // is not read further.
     const qsizetype nameStart = i;
-    while (i < text.size() && i - nameStart < MaxReferenceName && isAsciiAlphanumeric(text.at(i)))
+    while (i < text.size() && i - nameStart <= NamedReferenceTable::LongestName
+           && isAsciiAlphanumeric(text.at(i)))
         ++i;
-    if (i == nameStart || i >= text.size() || text.at(i) != QLatin1Char(';'))
+    const qsizetype run = i - nameStart;
+    if (run == 0)
         return 0;
-    const auto found = namedReferences().constFind(text.mid(nameStart, i - nameStart).toString());
-    if (found == namedReferences().constEnd())
-        return 0;
-    appendCodePoint(out, found.value());
-    return i + 1 - at;
+    if (i < text.size() && text.at(i) == QLatin1Char(';')) {
+        if (const auto *entry = namedReference(text.mid(nameStart, run))) {
+            appendReference(out, *entry);
+            return i + 1 - at;
+        }
+    }
+    // Without its ";", the longest of the old names that the run begins with ("&copy 2024",
+    // "&notit;" as "¬it;"); in an attribute's value not when a letter, a digit or "=" follows, so
+    // that an address's query ("?a=1&copy=2") stays as written.
+    for (qsizetype length = qMin<qsizetype>(run, NamedReferenceTable::LongestBareName); length > 0;
+         --length) {
+        const auto *entry = namedReference(text.mid(nameStart, length));
+        if (!entry || !entry->bare)
+            continue;
+        const qsizetype after = nameStart + length;
+        if (context == HtmlTokenizer::Context::AttributeValue && after < text.size()
+            && (text.at(after) == QLatin1Char('=') || isAsciiAlphanumeric(text.at(after))))
+            return 0;
+        appendReference(out, *entry);
+        return after - at;
+    }
+    return 0;
 }
 
 } // namespace
@@ -151,7 +172,7 @@ HtmlTokenizer::HtmlTokenizer(QStringView input)
 {
 }
 
-QString HtmlTokenizer::decodeReferences(QStringView text)
+QString HtmlTokenizer::decodeReferences(QStringView text, Context context)
 {
     QString out;
     out.reserve(text.size());
@@ -163,7 +184,7 @@ QString HtmlTokenizer::decodeReferences(QStringView text)
             break;
         }
         out += text.mid(i, amp - i);
-        const qsizetype used = decodeOne(text, amp, out);
+        const qsizetype used = decodeOne(text, amp, out, context);
         if (used == 0) {
             out += QLatin1Char('&');
             i = amp + 1;
@@ -230,7 +251,7 @@ HtmlTokenizer::Token HtmlTokenizer::next()
         }
         Token token;
         token.kind = Token::Kind::Text;
-        token.text = decodeReferences(m_input.mid(start, m_pos - start));
+        token.text = decodeReferences(m_input.mid(start, m_pos - start), Context::Text);
         return token;
     }
 }
@@ -305,7 +326,7 @@ HtmlTokenizer::Token HtmlTokenizer::readTag()
         // The first of two attributes of one name counts, as in browsers.
         const QString lowerName = asciiLower(name);
         if (token.attributes.size() < MaxAttributesPerTag && !token.hasAttribute(lowerName))
-            token.attributes.append({ lowerName, decodeReferences(value) });
+            token.attributes.append({ lowerName, decodeReferences(value, Context::AttributeValue) });
     }
     m_pos = i;
     if (!token.selfClosing && isRawTextElement(token.name))

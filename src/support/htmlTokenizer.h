@@ -42,9 +42,18 @@ public:
 
     Token next();
 
-    // Decodes the character references of `text` (numeric ones and the common named ones); an
-    // unknown or malformed reference stays as it is written.
-    static QString decodeReferences(QStringView text);
+    // Where references are read: in an attribute's value an old name without its ";" followed by
+    // a letter, a digit or "=" is not one, as in browsers.
+    enum class Context
+    {
+        Text,
+        AttributeValue
+    };
+
+    // Decodes the character references of `text`: numeric ones and every named one HTML defines
+    // (namedReferenceTable.h), a few old names also without their ";". An unknown or malformed
+    // reference stays as it is written.
+    static QString decodeReferences(QStringView text, Context context);
 
     // Elements whose content is raw text, never markup (script, style, textarea, ...).
     static bool isRawTextElement(const QString &name);

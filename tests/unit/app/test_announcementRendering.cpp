@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 Q_IMPORT_QML_PLUGIN(appclientPlugin)
 
@@ -251,6 +252,50 @@ private slots:
         const auto root = window(engine);
         QVERIFY(root);
         AnnouncementWindow::show(root.get(), item);
+    }
+
+    // Named references read as their characters in the dialog, as the program brings the
+    // announcement: in the text laid out (read back through Qt's rich-text reader, which knows
+    // only part of HTML's table by itself) and in the words given to a screen reader. A name HTML
+    // does not define stays as it was written.
+    void namedReferencesReadAsCharacters_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("accented letters")
+            << "<p>Caf&eacute; &Aacute;gua &ouml;l Stra&szlig;e Fran&ccedil;ais Espa&ntilde;a</p>"
+            << QString::fromUtf16(u"Caf\u00e9 \u00c1gua \u00f6l Stra\u00dfe Fran\u00e7ais Espa\u00f1a");
+        QTest::newRow("symbols and a joiner")
+            << "I &hearts; it &mdash; &euro;5, &frac12; off, ab&zwnj;c"
+            << QString::fromUtf16(u"I \u2665 it \u2014 \u20ac5, \u00bd off, ab\u200cc");
+        QTest::newRow("two characters, and the longest name")
+            << "&NotEqualTilde; &CounterClockwiseContourIntegral; &fjlig;"
+            << QString::fromUtf16(u"\u2242\u0338 \u2233 fj");
+        QTest::newRow("old names without their semicolon")
+            << "&copy 2024 &amp so &eacutex" << QString::fromUtf16(u"\u00a9 2024 & so \u00e9x");
+        QTest::newRow("unknown names") << "&nosuchname; &hearts &zwnjx; &Eacute_;"
+                                       << QString::fromUtf16(u"&nosuchname; &hearts &zwnjx; \u00c9_;");
+        QTest::newRow("escaped markup stays text") << "&lt;b&gt;bold&lt;/b&gt; &quot;q&quot;"
+                                                   << "<b>bold</b> \"q\"";
+    }
+
+    void namedReferencesReadAsCharacters()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, shown);
+        const QVariantMap item = throughHandler(content);
+        QVERIFY(!item.isEmpty());
+        QQmlEngine engine;
+        prepareQmlEngine(&engine);
+        const auto root = window(engine);
+        QVERIFY(root);
+        AnnouncementWindow::show(root.get(), item);
+        QQuickItem *text = AnnouncementWindow::content(root.get());
+        QVERIFY(text);
+        QTextDocument laidOut;
+        laidOut.setHtml(text->property("text").toString());
+        QCOMPARE(laidOut.toPlainText().trimmed(), shown);
+        QCOMPARE(item.value(QStringLiteral("contentText")).toString(), shown);
     }
 };
 

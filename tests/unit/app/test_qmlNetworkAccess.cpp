@@ -140,31 +140,24 @@ private slots:
         QCOMPARE(m_server.hits(QStringLiteral("/icon.png")), 1);
     }
 
-    // A redirect is the host's choice, not the product's: each hop must be an address the
-    // interface fetches on purpose too, as the first one had to be; whatever else it names is
-    // never asked (another path of the same host, another service of this machine, a private
-    // address, a file, inline data, the program's resources).
-    void redirectHopsHeldToTheSameRule_data()
+    // An icon host may move its file: a hop is followed to another path or another host (the
+    // servers here are on this machine, and a hop within it stays allowed; a public host may not
+    // reach in, see the hop table of the address rules), never to what is not the web (a file,
+    // inline data, the program's resources).
+    void redirectHops_data()
     {
         QTest::addColumn<QString>("hop"); // %1: this server, %2: another one on this machine
-        QTest::addColumn<bool>("registered");
         QTest::addColumn<int>("error"); // -1: any error
-        QTest::newRow("to an address it fetches") << "%2/card.png" << true << int(QNetworkReply::NoError);
-        QTest::newRow("same host, an address it does not fetch")
-            << "%1/other.png" << false << int(QNetworkReply::InsecureRedirectError);
-        QTest::newRow("another service on this machine")
-            << "%2/card.png" << false << int(QNetworkReply::InsecureRedirectError);
-        QTest::newRow("a private address")
-            << "http://10.255.255.1/card.png" << false << int(QNetworkReply::InsecureRedirectError);
-        QTest::newRow("a file") << "file:///etc/hostname" << false << -1;
-        QTest::newRow("inline data") << "data:image/png;base64,iVBORw0KGgo=" << false << -1;
-        QTest::newRow("the program's resources") << "qrc:/icons/check.svg" << false << -1;
+        QTest::newRow("the same host, another path") << "%1/other.png" << int(QNetworkReply::NoError);
+        QTest::newRow("another host") << "%2/card.png" << int(QNetworkReply::NoError);
+        QTest::newRow("a file") << "file:///etc/hostname" << -1;
+        QTest::newRow("inline data") << "data:image/png;base64,iVBORw0KGgo=" << -1;
+        QTest::newRow("the program's resources") << "qrc:/icons/check.svg" << -1;
     }
 
-    void redirectHopsHeldToTheSameRule()
+    void redirectHops()
     {
         QFETCH(QString, hop);
-        QFETCH(bool, registered);
         QFETCH(int, error);
         HostileServer other;
         const QString otherBase = other.start();
@@ -174,8 +167,6 @@ private slots:
         m_server.on(QStringLiteral("/other.png"), HostileReply::whole(png, 200, "image/png"));
         const QUrl target(
             QString(hop).replace(QLatin1String("%1"), m_base).replace(QLatin1String("%2"), otherBase));
-        if (registered)
-            InterfaceFetches::allow(target);
         m_server.on(QStringLiteral("/icon.png"), HostileReply::redirect(target.toEncoded()));
 
         auto access = manager();
@@ -183,10 +174,12 @@ private slots:
             access->get(QNetworkRequest(allowed(QStringLiteral("/icon.png")))));
         QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 60000);
         QCOMPARE(m_server.hits(QStringLiteral("/icon.png")), 1);
+        const int hopHits
+            = other.hits(QStringLiteral("/card.png")) + m_server.hits(QStringLiteral("/other.png"));
         if (error == int(QNetworkReply::NoError)) {
             QCOMPARE(reply->error(), QNetworkReply::NoError);
             QCOMPARE(QImage::fromData(reply->readAll()).size(), QSize(4, 4));
-            QCOMPARE(other.hits(QStringLiteral("/card.png")), 1);
+            QCOMPARE(hopHits, 1);
             return;
         }
         if (error >= 0)
@@ -194,8 +187,7 @@ private slots:
         else
             QVERIFY(reply->error() != QNetworkReply::NoError);
         QCOMPARE(reply->readAll(), QByteArray());
-        QCOMPARE(other.hits(QStringLiteral("/card.png")), 0);
-        QCOMPARE(m_server.hits(QStringLiteral("/other.png")), 0);
+        QCOMPARE(hopHits, 0);
     }
 
     // The same deadline leaves a picture that comes in time alone.

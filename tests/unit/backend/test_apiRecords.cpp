@@ -504,8 +504,8 @@ private slots:
         QTest::newRow("right-to-left override and its end") << u16(u"\u202eevil\u202c") << 20 << "evil";
         QTest::newRow("embeddings and isolates")
             << u16(u"\u202aa\u202bb\u202dc\u2066d\u2067e\u2068f\u2069") << 20 << "abcdef";
-        QTest::newRow("other marks stay")
-            << u16(u"\u200eA\u200fB\u00a0C") << 20 << u16(u"\u200eA\u200fB\u00a0C");
+        QTest::newRow("direction marks go, a no-break space stays")
+            << u16(u"\u200eA\u200fB\u00a0C") << 20 << u16(u"AB\u00a0C");
         QTest::newRow("line breaks and tabs are blanks")
             << u16(u"a\r\nb\tc\u2028d\u0085e") << 20 << "a  b c d e";
         QTest::newRow("other controls go")
@@ -574,7 +574,18 @@ private slots:
         QTest::newRow("tags anywhere else carry hidden text")
             << u16(u"JP\U000e0069\U000e0067\U000e006e\U000e007f-1") << "JP-1"
             << "JP    -1";
-        kept("left-to-right and right-to-left marks stay", u16(u"A\u200eB\u200fC"));
+        QTest::newRow("direction marks, the Arabic letter mark among them")
+            << u16(u"A\u200eB\u200fC\u061cD") << "ABCD"
+            << "A B C D";
+        QTest::newRow("the Mongolian vowel separator inside a Latin name") << u16(u"ad\u180emin") << "admin"
+                                                                           << "ad min";
+        QTest::newRow("shorthand format controls")
+            << u16(u"a\U0001bca0b\U0001bca1c\U0001bca2d\U0001bca3e") << "abcde"
+            << "a b c d e";
+        QTest::newRow("Egyptian hieroglyph format controls, old and new")
+            << u16(u"a\U00013430b\U00013438c\U00013439d\U0001343fe") << "abcde"
+            << "a b c d e";
+        kept("a Mongolian word keeps its letters", u16(u"\u182e\u1823\u1829\u182d\u1823\u182f"));
         kept("marks as writing stacks them stay",
              u16(u"Vie\u0323\u0302t \u05e9\u05c1\u05bc\u05b8 \u0f66\u0f90\u0fb1\u0f7c"));
         QTest::newRow("a tall stack keeps four marks on each character")

@@ -1,5 +1,4 @@
 #include "addressRules.h"
-#include "interfaceFetches.h"
 #include "replyLimits.h"
 #include "testEnvironment.h"
 
@@ -28,30 +27,15 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
 };
 
-// The addresses the interface fetches on purpose in the rows below.
-const QStringList &interfaceAddresses()
-{
-    static const QStringList addresses { QStringLiteral("https://pay.example/icons/card.png"),
-                                         QStringLiteral("https://cdn.example/icons/card.png"),
-                                         QStringLiteral("http://127.0.0.1:18787/icons/demo.png") };
-    return addresses;
-}
-
 } // namespace
 
-// Where a redirect may take a request: every hop is held to the rule its first address had to
-// pass, judged from the address before it.
+// Where a redirect may take a request: every hop is held to its request's rule, judged from the
+// address before it.
 class TestAddressRules : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        for (const QString &address : interfaceAddresses())
-            InterfaceFetches::allow(QUrl(address));
-    }
-
     void hops_data()
     {
         QTest::addColumn<QString>("rule");
@@ -64,8 +48,16 @@ private slots:
         const QString demo = QStringLiteral("http://127.0.0.1:18787/api/subscribe?token=abc");
         QTest::newRow("service: https to https on another host")
             << service << backend << "https://edge.example/v1/x" << true;
-        QTest::newRow("service: https to https on a loopback host")
-            << service << backend << "https://127.0.0.1:8443/x" << true;
+        QTest::newRow("service: https onto this machine")
+            << service << backend << "https://127.0.0.1:9090/proxies" << false;
+        QTest::newRow("service: https onto 10/8") << service << backend << "https://10.0.0.1/x" << false;
+        QTest::newRow("service: https onto link-local metadata")
+            << service << backend << "https://169.254.169.254/latest/meta-data" << false;
+        QTest::newRow("service: https onto ::ffff:127.0.0.1")
+            << service << backend << "https://[::ffff:127.0.0.1]/x" << false;
+        QTest::newRow("service: https onto 127.1") << service << backend << "https://127.1/x" << false;
+        QTest::newRow("service: https within this machine") << service << "https://127.0.0.1:8443/x"
+                                                            << "https://localhost:9443/y" << true;
         QTest::newRow("service: https down to http")
             << service << backend << "http://api.example/v1/x" << false;
         QTest::newRow("service: https down to http on loopback")
@@ -91,28 +83,83 @@ private slots:
         QTest::newRow("service: data") << service << backend << "data:text/plain,x" << false;
         QTest::newRow("service: ftp") << service << backend << "ftp://api.example/x" << false;
 
-        const QString fetches = QStringLiteral("interface");
-        const QString icon = interfaceAddresses().at(0);
-        QTest::newRow("icon: to another address it fetches")
-            << fetches << icon << interfaceAddresses().at(1) << true;
-        QTest::newRow("icon: to the same host, another path")
-            << fetches << icon << "https://pay.example/icons/other.png" << false;
-        QTest::newRow("icon: to another host") << fetches << icon << "https://evil.example/x.png" << false;
-        QTest::newRow("icon: to loopback") << fetches << icon << "https://127.0.0.1/x.png" << false;
-        QTest::newRow("icon: to localhost") << fetches << icon << "https://localhost:9090/proxies" << false;
-        QTest::newRow("icon: to [::1]") << fetches << icon << "https://[::1]/x.png" << false;
-        QTest::newRow("icon: to 192.168/16") << fetches << icon << "https://192.168.0.1/x.png" << false;
-        QTest::newRow("icon: to 10/8") << fetches << icon << "https://10.0.0.8/x.png" << false;
-        QTest::newRow("icon: to 172.16/12") << fetches << icon << "https://172.16.4.4/x.png" << false;
+        const QString web = QStringLiteral("icon");
+        const QString icon = QStringLiteral("https://pay.example/icons/card.png");
+        const QString demoIcon = QStringLiteral("http://127.0.0.1:18787/icons/card.png");
+        QTest::newRow("icon: the same host, another path")
+            << web << icon << "https://pay.example/v2/card.png?size=36" << true;
+        QTest::newRow("icon: another CDN host")
+            << web << icon << "https://cdn.example/icons/card.png" << true;
+        QTest::newRow("icon: a public IPv4 address") << web << icon << "https://203.0.113.7/card.png" << true;
+        QTest::newRow("icon: next to 172.16/12, below")
+            << web << icon << "https://172.15.255.255/card.png" << true;
+        QTest::newRow("icon: next to 172.16/12, above")
+            << web << icon << "https://172.32.0.1/card.png" << true;
+        QTest::newRow("icon: next to 192.168/16") << web << icon << "https://192.169.0.1/card.png" << true;
+        QTest::newRow("icon: a public IPv6 address")
+            << web << icon << "https://[2001:db8::7]/card.png" << true;
+        QTest::newRow("icon: a name that reads like loopback")
+            << web << icon << "https://127.0.0.1.example/card.png" << true;
+        QTest::newRow("icon: http to http") << web << "http://pay.example/card.png"
+                                            << "http://cdn.example/card.png" << true;
+        QTest::newRow("icon: http up to https") << web << "http://pay.example/card.png"
+                                                << "https://cdn.example/card.png" << true;
+        QTest::newRow("icon: down to http") << web << icon << "http://cdn.example/icons/card.png" << false;
+        QTest::newRow("icon: down to http on the same host")
+            << web << icon << "http://pay.example/icons/card.png" << false;
+        QTest::newRow("icon: to 127.0.0.1") << web << icon << "https://127.0.0.1/x.png" << false;
+        QTest::newRow("icon: to the top of 127/8") << web << icon << "https://127.255.255.254/x.png" << false;
+        QTest::newRow("icon: to localhost") << web << icon << "https://localhost:9090/proxies" << false;
+        QTest::newRow("icon: to LOCALHOST with its root dot")
+            << web << icon << "https://LOCALHOST./x.png" << false;
+        QTest::newRow("icon: to a name under localhost")
+            << web << icon << "https://a.localhost/x.png" << false;
+        QTest::newRow("icon: to 127.1") << web << icon << "https://127.1/x.png" << false;
+        QTest::newRow("icon: to 2130706433") << web << icon << "https://2130706433/x.png" << false;
+        QTest::newRow("icon: to 0x7f000001") << web << icon << "https://0x7f000001/x.png" << false;
+        QTest::newRow("icon: to 0177.0.0.1") << web << icon << "https://0177.0.0.1/x.png" << false;
+        QTest::newRow("icon: to 127.0.0.1 with its root dot")
+            << web << icon << "https://127.0.0.1./x.png" << false;
+        QTest::newRow("icon: to 0.0.0.0") << web << icon << "https://0.0.0.0/x.png" << false;
+        QTest::newRow("icon: to 0") << web << icon << "https://0/x.png" << false;
+        QTest::newRow("icon: to [::1]") << web << icon << "https://[::1]/x.png" << false;
+        QTest::newRow("icon: to [::]") << web << icon << "https://[::]/x.png" << false;
+        QTest::newRow("icon: to [::ffff:127.0.0.1]")
+            << web << icon << "https://[::ffff:127.0.0.1]/x.png" << false;
+        QTest::newRow("icon: to [::ffff:7f00:1]") << web << icon << "https://[::ffff:7f00:1]/x.png" << false;
+        QTest::newRow("icon: to [::ffff:10.0.0.1]")
+            << web << icon << "https://[::ffff:10.0.0.1]/x.png" << false;
+        QTest::newRow("icon: to [::127.0.0.1]") << web << icon << "https://[::127.0.0.1]/x.png" << false;
+        QTest::newRow("icon: to 10/8") << web << icon << "https://10.0.0.8/x.png" << false;
+        QTest::newRow("icon: to 10.1") << web << icon << "https://10.1/x.png" << false;
+        QTest::newRow("icon: to 172.16/12, first") << web << icon << "https://172.16.4.4/x.png" << false;
+        QTest::newRow("icon: to 172.16/12, last") << web << icon << "https://172.31.255.255/x.png" << false;
+        QTest::newRow("icon: to 192.168/16") << web << icon << "https://192.168.0.1/x.png" << false;
+        QTest::newRow("icon: to 0xc0a80001") << web << icon << "https://0xc0a80001/x.png" << false;
         QTest::newRow("icon: to link-local metadata")
-            << fetches << icon << "https://169.254.169.254/latest" << false;
-        QTest::newRow("icon: down to an http address it fetches")
-            << fetches << icon << interfaceAddresses().at(2) << false;
-        QTest::newRow("icon: http to an http address it fetches")
-            << fetches << "http://127.0.0.1:18787/icons/old.png" << interfaceAddresses().at(2) << true;
-        QTest::newRow("icon: to file") << fetches << icon << "file:///etc/hostname" << false;
-        QTest::newRow("icon: to qrc") << fetches << icon << "qrc:/icons/check.svg" << false;
-        QTest::newRow("icon: to data") << fetches << icon << "data:image/png;base64,iVBORw0KGgo=" << false;
+            << web << icon << "https://169.254.169.254/latest" << false;
+        QTest::newRow("icon: to fe80::/10") << web << icon << "https://[fe80::1]/x.png" << false;
+        QTest::newRow("icon: to fe80::/10 with a zone")
+            << web << icon << "https://[fe80::1%25eth0]/x.png" << false;
+        QTest::newRow("icon: to the top of fe80::/10") << web << icon << "https://[febf::1]/x.png" << false;
+        QTest::newRow("icon: to fc00::/7") << web << icon << "https://[fc00::1]/x.png" << false;
+        QTest::newRow("icon: to fd00::/8") << web << icon << "https://[fd12:3456::1]/x.png" << false;
+        QTest::newRow("icon: http from a public host to a private one")
+            << web << "http://pay.example/card.png"
+            << "http://192.168.1.1/card.png" << false;
+        QTest::newRow("icon: within this machine (the demo)")
+            << web << demoIcon << "http://127.0.0.1:18787/icons/other.png" << true;
+        QTest::newRow("icon: from this machine to another port")
+            << web << demoIcon << "http://localhost:9/card.png" << true;
+        QTest::newRow("icon: from a private host to another") << web << "https://10.0.0.2/card.png"
+                                                              << "https://192.168.1.5/card.png" << true;
+        QTest::newRow("icon: from this machine out to the web")
+            << web << demoIcon << "https://cdn.example/card.png" << true;
+        QTest::newRow("icon: to file") << web << icon << "file:///etc/hostname" << false;
+        QTest::newRow("icon: to qrc") << web << icon << "qrc:/icons/check.svg" << false;
+        QTest::newRow("icon: to data") << web << icon << "data:image/png;base64,iVBORw0KGgo=" << false;
+        QTest::newRow("icon: to ftp") << web << icon << "ftp://cdn.example/card.png" << false;
+        QTest::newRow("icon: to no host") << web << icon << "https:///card.png" << false;
     }
 
     void hops()
@@ -123,7 +170,7 @@ private slots:
         QFETCH(bool, follows);
         const AddressRules::Rule check = rule == QLatin1String("service")
             ? AddressRules::Rule(AddressRules::isServiceAddress)
-            : AddressRules::Rule(InterfaceFetches::isAllowed);
+            : AddressRules::Rule(AddressRules::isWebAddress);
         QCOMPARE(AddressRules::mayFollow(QUrl(from), QUrl(to), check), follows);
 
         // The same hop as a reply's peer asks it.
@@ -147,6 +194,21 @@ private slots:
         emit reply.redirected(QUrl(QStringLiteral("https://api.example/api/subscribe")));
         QCOMPARE(allowed.size(), 1);
         emit reply.redirected(QUrl(QStringLiteral("http://127.0.0.1:18787/api/subscribe")));
+        QCOMPARE(allowed.size(), 1);
+        QCOMPARE(ReplyLimits::refusal(&reply), ReplyLimits::Refusal::Redirect);
+        QTRY_COMPARE(reply.aborts, 1);
+    }
+
+    // Likewise a chain that began on this machine and went out to a public host does not come
+    // back in: the public host is the one that asks.
+    void noWayBackFromThePublicHost()
+    {
+        StandInReply reply { QUrl(QStringLiteral("http://127.0.0.1:18787/icons/card.png")) };
+        QSignalSpy allowed(&reply, &QNetworkReply::redirectAllowed);
+        AddressRules::guardRedirects(&reply, AddressRules::isWebAddress);
+        emit reply.redirected(QUrl(QStringLiteral("https://cdn.example/icons/card.png")));
+        QCOMPARE(allowed.size(), 1);
+        emit reply.redirected(QUrl(QStringLiteral("https://127.0.0.1:18788/icons/card.png")));
         QCOMPARE(allowed.size(), 1);
         QCOMPARE(ReplyLimits::refusal(&reply), ReplyLimits::Refusal::Redirect);
         QTRY_COMPARE(reply.aborts, 1);

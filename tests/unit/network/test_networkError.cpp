@@ -385,6 +385,40 @@ private slots:
             << "Fetch failed: https://sub.example/api/v1/client/subscribe/<redacted> (timeout)"
             << "0c9f2d17ab93e4f1a2b3";
 
+        // Separators an encoder escaped, and what the core configuration and a JSON reply carry.
+        QTest::newRow("token after a separator as a JSON escape")
+            << R"({"url":"https://sub.example/api/v1/client/subscribe?flag=clash\u0026token=0c9f2d17ab93e4f1a2b3"})"
+            << R"({"url":"https://sub.example/api/v1/client/subscribe?flag=clash\u0026token=<redacted>"})"
+            << "0c9f2d17ab93e4f1a2b3";
+        QTest::newRow("token after a separator as a C escape")
+            << R"(GET /api/v1/client/subscribe?flag=clash\x26token=0c9f2d17ab93e4f1a2b3 failed)"
+            << R"(GET /api/v1/client/subscribe?flag=clash\x26token=<redacted> failed)"
+            << "0c9f2d17ab93e4f1a2b3";
+        QTest::newRow("password after a separator as a JSON escape")
+            << R"({"next":"/reset?email=a%40b.example\u0026password=sunshine\u0026lang=en"})"
+            << R"({"next":"/reset?email=a%40b.example\u0026password=<redacted>\u0026lang=en"})"
+            << "sunshine";
+        QTest::newRow("token after an escaped equals sign")
+            << R"({"next":"/api/v1/client/subscribe?token\u003d0c9f2d17ab93e4f1a2b3"})"
+            << R"({"next":"/api/v1/client/subscribe?token\u003d<redacted>"})"
+            << "0c9f2d17ab93e4f1a2b3";
+        QTest::newRow("uuid of an outbound in the core configuration")
+            << R"({"type":"vless","tag":"JP-1","server":"jp1.example","uuid":"b831381d-6324-4d53-ad4f-8cda48b30811","flow":""})"
+            << R"({"type":"vless","tag":"JP-1","server":"jp1.example","uuid":"<redacted>","flow":""})"
+            << "b831381d-6324-4d53-ad4f-8cda48b30811";
+        QTest::newRow("uuid of a user in a reply")
+            << R"({"status":"fail","data":{"email":"a@b.example","uuid": "b831381d-6324-4d53-ad4f-8cda48b30811"}})"
+            << R"({"status":"fail","data":{"email":"a@b.example","uuid": "<redacted>"}})"
+            << "b831381d-6324-4d53-ad4f-8cda48b30811";
+        QTest::newRow("token in a path with escaped slashes")
+            << R"({"subscribe_url":"https:\/\/sub.example\/s\/0c9f2d17ab93e4f1a2b3"})"
+            << R"({"subscribe_url":"https:\/\/sub.example\/s\/<redacted>"})"
+            << "0c9f2d17ab93e4f1a2b3";
+        QTest::newRow("a sentence that holds a password")
+            << R"({"errors":{"password":["Your password Tr0ub4dor3 is too common."]}})"
+            << R"({"errors":{"password":["<redacted>"]}})"
+            << "Tr0ub4dor3";
+
         // A quoted value runs to its closing quote.
         QTest::newRow("a token holding an escaped quote") << "{\"token\":\"abc\\\"0c9f2d17\"}"
                                                           << R"({"token":"<redacted>"})"
@@ -453,6 +487,24 @@ private slots:
         QTest::newRow("harmless: the backend's own words")
             << "请先登录 Authorization failed: please log in again"
             << "请先登录 Authorization failed: please log in again"
+            << "";
+        QTest::newRow("harmless: a validation reply's messages")
+            << R"({"message":"The given data was invalid.","errors":{"password":["The password field is required."],"password_confirmation":["The password confirmation does not match."]}})"
+            << R"({"message":"The given data was invalid.","errors":{"password":["The password field is required."],"password_confirmation":["The password confirmation does not match."]}})"
+            << "";
+        QTest::newRow("harmless: a validation message in Chinese")
+            << R"({"errors":{"password":["密码 不能为空。"]}})"
+            << R"({"errors":{"password":["密码 不能为空。"]}})"
+            << "";
+        QTest::newRow("harmless: a date after session:") << "Login session: 2024-05-01 12:00"
+                                                         << "Login session: 2024-05-01 12:00"
+                                                         << "";
+        QTest::newRow("harmless: a time after session:") << "Session: 12:00:05 (expired)"
+                                                         << "Session: 12:00:05 (expired)"
+                                                         << "";
+        QTest::newRow("harmless: a timestamp under a session's name")
+            << R"({"last_session":"2024-05-01T12:00:00.000000Z","session_token":null})"
+            << R"({"last_session":"2024-05-01T12:00:00.000000Z","session_token":null})"
             << "";
         QTest::newRow("harmless: route and plan names") << "JP-Tokyo VIP 01 · Basic Monthly · HK-FREE-2"
                                                         << "JP-Tokyo VIP 01 · Basic Monthly · HK-FREE-2"

@@ -69,6 +69,22 @@ private slots:
         QTest::newRow("text escaped, references decoded")
             << "x &amp; y &lt;b&gt; &#x41;&#66; &copy; &unknown; 5 < 6"
             << "x &amp; y &lt;b&gt; AB \u00a9 &amp;unknown; 5 &lt; 6";
+        QTest::newRow("named references of every kind")
+            << "Caf&eacute; &ouml;&szlig;&ccedil;&ntilde; &Aacute;&hearts; a&zwnj;b &NotEqualTilde; "
+               "&CounterClockwiseContourIntegral; &lt;i&gt;"
+            << QString::fromUtf16(
+                   u"Caf\u00e9 \u00f6\u00df\u00e7\u00f1 \u00c1\u2665 a\u200cb \u2242\u0338 \u2233 "
+                   u"&lt;i&gt;");
+        QTest::newRow("old names without their semicolon, in text")
+            << "&copy 2024 &eacutex; &notit; &copy=2 &amp"
+            << QString::fromUtf16(u"\u00a9 2024 \u00e9x; \u00acit; \u00a9=2 &amp;");
+        QTest::newRow("unknown names stay as written")
+            << "&zwnjx; &hearts &Hearts; &nosuchname; &" + QString(40, QLatin1Char('a')) + ";"
+            << "&amp;zwnjx; &amp;hearts &amp;Hearts; &amp;nosuchname; &amp;" + QString(40, QLatin1Char('a'))
+                + ";";
+        QTest::newRow("an address's query keeps what only looks like a reference")
+            << "<a href=\"https://ok.example/x?a=1&copy=2&lang=en&not1\">ok</a>"
+            << "<a href=\"https://ok.example/x?a=1&amp;copy=2&amp;lang=en&amp;not1\">ok</a>";
         QTest::newRow("remote image dropped") << "<p>a<img src=\"https://tracker.example/p.gif\">b</p>"
                                               << "<p>ab</p>";
         QTest::newRow("unquoted, upper case, spaced") << "< IMG SRC=http://tracker.example/p.gif >x"
