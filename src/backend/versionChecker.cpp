@@ -93,8 +93,19 @@ void VersionChecker::checkMinimumSupportedVersion()
         .timeout(15000)
         .maxReplyBytes(MaxDocumentBytes)
         .getRawAsync(
-            this, [this](const QByteArray &bytes) { applyVersionDocument(VersionRules::read(bytes)); },
+            this,
+            [this](const QByteArray &bytes) {
+                if (const std::optional<QJsonObject> response = VersionRules::topLevelObject(bytes))
+                    applyVersionResponse(*response);
+                else
+                    finishWithError(VersionRules::notAnObjectError());
+            },
             [this](const NetworkError &error) { finishWithError(error.userMessage()); });
+}
+
+void VersionChecker::applyVersionResponse(const QJsonObject &response)
+{
+    applyVersionDocument(VersionRules::read(response));
 }
 
 void VersionChecker::applyVersionDocument(const VersionDocument &document)

@@ -2,6 +2,7 @@
 
 #include "versionDocument.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -42,7 +43,9 @@ public:
     void setErrorMessage(const QString &message);
 
     void finishWithError(const QString &message);
-    void applyVersionDocument(const VersionDocument &document);
+    // Ends the check with what the document's top-level object says: the gate opens or closes on
+    // its minimum version, or the check fails with the document's fault.
+    void applyVersionResponse(const QJsonObject &response);
 
     // The document holds two short values; anything near this size is not it.
     static constexpr qint64 MaxDocumentBytes = 64 * 1024;
@@ -65,6 +68,7 @@ signals:
 
 private:
     explicit VersionChecker(QObject *parent = nullptr);
+    void applyVersionDocument(const VersionDocument &document);
     // Runs a bool change through the canUseApp bookkeeping.
     void setFlag(bool &field, bool value, void (VersionChecker::*notify)());
 

@@ -23,13 +23,24 @@ VersionDocument failure(const QString &error)
 
 } // namespace
 
-VersionDocument read(const QByteArray &bytes)
+std::optional<QJsonObject> topLevelObject(const QByteArray &bytes)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return failure(ERROR_PHRASE("Invalid version response"));
-    return read(document.object());
+        return std::nullopt;
+    return document.object();
+}
+
+QString notAnObjectError()
+{
+    return ERROR_PHRASE("Invalid version response");
+}
+
+VersionDocument read(const QByteArray &bytes)
+{
+    const std::optional<QJsonObject> object = topLevelObject(bytes);
+    return object ? read(*object) : failure(notAnObjectError());
 }
 
 VersionDocument read(const QJsonObject &object)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The minimum-version document read from its bytes: either its two values or the failure text
 // that the gate shows. Pure, so it can be tested and fuzzed apart from the gate.
 struct VersionDocument
@@ -18,6 +20,11 @@ namespace VersionRules {
 
 VersionDocument read(const QByteArray &bytes);
 VersionDocument read(const QJsonObject &object);
+
+// The document's top level, or nothing when the bytes are not JSON or hold no object there.
+std::optional<QJsonObject> topLevelObject(const QByteArray &bytes);
+// The failure text of bytes that have no top-level object.
+QString notAnObjectError();
 
 // Dotted decimal numbers, a "+" or "-" suffix ignored.
 bool parseVersion(const QString &text, QList<int> &parts);

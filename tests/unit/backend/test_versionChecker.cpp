@@ -201,6 +201,68 @@ private slots:
         QVERIFY(!m_checker->updateUrl().startsWith(QLatin1Char(' ')));
     }
 
+    // The document's object handed straight to the gate, as the request's success does: the same
+    // outcome as the bytes that carry it, and the check ends either way.
+    void applyVersionResponse_data()
+    {
+        QTest::addColumn<QJsonObject>("response");
+        QTest::addColumn<bool>("canUse");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("minimum");
+        QTest::addColumn<QString>("url");
+
+        const QString good = QStringLiteral("https://brindlow.example/download");
+        const auto doc = [](const QJsonValue &min, const QJsonValue &url) {
+            return QJsonObject { { QStringLiteral("min_version"), min },
+                                 { QStringLiteral("update_url"), url } };
+        };
+        const QString current = QStringLiteral(BRINDLOW_VERSION);
+        const QString nextMajor = QStringLiteral("%1.0").arg(BRINDLOW_VERSION_MAJOR + 1);
+        QTest::newRow("supported") << doc(current, good) << true << "" << current << good;
+        QTest::newRow("suffix kept, not compared")
+            << doc(current + "+7", "  " + good + " ") << true << "" << current + "+7" << good;
+        QTest::newRow("outdated") << doc(nextMajor, good) << false << "" << nextMajor << good;
+        QTest::newRow("empty object") << QJsonObject() << false << "Version response is missing min_version"
+                                      << ""
+                                      << "";
+        QTest::newRow("numeric min") << doc(1.4, good) << false << "Version response is missing min_version"
+                                     << ""
+                                     << "";
+        QTest::newRow("doubled dot") << doc("1..4", good) << false
+                                     << "Version response has an invalid min_version"
+                                     << ""
+                                     << "";
+        QTest::newRow("relative url")
+            << doc("1.0", "/download") << false << "Version response has an invalid update_url"
+            << ""
+            << "";
+    }
+
+    void applyVersionResponse()
+    {
+        QFETCH(QJsonObject, response);
+        QFETCH(bool, canUse);
+        QFETCH(QString, error);
+        // A check in flight, as checkMinimumSupportedVersion() leaves it before the answer.
+        m_checker->setChecked(false);
+        m_checker->setUpdateRequired(false);
+        m_checker->setMinimumVersion(QString());
+        m_checker->setUpdateUrl(QString());
+        m_checker->setErrorMessage(QString());
+        m_checker->setChecking(true);
+        QSignalSpy canUseChanged(m_checker, &VersionChecker::canUseAppChanged);
+
+        m_checker->applyVersionResponse(response);
+        QVERIFY(!m_checker->isChecking());
+        QVERIFY(m_checker->checked());
+        QCOMPARE(m_checker->canUseApp(), canUse);
+        QCOMPARE(m_checker->updateRequired(), !canUse);
+        QCOMPARE(m_checker->errorMessage(), error);
+        QTEST(m_checker->minimumVersion(), "minimum");
+        QTEST(m_checker->updateUrl(), "url");
+        QCOMPARE(canUseChanged.size(), canUse ? 1 : 0);
+    }
+
     // The address is opened in the browser, shown as a QR code and is the base of the legal links
     // and the checkout's return address: user information never comes with it.
     void updateUrlWithoutUserInformation_data()
