@@ -463,8 +463,8 @@ AccessibleTestCase {
     }
 
     // The keyboard walks the rows; Return picks a country, and the keyboard comes back to the
-    // route selector; Escape goes back as the back button does. The ring shows where the keyboard
-    // is at every step.
+    // route selector; Space on the back button goes back. The ring shows where the keyboard is at
+    // every step.
     function test_keyboardPicksACountry() {
         subscribeHandler.setResult("randomTagForCluster", "US-1");
         makePage();
@@ -485,10 +485,67 @@ AccessibleTestCase {
 
         keyClick(Qt.Key_Return);
         verify(root.page.nodePickerOpen);
-        keyClick(Qt.Key_Escape);
+        compare(selector.Window.activeFocusItem, back);
+        keyClick(Qt.Key_Space);
         verify(!root.page.nodePickerOpen);
         tryCompare(selector.Window, "activeFocusItem", selector);
         verify(ringShown(selector), "and the selector its own, back from the picker");
+    }
+
+    // Escape does not close the picker, wherever the keyboard is in it: only its own controls do.
+    // Over it, the upgrade offer closes on Escape and leaves the picker as it was. Tab and Shift+Tab
+    // still reach the back button, and Space on it goes back.
+    function test_escapeLeavesThePickerOpen_data() {
+        return [
+            { tag: "on the back button", focus: "nodePickerBackButton", keys: [] },
+            { tag: "on the Auto row", focus: "autoRouteRow", keys: [{ key: Qt.Key_Tab }] },
+            { tag: "on a country", focus: "nodePickerRow_US::vip",
+              keys: [{ key: Qt.Key_Tab }, { key: Qt.Key_Down }, { key: Qt.Key_Down }] },
+            { tag: "under the upgrade offer", free: true, focus: "nodePickerRow_JP::vip",
+              keys: [{ key: Qt.Key_Tab }, { key: Qt.Key_Down }, { key: Qt.Key_Return }], offer: true }
+        ];
+    }
+
+    function test_escapeLeavesThePickerOpen(data) {
+        if (data.free) {
+            subscribeHandler.subscriptions = [plan(root.freeUrl, "free")];
+            subscribeHandler.setResult("getNodes(0)", root.vipNodes.map(node => Object.assign({}, node, { enabled: false })));
+        }
+        makePage();
+        const selector = item("nodeSelectorButton");
+        verify(tabTo(selector), "Tab reaches the route selector");
+        keyClick(Qt.Key_Return);
+        verify(root.page.nodePickerOpen);
+        const back = item("nodePickerBackButton");
+        tryCompare(back.Window, "activeFocusItem", back);
+        const list = item("nodePickerList");
+        tryVerify(() => list.contentItem.children.length > 0);
+        for (const press of data.keys)
+            keyClick(press.key, press.modifiers || Qt.NoModifier);
+        const offer = findChild(root.page, "vipUpgradeDialog");
+        if (data.offer)
+            tryCompare(offer, "opened", true);
+        else
+            compare(back.Window.activeFocusItem, item(data.focus));
+
+        keyClick(Qt.Key_Escape);
+        if (data.offer)
+            tryCompare(offer, "visible", false);
+        verify(root.page.nodePickerOpen, "Escape leaves the picker open");
+        tryCompare(item("nodePickerPage"), "covering", true);
+        tryCompare(back.Window, "activeFocusItem", item(data.focus));
+        keyClick(Qt.Key_Escape);
+        verify(root.page.nodePickerOpen, "and a second Escape too");
+        compare(serviceCalls(), []);
+        compare(messageSpy.count, 0);
+
+        for (let step = 0; step < 4 && back.Window.activeFocusItem !== back; ++step)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        compare(back.Window.activeFocusItem, back, "Shift+Tab reaches the back button");
+        verify(ringShown(back), "the back button shows the keyboard's ring");
+        keyClick(Qt.Key_Space);
+        verify(!root.page.nodePickerOpen);
+        tryCompare(selector.Window, "activeFocusItem", selector);
     }
 
     // Up and Down go from row to row, across the section headers; Home and End to the Auto row and

@@ -174,7 +174,9 @@ Item {
     objectName: "nodePickerPage"
     visible: open || opacity > 0
     opacity: open ? 1 : 0
-    // The keyboard goes into the picker when it opens and back where it was when it closes.
+    // The keyboard goes into the picker when it opens and back where it was when it closes. Only
+    // the picker's own controls close it (the back button, a choice): Escape, leaving the section
+    // and a log-out leave it open, for the user to come back to.
     onOpenChanged: {
         if (picker.open) {
             focusReturn.remember(picker);
@@ -183,14 +185,6 @@ Item {
         }
         if (focusReturn.isInside(picker.Window.activeFocusItem, picker))
             focusReturn.giveBackLater();
-    }
-
-    // Escape goes back, as the back button does.
-    Keys.onEscapePressed: function (event) {
-        if (!picker.open)
-            return;
-        picker.page.closeNodePicker();
-        event.accepted = true;
     }
 
     // A picker over the page: a dialog to screen readers, named by its title.
