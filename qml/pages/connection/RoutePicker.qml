@@ -84,7 +84,7 @@ Item {
 
     // Selects the picker's plan and the route while disconnected; the service remembers the route
     // for the plan, and connecting applies it.
-    function stageSelection(tag, autoRoute) {
+    function stageNodePickerSelection(tag, autoRoute) {
         if (tag === "" || picker.subscriptionUrl === "")
             return false;
         if (!service.selectSubscription(picker.subscriptionUrl))
@@ -92,13 +92,13 @@ Item {
         return autoRoute ? service.selectProxyAuto(tag) : service.selectProxy(tag);
     }
 
-    function startSelection(tag, autoRoute) {
+    function startNodePickerSelection(tag, autoRoute) {
         const page = picker.page;
         if (page.connectionCallRunning)
             return;
         const url = picker.subscriptionUrl;
         const index = picker.subscriptionIndex;
-        if (!picker.stageSelection(tag, autoRoute)) {
+        if (!picker.stageNodePickerSelection(tag, autoRoute)) {
             page.showNoAvailableRoute();
             page.closeNodePicker();
             return;
@@ -140,7 +140,7 @@ Item {
         if (service.isConnected)
             picker.switchConnectedRoute(drawn, autoRoute);
         else
-            picker.startSelection(drawn, autoRoute);
+            picker.startNodePickerSelection(drawn, autoRoute);
     }
 
     function autoRowClicked(isActive) {
