@@ -409,6 +409,94 @@ AccessibleTestCase {
     }
 
 
+    // --- The page's members of the picker --------------------------------------------------------
+
+    // What the rows call on the page, called as they do: staging selects the picker's plan and the
+    // route and answers whether both were taken; starting stages, closes the picker, starts the
+    // card's sweep and connects; a switch moves the running connection and closes the picker on
+    // success. `noPlan`: the picker never opened, so it has no plan to stage.
+    function test_selectionActions_data() {
+        const url = JSON.stringify(root.vipUrl);
+        const select = "selectSubscription(" + url + ")";
+        const connect = ["clearPendingConnection()", "setTunEnabled(true)", select, "ToggleConnection()"];
+        return [
+            { tag: "stage a country", call: "stageNodePickerSelection", args: ["US-1", false], result: true,
+              calls: [select, "selectProxy(\"US-1\")"], open: true },
+            { tag: "stage auto", call: "stageNodePickerSelection", args: ["JP-VIP-2", true], result: true,
+              calls: [select, "selectProxyAuto(\"JP-VIP-2\")"], open: true },
+            { tag: "stage without a tag", call: "stageNodePickerSelection", args: ["", false], result: false,
+              calls: [], open: true },
+            { tag: "stage without a plan", noPlan: true, call: "stageNodePickerSelection", args: ["US-1", false],
+              result: false, calls: [], open: false },
+            { tag: "stage, plan refused", refuse: "selectSubscription", call: "stageNodePickerSelection",
+              args: ["US-1", false], result: false, calls: [select], open: true },
+            { tag: "stage, route refused", refuse: "selectProxy", call: "stageNodePickerSelection",
+              args: ["US-1", false], result: false, calls: [select, "selectProxy(\"US-1\")"], open: true },
+            { tag: "start a country", call: "startNodePickerSelection", args: ["US-1", false],
+              calls: [select, "selectProxy(\"US-1\")"].concat(connect), open: false, sweep: true },
+            { tag: "start auto", call: "startNodePickerSelection", args: ["JP-VIP-2", true],
+              calls: [select, "selectProxyAuto(\"JP-VIP-2\")"].concat(connect), open: false, sweep: true },
+            { tag: "start, staging refused", refuse: "selectSubscription", call: "startNodePickerSelection",
+              args: ["US-1", false], calls: [select], open: false, message: "No route available" },
+            { tag: "switch to a country", connected: true, call: "switchConnectedRoute", args: ["US-1", false],
+              calls: ["selectProxy(\"US-1\")"], open: false, flash: true },
+            { tag: "switch to auto", connected: true, call: "switchConnectedRoute", args: ["JP-VIP-2", true],
+              calls: ["selectProxyAuto(\"JP-VIP-2\")"], open: false, flash: true },
+            { tag: "switch refused", connected: true, refuse: "selectProxy", call: "switchConnectedRoute",
+              args: ["US-1", false], calls: ["selectProxy(\"US-1\")"], open: true, message: "Connection failed" }
+        ];
+    }
+
+    function test_selectionActions(data) {
+        if (data.refuse)
+            service.setResult(data.refuse, false);
+        if (data.connected) {
+            service.selectedSubscription = root.vipUrl;
+            service.isConnected = true;
+        }
+        makePage();
+        if (!data.noPlan)
+            openPicker();
+        root.journalStart = testSupport.allCalls.length;
+        const result = root.page[data.call].apply(root.page, data.args);
+        if (data.result !== undefined)
+            compare(result, data.result);
+        compare(serviceCalls(), data.calls);
+        compare(root.page.nodePickerOpen, data.open);
+        compare(messageSpy.count, data.message ? 1 : 0);
+        if (data.message)
+            compare(messageSpy.signalArguments[0][0], data.message);
+        const card = item("subscriptionCard");
+        compare(card.connectInProgress, data.sweep === true);
+        compare(card.reconnectInProgress, data.flash === true);
+    }
+
+    // The page's picker state as the rows read it: the picker's plan, its tier, whether it is the
+    // free one, and its route clusters.
+    function test_pickerState_data() {
+        return [
+            { tag: "the VIP plan", index: 0, url: root.vipUrl, tier: "vip", free: false, rows: 4 },
+            { tag: "the free plan", index: 1, url: root.freeUrl, tier: "free", free: true, rows: 4 },
+            { tag: "a plan the list does not hold", index: 2, url: root.thirdUrl, tier: "", free: false, rows: 1 }
+        ];
+    }
+
+    function test_pickerState(data) {
+        makePage();
+        compare(root.page.nodePickerSubscriptionIndex, -1);
+        compare(root.page.nodePickerFreeTier, false);
+        root.page.openNodePicker(data.index, data.url);
+        verify(root.page.nodePickerOpen);
+        compare(root.page.nodePickerSubscriptionIndex, data.index);
+        compare(root.page.nodePickerSubscriptionUrl, data.url);
+        compare(root.page.nodePickerSubscriptionTier, data.tier);
+        compare(root.page.nodePickerFreeTier, data.free);
+        compare(root.page.nodePickerNodes.length, data.rows);
+        tryVerify(() => findChild(root.page, "autoRouteTitle") !== null, 5000, "the Auto row is made");
+        compare(findChild(root.page, "autoRouteTitle").text, data.free ? "Free Route" : "Auto");
+    }
+
+
     // --- As a screen reader and the keyboard meet the picker -------------------------------------
 
     function sectionHeader(list, section) {
@@ -463,8 +551,8 @@ AccessibleTestCase {
     }
 
     // The keyboard walks the rows; Return picks a country, and the keyboard comes back to the
-    // route selector; Escape goes back as the back button does. The ring shows where the keyboard
-    // is at every step.
+    // route selector; Space on the back button goes back. The ring shows where the keyboard is at
+    // every step.
     function test_keyboardPicksACountry() {
         subscribeHandler.setResult("randomTagForCluster", "US-1");
         makePage();
@@ -485,10 +573,67 @@ AccessibleTestCase {
 
         keyClick(Qt.Key_Return);
         verify(root.page.nodePickerOpen);
-        keyClick(Qt.Key_Escape);
+        compare(selector.Window.activeFocusItem, back);
+        keyClick(Qt.Key_Space);
         verify(!root.page.nodePickerOpen);
         tryCompare(selector.Window, "activeFocusItem", selector);
         verify(ringShown(selector), "and the selector its own, back from the picker");
+    }
+
+    // Escape does not close the picker, wherever the keyboard is in it: only its own controls do.
+    // Over it, the upgrade offer closes on Escape and leaves the picker as it was. Tab and Shift+Tab
+    // still reach the back button, and Space on it goes back.
+    function test_escapeLeavesThePickerOpen_data() {
+        return [
+            { tag: "on the back button", focus: "nodePickerBackButton", keys: [] },
+            { tag: "on the Auto row", focus: "autoRouteRow", keys: [{ key: Qt.Key_Tab }] },
+            { tag: "on a country", focus: "nodePickerRow_US::vip",
+              keys: [{ key: Qt.Key_Tab }, { key: Qt.Key_Down }, { key: Qt.Key_Down }] },
+            { tag: "under the upgrade offer", free: true, focus: "nodePickerRow_JP::vip",
+              keys: [{ key: Qt.Key_Tab }, { key: Qt.Key_Down }, { key: Qt.Key_Return }], offer: true }
+        ];
+    }
+
+    function test_escapeLeavesThePickerOpen(data) {
+        if (data.free) {
+            subscribeHandler.subscriptions = [plan(root.freeUrl, "free")];
+            subscribeHandler.setResult("getNodes(0)", root.vipNodes.map(node => Object.assign({}, node, { enabled: false })));
+        }
+        makePage();
+        const selector = item("nodeSelectorButton");
+        verify(tabTo(selector), "Tab reaches the route selector");
+        keyClick(Qt.Key_Return);
+        verify(root.page.nodePickerOpen);
+        const back = item("nodePickerBackButton");
+        tryCompare(back.Window, "activeFocusItem", back);
+        const list = item("nodePickerList");
+        tryVerify(() => list.contentItem.children.length > 0);
+        for (const press of data.keys)
+            keyClick(press.key, press.modifiers || Qt.NoModifier);
+        const offer = findChild(root.page, "vipUpgradeDialog");
+        if (data.offer)
+            tryCompare(offer, "opened", true);
+        else
+            compare(back.Window.activeFocusItem, item(data.focus));
+
+        keyClick(Qt.Key_Escape);
+        if (data.offer)
+            tryCompare(offer, "visible", false);
+        verify(root.page.nodePickerOpen, "Escape leaves the picker open");
+        tryCompare(item("nodePickerPage"), "covering", true);
+        tryCompare(back.Window, "activeFocusItem", item(data.focus));
+        keyClick(Qt.Key_Escape);
+        verify(root.page.nodePickerOpen, "and a second Escape too");
+        compare(serviceCalls(), []);
+        compare(messageSpy.count, 0);
+
+        for (let step = 0; step < 4 && back.Window.activeFocusItem !== back; ++step)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        compare(back.Window.activeFocusItem, back, "Shift+Tab reaches the back button");
+        verify(ringShown(back), "the back button shows the keyboard's ring");
+        keyClick(Qt.Key_Space);
+        verify(!root.page.nodePickerOpen);
+        tryCompare(selector.Window, "activeFocusItem", selector);
     }
 
     // Up and Down go from row to row, across the section headers; Home and End to the Auto row and

@@ -409,6 +409,183 @@ AccessibleTestCase {
         compare(storeSpy.count, 1);
     }
 
+    // --- The card's model: the page's functions and the card's figures --------------------------
+
+    // The page's functions that make the card's figures, each with its arguments and answer.
+    function test_cardModelFunctions_data() {
+        const tib = 1024 * root.gib;
+        return [
+            { tag: "zero bytes, as the card writes it", call: "formatTrafficBytes", args: [0, true], answer: "0 GB" },
+            { tag: "zero bytes", call: "formatTrafficBytes", args: [0, false], answer: "0 B" },
+            { tag: "zero bytes, only the boolean true is GB", call: "formatTrafficBytes", args: [0, "true"],
+              answer: "0 B" },
+            { tag: "one decimal below 100", call: "formatTrafficBytes", args: [1536, false], answer: "1.5 KB" },
+            { tag: "none from 100", call: "formatTrafficBytes", args: [153600, false], answer: "150 KB" },
+            { tag: "the unit changes from 1024", call: "formatTrafficBytes", args: [1023, false], answer: "1023 B" },
+            { tag: "before rounding", call: "formatTrafficBytes", args: [1048575, false], answer: "1024 KB" },
+            { tag: "TB is the last unit", call: "formatTrafficBytes", args: [5 * 1024 * tib, true], answer: "5120 TB" },
+            { tag: "total", call: "subscriptionTrafficTotal", args: [{ traffic: 1000 }], answer: 1000 },
+            { tag: "total below 0", call: "subscriptionTrafficTotal", args: [{ traffic: -5 }], answer: 0 },
+            { tag: "total missing", call: "subscriptionTrafficTotal", args: [{}], answer: 0 },
+            { tag: "used", call: "subscriptionTrafficUsed", args: [{ download: 600, upload: 400 }], answer: 1000 },
+            { tag: "used, a negative counts 0", call: "subscriptionTrafficUsed", args: [{ download: -50, upload: 900 }],
+              answer: 900 },
+            { tag: "ratio", call: "subscriptionTrafficRatio", args: [{ traffic: 1000, download: 250 }], answer: 0.25 },
+            { tag: "ratio without a total", call: "subscriptionTrafficRatio", args: [{ traffic: 0, download: 10 }],
+              answer: 0 },
+            { tag: "ratio past the total", call: "subscriptionTrafficRatio", args: [{ traffic: 1000, download: 2000 }],
+              answer: 1 },
+            { tag: "no reset", call: "subscriptionResetDays", args: [{ reset_time: 0 }], answer: -1 },
+            { tag: "a reset passed", call: "subscriptionResetDays", args: [{ reset_time: 1000 }], answer: 0 },
+            { tag: "a part day counts whole", call: "subscriptionResetDays",
+              args: [{ reset_time: Date.now() + 3 * 86400000 - 3600000 }], answer: 3 },
+            { tag: "pad below 10", call: "padSubscriptionDatePart", args: [7], answer: "07" },
+            { tag: "pad 0", call: "padSubscriptionDatePart", args: [0], answer: "00" },
+            { tag: "no pad from 10", call: "padSubscriptionDatePart", args: [10], answer: "10" },
+            { tag: "expiry in UTC+8", call: "subscriptionExpiryDateTime", args: [1700000000000],
+              answer: "2023-11-15 06:13 UTC+8" },
+            { tag: "no expiry", call: "subscriptionExpiryDateTime", args: [0], answer: "" },
+            { tag: "expiry missing", call: "subscriptionExpiryDateTime", args: [undefined], answer: "" },
+            { tag: "bar below 0.6", call: "trafficProgressColor", args: [0.59], answer: Theme.accentColor },
+            { tag: "bar at 0.6", call: "trafficProgressColor", args: [0.6], answer: "#d97757" },
+            { tag: "bar at 0.82", call: "trafficProgressColor", args: [0.82], answer: "#c15c4a" },
+            { tag: "bar at 0.94", call: "trafficProgressColor", args: [0.94], answer: "#a9473a" },
+            { tag: "bar full", call: "trafficProgressColor", args: [1], answer: "#a9473a" },
+            { tag: "route: a VIP tag", call: "connectedRouteLabel", args: ["vip", "jp-vip-1"],
+              answer: "VIP High-Speed Route" },
+            { tag: "route: a free plan wins over VIP", call: "connectedRouteLabel", args: ["free", "JP-VIP-1"],
+              answer: "Free Route" },
+            { tag: "route: a standard tag", call: "connectedRouteLabel", args: ["vip", "US-1"],
+              answer: "VIP Standard Route" },
+            { tag: "route: a free tag, no tier", call: "connectedRouteLabel", args: ["", "SG-FREE-1"],
+              answer: "Free Route" },
+            { tag: "route: no tag", call: "connectedRouteLabel", args: ["vip", undefined], answer: "VIP Standard Route" }
+        ];
+    }
+
+    function test_cardModelFunctions(data) {
+        makePage();
+        verify(typeof root.page[data.call] === "function", "no function " + data.call);
+        const answer = root.page[data.call].apply(root.page, data.args);
+        if (data.call === "trafficProgressColor")
+            verify(Qt.colorEqual(answer, data.answer), answer + " is not " + data.answer);
+        else
+            compare(answer, data.answer);
+    }
+
+    // The card's figures are those the page's functions give for the map it shows.
+    function test_cardFigures_data() {
+        return [
+            { tag: "a VIP plan", plan: vipPlan({ reset_time: Date.now() + 86400000 }), remaining: 66 * root.gib,
+              percent: 66, usage: true },
+            { tag: "used past its total", plan: vipPlan({ download: 120 * root.gib }), remaining: 0, percent: 0,
+              usage: true },
+            { tag: "no total", plan: freePlan({ traffic: 0, download: 5 }), remaining: 0, percent: 100, usage: false }
+        ];
+    }
+
+    function test_cardFigures(data) {
+        subscribeHandler.subscriptions = [data.plan];
+        makePage({ active: true });
+        const card = item("subscriptionCard");
+        compare(card.subData, root.page.displaySubscriptionData());
+        compare(card.tierKey, data.plan.tier);
+        compare(card.trafficTotalBytes, root.page.subscriptionTrafficTotal(card.subData));
+        compare(card.trafficUsedBytes, root.page.subscriptionTrafficUsed(card.subData));
+        compare(card.trafficUsageRatio, root.page.subscriptionTrafficRatio(card.subData));
+        compare(card.trafficRemainingBytes, data.remaining);
+        compare(card.hasTrafficUsageData, data.usage);
+        compare(card.trafficRemainingPercent, data.percent);
+        compare(card.resetDays, root.page.subscriptionResetDays(card.subData));
+        compare(card.expiryDateTime, root.page.subscriptionExpiryDateTime(card.subData.expire_time));
+    }
+
+    // The plan on display: the connected one from the list, else its snapshot while connected,
+    // else the first listed, else none.
+    function test_displaySubscriptionData_data() {
+        return [
+            { tag: "no plan", plans: [], connected: "", answer: "", index: -1 },
+            { tag: "the first listed", plans: ["vip", "free"], connected: "", answer: "vip", index: 0 },
+            { tag: "the connected one", plans: ["vip", "free"], connected: "free", answer: "free", index: 1 },
+            { tag: "the connected one's snapshot", plans: ["vip", "free"], connected: "free", dropped: true,
+              answer: "free", index: -1 },
+            { tag: "a connected plan never listed", plans: ["vip"], connected: "gone", answer: "vip", index: 0 }
+        ];
+    }
+
+    function test_displaySubscriptionData(data) {
+        const urls = { vip: root.vipUrl, free: root.freeUrl, gone: root.vipUrl + "-gone" };
+        subscribeHandler.subscriptions = data.plans.map(tier => tier === "vip" ? vipPlan() : freePlan());
+        makePage({ active: true });
+        if (data.connected !== "") {
+            service.selectedSubscription = urls[data.connected];
+            service.isConnected = true;
+        }
+        if (data.dropped) {
+            subscribeHandler.subscriptions = [vipPlan()];
+            subscribeHandler.subscriptionsChanged();
+        }
+        compare(root.page.displaySubscriptionIndex(), data.index);
+        const shown = root.page.displaySubscriptionData();
+        compare(shown.url || "", data.answer === "" ? "" : urls[data.answer]);
+        if (data.answer === "")
+            compare(shown, {});
+    }
+
+    // Every element the page names is there under its name, in each of the page's looks; a name
+    // "holder/part" is a part of a pop-up's content or an element of a shape's path.
+    function test_namedElements_data() {
+        return [
+            { tag: "the page", plans: true, names: ["fetchErrorText", "subscriptionCardsList",
+                "deferredSubscriptionRefreshTimer", "claimFlash", "nodePickerPage", "nodePickerBackButton",
+                "nodePickerList", "subscriptionsPullToRefresh", "subscriptionsLoadingOverlay",
+                "vipUpgradeDialog/vipUpgradeCancelButton", "vipUpgradeDialog/vipUpgradeStoreButton",
+                "noRemainingTrafficDialog/noTrafficCancelButton", "noRemainingTrafficDialog/noTrafficStoreButton"] },
+            { tag: "the plan card", plans: true, names: ["subscriptionCard", "cardLayout", "subscriptionSummaryCard",
+                "subscriptionSummaryColumn", "subscriptionTierRow", "summaryResetTrafficButton",
+                "summaryResetTrafficContent", "summaryResetTrafficIcon", "summaryResetTrafficLabel",
+                "subscriptionTrafficTrack", "powerHeroContent", "powerCluster", "powerCorona", "powerProgressRing",
+                "powerProgressRing/powerProgressArc", "powerButton", "powerTapRing", "powerTapFlash", "powerMouseArea", "powerPulse",
+                "powerProgressAnim", "reconnectFlashAnim", "nodeSelectorButton", "nodeSelectorArea",
+                "nodeSelectorFlagImage"] },
+            { tag: "the empty state", plans: false, names: ["emptyStateFlickable", "emptyStateContent",
+                "freeTimeButton", "freeTimeButtonHover", "freeTimeButtonTap", "noPlanSummaryCard",
+                "noPlanSummaryColumn", "noPlanTierRow", "noPlanSummaryHover", "noPlanSummaryTap", "emptyHeroLayout",
+                "emptyPowerCluster", "emptyPowerCorona", "emptyPowerButton", "emptyPowerTapRing", "emptyPowerTapFlash",
+                "emptyPowerMouseArea", "emptyPowerPulse", "emptyNodeSelectorButton", "emptyNodeSelectorArea"] }
+        ];
+    }
+
+    function namedPart(name) {
+        const path = name.split("/");
+        if (path.length === 1) {
+            // The card, the list's delegate, is the page's only by its place: what it holds besides
+            // items (its animations) is found from the card.
+            const found = findChild(root.page, name);
+            const card = found ? null : findChild(root.page, "subscriptionCard");
+            return found || (card ? findChild(card, name) : null);
+        }
+        const holder = item(path[0]);
+        if (holder.contentItem)
+            return findChild(holder.contentItem, path[1]);
+        for (let i = 0; i < holder.data.length; ++i) {
+            const elements = holder.data[i].pathElements || [];
+            for (let j = 0; j < elements.length; ++j) {
+                if (elements[j].objectName === path[1])
+                    return elements[j];
+            }
+        }
+        return null;
+    }
+
+    function test_namedElements(data) {
+        if (data.plans)
+            subscribeHandler.subscriptions = [vipPlan()];
+        makePage({ active: true });
+        for (const name of data.names)
+            verify(namedPart(name) !== null, "no element " + name);
+    }
+
     // --- Free plan and the empty state -----------------------------------------------------------
 
     // outcome: the signal the fake raises inside claimFreeSubscription().

@@ -5,6 +5,7 @@
 #include "subscribeHandler.h"
 #include "testEnvironment.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,8 +22,9 @@ Q_IMPORT_QML_PLUGIN(appclientPlugin)
 // The connection page in the real window over the real objects, against the fake backend and
 // the proxy core stand-in, reached through the shell: a signed-out user's power button asks for
 // the log-in, the demo account logs in through the log-in view and lands on the page, a VIP user picks a
-// country, connects, switches route and disconnects; after a log-out from the side menu, a user with only the
-// free plan meets the locked routes and connects on the free route.
+// country, connects, finds the picker marking the route in use (for a screen reader too) and staying
+// open on Escape, switches route and disconnects; after a log-out from the side menu, a user with only
+// the free plan meets the locked routes and connects on the free route.
 //
 // With BRINDLOW_SCREENSHOT_DIR set, the road also saves pictures of the window on its way (dark
 // with BRINDLOW_SCREENSHOT_DARK=1) and ends with a look at the page in Chinese.
@@ -69,6 +71,17 @@ private:
     QObject *shell() const { return m_road.find(QStringLiteral("mainContent")); }
     QString title() const { return m_road.textOf(QStringLiteral("headerTitle")); }
     bool pickerOpen() const { return page()->property("nodePickerOpen").toBool(); }
+
+    // What a screen reader learns of a route picker row: 1 a checked choice, 0 one not checked, -1
+    // no choice at all.
+    int heardChecked(const QString &row) const
+    {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_road.find(row));
+        if (!accessible || !accessible->isValid() || accessible->role() != QAccessible::RadioButton
+            || !accessible->state().checkable)
+            return -1;
+        return accessible->state().checked ? 1 : 0;
+    }
 
     // The side menu slid out and no background fetch of the plans running (one rebuilds the
     // picker's rows under the pointer).
@@ -192,6 +205,35 @@ private slots:
         QVERIFY(m_road.openSection(0, QStringLiteral("Connect")));
         QVERIFY(InterfaceRoad::waitFor([this] { return page()->property("active").toBool(); }));
         QVERIFY(statusReads(QStringLiteral("Connected - VIP High-Speed Route")));
+
+        // The picker marks the route in use, and a screen reader hears that row checked, the others
+        // not. Escape leaves the picker open; its back button, where the keyboard went, closes it.
+        QVERIFY(settled());
+        QAccessible::setActive(true);
+        QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
+        QVERIFY(m_road.waitForItem(QStringLiteral("nodePickerRow_SG::vip")));
+        QVERIFY(m_road.find(QStringLiteral("nodePickerRow_JP::vip"))->property("isActiveNode").toBool());
+        QCOMPARE(heardChecked(QStringLiteral("nodePickerRow_JP::vip")), 1);
+        QCOMPARE(heardChecked(QStringLiteral("nodePickerRow_SG::vip")), 0);
+        QCOMPARE(heardChecked(QStringLiteral("autoRouteRow")), 0);
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return m_road.focusedName() == QLatin1String("nodePickerBackButton"); }));
+        m_road.press(Qt::Key_Escape);
+        QVERIFY(pickerOpen());
+        QCOMPARE(m_road.focusedName(), QStringLiteral("nodePickerBackButton"));
+        QVERIFY(m_road.tabTo(QStringLiteral("nodePickerRow_JP::vip")));
+        m_road.press(Qt::Key_Escape);
+        QVERIFY(pickerOpen());
+        QCOMPARE(m_road.focusedName(), QStringLiteral("nodePickerRow_JP::vip"));
+        for (int step = 0; step < 4 && m_road.focusedName() != QLatin1String("nodePickerBackButton"); ++step)
+            m_road.press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("nodePickerBackButton"));
+        m_road.press(Qt::Key_Space);
+        QVERIFY(InterfaceRoad::waitFor([this] { return !pickerOpen(); }));
+        QAccessible::setActive(false);
+        // Faded out: until then the picker still takes the clicks over it.
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return !m_road.find(QStringLiteral("nodePickerPage"))->isVisible(); }));
 
         // A switch moves the running connection.
         QVERIFY(settled());

@@ -17,6 +17,7 @@ Rectangle {
 
     ColumnLayout {
         id: emptyHeroLayout
+        objectName: "emptyHeroLayout"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right

@@ -121,6 +121,7 @@ Flickable {
 
             HoverHandler {
                 id: freeTimeButtonHover
+                objectName: "freeTimeButtonHover"
                 cursorShape: freeTimeButton.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
 

@@ -62,6 +62,7 @@ Item {
     }
 
     Item {
+        objectName: root.namePrefix + "HeroContent"
         anchors.fill: parent
         anchors.margins: 8
 

@@ -114,6 +114,7 @@ Item {
 
     SequentialAnimation {
         id: pulseAnim
+        objectName: root.namePrefix + "Pulse"
 
         PropertyAction {
             target: internal

@@ -80,6 +80,7 @@ Item {
                 joinStyle: ShapePath.RoundJoin
 
                 PathAngleArc {
+                    objectName: "powerProgressArc"
                     centerX: powerProgressRing.width / 2
                     centerY: powerProgressRing.height / 2
                     radiusX: 102
@@ -95,6 +96,7 @@ Item {
     // full ring stays 200 ms before it runs back.
     SequentialAnimation {
         id: powerProgressAnim
+        objectName: "powerProgressAnim"
 
         PropertyAction {
             target: powerProgressRing
@@ -130,6 +132,7 @@ Item {
     // the live state while it runs back.
     SequentialAnimation {
         id: reconnectFlashAnim
+        objectName: "reconnectFlashAnim"
 
         ScriptAction {
             script: hero.beginReconnectSweep()

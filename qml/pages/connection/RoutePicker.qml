@@ -84,7 +84,7 @@ Item {
 
     // Selects the picker's plan and the route while disconnected; the service remembers the route
     // for the plan, and connecting applies it.
-    function stageSelection(tag, autoRoute) {
+    function stageNodePickerSelection(tag, autoRoute) {
         if (tag === "" || picker.subscriptionUrl === "")
             return false;
         if (!service.selectSubscription(picker.subscriptionUrl))
@@ -92,13 +92,13 @@ Item {
         return autoRoute ? service.selectProxyAuto(tag) : service.selectProxy(tag);
     }
 
-    function startSelection(tag, autoRoute) {
+    function startNodePickerSelection(tag, autoRoute) {
         const page = picker.page;
         if (page.connectionCallRunning)
             return;
         const url = picker.subscriptionUrl;
         const index = picker.subscriptionIndex;
-        if (!picker.stageSelection(tag, autoRoute)) {
+        if (!picker.stageNodePickerSelection(tag, autoRoute)) {
             page.showNoAvailableRoute();
             page.closeNodePicker();
             return;
@@ -140,7 +140,7 @@ Item {
         if (service.isConnected)
             picker.switchConnectedRoute(drawn, autoRoute);
         else
-            picker.startSelection(drawn, autoRoute);
+            picker.startNodePickerSelection(drawn, autoRoute);
     }
 
     function autoRowClicked(isActive) {
@@ -174,7 +174,9 @@ Item {
     objectName: "nodePickerPage"
     visible: open || opacity > 0
     opacity: open ? 1 : 0
-    // The keyboard goes into the picker when it opens and back where it was when it closes.
+    // The keyboard goes into the picker when it opens and back where it was when it closes. Only
+    // the picker's own controls close it (the back button, a choice): Escape, leaving the section
+    // and a log-out leave it open, for the user to come back to.
     onOpenChanged: {
         if (picker.open) {
             focusReturn.remember(picker);
@@ -183,14 +185,6 @@ Item {
         }
         if (focusReturn.isInside(picker.Window.activeFocusItem, picker))
             focusReturn.giveBackLater();
-    }
-
-    // Escape goes back, as the back button does.
-    Keys.onEscapePressed: function (event) {
-        if (!picker.open)
-            return;
-        picker.page.closeNodePicker();
-        event.accepted = true;
     }
 
     // A picker over the page: a dialog to screen readers, named by its title.

@@ -32,9 +32,7 @@ Rectangle {
         if (!card.page)
             return {};
         void card.page.subscriptionDataRevision;
-        if (card.subscriptionIndex >= 0)
-            return subscribeHandler.getSubscription(card.subscriptionIndex);
-        return card.page.hasConnectedSubscriptionSnapshot ? card.page.connectedSubscriptionSnapshot : ({});
+        return card.page.displaySubscriptionData();
     }
     readonly property string subscriptionUrl: card.subData.url || ""
     readonly property bool isActiveSubscription: service.isConnected && service.selectedSubscription !== ""
@@ -44,6 +42,7 @@ Rectangle {
     readonly property real trafficTotalBytes: card.figures.total
     readonly property real trafficUsedBytes: card.figures.used
     readonly property real trafficUsageRatio: card.figures.ratio
+    readonly property real trafficRemainingBytes: card.figures.remaining
     readonly property bool hasTrafficUsageData: card.figures.hasUsageData
     // A figure the plan has but the client could not read counts as none in the numbers, and shows
     // as "—" in the texts the card writes.
@@ -165,6 +164,7 @@ Rectangle {
 
     ColumnLayout {
         id: cardLayout
+        objectName: "cardLayout"
         anchors.fill: parent
         anchors.margins: 12
         spacing: 12

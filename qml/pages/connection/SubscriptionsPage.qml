@@ -14,8 +14,9 @@ import "../../js/connectionRules.js" as ConnectionRules
 // routes from `subscribeHandler` and keeps nothing across runs.
 //
 // The state below is the page's own; the card, the route picker and the empty state read it, and
-// only the page's functions write it.
-Item {
+// only the page's functions write it. The functions that turn a plan's map into the card's figures
+// are the page's too, from SubscriptionFigures.
+SubscriptionFigures {
     id: root
 
     // Written by the shell: the page is the one in front.
@@ -77,6 +78,7 @@ Item {
     readonly property alias nodePickerSubscriptionUrl: nodePicker.subscriptionUrl
     readonly property alias nodePickerSubscriptionTier: nodePicker.subscriptionTier
     readonly property alias nodePickerNodes: nodePicker.nodes
+    readonly property bool nodePickerFreeTier: nodePickerSubscriptionTier === "free"
 
     // Both texts already translated.
     signal showMessage(string title, string text)
@@ -197,6 +199,14 @@ Item {
         return subscribeHandler.subscriptionCount > 0 ? 0 : -1;
     }
 
+    // The map of the plan on display; empty without one.
+    function displaySubscriptionData() {
+        const index = root.displaySubscriptionIndex();
+        if (index >= 0)
+            return subscribeHandler.getSubscription(index);
+        return root.hasConnectedSubscriptionSnapshot ? root.connectedSubscriptionSnapshot : ({});
+    }
+
     // --- Connecting ------------------------------------------------------------------------------
 
     // Runs `call` unless another one is still running; false when it was refused.
@@ -266,6 +276,20 @@ Item {
 
     function closeNodePicker() {
         nodePicker.open = false;
+    }
+
+    // A row's choice (RoutePicker applies it): a switch of the running connection, else the
+    // route staged (false when refused) and connected.
+    function switchConnectedRoute(randomTag, autoRoute) {
+        nodePicker.switchConnectedRoute(randomTag, autoRoute);
+    }
+
+    function stageNodePickerSelection(randomTag, autoRoute) {
+        return nodePicker.stageNodePickerSelection(randomTag, autoRoute);
+    }
+
+    function startNodePickerSelection(randomTag, autoRoute) {
+        nodePicker.startNodePickerSelection(randomTag, autoRoute);
     }
 
     function showVipUpgradePrompt() {
