@@ -525,8 +525,8 @@ Item {
         }
 
         // Each method has its fee: a new choice is priced again once the choices settle. Until the
-        // chosen method is priced (or when the backend will not price it) the sheet shows the term's
-        // catalogue figures, never a total priced for another method, and Purchase stays enabled.
+        // chosen method is priced (or when the backend will not price it) the sheet keeps the last
+        // breakdown, and Purchase stays enabled.
         function test_methodChoicePricesAgain() {
             root.createPage();
             const totals = { 1: 12.99, 3: 13.31 };
@@ -553,7 +553,7 @@ Item {
             compare(root.part("checkoutSubtitle").text, "¥13.31");
 
             // The backend will not price the other method: the choice stays, the reason shows, and
-            // the card's total gives way to the term's catalogue figures.
+            // the last breakdown (the card's) stays with it.
             store.clearCalls();
             root.reactions.preCreateOrder = () => store.operationFailed("Payment method is not available");
             store.setResult("preCreateOrder", false);
@@ -561,12 +561,77 @@ Item {
             tryCompare(root.part("checkoutErrorText"), "text", "Payment method is not available");
             compare(root.page.selectedPaymentIndex, 0);
             compare(store.calls, ["preCreateOrder(3,1,1,\"\")"]);
-            compare(total(), "¥12.99");
-            compare(root.part("checkoutSubtitle").text, "¥12.99");
+            compare(total(), "¥13.31");
+            compare(root.part("checkoutSubtitle").text, "¥13.31");
+            verify(!root.part("totalLine").busy);
             verify(root.part("checkoutSubmitButton").enabled);
             root.orderAnswers("A9", ["https://pay.example/A9", "url", "", "", ""]);
             root.submit();
             compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,1,\"\")"]);
+        }
+
+        // The sheet's breakdown as it reads: subtotal, coupon discount, total ("" for a hidden line).
+        function breakdown() {
+            const shown = name => root.part(name).visible ? findChild(root.part(name), "amountValue").text : "";
+            return [shown("subtotalLine"), shown("discountLine"), shown("totalLine")];
+        }
+
+        // With a coupon applied, another method is chosen: while its figures are on their way, and
+        // for good when the backend will not give them, the sheet keeps the last breakdown, coupon
+        // and all, never a price without the coupon; the order goes with the new method and the
+        // coupon.
+        function test_couponStaysWhileAnotherMethodIsPriced_data() {
+            return [
+                { tag: "priced", lines: ["¥13.31", "-¥1.33", "¥11.98"], error: "" },
+                { tag: "refused", refusal: "Payment method is not available",
+                  lines: ["¥12.99", "-¥1.30", "¥11.69"], error: "Payment method is not available" },
+                { tag: "refused without a reason", refusal: "", lines: ["¥12.99", "-¥1.30", "¥11.69"],
+                  error: "" }
+            ];
+        }
+
+        function test_couponStaysWhileAnotherMethodIsPriced(data) {
+            root.createPage();
+            root.answerPreviews(11.69, 12.99, 1.3);
+            root.openCheckout(0);
+            root.part("couponField").text = "WELCOME10";
+            clickOn(root.part("applyCouponButton"));
+            const last = ["¥12.99", "-¥1.30", "¥11.69"];
+            compare(root.breakdown(), last);
+
+            let whileWaiting = [];
+            store.setResult("preCreateOrder", data.refusal === undefined);
+            root.reactions.preCreateOrder = function () {
+                whileWaiting = root.breakdown().concat([root.part("checkoutSubtitle").text]);
+                if (data.refusal !== undefined) {
+                    if (data.refusal !== "")
+                        store.operationFailed(data.refusal);
+                    return;
+                }
+                store.calculatedAmount = 11.98;
+                store.calculatedPrice = 13.31;
+                store.couponDiscount = 1.33;
+                store.preOrderChanged();
+            };
+            store.clearCalls();
+            clickOn(root.part("paymentRow1"));
+            // Chosen, not yet asked: the choices may still move on.
+            verify(root.part("totalLine").busy);
+            compare(root.breakdown(), last);
+            tryCompare(root.part("purchaseDrawer"), "previewLoading", false);
+            compare(store.calls, ["preCreateOrder(3,1,3,\"WELCOME10\")"]);
+            compare(whileWaiting, last.concat(["¥11.69"]), "while the backend prices it");
+            compare(root.breakdown(), data.lines);
+            compare(root.part("checkoutSubtitle").text, data.lines[2]);
+            compare(root.part("checkoutErrorText").text, data.error);
+            compare(root.page.selectedPaymentIndex, 1);
+            compare(root.page.appliedCoupon, "WELCOME10");
+
+            verify(root.part("checkoutSubmitButton").enabled);
+            root.orderAnswers("A11", ["https://pay.example/A11", "url", "", "", ""]);
+            store.clearCalls();
+            root.submit();
+            compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,3,\"WELCOME10\")"]);
         }
 
         function test_trafficReset() {

@@ -47,14 +47,19 @@ Item {
     readonly property bool canResetCurrentTraffic: root.resetTrafficOptionVisible && root.resetTrafficEligible
     // The sheet's last priced choice and its figures (CheckoutPricing); null when none.
     property alias appliedPreview: pricing.applied
-    // Those figures belong to what is chosen now: the term, the method and the coupon.
+    // Those figures belong to what is chosen now: the term with the applied coupon. They stay while
+    // another method, chosen since, waits for its own figures or was refused them, so the sheet
+    // never falls back to a price without the applied coupon.
     readonly property bool hasOrderPreview: !root.resetTrafficMode
-                                            && pricing.pricedFor(root.selectedSubIndex, root.selectedPlanOptionIndex,
-                                                                 root.selectedPaymentIndex, root.appliedCoupon)
-    // The sheet's figures are the chosen method's: priced for it, or nothing to price (a traffic
-    // reset, or no method). Otherwise the sheet shows the term's catalogue figures.
+                                            && pricing.pricedTerm(root.selectedSubIndex, root.selectedPlanOptionIndex,
+                                                                  root.appliedCoupon)
+    // The sheet's figures are the chosen method's own: priced for it, or nothing to price (a
+    // traffic reset, or no method). Otherwise that method is asked again; its answer counts only
+    // for it.
     readonly property bool checkoutAmountKnown: root.resetTrafficMode || root.selectedPaymentIndex < 0
-                                                || root.hasOrderPreview
+                                                || pricing.pricedFor(root.selectedSubIndex,
+                                                                     root.selectedPlanOptionIndex,
+                                                                     root.selectedPaymentIndex, root.appliedCoupon)
     property bool previewLoading: false
     property bool purchaseInProgress: false
     property bool couponApplyInProgress: false
