@@ -703,6 +703,12 @@ Item {
                   focusable: true },
                 { tag: "a term marked hot", item: "planRow1",
                   name: "Quarterly Pass, Hot, 3 mo \u00b7 \u00a50.43 / day, \u00a538.97" },
+                { tag: "a term whose list price is struck out",
+                  previews: { "getOrderPreview(3,3,1)": { price: 38.97, amount: 35 } }, item: "planRow1",
+                  name: "Quarterly Pass, Hot, 3 mo \u00b7 \u00a50.39 / day, \u00a535.00, original price \u00a538.97" },
+                { tag: "struck out, in Chinese", language: "zh",
+                  previews: { "getOrderPreview(3,3,1)": { price: 38.97, amount: 35 } }, item: "planRow1",
+                  name: "\u5b63\u5361, \u70ed\u95e8, 3\u6708 \u00b7 \u00a50.39 / \u5929, \u00a535.00, \u539f\u4ef7 \u00a538.97" },
                 { tag: "the chosen term", terms: 1, item: "planRow1", checked: true },
                 { tag: "capacity line", item: "planCapacityText", role: Accessible.StaticText,
                   name: "Monthly 200 GB traffic \u00b7 Allows up to 3 devices" },
@@ -731,6 +737,12 @@ Item {
 
         function test_accessible(data) {
             root.createPage();
+            if (data.language)
+                Translations.currentLanguage = data.language;
+            for (const call in data.previews || {})
+                store.setResult(call, data.previews[call]);
+            if (data.previews)
+                store.orderPreviewRevision += 1;
             if (data.failure)
                 store.operationFailed("Failed to fetch subscriptions");
             if (data.terms !== undefined) {
