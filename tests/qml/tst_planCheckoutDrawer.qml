@@ -102,6 +102,41 @@ Item {
             compare(findChild(root.part("paymentRow0"), "paymentGlyph").text, "支");
         }
 
+        // The sheet's own rules, as its members answer them.
+        function test_members_data() {
+            return [
+                { tag: "a whole number", call: "formatStoreNumber", args: [7], result: "7" },
+                { tag: "nearly whole", call: "formatStoreNumber", args: [2.9995], result: "3" },
+                { tag: "not quite whole", call: "formatStoreNumber", args: [2.998], result: "3.00" },
+                { tag: "a half", call: "formatStoreNumber", args: [12.5], result: "12.50" },
+                { tag: "nothing", call: "formatStoreNumber", args: [undefined], result: "0" },
+                { tag: "points", call: "pointsLabel", args: [12.5], result: "12.50 points" },
+                { tag: "a price rounded up", call: "priceLabel", args: [9.999], result: "¥10.00" },
+                { tag: "WxPay in any case", call: "paymentKey", args: [{ platform: "wxPAY", name: "Pay" }],
+                  result: "wechat" },
+                { tag: "named 支付宝", call: "paymentKey", args: [{ platform: "", name: "支付宝" }], result: "alipay" },
+                { tag: "both named, WeChat first", call: "paymentKey", args: [{ name: "WeChat or Alipay" }],
+                  result: "wechat" },
+                { tag: "neither", call: "paymentKey", args: [{ platform: "stripe", name: "Card" }], result: "default" },
+                { tag: "a method's title", call: "paymentTitle", args: [{ platform: "alipay" }, 0], result: "Alipay" },
+                { tag: "a default method's glyph", call: "paymentGlyph", args: [{ platform: "stripe" }], result: "¥" },
+                { tag: "a method by its row", call: "paymentMethodAt", args: [-1], result: {} },
+                { tag: "the chosen row's fill", call: "rowBackground", args: [true, false, false],
+                  color: Theme.activeBackgroundColor },
+                { tag: "a hovered row's fill", call: "rowBackground", args: [false, true, false],
+                  color: Theme.hoverBackgroundColor },
+                { tag: "a row at rest", call: "rowBackground", args: [false, false, false], color: "transparent" }
+            ];
+        }
+
+        function test_members(data) {
+            const result = root.drawer[data.call].apply(root.drawer, data.args);
+            if (data.color !== undefined)
+                verify(Qt.colorEqual(result, data.color), String(result));
+            else
+                compare(result, data.result);
+        }
+
         function test_noPaymentMethods() {
             store.paymentMethods = [];
             root.openSheet();

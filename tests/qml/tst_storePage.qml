@@ -177,6 +177,96 @@ Item {
             compare(root.part("noRefundNote").visible, true);
         }
 
+        // The page's rules, as its members answer them ("en" unless a row names another language).
+        // A row with `row` is called with that catalogue item (the Quarterly Pass of VIP Monthly).
+        function test_members_data() {
+            return [
+                { tag: "no traffic", call: "formatTrafficBytes", args: [0], result: "Unlimited traffic" },
+                { tag: "bytes", call: "formatTrafficBytes", args: [512], result: "512 B" },
+                { tag: "50 GiB", call: "formatTrafficBytes", args: [50 * root.gib], result: "50.0 GB" },
+                { tag: "100 GiB", call: "formatTrafficBytes", args: [100 * root.gib], result: "100 GB" },
+                { tag: "any number of devices", call: "deviceLimitLabel", args: [0], result: "Allows unlimited devices" },
+                { tag: "three devices", call: "deviceLimitLabel", args: [3], result: "Allows up to 3 devices" },
+                { tag: "a yearly allowance", call: "trafficAllowanceLabel",
+                  args: [{ traffic: 1024 * root.gib, reset_cycle: 3 }], result: "Yearly 1.0 TB traffic" },
+                { tag: "a monthly allowance", call: "trafficAllowanceLabel",
+                  args: [{ traffic: 200 * root.gib, reset_cycle: 1 }], result: "Monthly 200 GB traffic" },
+                { tag: "months", call: "planDurationLabel", args: ["Month", "en"], result: "mo" },
+                { tag: "years in Chinese", call: "planDurationLabel", args: ["year", "zh-Hant"], result: "年" },
+                { tag: "weeks", call: "planDurationLabel", args: ["周", "en"], result: "wk" },
+                { tag: "days in Chinese", call: "planDurationLabel", args: ["天", "zh"], result: "天" },
+                { tag: "an unknown unit", call: "planDurationLabel", args: [" foo ", "en"], result: "foo" },
+                { tag: "no unit", call: "planDurationLabel", args: ["", "en"], result: "" },
+                { tag: "a quantity", call: "planQuantityLabel", args: [3, "month", "en"], result: "3 mo" },
+                { tag: "a quantity in Chinese", call: "planQuantityLabel", args: [3, "month", "zh"], result: "3月" },
+                { tag: "a pass", call: "planOptionTitle", args: [3, "Month", "en"], result: "Quarterly Pass" },
+                { tag: "a year", call: "planOptionTitle", args: [1, "Year", "en"], result: "1 yr" },
+                { tag: "marked hot", call: "badgeLabelFor", row: 1, result: "Hot" },
+                { tag: "not marked", call: "badgeLabelFor", args: [{ quantity: 1 }], result: "" },
+                { tag: "a term and its day", call: "planSubLabel", row: 1, result: "3 mo · ¥0.43 / day" },
+                { tag: "a price without preview", call: "displayPriceForPlanItem", row: 1, result: 38.97 },
+                { tag: "its list price", call: "originalPriceForPlanItem", row: 1, result: 38.97 },
+                { tag: "no backend discount", call: "hasBackendDiscountForPlanItem", row: 1, result: false },
+                { tag: "no preview yet", call: "previewForPlanItem", row: 1, result: {} },
+                { tag: "a wallet", call: "paymentKey", args: [{ platform: "WxPay" }], result: "wechat" },
+                { tag: "no jump on the desktop", call: "shouldUseAndroidJumpCheckout", args: [{ platform: "alipay" }],
+                  result: false },
+                { tag: "no device on the desktop", call: "checkoutDeviceForPayment", args: [{ platform: "alipay" }],
+                  result: "" },
+                { tag: "a QR checkout's text", call: "checkoutUrlForPlatform", args: ["", "qr", "", "weixin://x", ""],
+                  result: "weixin://x" },
+                { tag: "the payment page first", call: "checkoutUrlForPlatform",
+                  args: ["https://pay.example/c", "url", "https://pay.example/p", "", ""], result: "https://pay.example/c" },
+                { tag: "a coupon error", call: "localizedCouponError", args: ["COUPON expired"],
+                  result: "Invalid coupon code" },
+                { tag: "another error", call: "localizedCouponError", args: ["Not logged in"],
+                  result: Translations.t("error_auth_required") },
+                { tag: "the screen's title at rest", call: "paymentOverlayTitle", args: [],
+                  result: "Payment in progress" },
+                { tag: "the screen's message at rest", call: "paymentOverlayMessage", args: [],
+                  result: "Complete the payment in your browser. We will update this screen automatically." },
+                { tag: "not terminal at rest", call: "paymentOverlayIsTerminal", args: [], result: false },
+                { tag: "the chosen row's fill", call: "rowBackground", args: [true, false, false],
+                  color: Theme.activeBackgroundColor },
+                { tag: "a pressed row's fill", call: "rowBackground", args: [false, false, true],
+                  color: Theme.hoverBackgroundColor }
+            ];
+        }
+
+        function test_members(data) {
+            root.createPage();
+            const args = data.row !== undefined ? [root.page.catalogPlanOptions[data.row]] : data.args;
+            const result = root.page[data.call].apply(root.page, args);
+            if (data.color !== undefined)
+                verify(Qt.colorEqual(result, data.color), String(result));
+            else
+                compare(result, data.result);
+        }
+
+        // The purchase road's members act on the page: the terms asked for, the payment screen
+        // shown, told and closed.
+        function test_purchaseRoadMembers() {
+            root.createPage();
+            root.page.requestNoRefundConfirmation("plan");
+            tryCompare(root.part("noRefundDialog"), "opened", true);
+            compare(root.page.pendingCheckoutMode, "plan");
+            root.page.proceedAfterNoRefundConfirmation();
+            tryCompare(root.part("noRefundDialog"), "visible", false);
+            compare(root.page.pendingCheckoutMode, "");
+
+            root.page.showPaymentOverlay("failed", "Plan sold out");
+            compare([root.page.paymentOverlayOpen, root.page.paymentState], [true, "failed"]);
+            compare([root.page.paymentOverlayTitle(), root.page.paymentOverlayMessage()], ["Payment failed", "Plan sold out"]);
+            verify(root.page.paymentOverlayIsTerminal());
+            root.page.resetPaymentOverlay();
+            compare([root.page.paymentOverlayOpen, root.page.paymentState], [false, "idle"]);
+
+            root.page.showConnectionRestartFlash();
+            compare(root.flashTexts(), ["Connection error", "Please restart the app and try again."]);
+            root.page.showAuthExpiredFlash("");
+            compare(root.flashTexts(), ["Something went wrong", "Please refresh this page and try again."]);
+        }
+
         function test_termsInChinese() {
             root.createPage();
             Translations.currentLanguage = "zh-Hant";

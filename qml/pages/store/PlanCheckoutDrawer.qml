@@ -64,8 +64,12 @@ Drawer {
         couponField.text = "";
     }
 
+    function formatStoreNumber(value) {
+        return root.rules().formatStoreNumber(value);
+    }
+
     function pointsLabel(value) {
-        return root.rules().formatStoreNumber(value) + " " + Translations.t("points_unit");
+        return root.formatStoreNumber(value) + " " + Translations.t("points_unit");
     }
 
     function priceLabel(value) {
@@ -80,8 +84,16 @@ Drawer {
                                             }));
     }
 
+    function rowBackground(isActive, isHovered, isDown) {
+        return RowFill.color(isActive, isHovered, isDown);
+    }
+
     function paymentMethodAt(index) {
         return index >= 0 ? store.getPaymentMethod(index) : ({});
+    }
+
+    function paymentKey(paymentMethod) {
+        return root.rules().paymentKey(paymentMethod);
     }
 
     function paymentTitle(paymentMethod, index) {
@@ -359,7 +371,7 @@ Drawer {
                         background: Rectangle {
                             radius: root.rowRadius
                             color: applyCouponButton.enabled
-                                   ? RowFill.color(false, applyCouponButton.hovered, applyCouponButton.down)
+                                   ? root.rowBackground(false, applyCouponButton.hovered, applyCouponButton.down)
                                    : "transparent"
                         }
                     }
