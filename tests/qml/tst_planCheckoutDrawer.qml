@@ -137,6 +137,31 @@ Item {
                 compare(result, data.result);
         }
 
+        // The methods are one Tab stop: Tab into the list lands on the chosen method (the first
+        // while none is), the next Tab leaves the list, Shift+Tab comes back to the chosen one.
+        function test_oneTabStopForTheMethods_data() {
+            return [
+                { tag: "none chosen", chosen: -1, stop: 0 },
+                { tag: "the first chosen", chosen: 0, stop: 0 },
+                { tag: "the card chosen", chosen: 2, stop: 2 }
+            ];
+        }
+
+        function test_oneTabStopForTheMethods(data) {
+            root.drawer.canSubmit = true;
+            root.drawer.selectedPaymentIndex = data.chosen;
+            root.openSheet();
+            const stop = root.part("paymentRow" + data.stop);
+            keyClick(Qt.Key_Tab);
+            verify(stop.activeFocus, "Tab lands on the chosen method");
+            keyClick(Qt.Key_Tab);
+            verify(root.part("couponField").activeFocus, "the next Tab leaves the list");
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            verify(stop.activeFocus, "Shift+Tab comes back to it");
+            keyClick(data.stop === 2 ? Qt.Key_Home : Qt.Key_End);
+            verify(!stop.activeFocus, "the arrows reach the others");
+        }
+
         function test_noPaymentMethods() {
             store.paymentMethods = [];
             root.openSheet();

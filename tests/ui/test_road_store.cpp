@@ -615,6 +615,29 @@ private slots:
         QVERIFY(m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled());
     }
 
+    // The payment methods are one Tab stop, the chosen one: Tab into the list lands on WeChat Pay
+    // once it is chosen, though Alipay comes first, and the next Tab leaves the list.
+    void tabLandsOnTheChosenMethod()
+    {
+        if (!familyCheckoutOpen())
+            return;
+        QObject *page = storePage();
+        QObject *drawer = page->findChild<QObject *>(QStringLiteral("purchaseDrawer"));
+        QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(WeChatRow)));
+        QVERIFY(InterfaceRoad::waitFor([drawer] { return !drawer->property("previewLoading").toBool(); }));
+        QQuickWindow *window = m_road.window();
+        QQuickItem *chosen = m_road.find(QStringLiteral("paymentRow%1").arg(WeChatRow));
+        // From the sheet's start, as when it opens.
+        qobject_cast<QQuickItem *>(drawer->property("contentItem").value<QObject *>())
+            ->forceActiveFocus(Qt::OtherFocusReason);
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), chosen);
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), m_road.find(QStringLiteral("couponField")));
+        m_road.press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(window->activeFocusItem(), chosen);
+    }
+
     // Every preview fails (the backend answers 500): the sheet opens without the failure's text and
     // shows the term's catalogue figures, and Purchase places the order, which the backend prices;
     // the payment screen comes.

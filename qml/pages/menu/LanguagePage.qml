@@ -19,6 +19,9 @@ Item {
     readonly property int rowHeight: 60
     readonly property int bodySize: Theme.bodyFontSize
     readonly property int metaSize: Theme.metaFontSize
+    // The row of the current language.
+    readonly property int currentIndex: Translations.supportedLanguages.findIndex(
+                                            option => option.code === Translations.currentLanguage)
 
     function rowBackground(isActive, isHovered, isDown) {
         return RowFill.color(isActive, isHovered, isDown);
@@ -75,9 +78,7 @@ Item {
                     objectName: "languageOption_" + languageOption.option.code
                     Layout.fillWidth: true
                     Layout.preferredHeight: languagePage.rowHeight
-                    // As in any group of radio buttons, Tab stops at the checked one alone; the
-                    // arrows go to the others.
-                    focusPolicy: languageOption.selected ? Qt.StrongFocus : Qt.ClickFocus
+                    focusPolicy: languageKeys.focusPolicy(languageOption.index, languagePage.currentIndex)
                     hoverEnabled: true
                     leftPadding: 16
                     rightPadding: 16

@@ -105,8 +105,8 @@ Drawer {
         return root.rules().paymentGlyph(paymentMethod, Translations.isChineseLanguage());
     }
 
-    // Up, Down, Home and End go from method to method, as in any group of radio buttons; the
-    // keyboard's Space or Return chooses one.
+    // Up, Down, Home and End go from method to method, as in any group of radio buttons, and Tab
+    // stops at the chosen one alone; the keyboard's Space or Return chooses one.
     readonly property RowKeys paymentKeys: RowKeys {
         repeater: paymentRepeater
     }
@@ -259,6 +259,9 @@ Drawer {
                             readonly property var paymentMethod: paymentRow.sheet ? paymentRow.sheet.paymentMethodAt(paymentRow.methodIndex) : ({})
 
                             objectName: "paymentRow" + paymentRow.methodIndex
+                            focusPolicy: paymentRow.sheet ? paymentRow.sheet.paymentKeys.focusPolicy(
+                                                                paymentRow.methodIndex, paymentRow.sheet.selectedPaymentIndex)
+                                                          : Qt.ClickFocus
                             Layout.fillWidth: true
                             Layout.preferredHeight: paymentRow.sheet ? paymentRow.sheet.rowHeight : 0
                             radius: paymentRow.sheet ? paymentRow.sheet.rowRadius : 0
