@@ -56,6 +56,14 @@ QtObject {
         }
     }
 
+    // The focus policy of row `index` of a group with one row checked (`checkedIndex`, -1 for none):
+    // as in any group of radio buttons, Tab stops at the checked row alone (at the first while none
+    // is), and the arrows go to the others.
+    function focusPolicy(index, checkedIndex) {
+        const stop = checkedIndex >= 0 ? checkedIndex : Math.max(root.first, 0);
+        return index === stop ? Qt.StrongFocus : Qt.ClickFocus;
+    }
+
     // Moves the keyboard for `event`, a key pressed on row `index`; any other key is left to
     // whatever comes next.
     function handle(event, index) {

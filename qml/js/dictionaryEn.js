@@ -312,6 +312,7 @@ var texts = Object.freeze({
     total: "Total: ",
     checkout_subtotal: "Subtotal",
     checkout_coupon_discount: "Coupon discount",
+    plan_original_price: "original price %1",
     discounted: "Discounted: ",
     processing: "Processing...",
     purchase_plan: "Purchase Plan",

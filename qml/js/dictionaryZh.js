@@ -311,6 +311,7 @@ var texts = Object.freeze({
     total: "总计：",
     checkout_subtotal: "小计",
     checkout_coupon_discount: "优惠码折扣",
+    plan_original_price: "原价 %1",
     discounted: "优惠后：",
     processing: "处理中...",
     purchase_plan: "购买套餐",

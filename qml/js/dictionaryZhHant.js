@@ -313,6 +313,7 @@ var texts = Object.freeze({
     total: "總計：",
     checkout_subtotal: "小計",
     checkout_coupon_discount: "優惠碼折扣",
+    plan_original_price: "原價 %1",
     discounted: "優惠後：",
     processing: "處理中...",
     purchase_plan: "購買套餐",

@@ -94,18 +94,21 @@ function unitKind(rawUnitTime) {
 
 // "mo" / "月" and the like; an unknown unit word as the backend wrote it, trimmed.
 function planDurationLabel(rawUnitTime, chinese) {
-    const labels = {
-        month: ["月", "mo"],
-        year: ["年", "yr"],
-        week: ["周", "wk"],
-        day: ["天", "day"]
-    };
+    function buildLabels(zhUnit, enUnit) {
+        return chinese ? zhUnit : enUnit;
+    }
     const kind = unitKind(rawUnitTime);
     if (kind === "")
         return "";
-    if (kind === "other")
-        return textOf(rawUnitTime).trim();
-    return labels[kind][chinese ? 0 : 1];
+    if (kind === "month")
+        return buildLabels("月", "mo");
+    if (kind === "year")
+        return buildLabels("年", "yr");
+    if (kind === "week")
+        return buildLabels("周", "wk");
+    if (kind === "day")
+        return buildLabels("天", "day");
+    return textOf(rawUnitTime).trim();
 }
 
 // "3 mo", in Chinese "3月".
@@ -207,12 +210,17 @@ function deviceLimitLabel(limit, t) {
     return count <= 0 ? t("device_limit_unlimited_summary") : t("device_limit_summary").arg(count);
 }
 
+// An amount of traffic as the plan cards write it, nothing at all reading "Unlimited traffic".
+function formatTrafficBytes(bytes, t) {
+    return PlanFigures.formatTrafficBytes(bytes, () => t("traffic_unlimited"));
+}
+
 // "Monthly 200 GB traffic"; the period follows the plan's reset cycle.
 function trafficAllowanceLabel(plan, t) {
     const subscription = plan || {};
-    // Amounts as the plan cards write them; a plan without a traffic figure has no limit, one whose
-    // figure is unknown shows "—" in its period's line.
-    const label = PlanFigures.formatTrafficBytes(subscription.traffic, () => t("traffic_unlimited"));
+    // A plan without a traffic figure has no limit, one whose figure is unknown shows "—" in its
+    // period's line.
+    const label = formatTrafficBytes(subscription.traffic, t);
     if (!PlanFigures.isUnknown(subscription.traffic) && numberOf(subscription.traffic) <= 0)
         return label;
     const cycle = numberOf(subscription.reset_cycle);

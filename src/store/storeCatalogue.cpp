@@ -49,7 +49,7 @@ NetworkRequest dataSetRequest(bool siteConfig, bool plans, const QString &token)
     QUrl url(plans ? ApiEndpoints::Subscribe::List : ApiEndpoints::Portal::PaymentMethod);
     if (plans) {
         QUrlQuery query;
-        query.addQueryItem(QStringLiteral("language"), StoreHandler::subscriptionCatalogLanguage());
+        query.addQueryItem(QStringLiteral("language"), StoreHandler::kSubscriptionCatalogLanguage);
         url.setQuery(query);
     }
     return storeRequest(url, token);
@@ -57,17 +57,22 @@ NetworkRequest dataSetRequest(bool siteConfig, bool plans, const QString &token)
 
 } // namespace
 
+bool StoreHandler::isCacheFresh(qint64 fetchedAt, qint64 ttlMs) const
+{
+    return StoreRules::isCacheFresh(fetchedAt, ttlMs, nowMs());
+}
+
 bool StoreHandler::isFresh(DataSet set) const
 {
     const QString email = AuthHandler::getInstance()->userEmail();
     switch (set) {
     case DataSet::SiteConfig:
-        return StoreRules::isCacheFresh(m_siteConfigFetchedAt, SiteConfigLifetimeMs, nowMs());
+        return isCacheFresh(m_siteConfigFetchedAt, SiteConfigLifetimeMs);
     case DataSet::Plans:
-        return StoreRules::isCacheFresh(m_subscriptionsFetchedAt, CatalogueLifetimeMs, nowMs())
-            && m_subscriptionsOwnerEmail == email && m_subscriptionsLanguage == subscriptionCatalogLanguage();
+        return isCacheFresh(m_subscriptionsFetchedAt, CatalogueLifetimeMs)
+            && m_subscriptionsOwnerEmail == email && m_subscriptionsLanguage == kSubscriptionCatalogLanguage;
     case DataSet::PaymentMethods:
-        return StoreRules::isCacheFresh(m_paymentMethodsFetchedAt, CatalogueLifetimeMs, nowMs())
+        return isCacheFresh(m_paymentMethodsFetchedAt, CatalogueLifetimeMs)
             && m_paymentMethodsOwnerEmail == email;
     }
     return false;
@@ -209,7 +214,7 @@ bool StoreHandler::applyDataSetReply(DataSet set, const QJsonObject &reply, QStr
             m_subscriptions.push_back(std::move(plan));
         }
         m_subscriptionsFetchedAt = nowMs();
-        m_subscriptionsLanguage = subscriptionCatalogLanguage();
+        m_subscriptionsLanguage = kSubscriptionCatalogLanguage;
         m_subscriptionsOwnerEmail = email;
         return true;
     }

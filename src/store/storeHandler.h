@@ -57,7 +57,7 @@ public:
     static StoreHandler *getInstance();
 
     // The catalogue is always asked for in this language, whatever the interface shows.
-    static QString subscriptionCatalogLanguage() { return QStringLiteral("zh-CN"); }
+    static inline const QString kSubscriptionCatalogLanguage = QStringLiteral("zh-CN");
 
     bool isLoading() const { return m_isLoading; }
     QStringList subscriptionNames() const;
@@ -135,6 +135,8 @@ private:
     using LoadPtr = std::shared_ptr<StoreLoad>;
 
     // storeCatalogue.cpp
+    // Fetched (`fetchedAt` above 0) less than `ttlMs` ago.
+    bool isCacheFresh(qint64 fetchedAt, qint64 ttlMs) const;
     bool isFresh(DataSet set) const;
     void requestDataSet(const LoadPtr &load, DataSet set, const QString &token, bool retryAllowed);
     void handleDataSetReply(const LoadPtr &load, DataSet set, const QString &tokenSent, bool retryAllowed,
@@ -149,6 +151,13 @@ private:
     void emitDataSetChanged(DataSet set);
 
     // storeOrders.cpp
+    // The preview cache's key and the order bodies (StoreRules).
+    QString orderPreviewKey(int subscribeId, int quantity, int paymentId) const;
+    QByteArray buildOrderRequestBody(int subscribeId, int quantity, int paymentId,
+                                     const QString &coupon) const;
+    QByteArray buildRenewalOrderRequestBody(int userSubscribeId, int quantity, int paymentId,
+                                            const QString &coupon) const;
+    QByteArray buildResetTrafficOrderRequestBody(int userSubscribeId, int paymentId) const;
     bool resolveRenewalUserSubscribeId(int subscribeId, const QString &token, int &userSubscribeId);
     void storeOrderPreview(const QString &key, const API::PreOrderData &preview);
 

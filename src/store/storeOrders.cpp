@@ -15,6 +15,28 @@
 #include <QDateTime>
 #include <QDebug>
 
+QString StoreHandler::orderPreviewKey(int subscribeId, int quantity, int paymentId) const
+{
+    return StoreRules::orderPreviewKey(subscribeId, quantity, paymentId);
+}
+
+QByteArray StoreHandler::buildOrderRequestBody(int subscribeId, int quantity, int paymentId,
+                                               const QString &coupon) const
+{
+    return StoreRules::orderRequestBody(subscribeId, quantity, paymentId, coupon);
+}
+
+QByteArray StoreHandler::buildRenewalOrderRequestBody(int userSubscribeId, int quantity, int paymentId,
+                                                      const QString &coupon) const
+{
+    return StoreRules::renewalOrderRequestBody(userSubscribeId, quantity, paymentId, coupon);
+}
+
+QByteArray StoreHandler::buildResetTrafficOrderRequestBody(int userSubscribeId, int paymentId) const
+{
+    return StoreRules::resetTrafficOrderRequestBody(userSubscribeId, paymentId);
+}
+
 bool StoreHandler::preCreateOrder(int subscribeId, int quantity, int paymentId, const QString &coupon)
 {
     if (!ensureLoggedIn())
@@ -24,7 +46,7 @@ bool StoreHandler::preCreateOrder(int subscribeId, int quantity, int paymentId, 
     const quint64 generation = m_userGeneration;
     // Not validated: a page without a payment method sends -1.
     const auto reply = postOrReport(ApiEndpoints::Order::Pre, auth->authToken(),
-                                    StoreRules::orderRequestBody(subscribeId, quantity, paymentId, coupon));
+                                    buildOrderRequestBody(subscribeId, quantity, paymentId, coupon));
     if (!reply)
         return false;
     if (generation != m_userGeneration) {
@@ -49,7 +71,7 @@ bool StoreHandler::preCreateOrder(int subscribeId, int quantity, int paymentId, 
     m_preOrder = response.data;
     // A coupon price is the user's alone: the catalogue shows prices without one.
     if (coupon.isEmpty())
-        storeOrderPreview(StoreRules::orderPreviewKey(subscribeId, quantity, paymentId), response.data);
+        storeOrderPreview(orderPreviewKey(subscribeId, quantity, paymentId), response.data);
     setLoading(false);
     emit preOrderChanged();
     return true;
@@ -60,14 +82,14 @@ bool StoreHandler::fetchOrderPreview(int subscribeId, int quantity, int paymentI
     AuthHandler *auth = AuthHandler::getInstance();
     if (!auth->isLoggedIn() || subscribeId <= 0 || quantity <= 0 || paymentId <= 0)
         return false;
-    const QString key = StoreRules::orderPreviewKey(subscribeId, quantity, paymentId);
+    const QString key = orderPreviewKey(subscribeId, quantity, paymentId);
     if (m_orderPreviews.contains(key) || m_orderPreviewsInFlight.contains(key))
         return true;
 
     m_orderPreviewsInFlight.insert(key);
     const quint64 generation = m_userGeneration;
     storeRequest(QUrl(ApiEndpoints::Order::Pre), auth->authToken())
-        .body(StoreRules::orderRequestBody(subscribeId, quantity, paymentId, QString()))
+        .body(buildOrderRequestBody(subscribeId, quantity, paymentId, QString()))
         .postAsync(
             this,
             [this, key, generation](const QJsonDocument &document) {
@@ -97,8 +119,7 @@ void StoreHandler::storeOrderPreview(const QString &key, const API::PreOrderData
 
 QVariantMap StoreHandler::getOrderPreview(int subscribeId, int quantity, int paymentId) const
 {
-    const auto found
-        = m_orderPreviews.constFind(StoreRules::orderPreviewKey(subscribeId, quantity, paymentId));
+    const auto found = m_orderPreviews.constFind(orderPreviewKey(subscribeId, quantity, paymentId));
     return found == m_orderPreviews.cend() ? QVariantMap() : StoreRules::previewMap(*found);
 }
 
@@ -147,10 +168,10 @@ bool StoreHandler::createOrder(int subscribeId, int quantity, int paymentId, con
     const bool renewal = userSubscribeId > 0;
     qDebug() << "[StoreHandler] Creating" << (renewal ? "a renewal" : "a purchase") << "of plan"
              << subscribeId;
-    const auto reply = postOrReport(
-        renewal ? ApiEndpoints::Order::Renewal : ApiEndpoints::Order::Purchase, token,
-        renewal ? StoreRules::renewalOrderRequestBody(userSubscribeId, quantity, paymentId, coupon)
-                : StoreRules::orderRequestBody(subscribeId, quantity, paymentId, coupon));
+    const auto reply
+        = postOrReport(renewal ? ApiEndpoints::Order::Renewal : ApiEndpoints::Order::Purchase, token,
+                       renewal ? buildRenewalOrderRequestBody(userSubscribeId, quantity, paymentId, coupon)
+                               : buildOrderRequestBody(subscribeId, quantity, paymentId, coupon));
     if (!reply)
         return false;
     const auto response = API::fromJson<API::PurchaseResponse>(*reply);
@@ -192,7 +213,7 @@ bool StoreHandler::createResetTrafficOrder(int userSubscribeId, int paymentId)
     }
     setLoading(true);
     const auto reply = postOrReport(ApiEndpoints::Order::Reset, auth->authToken(),
-                                    StoreRules::resetTrafficOrderRequestBody(userSubscribeId, paymentId));
+                                    buildResetTrafficOrderRequestBody(userSubscribeId, paymentId));
     if (!reply)
         return false;
     const auto response = API::fromJson<API::PurchaseResponse>(*reply);

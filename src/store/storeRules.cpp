@@ -25,9 +25,10 @@ bool startsWithIgnoringCase(const QString &text, const QString &prefix)
     return text.startsWith(prefix, Qt::CaseInsensitive);
 }
 
-QString hostOf(const QString &address)
+// The website's host, fully decoded; "" without a website address.
+QString publicBaseHost(const QString &publicBase)
 {
-    return address.isEmpty() ? QString() : QUrl(address).host(QUrl::FullyDecoded);
+    return publicBase.isEmpty() ? QString() : QUrl(publicBase).host(QUrl::FullyDecoded);
 }
 
 QString publicUrlForPath(const QString &publicBase, const QString &path)
@@ -54,7 +55,7 @@ QString resolveIconReference(const QString &t, const QString &publicBase, const 
         return adminBase + QLatin1Char('/') + t;
 
     // Paths under the site's name word ("brindlow/logo.png" for www.brindlow.example).
-    const QString siteHost = hostOf(publicBase);
+    const QString siteHost = publicBaseHost(publicBase);
     QString bareHost = siteHost;
     if (startsWithIgnoringCase(bareHost, QStringLiteral("www.")))
         bareHost = bareHost.mid(4);

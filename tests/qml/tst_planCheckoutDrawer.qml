@@ -102,6 +102,66 @@ Item {
             compare(findChild(root.part("paymentRow0"), "paymentGlyph").text, "支");
         }
 
+        // The sheet's own rules, as its members answer them.
+        function test_members_data() {
+            return [
+                { tag: "a whole number", call: "formatStoreNumber", args: [7], result: "7" },
+                { tag: "nearly whole", call: "formatStoreNumber", args: [2.9995], result: "3" },
+                { tag: "not quite whole", call: "formatStoreNumber", args: [2.998], result: "3.00" },
+                { tag: "a half", call: "formatStoreNumber", args: [12.5], result: "12.50" },
+                { tag: "nothing", call: "formatStoreNumber", args: [undefined], result: "0" },
+                { tag: "points", call: "pointsLabel", args: [12.5], result: "12.50 points" },
+                { tag: "a price rounded up", call: "priceLabel", args: [9.999], result: "¥10.00" },
+                { tag: "WxPay in any case", call: "paymentKey", args: [{ platform: "wxPAY", name: "Pay" }],
+                  result: "wechat" },
+                { tag: "named 支付宝", call: "paymentKey", args: [{ platform: "", name: "支付宝" }], result: "alipay" },
+                { tag: "both named, WeChat first", call: "paymentKey", args: [{ name: "WeChat or Alipay" }],
+                  result: "wechat" },
+                { tag: "neither", call: "paymentKey", args: [{ platform: "stripe", name: "Card" }], result: "default" },
+                { tag: "a method's title", call: "paymentTitle", args: [{ platform: "alipay" }, 0], result: "Alipay" },
+                { tag: "a default method's glyph", call: "paymentGlyph", args: [{ platform: "stripe" }], result: "¥" },
+                { tag: "a method by its row", call: "paymentMethodAt", args: [-1], result: {} },
+                { tag: "the chosen row's fill", call: "rowBackground", args: [true, false, false],
+                  color: Theme.activeBackgroundColor },
+                { tag: "a hovered row's fill", call: "rowBackground", args: [false, true, false],
+                  color: Theme.hoverBackgroundColor },
+                { tag: "a row at rest", call: "rowBackground", args: [false, false, false], color: "transparent" }
+            ];
+        }
+
+        function test_members(data) {
+            const result = root.drawer[data.call].apply(root.drawer, data.args);
+            if (data.color !== undefined)
+                verify(Qt.colorEqual(result, data.color), String(result));
+            else
+                compare(result, data.result);
+        }
+
+        // The methods are one Tab stop: Tab into the list lands on the chosen method (the first
+        // while none is), the next Tab leaves the list, Shift+Tab comes back to the chosen one.
+        function test_oneTabStopForTheMethods_data() {
+            return [
+                { tag: "none chosen", chosen: -1, stop: 0 },
+                { tag: "the first chosen", chosen: 0, stop: 0 },
+                { tag: "the card chosen", chosen: 2, stop: 2 }
+            ];
+        }
+
+        function test_oneTabStopForTheMethods(data) {
+            root.drawer.canSubmit = true;
+            root.drawer.selectedPaymentIndex = data.chosen;
+            root.openSheet();
+            const stop = root.part("paymentRow" + data.stop);
+            keyClick(Qt.Key_Tab);
+            verify(stop.activeFocus, "Tab lands on the chosen method");
+            keyClick(Qt.Key_Tab);
+            verify(root.part("couponField").activeFocus, "the next Tab leaves the list");
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            verify(stop.activeFocus, "Shift+Tab comes back to it");
+            keyClick(data.stop === 2 ? Qt.Key_Home : Qt.Key_End);
+            verify(!stop.activeFocus, "the arrows reach the others");
+        }
+
         function test_noPaymentMethods() {
             store.paymentMethods = [];
             root.openSheet();

@@ -177,6 +177,96 @@ Item {
             compare(root.part("noRefundNote").visible, true);
         }
 
+        // The page's rules, as its members answer them ("en" unless a row names another language).
+        // A row with `row` is called with that catalogue item (the Quarterly Pass of VIP Monthly).
+        function test_members_data() {
+            return [
+                { tag: "no traffic", call: "formatTrafficBytes", args: [0], result: "Unlimited traffic" },
+                { tag: "bytes", call: "formatTrafficBytes", args: [512], result: "512 B" },
+                { tag: "50 GiB", call: "formatTrafficBytes", args: [50 * root.gib], result: "50.0 GB" },
+                { tag: "100 GiB", call: "formatTrafficBytes", args: [100 * root.gib], result: "100 GB" },
+                { tag: "any number of devices", call: "deviceLimitLabel", args: [0], result: "Allows unlimited devices" },
+                { tag: "three devices", call: "deviceLimitLabel", args: [3], result: "Allows up to 3 devices" },
+                { tag: "a yearly allowance", call: "trafficAllowanceLabel",
+                  args: [{ traffic: 1024 * root.gib, reset_cycle: 3 }], result: "Yearly 1.0 TB traffic" },
+                { tag: "a monthly allowance", call: "trafficAllowanceLabel",
+                  args: [{ traffic: 200 * root.gib, reset_cycle: 1 }], result: "Monthly 200 GB traffic" },
+                { tag: "months", call: "planDurationLabel", args: ["Month", "en"], result: "mo" },
+                { tag: "years in Chinese", call: "planDurationLabel", args: ["year", "zh-Hant"], result: "年" },
+                { tag: "weeks", call: "planDurationLabel", args: ["周", "en"], result: "wk" },
+                { tag: "days in Chinese", call: "planDurationLabel", args: ["天", "zh"], result: "天" },
+                { tag: "an unknown unit", call: "planDurationLabel", args: [" foo ", "en"], result: "foo" },
+                { tag: "no unit", call: "planDurationLabel", args: ["", "en"], result: "" },
+                { tag: "a quantity", call: "planQuantityLabel", args: [3, "month", "en"], result: "3 mo" },
+                { tag: "a quantity in Chinese", call: "planQuantityLabel", args: [3, "month", "zh"], result: "3月" },
+                { tag: "a pass", call: "planOptionTitle", args: [3, "Month", "en"], result: "Quarterly Pass" },
+                { tag: "a year", call: "planOptionTitle", args: [1, "Year", "en"], result: "1 yr" },
+                { tag: "marked hot", call: "badgeLabelFor", row: 1, result: "Hot" },
+                { tag: "not marked", call: "badgeLabelFor", args: [{ quantity: 1 }], result: "" },
+                { tag: "a term and its day", call: "planSubLabel", row: 1, result: "3 mo · ¥0.43 / day" },
+                { tag: "a price without preview", call: "displayPriceForPlanItem", row: 1, result: 38.97 },
+                { tag: "its list price", call: "originalPriceForPlanItem", row: 1, result: 38.97 },
+                { tag: "no backend discount", call: "hasBackendDiscountForPlanItem", row: 1, result: false },
+                { tag: "no preview yet", call: "previewForPlanItem", row: 1, result: {} },
+                { tag: "a wallet", call: "paymentKey", args: [{ platform: "WxPay" }], result: "wechat" },
+                { tag: "no jump on the desktop", call: "shouldUseAndroidJumpCheckout", args: [{ platform: "alipay" }],
+                  result: false },
+                { tag: "no device on the desktop", call: "checkoutDeviceForPayment", args: [{ platform: "alipay" }],
+                  result: "" },
+                { tag: "a QR checkout's text", call: "checkoutUrlForPlatform", args: ["", "qr", "", "weixin://x", ""],
+                  result: "weixin://x" },
+                { tag: "the payment page first", call: "checkoutUrlForPlatform",
+                  args: ["https://pay.example/c", "url", "https://pay.example/p", "", ""], result: "https://pay.example/c" },
+                { tag: "a coupon error", call: "localizedCouponError", args: ["COUPON expired"],
+                  result: "Invalid coupon code" },
+                { tag: "another error", call: "localizedCouponError", args: ["Not logged in"],
+                  result: Translations.t("error_auth_required") },
+                { tag: "the screen's title at rest", call: "paymentOverlayTitle", args: [],
+                  result: "Payment in progress" },
+                { tag: "the screen's message at rest", call: "paymentOverlayMessage", args: [],
+                  result: "Complete the payment in your browser. We will update this screen automatically." },
+                { tag: "not terminal at rest", call: "paymentOverlayIsTerminal", args: [], result: false },
+                { tag: "the chosen row's fill", call: "rowBackground", args: [true, false, false],
+                  color: Theme.activeBackgroundColor },
+                { tag: "a pressed row's fill", call: "rowBackground", args: [false, false, true],
+                  color: Theme.hoverBackgroundColor }
+            ];
+        }
+
+        function test_members(data) {
+            root.createPage();
+            const args = data.row !== undefined ? [root.page.catalogPlanOptions[data.row]] : data.args;
+            const result = root.page[data.call].apply(root.page, args);
+            if (data.color !== undefined)
+                verify(Qt.colorEqual(result, data.color), String(result));
+            else
+                compare(result, data.result);
+        }
+
+        // The purchase road's members act on the page: the terms asked for, the payment screen
+        // shown, told and closed.
+        function test_purchaseRoadMembers() {
+            root.createPage();
+            root.page.requestNoRefundConfirmation("plan");
+            tryCompare(root.part("noRefundDialog"), "opened", true);
+            compare(root.page.pendingCheckoutMode, "plan");
+            root.page.proceedAfterNoRefundConfirmation();
+            tryCompare(root.part("noRefundDialog"), "visible", false);
+            compare(root.page.pendingCheckoutMode, "");
+
+            root.page.showPaymentOverlay("failed", "Plan sold out");
+            compare([root.page.paymentOverlayOpen, root.page.paymentState], [true, "failed"]);
+            compare([root.page.paymentOverlayTitle(), root.page.paymentOverlayMessage()], ["Payment failed", "Plan sold out"]);
+            verify(root.page.paymentOverlayIsTerminal());
+            root.page.resetPaymentOverlay();
+            compare([root.page.paymentOverlayOpen, root.page.paymentState], [false, "idle"]);
+
+            root.page.showConnectionRestartFlash();
+            compare(root.flashTexts(), ["Connection error", "Please restart the app and try again."]);
+            root.page.showAuthExpiredFlash("");
+            compare(root.flashTexts(), ["Something went wrong", "Please refresh this page and try again."]);
+        }
+
         function test_termsInChinese() {
             root.createPage();
             Translations.currentLanguage = "zh-Hant";
@@ -525,8 +615,8 @@ Item {
         }
 
         // Each method has its fee: a new choice is priced again once the choices settle. Until the
-        // chosen method is priced (or when the backend will not price it) the sheet shows the term's
-        // catalogue figures, never a total priced for another method, and Purchase stays enabled.
+        // chosen method is priced (or when the backend will not price it) the sheet keeps the last
+        // breakdown, and Purchase stays enabled.
         function test_methodChoicePricesAgain() {
             root.createPage();
             const totals = { 1: 12.99, 3: 13.31 };
@@ -553,7 +643,7 @@ Item {
             compare(root.part("checkoutSubtitle").text, "¥13.31");
 
             // The backend will not price the other method: the choice stays, the reason shows, and
-            // the card's total gives way to the term's catalogue figures.
+            // the last breakdown (the card's) stays with it.
             store.clearCalls();
             root.reactions.preCreateOrder = () => store.operationFailed("Payment method is not available");
             store.setResult("preCreateOrder", false);
@@ -561,12 +651,77 @@ Item {
             tryCompare(root.part("checkoutErrorText"), "text", "Payment method is not available");
             compare(root.page.selectedPaymentIndex, 0);
             compare(store.calls, ["preCreateOrder(3,1,1,\"\")"]);
-            compare(total(), "¥12.99");
-            compare(root.part("checkoutSubtitle").text, "¥12.99");
+            compare(total(), "¥13.31");
+            compare(root.part("checkoutSubtitle").text, "¥13.31");
+            verify(!root.part("totalLine").busy);
             verify(root.part("checkoutSubmitButton").enabled);
             root.orderAnswers("A9", ["https://pay.example/A9", "url", "", "", ""]);
             root.submit();
             compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,1,\"\")"]);
+        }
+
+        // The sheet's breakdown as it reads: subtotal, coupon discount, total ("" for a hidden line).
+        function breakdown() {
+            const shown = name => root.part(name).visible ? findChild(root.part(name), "amountValue").text : "";
+            return [shown("subtotalLine"), shown("discountLine"), shown("totalLine")];
+        }
+
+        // With a coupon applied, another method is chosen: while its figures are on their way, and
+        // for good when the backend will not give them, the sheet keeps the last breakdown, coupon
+        // and all, never a price without the coupon; the order goes with the new method and the
+        // coupon.
+        function test_couponStaysWhileAnotherMethodIsPriced_data() {
+            return [
+                { tag: "priced", lines: ["¥13.31", "-¥1.33", "¥11.98"], error: "" },
+                { tag: "refused", refusal: "Payment method is not available",
+                  lines: ["¥12.99", "-¥1.30", "¥11.69"], error: "Payment method is not available" },
+                { tag: "refused without a reason", refusal: "", lines: ["¥12.99", "-¥1.30", "¥11.69"],
+                  error: "" }
+            ];
+        }
+
+        function test_couponStaysWhileAnotherMethodIsPriced(data) {
+            root.createPage();
+            root.answerPreviews(11.69, 12.99, 1.3);
+            root.openCheckout(0);
+            root.part("couponField").text = "WELCOME10";
+            clickOn(root.part("applyCouponButton"));
+            const last = ["¥12.99", "-¥1.30", "¥11.69"];
+            compare(root.breakdown(), last);
+
+            let whileWaiting = [];
+            store.setResult("preCreateOrder", data.refusal === undefined);
+            root.reactions.preCreateOrder = function () {
+                whileWaiting = root.breakdown().concat([root.part("checkoutSubtitle").text]);
+                if (data.refusal !== undefined) {
+                    if (data.refusal !== "")
+                        store.operationFailed(data.refusal);
+                    return;
+                }
+                store.calculatedAmount = 11.98;
+                store.calculatedPrice = 13.31;
+                store.couponDiscount = 1.33;
+                store.preOrderChanged();
+            };
+            store.clearCalls();
+            clickOn(root.part("paymentRow1"));
+            // Chosen, not yet asked: the choices may still move on.
+            verify(root.part("totalLine").busy);
+            compare(root.breakdown(), last);
+            tryCompare(root.part("purchaseDrawer"), "previewLoading", false);
+            compare(store.calls, ["preCreateOrder(3,1,3,\"WELCOME10\")"]);
+            compare(whileWaiting, last.concat(["¥11.69"]), "while the backend prices it");
+            compare(root.breakdown(), data.lines);
+            compare(root.part("checkoutSubtitle").text, data.lines[2]);
+            compare(root.part("checkoutErrorText").text, data.error);
+            compare(root.page.selectedPaymentIndex, 1);
+            compare(root.page.appliedCoupon, "WELCOME10");
+
+            verify(root.part("checkoutSubmitButton").enabled);
+            root.orderAnswers("A11", ["https://pay.example/A11", "url", "", "", ""]);
+            store.clearCalls();
+            root.submit();
+            compare(store.calls.filter(call => call.startsWith("createOrder")), ["createOrder(3,1,3,\"WELCOME10\")"]);
         }
 
         function test_trafficReset() {
@@ -638,6 +793,12 @@ Item {
                   focusable: true },
                 { tag: "a term marked hot", item: "planRow1",
                   name: "Quarterly Pass, Hot, 3 mo \u00b7 \u00a50.43 / day, \u00a538.97" },
+                { tag: "a term whose list price is struck out",
+                  previews: { "getOrderPreview(3,3,1)": { price: 38.97, amount: 35 } }, item: "planRow1",
+                  name: "Quarterly Pass, Hot, 3 mo \u00b7 \u00a50.39 / day, \u00a535.00, original price \u00a538.97" },
+                { tag: "struck out, in Chinese", language: "zh",
+                  previews: { "getOrderPreview(3,3,1)": { price: 38.97, amount: 35 } }, item: "planRow1",
+                  name: "\u5b63\u5361, \u70ed\u95e8, 3\u6708 \u00b7 \u00a50.39 / \u5929, \u00a535.00, \u539f\u4ef7 \u00a538.97" },
                 { tag: "the chosen term", terms: 1, item: "planRow1", checked: true },
                 { tag: "capacity line", item: "planCapacityText", role: Accessible.StaticText,
                   name: "Monthly 200 GB traffic \u00b7 Allows up to 3 devices" },
@@ -666,6 +827,12 @@ Item {
 
         function test_accessible(data) {
             root.createPage();
+            if (data.language)
+                Translations.currentLanguage = data.language;
+            for (const call in data.previews || {})
+                store.setResult(call, data.previews[call]);
+            if (data.previews)
+                store.orderPreviewRevision += 1;
             if (data.failure)
                 store.operationFailed("Failed to fetch subscriptions");
             if (data.terms !== undefined) {

@@ -414,6 +414,46 @@ private slots:
         QCOMPARE(m_road.textOf(QStringLiteral("checkoutSubtitle")), QStringLiteral("¥22.49"));
     }
 
+    // With the coupon applied, the card chosen: while the backend prices it, and for good when that
+    // preview fails, the sheet keeps the last breakdown with its coupon; the card stays chosen and
+    // Purchase enabled.
+    void couponStaysWhileAnotherMethodIsPriced()
+    {
+        QObject *page = storePage();
+        QCOMPARE(page->property("appliedCoupon").toString(), QStringLiteral("WELCOME10"));
+        const auto breakdown = [this] {
+            return QStringList { amount(QStringLiteral("subtotalLine")),
+                                 amount(QStringLiteral("discountLine")), amount(QStringLiteral("totalLine")),
+                                 m_road.textOf(QStringLiteral("checkoutSubtitle")) };
+        };
+        const QStringList last { QStringLiteral("¥24.99"), QStringLiteral("-¥2.50"), QStringLiteral("¥22.49"),
+                                 QStringLiteral("¥22.49") };
+        QCOMPARE(breakdown(), last);
+
+        const int cardMethod
+            = StoreHandler::getInstance()->getPaymentMethod(CardRow).value(QStringLiteral("id")).toInt();
+        // The card's preview, and only it, fails once the figures it waits on have been read.
+        QStringList whileWaiting;
+        const QMetaObject::Connection meanwhile = whilePreviewWaits(cardMethod, [&] {
+            whileWaiting = breakdown();
+            m_road.backend().forceStatus(QStringLiteral("/v1/public/order/pre"), 500, 1);
+        });
+        QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(CardRow)));
+        QVERIFY(InterfaceRoad::waitFor([&] { return !whileWaiting.isEmpty(); }));
+        disconnect(meanwhile);
+        QCOMPARE(whileWaiting, last);
+
+        QObject *drawer = page->findChild<QObject *>(QStringLiteral("purchaseDrawer"));
+        QVERIFY(InterfaceRoad::waitFor([drawer] { return !drawer->property("previewLoading").toBool(); }));
+        m_road.backend().clearScripts();
+        QCOMPARE(page->property("selectedPaymentIndex").toInt(), CardRow);
+        QVERIFY(!m_road.textOf(QStringLiteral("checkoutErrorText")).isEmpty());
+        QCOMPARE(breakdown(), last);
+        QVERIFY(m_road.find(QStringLiteral("subtotalLine"))->isVisible());
+        QVERIFY(m_road.find(QStringLiteral("discountLine"))->isVisible());
+        QVERIFY(m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled());
+    }
+
     void payFromTheAccountBalance()
     {
         // The balance as the side menu's account header has it.
@@ -573,6 +613,29 @@ private slots:
         QCOMPARE(amount(QStringLiteral("totalLine")), total);
         QCOMPARE(m_road.textOf(QStringLiteral("checkoutSubtitle")), total);
         QVERIFY(m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled());
+    }
+
+    // The payment methods are one Tab stop, the chosen one: Tab into the list lands on WeChat Pay
+    // once it is chosen, though Alipay comes first, and the next Tab leaves the list.
+    void tabLandsOnTheChosenMethod()
+    {
+        if (!familyCheckoutOpen())
+            return;
+        QObject *page = storePage();
+        QObject *drawer = page->findChild<QObject *>(QStringLiteral("purchaseDrawer"));
+        QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(WeChatRow)));
+        QVERIFY(InterfaceRoad::waitFor([drawer] { return !drawer->property("previewLoading").toBool(); }));
+        QQuickWindow *window = m_road.window();
+        QQuickItem *chosen = m_road.find(QStringLiteral("paymentRow%1").arg(WeChatRow));
+        // From the sheet's start, as when it opens.
+        qobject_cast<QQuickItem *>(drawer->property("contentItem").value<QObject *>())
+            ->forceActiveFocus(Qt::OtherFocusReason);
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), chosen);
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), m_road.find(QStringLiteral("couponField")));
+        m_road.press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(window->activeFocusItem(), chosen);
     }
 
     // Every preview fails (the backend answers 500): the sheet opens without the failure's text and

@@ -19,6 +19,9 @@ Item {
     readonly property int rowHeight: 60
     readonly property int bodySize: Theme.bodyFontSize
     readonly property int metaSize: Theme.metaFontSize
+    // The row of the current language.
+    readonly property int currentIndex: Translations.supportedLanguages.findIndex(
+                                            option => option.code === Translations.currentLanguage)
 
     function rowBackground(isActive, isHovered, isDown) {
         return RowFill.color(isActive, isHovered, isDown);
@@ -33,7 +36,7 @@ Item {
 
     // Up, Down, Home and End go from language to language; Tab enters and leaves the list at the
     // current one.
-    ChoiceGroupKeys {
+    RowKeys {
         id: languageKeys
         repeater: languageRepeater
     }
@@ -78,7 +81,7 @@ Item {
                     objectName: "languageOption_" + languageOption.option.code
                     Layout.fillWidth: true
                     Layout.preferredHeight: languagePage.rowHeight
-                    focusPolicy: languageKeys.tabStop(languageOption.selected)
+                    focusPolicy: languageKeys.focusPolicy(languageOption.index, languagePage.currentIndex)
                     hoverEnabled: true
                     leftPadding: 16
                     rightPadding: 16

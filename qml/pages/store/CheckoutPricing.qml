@@ -20,11 +20,16 @@ QtObject {
     property bool answered: false
     readonly property bool running: pricing.request !== null
 
-    // Whether `applied` priced exactly this choice.
-    function pricedFor(subIndex, optionIndex, paymentIndex, coupon) {
+    // Whether `applied` priced this term with this coupon, whatever the method.
+    function pricedTerm(subIndex, optionIndex, coupon) {
         const priced = pricing.applied;
         return priced !== null && priced.subIndex === subIndex && priced.optionIndex === optionIndex
-                && priced.paymentIndex === paymentIndex && priced.coupon === coupon;
+                && priced.coupon === coupon;
+    }
+
+    // Whether `applied` priced exactly this choice.
+    function pricedFor(subIndex, optionIndex, paymentIndex, coupon) {
+        return pricing.pricedTerm(subIndex, optionIndex, coupon) && pricing.applied.paymentIndex === paymentIndex;
     }
 
     // Prices `choice` ({subIndex, optionIndex, paymentIndex, coupon}) as plan `planId`, `quantity`,

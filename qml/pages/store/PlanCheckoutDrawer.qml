@@ -64,8 +64,12 @@ Drawer {
         couponField.text = "";
     }
 
+    function formatStoreNumber(value) {
+        return root.rules().formatStoreNumber(value);
+    }
+
     function pointsLabel(value) {
-        return root.rules().formatStoreNumber(value) + " " + Translations.t("points_unit");
+        return root.formatStoreNumber(value) + " " + Translations.t("points_unit");
     }
 
     function priceLabel(value) {
@@ -80,8 +84,16 @@ Drawer {
                                             }));
     }
 
+    function rowBackground(isActive, isHovered, isDown) {
+        return RowFill.color(isActive, isHovered, isDown);
+    }
+
     function paymentMethodAt(index) {
         return index >= 0 ? store.getPaymentMethod(index) : ({});
+    }
+
+    function paymentKey(paymentMethod) {
+        return root.rules().paymentKey(paymentMethod);
     }
 
     function paymentTitle(paymentMethod, index) {
@@ -93,8 +105,8 @@ Drawer {
         return root.rules().paymentGlyph(paymentMethod, Translations.isChineseLanguage());
     }
 
-    // Up, Down, Home and End go from method to method, as in any group of radio buttons; the
-    // keyboard's Space or Return chooses one.
+    // Up, Down, Home and End go from method to method, as in any group of radio buttons, and Tab
+    // stops at the chosen one alone; the keyboard's Space or Return chooses one.
     readonly property RowKeys paymentKeys: RowKeys {
         repeater: paymentRepeater
     }
@@ -247,6 +259,9 @@ Drawer {
                             readonly property var paymentMethod: paymentRow.sheet ? paymentRow.sheet.paymentMethodAt(paymentRow.methodIndex) : ({})
 
                             objectName: "paymentRow" + paymentRow.methodIndex
+                            focusPolicy: paymentRow.sheet ? paymentRow.sheet.paymentKeys.focusPolicy(
+                                                                paymentRow.methodIndex, paymentRow.sheet.selectedPaymentIndex)
+                                                          : Qt.ClickFocus
                             Layout.fillWidth: true
                             Layout.preferredHeight: paymentRow.sheet ? paymentRow.sheet.rowHeight : 0
                             radius: paymentRow.sheet ? paymentRow.sheet.rowRadius : 0
@@ -359,7 +374,7 @@ Drawer {
                         background: Rectangle {
                             radius: root.rowRadius
                             color: applyCouponButton.enabled
-                                   ? RowFill.color(false, applyCouponButton.hovered, applyCouponButton.down)
+                                   ? root.rowBackground(false, applyCouponButton.hovered, applyCouponButton.down)
                                    : "transparent"
                         }
                     }

@@ -105,6 +105,7 @@ Item {
 
         ColumnLayout {
             id: storeContent
+            objectName: "storeContent"
             width: storeScroll.width
             spacing: view.page.sectionSpacing
 
@@ -163,6 +164,7 @@ Item {
 
                 Column {
                     id: plansColumn
+                    objectName: "plansColumn"
                     width: parent.width
 
                     Repeater {

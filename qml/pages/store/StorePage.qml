@@ -47,14 +47,19 @@ Item {
     readonly property bool canResetCurrentTraffic: root.resetTrafficOptionVisible && root.resetTrafficEligible
     // The sheet's last priced choice and its figures (CheckoutPricing); null when none.
     property alias appliedPreview: pricing.applied
-    // Those figures belong to what is chosen now: the term, the method and the coupon.
+    // Those figures belong to what is chosen now: the term with the applied coupon. They stay while
+    // another method, chosen since, waits for its own figures or was refused them, so the sheet
+    // never falls back to a price without the applied coupon.
     readonly property bool hasOrderPreview: !root.resetTrafficMode
-                                            && pricing.pricedFor(root.selectedSubIndex, root.selectedPlanOptionIndex,
-                                                                 root.selectedPaymentIndex, root.appliedCoupon)
-    // The sheet's figures are the chosen method's: priced for it, or nothing to price (a traffic
-    // reset, or no method). Otherwise the sheet shows the term's catalogue figures.
+                                            && pricing.pricedTerm(root.selectedSubIndex, root.selectedPlanOptionIndex,
+                                                                  root.appliedCoupon)
+    // The sheet's figures are the chosen method's own: priced for it, or nothing to price (a
+    // traffic reset, or no method). Otherwise that method is asked again; its answer counts only
+    // for it.
     readonly property bool checkoutAmountKnown: root.resetTrafficMode || root.selectedPaymentIndex < 0
-                                                || root.hasOrderPreview
+                                                || pricing.pricedFor(root.selectedSubIndex,
+                                                                     root.selectedPlanOptionIndex,
+                                                                     root.selectedPaymentIndex, root.appliedCoupon)
     property bool previewLoading: false
     property bool purchaseInProgress: false
     property bool couponApplyInProgress: false
@@ -122,6 +127,34 @@ Item {
         return root.rules().isChineseLanguageCode(language, Translations.currentLanguage);
     }
 
+    function formatTrafficBytes(bytes) {
+        return root.rules().formatTrafficBytes(bytes, Translations.t);
+    }
+
+    function deviceLimitLabel(limit) {
+        return root.rules().deviceLimitLabel(limit, Translations.t);
+    }
+
+    function trafficAllowanceLabel(subscription) {
+        return root.rules().trafficAllowanceLabel(subscription, Translations.t);
+    }
+
+    function planDurationLabel(rawUnitTime, language) {
+        return root.rules().planDurationLabel(rawUnitTime, root.isChineseLanguageCode(language));
+    }
+
+    function planQuantityLabel(quantity, rawUnitTime, language) {
+        return root.rules().planQuantityLabel(quantity, rawUnitTime, root.isChineseLanguageCode(language));
+    }
+
+    function planOptionTitle(quantity, rawUnitTime, language) {
+        return root.rules().planOptionTitle(quantity, rawUnitTime, root.isChineseLanguageCode(language), Translations.t);
+    }
+
+    function rowBackground(isActive, isHovered, isDown) {
+        return RowFill.color(isActive, isHovered, isDown);
+    }
+
     function resetTrafficPriceForCurrentSubscription(subscriptionCount, subscribeId, fallbackPrice) {
         return root.rules().resetTrafficPrice(root.plansUpTo(subscriptionCount), subscribeId, fallbackPrice);
     }
@@ -159,6 +192,31 @@ Item {
         if (planId === 0 || methodId === 0 || !item.quantity)
             return {};
         return store.getOrderPreview(planId, item.quantity, methodId);
+    }
+
+    // A row's price, as the catalogue view works it out.
+    function previewForPlanItem(item) {
+        return catalogView.previewForPlanItem(item);
+    }
+
+    function displayPriceForPlanItem(item) {
+        return catalogView.displayPriceForPlanItem(item);
+    }
+
+    function originalPriceForPlanItem(item) {
+        return catalogView.originalPriceForPlanItem(item);
+    }
+
+    function hasBackendDiscountForPlanItem(item) {
+        return catalogView.hasBackendDiscountForPlanItem(item);
+    }
+
+    function badgeLabelFor(item) {
+        return catalogView.badgeLabelFor(item);
+    }
+
+    function planSubLabel(item) {
+        return catalogView.planSubLabel(item);
     }
 
     function planItemHasOrderPreview(item) {
@@ -317,8 +375,82 @@ Item {
         flow.requestNoRefundConfirmation("plan");
     }
 
+    // ---- The purchase road (StorePurchaseFlow) ----
+
+    function requestNoRefundConfirmation(mode) {
+        flow.requestNoRefundConfirmation(mode);
+    }
+
+    function proceedAfterNoRefundConfirmation() {
+        flow.proceedAfterNoRefundConfirmation();
+    }
+
     function openResetTrafficCheckout() {
         flow.openResetTrafficCheckout();
+    }
+
+    function applyCoupon(coupon) {
+        flow.applyCoupon(coupon);
+    }
+
+    function localizedCouponError(raw) {
+        return flow.localizedCouponError(raw);
+    }
+
+    function showAuthExpiredFlash(message) {
+        flow.showAuthExpiredFlash(message);
+    }
+
+    function showConnectionRestartFlash() {
+        flow.showConnectionRestartFlash();
+    }
+
+    function paymentKey(paymentMethod) {
+        return flow.paymentKey(paymentMethod);
+    }
+
+    function shouldUseAndroidJumpCheckout(paymentMethod) {
+        return flow.shouldUseAndroidJumpCheckout(paymentMethod);
+    }
+
+    function checkoutDeviceForPayment(paymentMethod) {
+        return flow.checkoutDeviceForPayment(paymentMethod);
+    }
+
+    function checkoutUrlForPlatform(checkoutUrl, checkoutType, payUrl, qrCode, urlScheme) {
+        return flow.checkoutUrlForPlatform(checkoutUrl, checkoutType, payUrl, qrCode, urlScheme);
+    }
+
+    function resetPaymentOverlay() {
+        flow.resetPaymentOverlay();
+    }
+
+    function showPaymentOverlay(state, detail) {
+        flow.showPaymentOverlay(state, detail);
+    }
+
+    function pollPaymentStatus() {
+        flow.pollPaymentStatus();
+    }
+
+    function paymentOverlayTitle() {
+        return root.rules().paymentOverlayTitle(root.paymentState, Translations.t);
+    }
+
+    function paymentOverlayMessage() {
+        return root.rules().paymentOverlayMessage(root.paymentState, root.paymentStatusDetail, Translations.t);
+    }
+
+    function paymentOverlayIsTerminal() {
+        return flow.paymentOverlayIsTerminal();
+    }
+
+    function finishPaymentSuccess() {
+        flow.finishPaymentSuccess();
+    }
+
+    function returnToStoreFromPayment() {
+        flow.returnToStoreFromPayment();
     }
 
     // The page's next step for the keyboard, when it is handed over (the payment screen left, the

@@ -36,8 +36,10 @@ RadioButton {
     contentItem: null
     text: root.label
     Accessible.role: Accessible.RadioButton
+    // The struck-out list price is read as what it is.
     Accessible.name: root.label + (root.badgeLabel !== "" ? ", " + root.badgeLabel : "") + ", " + root.subLabel + ", "
                      + root.priceText
+                     + (root.discounted ? ", " + Translations.t("plan_original_price").arg(root.originalPriceText) : "")
     Accessible.checkable: true
     Accessible.checked: root.selected
 

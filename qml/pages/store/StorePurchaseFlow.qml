@@ -79,8 +79,9 @@ Item {
 
     // Each method carries its own fee, so a new choice is priced again: once the choices have
     // settled, with the applied coupon, through the same preview as the coupon's. Until the chosen
-    // method is priced, and when the backend will not price it, the sheet shows the term's catalogue
-    // figures; the order does not wait for the price, which the backend sets.
+    // method is priced, and when the backend will not price it, the sheet keeps the breakdown of
+    // the last preview, coupon and all; the order does not wait for the price, which the backend
+    // sets.
     function schedulePaymentPreview() {
         if (flow.page.resetTrafficMode || flow.page.selectedSubIndex < 0)
             return;
@@ -94,7 +95,7 @@ Item {
 
     function previewChosenPaymentMethod() {
         const page = flow.page;
-        if (!purchaseDrawer.visible || page.purchaseInProgress || page.hasOrderPreview)
+        if (!purchaseDrawer.visible || page.purchaseInProgress || page.checkoutAmountKnown)
             return;
         if (page.previewRunning()) {
             flow.repriceLater();

@@ -20,7 +20,7 @@ Item {
 
     // The tabs are one Tab stop, on the tab shown; Left and Right go from tab to tab, Home and End
     // to the first and the last; Space or Return shows the tab reached.
-    ChoiceGroupKeys {
+    RowKeys {
         id: tabKeys
         repeater: tabRepeater
         across: true
@@ -54,7 +54,7 @@ Item {
                 rightPadding: 14
                 padding: 0
                 hoverEnabled: true
-                focusPolicy: tabKeys.tabStop(tab.isCurrent)
+                focusPolicy: tabKeys.focusPolicy(tab.index, tabRepeater.model.findIndex(shown => shown.value === root.statusFilter))
                 text: Translations.t(modelData.key)
                 checkable: false
                 checked: isCurrent
