@@ -2,9 +2,9 @@
 
 #include "pictureGate.h"
 
-// The walks of the five containers behind PictureGate::admit. Each is handed bytes that start
-// with its signature, and returns the picture or a refusal; none decodes a pixel, each is linear
-// in the bytes.
+// The walks of the five containers behind PictureGate::admit, one file each. Each is handed bytes
+// that start with its signature, and returns the picture or a refusal; none decodes a pixel, each
+// is linear in the bytes.
 namespace PictureGate::Containers {
 
 struct Walk
