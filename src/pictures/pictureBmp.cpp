@@ -2,6 +2,31 @@
 
 namespace PictureGate::Containers {
 
+namespace {
+
+// The file header: "BM", the file's size, two reserved fields, the offset of the pixels.
+constexpr qint64 FileHeaderBytes = 14;
+// The sizes of the headers that follow it: the oldest (sides and depth in 16 bits), then the
+// info header and its longer versions.
+constexpr qint64 CoreHeaderBytes = 12;
+constexpr qint64 InfoHeaderBytes = 40;
+
+enum Compression : int
+{
+    Uncompressed = 0,
+    Rle8 = 1,
+    Rle4 = 2,
+    Bitfields = 3
+};
+
+bool isInfoHeader(qint64 headerBytes)
+{
+    return headerBytes == InfoHeaderBytes || headerBytes == 52 || headerBytes == 56 || headerBytes == 108
+        || headerBytes == 124;
+}
+
+} // namespace
+
 Walk bmp(const QByteArray &bytes, const Limits &limits)
 {
     if (bytes.size() < 26)
@@ -13,18 +38,18 @@ Walk bmp(const QByteArray &bytes, const Limits &limits)
     qint64 height = 0;
     int planes = 0;
     int depth = 0;
-    int compression = 0;
+    int compression = Uncompressed;
     qint64 colours = 0;
-    if (headerSize == 12) {
+    if (headerSize == CoreHeaderBytes) {
         width = le16(bytes, 18);
         height = le16(bytes, 20);
         planes = le16(bytes, 22);
         depth = le16(bytes, 24);
-    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108
-               || headerSize == 124) {
-        if (bytes.size() < 14 + 40)
+    } else if (isInfoHeader(headerSize)) {
+        if (bytes.size() < FileHeaderBytes + InfoHeaderBytes)
             return refused(QStringLiteral("BMP cut before its header"));
         width = qint32(le32(bytes, 18));
+        // Negative when the rows run top down.
         height = qint32(le32(bytes, 22));
         height = height < 0 ? -height : height;
         planes = le16(bytes, 26);
@@ -36,21 +61,24 @@ Walk bmp(const QByteArray &bytes, const Limits &limits)
     }
     if (!plausibleSides(width, height))
         return refused(QStringLiteral("no usable size (%1 x %2)").arg(width).arg(height));
-    const bool rle = (compression == 1 && depth == 8) || (compression == 2 && depth == 4);
-    const bool bitfields = compression == 3 && (depth == 16 || depth == 32);
+    const bool rle = (compression == Rle8 && depth == 8) || (compression == Rle4 && depth == 4);
+    const bool bitfields = compression == Bitfields && (depth == 16 || depth == 32);
     if (planes != 1 || (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
-        || (compression != 0 && !rle && !bitfields))
+        || (compression != Uncompressed && !rle && !bitfields))
         return refused(QStringLiteral("BMP of depth %1, compression %2 unknown").arg(depth).arg(compression));
     if (depth <= 8 && colours > (qint64(1) << depth))
         return refused(QStringLiteral("BMP of more colours than its depth holds"));
+    // Palette entries of three bytes after the oldest header, of four after the others.
     const qint64 paletteBytes
-        = depth <= 8 ? (colours ? colours : qint64(1) << depth) * (headerSize == 12 ? 3 : 4) : 0;
-    if (dataOffset < 14 + headerSize + (bitfields && headerSize == 40 ? 12 : 0) || dataOffset > 0x7fffffff)
+        = depth <= 8 ? (colours ? colours : qint64(1) << depth) * (headerSize == CoreHeaderBytes ? 3 : 4) : 0;
+    // The info header is followed by its three masks when the pixels are bit fields.
+    const qint64 masksBytes = bitfields && headerSize == InfoHeaderBytes ? 12 : 0;
+    if (dataOffset < FileHeaderBytes + headerSize + masksBytes || dataOffset > 0x7fffffff)
         return refused(QStringLiteral("BMP data offset inside its header"));
     if (!limits.prefixOnly) {
         if (dataOffset > bytes.size() || (fileSize != 0 && fileSize > bytes.size()))
             return refused(QStringLiteral("BMP sizes beyond its bytes"));
-        if (depth <= 8 && 14 + headerSize + paletteBytes > dataOffset)
+        if (depth <= 8 && FileHeaderBytes + headerSize + paletteBytes > dataOffset)
             return refused(QStringLiteral("BMP palette beyond its data offset"));
         const qint64 rowBytes = (width * depth + 31) / 32 * 4;
         const qint64 pixelBytes = bytes.size() - dataOffset;

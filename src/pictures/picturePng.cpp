@@ -10,6 +10,37 @@ namespace PictureGate::Containers {
 
 namespace {
 
+// Chunk types: the critical ones (a capital first letter marks a chunk the decoder must
+// understand), and the colour profile.
+constexpr char Ihdr[] = "IHDR";
+constexpr char Plte[] = "PLTE";
+constexpr char Idat[] = "IDAT";
+constexpr char Iend[] = "IEND";
+constexpr char Iccp[] = "iCCP";
+constexpr char Trns[] = "tRNS";
+
+enum ColourType : int
+{
+    Grey = 0,
+    Truecolour = 2,
+    Indexed = 3,
+    GreyAlpha = 4,
+    TruecolourAlpha = 6
+};
+
+constexpr qsizetype SignatureBytes = 8;
+// A chunk's length and type before its data, its CRC after.
+constexpr qint64 ChunkHeadBytes = 8;
+constexpr qint64 ChunkFrameBytes = ChunkHeadBytes + 4;
+constexpr int MaxChunks = 1 << 20;
+// An ancillary chunk kept is at most this long (the ones kept take a few bytes).
+constexpr qint64 MaxKeptChunkBytes = 1024;
+
+bool isCritical(const QByteArray &type)
+{
+    return type[0] >= 'A' && type[0] <= 'Z';
+}
+
 // Ancillary PNG chunks that change how the picture looks, each a few bytes; everything else that
 // is not critical is dropped (the colour profile is kept while small).
 bool keptPngChunk(const QByteArray &type)
@@ -21,13 +52,13 @@ bool keptPngChunk(const QByteArray &type)
 bool validPngDepth(int colourType, int depth)
 {
     switch (colourType) {
-    case 0:
+    case Grey:
         return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3:
+    case Indexed:
         return depth == 1 || depth == 2 || depth == 4 || depth == 8;
-    case 2:
-    case 4:
-    case 6:
+    case Truecolour:
+    case GreyAlpha:
+    case TruecolourAlpha:
         return depth == 8 || depth == 16;
     default:
         return false;
@@ -111,136 +142,217 @@ qint64 declaredProfileBytes(const QByteArray &bytes, qsizetype data, qint64 leng
 // and again premultiplied, interlaced ones with an alpha channel twice.
 qint64 pngBytesPerPixel(int colourType, int depth, bool interlaced, bool transparency)
 {
-    if (colourType == 0 || colourType == 3)
+    if (colourType == Grey || colourType == Indexed)
         return depth == 16 ? (transparency ? 16 : 12) : 6;
-    const bool alpha = colourType != 2 || transparency;
+    const bool alpha = colourType != Truecolour || transparency;
     if (depth == 16)
         return alpha ? 16 : 8;
     return interlaced && alpha ? 8 : 4;
 }
 
+int channelsOf(int colourType)
+{
+    switch (colourType) {
+    case Grey:
+    case Indexed:
+        return 1;
+    case GreyAlpha:
+        return 2;
+    case Truecolour:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+// One walk over the chunks: each critical kind read by a function of its own, which returns a
+// refusal, or nothing when the chunk is sound; the ancillary ones kept or dropped after.
+class PngWalk
+{
+public:
+    PngWalk(const QByteArray &bytes, const Limits &limits)
+        : m_bytes(bytes)
+        , m_limits(limits)
+        , m_out(bytes.left(SignatureBytes))
+    {
+    }
+
+    Walk run()
+    {
+        while (m_at < m_bytes.size()) {
+            if (m_bytes.size() - m_at < ChunkHeadBytes)
+                break; // a cut chunk header
+            const qint64 length = be32(m_bytes, m_at);
+            const QByteArray type = m_bytes.mid(m_at + 4, 4);
+            if (length > 0x7fffffff)
+                return refused(QStringLiteral("PNG chunk length out of range"));
+            for (const char c : type) {
+                if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+                    return refused(QStringLiteral("PNG chunk type not a name"));
+            }
+            const bool complete = m_bytes.size() - m_at >= ChunkFrameBytes + length;
+            if (!complete && !m_limits.prefixOnly)
+                return refused(QStringLiteral("PNG chunk %1 cut").arg(QString::fromLatin1(type)));
+            if (++m_chunks > MaxChunks)
+                return refused(QStringLiteral("PNG of too many chunks"));
+            if (m_chunks == 1 && type != Ihdr)
+                return refused(QStringLiteral("PNG without its header first"));
+            if (type != Idat && m_inData) {
+                m_inData = false;
+                m_dataEnded = true;
+            }
+            if (const auto refusal = chunk(type, length, complete))
+                return refused(*refusal);
+            keepOrDrop(type, length, complete);
+            if (m_ended)
+                break;
+            m_at += ChunkFrameBytes + length;
+        }
+        return result();
+    }
+
+private:
+    std::optional<QString> chunk(const QByteArray &type, qint64 length, bool complete)
+    {
+        if (type == Ihdr)
+            return header(length, complete);
+        if (type == Plte)
+            return palette(length);
+        if (type == Idat)
+            return imageData(length, complete);
+        if (type == Iend)
+            return end(length);
+        if (isCritical(type))
+            return QStringLiteral("PNG chunk %1 unknown").arg(QString::fromLatin1(type));
+        return std::nullopt;
+    }
+
+    std::optional<QString> header(qint64 length, bool complete)
+    {
+        const QString malformed = QStringLiteral("PNG header malformed");
+        if (m_chunks != 1 || length != 13 || !complete)
+            return malformed;
+        const qsizetype data = m_at + ChunkHeadBytes;
+        m_width = be32(m_bytes, data);
+        m_height = be32(m_bytes, data + 4);
+        m_depth = byteAt(m_bytes, data + 8);
+        m_colourType = byteAt(m_bytes, data + 9);
+        // Then the compression and filter methods (0, the only ones), and the interlacing (0 or 1).
+        if (!validPngDepth(m_colourType, m_depth) || byteAt(m_bytes, data + 10) != 0
+            || byteAt(m_bytes, data + 11) != 0 || byteAt(m_bytes, data + 12) > 1)
+            return malformed;
+        m_interlaced = byteAt(m_bytes, data + 12) == 1;
+        m_channels = channelsOf(m_colourType);
+        return std::nullopt;
+    }
+
+    std::optional<QString> palette(qint64 length)
+    {
+        if (m_seenPalette || m_inData || m_dataEnded || length % 3 != 0 || length > 3 * 256)
+            return QStringLiteral("PNG palette malformed");
+        m_seenPalette = true;
+        return std::nullopt;
+    }
+
+    std::optional<QString> imageData(qint64 length, bool complete)
+    {
+        if (m_dataEnded)
+            return QStringLiteral("PNG image data split");
+        m_inData = true;
+        m_dataBytes += length;
+        if (complete)
+            m_data.append(QByteArrayView(m_bytes).sliced(m_at + ChunkHeadBytes, length));
+        return std::nullopt;
+    }
+
+    std::optional<QString> end(qint64 length)
+    {
+        if (length != 0)
+            return QStringLiteral("PNG end malformed");
+        m_ended = true;
+        return std::nullopt;
+    }
+
+    // Every critical chunk goes on to the decoder; of the others only the few that change how the
+    // picture looks, small ones, and a colour profile within bounds.
+    void keepOrDrop(const QByteArray &type, qint64 length, bool complete)
+    {
+        // The reader takes the first profile only, inflated into room it makes at once; the
+        // picture's colour space copies it.
+        const qint64 profile = type == Iccp && length <= MaxPngProfileBytes && !m_inData && !m_dataEnded
+                && !m_seenProfile && complete
+            ? declaredProfileBytes(m_bytes, m_at + ChunkHeadBytes, length)
+            : -1;
+        const bool keep = isCritical(type) || (keptPngChunk(type) && length <= MaxKeptChunkBytes)
+            || (profile >= 0 && profile <= MaxPngProfileInflated);
+        if (!keep) {
+            m_dropped = true;
+            return;
+        }
+        m_out += m_bytes.mid(m_at, ChunkFrameBytes + length);
+        if (type == Trns)
+            m_transparency = true;
+        if (type == Iccp) {
+            m_seenProfile = true;
+            m_profileBytes = 2 * profile;
+        }
+    }
+
+    Walk result()
+    {
+        if (!m_limits.prefixOnly && (!m_ended || m_dataBytes == 0))
+            return refused(QStringLiteral("PNG without image data or end"));
+        if (m_width == 0)
+            return refused(QStringLiteral("PNG cut before its header"));
+        if (!plausibleSides(m_width, m_height))
+            return refused(QStringLiteral("no usable size (%1 x %2)").arg(m_width).arg(m_height));
+        // Compressed data beyond what the rows hold (plus generous slack) is work for the inflater
+        // that no row needs.
+        const qint64 raw = rawBytes(m_width, m_height, m_channels * m_depth, m_interlaced);
+        if (m_dataBytes > raw * 2 + 64 * 1024)
+            return refused(QStringLiteral("PNG image data larger than its pixels"));
+        if (!m_dropped)
+            m_out = m_bytes.left(m_at + (m_ended ? ChunkFrameBytes : 0));
+        const qint64 perPixel = pngBytesPerPixel(m_colourType, m_depth, m_interlaced, m_transparency);
+        Walk walk = sized(Format::Png, m_width, m_height, m_width * m_height * perPixel + m_profileBytes,
+                          m_limits.prefixOnly ? m_bytes : m_out, m_limits);
+        // The reader inflates the image data to its end whatever the rows need, so a stream that
+        // goes on past them is work without a pixel: gigabytes from a few megabytes. Counted only
+        // for the whole picture (a header check leaves it to the walk of the whole).
+        if (walk.picture && !m_limits.prefixOnly && m_limits.inflateData && inflatedBytes(m_data, raw) > raw)
+            return refused(QStringLiteral("PNG image data inflating past its rows"));
+        return walk;
+    }
+
+    const QByteArray &m_bytes;
+    const Limits &m_limits;
+    // What the decoder is handed: the chunks kept.
+    QByteArray m_out;
+    qsizetype m_at = SignatureBytes;
+    qint64 m_width = 0;
+    qint64 m_height = 0;
+    int m_depth = 0;
+    int m_colourType = 0;
+    int m_channels = 0;
+    bool m_interlaced = false;
+    bool m_transparency = false;
+    bool m_dropped = false;
+    bool m_seenPalette = false;
+    bool m_inData = false;
+    bool m_dataEnded = false;
+    bool m_ended = false;
+    qint64 m_dataBytes = 0;
+    QList<QByteArrayView> m_data;
+    qint64 m_profileBytes = 0;
+    bool m_seenProfile = false;
+    int m_chunks = 0;
+};
+
 } // namespace
 
 Walk png(const QByteArray &bytes, const Limits &limits)
 {
-    QByteArray out = bytes.left(8);
-    qsizetype at = 8;
-    qint64 width = 0;
-    qint64 height = 0;
-    int depth = 0;
-    int colourType = 0;
-    int channels = 0;
-    bool interlaced = false;
-    bool transparency = false;
-    bool dropped = false;
-    bool seenPalette = false;
-    bool inData = false;
-    bool dataEnded = false;
-    bool ended = false;
-    qint64 dataBytes = 0;
-    QList<QByteArrayView> data;
-    qint64 profileBytes = 0;
-    bool seenProfile = false;
-    int chunks = 0;
-    while (at < bytes.size()) {
-        if (bytes.size() - at < 8)
-            break; // a cut chunk header
-        const qint64 length = be32(bytes, at);
-        const QByteArray type = bytes.mid(at + 4, 4);
-        if (length > 0x7fffffff)
-            return refused(QStringLiteral("PNG chunk length out of range"));
-        for (const char c : type) {
-            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-                return refused(QStringLiteral("PNG chunk type not a name"));
-        }
-        const qint64 whole = 12 + length;
-        const bool complete = bytes.size() - at >= whole;
-        if (!complete && !limits.prefixOnly)
-            return refused(QStringLiteral("PNG chunk %1 cut").arg(QString::fromLatin1(type)));
-        if (++chunks > 1 << 20)
-            return refused(QStringLiteral("PNG of too many chunks"));
-        const bool critical = type[0] >= 'A' && type[0] <= 'Z';
-        if (chunks == 1 && type != "IHDR")
-            return refused(QStringLiteral("PNG without its header first"));
-        if (type != "IDAT" && inData) {
-            inData = false;
-            dataEnded = true;
-        }
-        if (type == "IHDR") {
-            if (chunks != 1 || length != 13 || !complete)
-                return refused(QStringLiteral("PNG header malformed"));
-            width = be32(bytes, at + 8);
-            height = be32(bytes, at + 12);
-            depth = quint8(bytes[at + 16]);
-            colourType = quint8(bytes[at + 17]);
-            if (!validPngDepth(colourType, depth) || bytes[at + 18] != 0 || bytes[at + 19] != 0
-                || quint8(bytes[at + 20]) > 1)
-                return refused(QStringLiteral("PNG header malformed"));
-            interlaced = bytes[at + 20] == 1;
-            channels = colourType == 0 || colourType == 3 ? 1 : colourType == 4 ? 2 : colourType == 2 ? 3 : 4;
-        } else if (type == "PLTE") {
-            if (seenPalette || inData || dataEnded || length % 3 != 0 || length > 768)
-                return refused(QStringLiteral("PNG palette malformed"));
-            seenPalette = true;
-        } else if (type == "IDAT") {
-            if (dataEnded)
-                return refused(QStringLiteral("PNG image data split"));
-            inData = true;
-            dataBytes += length;
-            if (complete)
-                data.append(QByteArrayView(bytes).sliced(at + 8, length));
-        } else if (type == "IEND") {
-            if (length != 0)
-                return refused(QStringLiteral("PNG end malformed"));
-            ended = true;
-        } else if (critical) {
-            return refused(QStringLiteral("PNG chunk %1 unknown").arg(QString::fromLatin1(type)));
-        }
-        // The reader takes the first profile only, inflated into room it makes at once; the
-        // picture's colour space copies it.
-        const qint64 profile = type == "iCCP" && length <= MaxPngProfileBytes && !inData && !dataEnded
-                && !seenProfile && complete
-            ? declaredProfileBytes(bytes, at + 8, length)
-            : -1;
-        const bool keep = critical || (keptPngChunk(type) && length <= 1024)
-            || (profile >= 0 && profile <= MaxPngProfileInflated);
-        if (keep)
-            out += bytes.mid(at, whole);
-        else
-            dropped = true;
-        if (keep && type == "tRNS")
-            transparency = true;
-        if (keep && type == "iCCP") {
-            seenProfile = true;
-            profileBytes = 2 * profile;
-        }
-        if (ended)
-            break;
-        at += whole;
-    }
-    if (!limits.prefixOnly && (!ended || dataBytes == 0))
-        return refused(QStringLiteral("PNG without image data or end"));
-    if (width == 0)
-        return refused(QStringLiteral("PNG cut before its header"));
-    if (!plausibleSides(width, height))
-        return refused(QStringLiteral("no usable size (%1 x %2)").arg(width).arg(height));
-    // Compressed data beyond what the rows hold (plus generous slack) is work for the inflater
-    // that no row needs.
-    const qint64 raw = rawBytes(width, height, channels * depth, interlaced);
-    if (dataBytes > raw * 2 + 64 * 1024)
-        return refused(QStringLiteral("PNG image data larger than its pixels"));
-    if (!dropped)
-        out = bytes.left(at + (ended ? 12 : 0));
-    Walk walk
-        = sized(Format::Png, width, height,
-                width * height * pngBytesPerPixel(colourType, depth, interlaced, transparency) + profileBytes,
-                limits.prefixOnly ? bytes : out, limits);
-    // The reader inflates the image data to its end whatever the rows need, so a stream that goes
-    // on past them is work without a pixel: gigabytes from a few megabytes. Counted only for the
-    // whole picture (a header check leaves it to the walk of the whole).
-    if (walk.picture && !limits.prefixOnly && limits.inflateData && inflatedBytes(data, raw) > raw)
-        return refused(QStringLiteral("PNG image data inflating past its rows"));
-    return walk;
+    return PngWalk(bytes, limits).run();
 }
 
 } // namespace PictureGate::Containers
