@@ -10,8 +10,6 @@
 
 namespace HostilePictures {
 
-namespace {
-
 QByteArray be32(quint32 value)
 {
     QByteArray out(4, '\0');
@@ -32,6 +30,15 @@ QByteArray le32(quint32 value)
     qToLittleEndian(value, out.data());
     return out;
 }
+
+QByteArray le16(quint16 value)
+{
+    QByteArray out(2, '\0');
+    qToLittleEndian(value, out.data());
+    return out;
+}
+
+namespace {
 
 // A zlib stream of `count` zero bytes. Past the first mebibyte one block of a mebibyte of zeros
 // repeats (copies of the bytes before it): gigabytes cost the builder a few kilobytes each.

@@ -11,6 +11,13 @@
 // looks ordinary.
 namespace HostilePictures {
 
+// Fields as a container stores them, big- or little-endian: what the pictures below and the tests'
+// own pictures are written with.
+QByteArray be32(quint32 value);
+QByteArray be16(quint16 value);
+QByteArray le32(quint32 value);
+QByteArray le16(quint16 value);
+
 // One PNG chunk: length, type, data and its CRC.
 QByteArray pngChunk(const QByteArray &type, const QByteArray &data);
 // A PNG of `size` whose pixels are all zero, `depth` bits a sample of colour type `colourType`

@@ -3,7 +3,6 @@
 
 #include <QGuiApplication>
 #include <QTest>
-#include <QtEndian>
 
 using namespace HostilePictures;
 
@@ -14,20 +13,6 @@ QImage sample(const QSize &size)
     QImage image(size, QImage::Format_ARGB32);
     image.fill(QColor(30, 120, 200));
     return image;
-}
-
-QByteArray le16(quint16 value)
-{
-    QByteArray out(2, '\0');
-    qToLittleEndian(value, out.data());
-    return out;
-}
-
-QByteArray le32(quint32 value)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian(value, out.data());
-    return out;
 }
 
 // A GIF of `frames` frames of 1 x 1 on a screen of `screen`.

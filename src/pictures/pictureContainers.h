@@ -2,9 +2,9 @@
 
 #include "pictureGate.h"
 
-// The walks of the five containers behind PictureGate::admit. Each is handed bytes that start
-// with its signature, and returns the picture or a refusal; none decodes a pixel, each is linear
-// in the bytes.
+// The walks of the five containers behind PictureGate::admit, one file each. Each is handed bytes
+// that start with its signature, and returns the picture or a refusal; none decodes a pixel, each
+// is linear in the bytes.
 namespace PictureGate::Containers {
 
 struct Walk
@@ -13,8 +13,13 @@ struct Walk
     QString refusal;
 };
 
-// Fields of the container, big- or little-endian, at `at` (the caller has checked that they lie
-// within the bytes).
+// Fields of the container, one byte, big- or little-endian, at `at` (the caller has checked that
+// they lie within the bytes). Every walk reads its bytes through these.
+inline int byteAt(const QByteArray &b, qsizetype at)
+{
+    return quint8(b[at]);
+}
+
 inline quint32 be32(const QByteArray &b, qsizetype at)
 {
     return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8
