@@ -39,7 +39,7 @@ QStringList publishedQmlContextNames();
 // the interface does not fetch on purpose (QmlNetworkAccess), the controls' states for screen
 // readers (accessibleControl.h), the keyboard's Return and Enter on the focused control
 // (keyboardActivation.h), what tells the keyboard's focus from the pointer's (focusOrigin.h,
-// published as `focusOrigin` here already, since every focus ring reads it), and the module `appclient` found
-// through its qmldir (qrc:/appclient/qmldir), which the files in the module's subfolders need for `import
-// appclient`; Qt 6.4 does not search qrc:/ by itself.
+// published as `focusOrigin` here already, since every focus ring reads it), and the module
+// `appclient` found through its qmldir (qrc:/appclient/qmldir), which the files in the module's
+// subfolders need for `import appclient`; Qt 6.4 does not search qrc:/ by itself.
 void prepareQmlEngine(QQmlEngine *engine);
