@@ -19,6 +19,8 @@ QtObject {
     property var rows: null
     property int first: 0
     property bool across: false
+    // The rows are one Tab stop (focusPolicy): Tab and Shift+Tab leave them from any row (leave()).
+    property bool oneTabStop: false
     readonly property int count: repeater ? repeater.count : view ? view.count : rows ? rows.length : 0
 
     // Reached through a function: qmllint 6.4 loses a library that a file in a subfolder imports.
@@ -56,17 +58,72 @@ QtObject {
         }
     }
 
-    // The focus policy of row `index` of a group with one row checked (`checkedIndex`, -1 for none):
-    // as in any group of radio buttons, Tab stops at the checked row alone (at the first while none
-    // is), and the arrows go to the others.
+    // The row of a group with one row checked (`checkedIndex`, below `first` for none) where Tab
+    // stops: the checked row, else the first (a ListView's header where it counts as a row).
+    function tabStop(checkedIndex) {
+        return Math.max(checkedIndex, root.first);
+    }
+
+    // The focus policy of row `index` of a group with one row checked (`checkedIndex`, as for
+    // tabStop): as in any group of radio buttons, Tab stops at the checked row alone (at the first
+    // while none is), and the arrows go to the others.
     function focusPolicy(index, checkedIndex) {
-        const stop = checkedIndex >= 0 ? checkedIndex : Math.max(root.first, 0);
-        return index === stop ? Qt.StrongFocus : Qt.ClickFocus;
+        return index === root.tabStop(checkedIndex) ? Qt.StrongFocus : Qt.ClickFocus;
+    }
+
+    // Gives the keyboard to the group's Tab stop as Tab does. For the control before a ListView's
+    // rows: a row out of sight is not made yet, and Tab alone would pass the list by. False when
+    // there is no such row.
+    function enter(checkedIndex) {
+        const row = root.rowAt(root.tabStop(checkedIndex));
+        if (!row || !row.visible || !row.enabled)
+            return false;
+        row.forceActiveFocus(Qt.TabFocusReason);
+        return true;
+    }
+
+    // Tab and Shift+Tab leave a group that is one Tab stop from whichever row the arrows reached, on
+    // to the control after the group or back to the one before it; Qt's own Tab would stop at the
+    // checked row when it lies that way. The group is the view, the repeater's parent or the rows'
+    // parent. True when the key was one of them and the keyboard moved.
+    function leave(event) {
+        const backwards = event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) !== 0;
+        if ((event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
+                || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) !== 0)
+            return false;
+        let group = root.view || (root.repeater ? root.repeater.parent : null);
+        if (!group && root.rows && root.rows.length > 0)
+            group = root.rows[0].parent;
+        const from = group ? group.Window.activeFocusItem : null;
+        if (!from || !root.isInside(from, group))
+            return false;
+        // The group's own stop is passed once; meeting it again, the window has nothing else.
+        let passed = null;
+        let to = from.nextItemInFocusChain(!backwards);
+        while (to && to !== from && to !== passed && root.isInside(to, group)) {
+            passed = passed || to;
+            to = to.nextItemInFocusChain(!backwards);
+        }
+        if (!to || to === from || to === passed)
+            return false;
+        event.accepted = true;
+        to.forceActiveFocus(backwards ? Qt.BacktabFocusReason : Qt.TabFocusReason);
+        return true;
+    }
+
+    function isInside(item, ancestor) {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true;
+        }
+        return false;
     }
 
     // Moves the keyboard for `event`, a key pressed on row `index`; any other key is left to
     // whatever comes next.
     function handle(event, index) {
+        if (root.oneTabStop && root.leave(event))
+            return;
         let to = root.rules().rowTarget(event.key, event.modifiers, index, root.first, root.count, root.across);
         if (to === null)
             return;

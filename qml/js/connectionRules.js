@@ -15,6 +15,12 @@ function connectedRouteLabelKey(tier, tag) {
     return "vip_standard_route";
 }
 
+// Translation key of the title of a section of the route picker: the VIP routes for "vip", the
+// standard routes for any other section.
+function routeSectionKey(section) {
+    return section === "vip" ? "vip_premium_route" : "vip_standard_route";
+}
+
 // The Auto text of a plan's route: the free route for a free plan.
 function autoRouteKey(tier) {
     return tier === "free" ? "auto_free_route" : "auto_route";

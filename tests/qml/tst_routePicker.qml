@@ -517,13 +517,24 @@ AccessibleTestCase {
               focusable: true },
             { tag: "auto row", item: "autoRouteRow", role: Accessible.RadioButton, name: "Auto",
               description: "Auto-select best route", checkable: true, checked: false, focusable: true },
-            { tag: "auto row, connected by it", connected: "auto", item: "autoRouteRow", checked: true },
-            { tag: "a country", item: "nodePickerRow_JP::vip", role: Accessible.RadioButton, name: "Japan",
-              description: "", checkable: true, checked: false, focusable: true },
-            { tag: "a country, connected to it", connected: "JP::vip", item: "nodePickerRow_JP::vip", checked: true },
-            { tag: "auto, a country connected", connected: "JP::vip", item: "autoRouteRow", checked: false },
-            { tag: "a locked country", free: true, item: "nodePickerRow_JP::vip", role: Accessible.RadioButton,
-              description: "Unlock VIP Premium Routes", disabled: false },
+            { tag: "auto row, connected by it", connected: "auto", item: "autoRouteRow", checked: true,
+              focusable: true },
+            { tag: "a country: its section says which", item: "nodePickerRow_JP::vip", role: Accessible.RadioButton,
+              name: "Japan", description: "VIP High-Speed Route", checkable: true, checked: false, focusable: false },
+            { tag: "a country, connected to it", connected: "JP::vip", item: "nodePickerRow_JP::vip", checked: true,
+              focusable: true },
+            { tag: "auto, a country connected", connected: "JP::vip", item: "autoRouteRow", checked: false,
+              focusable: false },
+            // One country in both sections: one name, told apart by the section.
+            { tag: "a country in the VIP section", item: "nodePickerRow_US::vip", name: "United States",
+              description: "VIP High-Speed Route" },
+            { tag: "the same country in the standard section", item: "nodePickerRow_US::standard",
+              name: "United States", description: "VIP Standard Route" },
+            { tag: "in Chinese, the section as the header shows it", language: "zh",
+              item: "nodePickerRow_US::standard", name: "美国", description: "VIP标准线路" },
+            { tag: "a locked country: its section, and that it is locked", free: true, item: "nodePickerRow_JP::vip",
+              role: Accessible.RadioButton, description: "VIP High-Speed Route. Unlock VIP Premium Routes",
+              disabled: false },
             { tag: "section title", section: "vip", role: Accessible.Heading, name: "VIP High-Speed Route" },
             { tag: "second section title", section: "standard", role: Accessible.Heading, name: "VIP Standard Route" },
             { tag: "the plan card beneath: out of sight", item: "subscriptionSummaryCard", invisible: true },
@@ -538,6 +549,10 @@ AccessibleTestCase {
         }
         if (data.connected)
             subscribeHandler.setResult("clusterForTag(0,\"JP-VIP-1\")", "JP::vip");
+        if (data.language) {
+            subscribeHandler.setResult("clusterDisplayName(\"US::standard\",\"zh\")", "美国");
+            Translations.setLanguagePreference(data.language);
+        }
         makePage();
         const list = openPicker();
         if (data.connected) {
@@ -550,9 +565,9 @@ AccessibleTestCase {
         compareAccessible(data.section ? sectionHeader(list, data.section) : item(data.item), data);
     }
 
-    // The keyboard walks the rows; Return picks a country, and the keyboard comes back to the
-    // route selector; Space on the back button goes back. The ring shows where the keyboard is at
-    // every step.
+    // Tab goes into the rows, the arrows walk them; Return picks a country, and the keyboard comes
+    // back to the route selector; Space on the back button goes back. The ring shows where the
+    // keyboard is at every step.
     function test_keyboardPicksACountry() {
         subscribeHandler.setResult("randomTagForCluster", "US-1");
         makePage();
@@ -563,8 +578,15 @@ AccessibleTestCase {
         const back = item("nodePickerBackButton");
         compare(selector.Window.activeFocusItem, back);
         verify(ringShown(back), "the back button shows the keyboard's ring");
-        compare(tabOrder(back, 4), ["autoRouteRow", "nodePickerRow_JP::vip", "nodePickerRow_US::vip",
-                                    "nodePickerRow_US::standard"]);
+        tryCompare(item("nodePickerPage"), "covering", true);
+        keyClick(Qt.Key_Tab);
+        compare(back.Window.activeFocusItem, item("autoRouteRow"), "Tab goes on to the Auto row");
+        const walked = [];
+        for (let step = 0; step < 3; ++step) {
+            keyClick(Qt.Key_Down);
+            walked.push(back.Window.activeFocusItem.objectName);
+        }
+        compare(walked, ["nodePickerRow_JP::vip", "nodePickerRow_US::vip", "nodePickerRow_US::standard"]);
         keyClick(Qt.Key_Return);
         verify(!root.page.nodePickerOpen);
         compare(serviceCalls().slice(0, 2), ["selectSubscription(" + JSON.stringify(root.vipUrl) + ")",
@@ -637,8 +659,9 @@ AccessibleTestCase {
     }
 
     // Up and Down go from row to row, across the section headers; Home and End to the Auto row and
-    // to the last country; at either end the keyboard stays. Tab goes on from the row the arrows
-    // reached, and the ring shows where the keyboard is.
+    // to the last country; at either end the keyboard stays. From the row the arrows reached, Tab
+    // leaves the rows and Shift+Tab goes back to the back button; the ring shows where the keyboard
+    // is.
     function test_arrowKeysMoveBetweenRows_data() {
         const down = { key: Qt.Key_Down };
         const up = { key: Qt.Key_Up };
@@ -653,10 +676,11 @@ AccessibleTestCase {
               to: "nodePickerRow_Atlantis::standard" },
             { tag: "end", from: "autoRouteRow", keys: [{ key: Qt.Key_End }], to: "nodePickerRow_Atlantis::standard" },
             { tag: "home", from: "nodePickerRow_US::standard", keys: [{ key: Qt.Key_Home }], to: "autoRouteRow" },
-            { tag: "tab goes on from there", from: "nodePickerRow_JP::vip", keys: [down, { key: Qt.Key_Tab }],
-              to: "nodePickerRow_US::standard" },
+            // Nothing follows the picker in this window: Tab comes round to the back button.
+            { tag: "tab leaves the rows from there", from: "nodePickerRow_JP::vip", keys: [down, { key: Qt.Key_Tab }],
+              to: "nodePickerBackButton" },
             { tag: "shift+tab goes back from there", from: "autoRouteRow",
-              keys: [down, down, { key: Qt.Key_Tab, modifiers: Qt.ShiftModifier }], to: "nodePickerRow_JP::vip" }
+              keys: [down, down, { key: Qt.Key_Tab, modifiers: Qt.ShiftModifier }], to: "nodePickerBackButton" }
         ];
     }
 
@@ -665,12 +689,91 @@ AccessibleTestCase {
         openPicker();
         tryCompare(item("nodePickerPage"), "covering", true);
         const start = item(data.from);
-        verify(tabTo(start, 40), "Tab reaches " + data.from);
+        verify(tabTo(item("autoRouteRow"), 40), "Tab reaches the rows");
+        for (let step = 0; step < 4 && !start.activeFocus; ++step)
+            keyClick(Qt.Key_Down);
+        verify(start.activeFocus, "the arrows reach " + data.from);
         for (const press of data.keys)
             keyClick(press.key, press.modifiers || Qt.NoModifier);
         const focused = start.Window.activeFocusItem;
         compare(focused ? focused.objectName : "", data.to);
         verify(findChild(focused, "focusRing").visible, "the ring shows on " + data.to);
+    }
+
+    // The rows are one Tab stop, as any group of radio buttons: Tab from the back button lands on
+    // the row the connection of the picker's plan runs on (Auto while it runs on Auto, on another
+    // plan or not at all), made and scrolled into sight in a long list; from any row Tab leaves
+    // the rows, Shift+Tab goes back to the back button, and the arrows reach the other rows.
+    function test_tabLandsOnTheCheckedRow_data() {
+        return [
+            { tag: "nothing connected", stop: "autoRouteRow", arrow: Qt.Key_End },
+            { tag: "auto chosen", connected: "auto", stop: "autoRouteRow", arrow: Qt.Key_Down },
+            { tag: "a VIP route chosen", connected: "JP::vip", stop: "nodePickerRow_JP::vip", arrow: Qt.Key_Up },
+            { tag: "a standard route chosen", connected: "US::standard", stop: "nodePickerRow_US::standard",
+              arrow: Qt.Key_Home },
+            { tag: "another plan connected", connected: "JP::vip", otherPlan: true, stop: "autoRouteRow",
+              arrow: Qt.Key_Down },
+            { tag: "a route chosen out of sight", many: true, connected: "C30::standard",
+              stop: "nodePickerRow_C30::standard", arrow: Qt.Key_Home }
+        ];
+    }
+
+    function test_tabLandsOnTheCheckedRow(data) {
+        if (data.many) {
+            const many = [{ name: "JP::vip", section: "vip", enabled: true }];
+            for (let i = 0; i < 40; ++i)
+                many.push({ name: "C" + i + "::standard", section: "standard", enabled: true });
+            subscribeHandler.setResult("getNodes(0)", many);
+        }
+        const tag = "TAG-1";
+        if (data.connected && data.connected !== "auto")
+            subscribeHandler.setResult("clusterForTag(0,\"" + tag + "\")", data.connected);
+        makePage();
+        const list = openPicker();
+        if (data.connected) {
+            service.selectedSubscription = data.otherPlan ? root.freeUrl : root.vipUrl;
+            service.autoRoute = data.connected === "auto";
+            service.selectedProxy = tag;
+            service.isConnected = true;
+        }
+        tryCompare(item("nodePickerPage"), "covering", true);
+        const back = item("nodePickerBackButton");
+        const focusedName = () => back.Window.activeFocusItem ? back.Window.activeFocusItem.objectName : "";
+        const inRows = () => {
+            for (let at = back.Window.activeFocusItem; at; at = at.parent) {
+                if (at === list)
+                    return true;
+            }
+            return false;
+        };
+        compare(focusedName(), "nodePickerBackButton", "the back button holds the keyboard");
+
+        keyClick(Qt.Key_Tab);
+        compare(focusedName(), data.stop, "Tab lands on the checked row");
+        const stop = back.Window.activeFocusItem;
+        verify(ringShown(stop), "the ring shows on it");
+        tryVerify(() => {
+            const at = stop.mapToItem(list, 0, 0);
+            return at.y >= -0.5 && at.y + stop.height <= list.height + 0.5;
+        }, 1000, "it shows");
+        keyClick(Qt.Key_Tab);
+        verify(!inRows(), "the next Tab leaves the rows");
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        compare(focusedName(), data.stop, "Shift+Tab comes back to it");
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        compare(focusedName(), "nodePickerBackButton", "and on to the back button");
+
+        // The arrows reach another row; from there too the rows are one stop.
+        keyClick(Qt.Key_Tab);
+        keyClick(data.arrow);
+        verify(inRows() && focusedName() !== data.stop, "an arrow goes to another row");
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        compare(focusedName(), "nodePickerBackButton", "Shift+Tab from it goes back to the back button");
+        keyClick(Qt.Key_Tab);
+        compare(focusedName(), data.stop, "Tab lands on the checked row again");
+        keyClick(data.arrow);
+        keyClick(Qt.Key_Tab);
+        verify(!inRows(), "Tab from the other row leaves the rows");
     }
 
     // A long list: End reaches the last country and scrolls it into sight, Home the Auto row.

@@ -83,6 +83,15 @@ private:
         return accessible->state().checked ? 1 : 0;
     }
 
+    // The name and the description a screen reader reads for an item.
+    QStringList heard(const QString &item) const
+    {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_road.find(item));
+        if (!accessible || !accessible->isValid())
+            return {};
+        return { accessible->text(QAccessible::Name), accessible->text(QAccessible::Description) };
+    }
+
     // The side menu slid out and no background fetch of the plans running (one rebuilds the
     // picker's rows under the pointer).
     bool settled() const
@@ -207,7 +216,9 @@ private slots:
         QVERIFY(statusReads(QStringLiteral("Connected - VIP High-Speed Route")));
 
         // The picker marks the route in use, and a screen reader hears that row checked, the others
-        // not. Escape leaves the picker open; its back button, where the keyboard went, closes it.
+        // not, and tells Japan's two rows apart by their sections. Escape leaves the picker open. The
+        // rows are one Tab stop: Tab from the back button, where the keyboard went, lands on the row
+        // in use, Shift+Tab goes back, and the back button closes the picker.
         QVERIFY(settled());
         QAccessible::setActive(true);
         QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
@@ -216,17 +227,22 @@ private slots:
         QCOMPARE(heardChecked(QStringLiteral("nodePickerRow_JP::vip")), 1);
         QCOMPARE(heardChecked(QStringLiteral("nodePickerRow_SG::vip")), 0);
         QCOMPARE(heardChecked(QStringLiteral("autoRouteRow")), 0);
+        QVERIFY(m_road.waitForItem(QStringLiteral("nodePickerRow_JP::standard")));
+        QCOMPARE(heard(QStringLiteral("nodePickerRow_JP::vip")),
+                 QStringList({ QStringLiteral("Japan"), QStringLiteral("VIP High-Speed Route") }));
+        QCOMPARE(heard(QStringLiteral("nodePickerRow_JP::standard")),
+                 QStringList({ QStringLiteral("Japan"), QStringLiteral("VIP Standard Route") }));
         QVERIFY(InterfaceRoad::waitFor(
             [this] { return m_road.focusedName() == QLatin1String("nodePickerBackButton"); }));
         m_road.press(Qt::Key_Escape);
         QVERIFY(pickerOpen());
         QCOMPARE(m_road.focusedName(), QStringLiteral("nodePickerBackButton"));
-        QVERIFY(m_road.tabTo(QStringLiteral("nodePickerRow_JP::vip")));
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("nodePickerRow_JP::vip"));
         m_road.press(Qt::Key_Escape);
         QVERIFY(pickerOpen());
         QCOMPARE(m_road.focusedName(), QStringLiteral("nodePickerRow_JP::vip"));
-        for (int step = 0; step < 4 && m_road.focusedName() != QLatin1String("nodePickerBackButton"); ++step)
-            m_road.press(Qt::Key_Tab, Qt::ShiftModifier);
+        m_road.press(Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(m_road.focusedName(), QStringLiteral("nodePickerBackButton"));
         m_road.press(Qt::Key_Space);
         QVERIFY(InterfaceRoad::waitFor([this] { return !pickerOpen(); }));

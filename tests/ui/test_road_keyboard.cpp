@@ -14,8 +14,9 @@ Q_IMPORT_QML_PLUGIN(appclientPlugin)
 // The connection road with the keyboard alone, in the real window over the real objects: from the
 // signed-out page to the log-in view, the log-in typed and sent with Return, the greeting
 // announcement closed with Escape, a connection, the route picker opened, a country picked, and a
-// disconnection. Every step is a key press (Tab, Shift+Tab, Return, Escape and typed characters);
-// the test only reads what the window shows. Each control Tab lands on shows its focus ring.
+// disconnection. Every step is a key press (Tab, Shift+Tab, the arrows, Return, Escape and typed
+// characters); the test only reads what the window shows. Each control Tab lands on shows its
+// focus ring.
 class TestRoadKeyboard : public QObject
 {
     Q_OBJECT
@@ -115,7 +116,13 @@ private slots:
         QVERIFY(pickerOpen());
         QCOMPARE(m_road.focusedName(), QStringLiteral("nodePickerBackButton"));
         QVERIFY(m_road.waitForItem(QStringLiteral("nodePickerRow_JP::vip")));
-        QVERIFY(m_road.tabTo(QStringLiteral("nodePickerRow_JP::vip")));
+        // Tab lands on the route in use, Auto; the arrows go on to Japan.
+        m_road.press(Qt::Key_Tab);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("autoRouteRow"));
+        for (int step = 0; step < 12 && m_road.focusedName() != QLatin1String("nodePickerRow_JP::vip");
+             ++step)
+            m_road.press(Qt::Key_Down);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("nodePickerRow_JP::vip"));
         QVERIFY(ringShown());
         m_road.press(Qt::Key_Return);
         QVERIFY(InterfaceRoad::waitFor([this] { return !pickerOpen(); }));

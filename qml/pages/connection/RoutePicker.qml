@@ -25,6 +25,24 @@ Item {
     property var nodes: []
     // Opaque over the whole page and fully in place: nothing beneath it can be seen.
     readonly property bool covering: open && opacity === 1 && slide.x === 0
+    // The connection runs on the picker's plan, and on the route of this key (its running tag's
+    // cluster, also while Auto drew that tag): what marks a row.
+    readonly property bool subscriptionActive: service.isConnected
+                                               && service.selectedSubscription === picker.subscriptionUrl
+    readonly property string activeCluster: subscriptionActive ? subscribeHandler.clusterForTag(picker.subscriptionIndex,
+                                                                                                service.selectedProxy)
+                                                               : ""
+    // The row the connection runs on, where Tab enters the rows: a cluster row's number, else -1,
+    // the Auto row (also while no row is marked).
+    readonly property int checkedRow: {
+        if (!picker.subscriptionActive || service.autoRoute)
+            return -1;
+        for (let i = 0; i < picker.nodes.length; ++i) {
+            if ((picker.nodes[i].name || "") === picker.activeCluster)
+                return i;
+        }
+        return -1;
+    }
 
     function openFor(index, url) {
         if (index < 0) {
@@ -195,9 +213,16 @@ Item {
         id: focusReturn
     }
 
+    // The rows are one group of radio buttons: one Tab stop, the checked row, and the arrows
+    // between them.
     readonly property RowKeys rowKeys: RowKeys {
         view: nodePickerList
         first: -1
+        oneTabStop: true
+    }
+
+    function isTabStop(index) {
+        return picker.rowKeys.focusPolicy(index, picker.checkedRow) === Qt.StrongFocus;
     }
 
     Behavior on opacity {
@@ -259,6 +284,10 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: Translations.t("close")
                 onClicked: picker.page.closeNodePicker()
+                // On to the checked row, which the list makes first when it is out of sight.
+                Keys.onTabPressed: event => {
+                    event.accepted = event.modifiers === Qt.NoModifier && picker.rowKeys.enter(picker.checkedRow);
+                }
 
                 HoverHandler {
                     cursorShape: Qt.PointingHandCursor
@@ -328,6 +357,7 @@ Item {
                     width: parent.width
                     focus: true
                     picker: autoRowHolder.view.picker
+                    activeFocusOnTab: autoRowHolder.view.picker.isTabStop(-1)
                     // A row the keyboard reaches scrolls into sight.
                     onActiveFocusChanged: {
                         if (autoRow.activeFocus)
@@ -367,6 +397,7 @@ Item {
                         focus: true
                         picker: entry.view.picker
                         node: entry.modelData
+                        activeFocusOnTab: entry.view.picker.isTabStop(entry.index)
                         onActiveFocusChanged: {
                             if (clusterRow.activeFocus)
                                 entry.view.positionViewAtIndex(entry.index, ListView.Contain);

@@ -21,8 +21,8 @@ Rectangle {
     // No pressed look.
     color: RowFill.color(isActive, autoRouteMouseArea.containsMouse, false)
 
-    // One route choice among the rows: checked while the connection runs on it.
-    activeFocusOnTab: true
+    // One route choice among the rows (the picker makes the checked one their Tab stop): checked
+    // while the connection runs on it.
     Accessible.role: Accessible.RadioButton
     Accessible.name: row.title
     Accessible.description: Translations.t("auto_route_subtitle")

@@ -3,6 +3,8 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/connectionRules.js" as ConnectionRules
+
 // One country cluster of one tier in the route picker: its flag (or a globe) and name, a check
 // while the connection of the picker's plan runs on it, and a lock when the plan may not use it.
 Rectangle {
@@ -13,11 +15,8 @@ Rectangle {
     required property var node
 
     readonly property string routeKey: node.name || ""
-    readonly property bool pickerSubscriptionActive: service.isConnected
-                                                     && service.selectedSubscription === picker.subscriptionUrl
-    readonly property string activeCluster: pickerSubscriptionActive
-                                            ? subscribeHandler.clusterForTag(picker.subscriptionIndex, service.selectedProxy)
-                                            : ""
+    readonly property bool pickerSubscriptionActive: picker.subscriptionActive
+    readonly property string activeCluster: picker.activeCluster
     readonly property string nodeFlagIcon: subscribeHandler.clusterFlagIconPath(routeKey)
     readonly property bool hasNodeFlag: nodeFlagIcon !== ""
     // Only an explicit false locks a route.
@@ -25,6 +24,8 @@ Rectangle {
     readonly property bool isActiveNode: pickerSubscriptionActive && !service.autoRoute && activeCluster === routeKey
     readonly property string displayName: subscribeHandler.clusterDisplayName(routeKey, Translations.currentLanguage)
                                           || Translations.t("node")
+    // The title of the row's section, as its header shows it: rows of two sections may bear one name.
+    readonly property string sectionTitle: Translations.t(ConnectionRules.routeSectionKey(node.section))
 
     objectName: "nodePickerRow_" + routeKey
     height: Theme.menuItemHeight
@@ -32,12 +33,13 @@ Rectangle {
     // No pressed look.
     color: RowFill.color(isActiveNode, nodePickerMouseArea.containsMouse, false)
 
-    // One route choice among the rows: checked while the connection runs on it; a locked one says
-    // so (a click on it offers the upgrade).
-    activeFocusOnTab: true
+    // One route choice among the rows (the picker makes the checked one their Tab stop): checked
+    // while the connection runs on it, described by its section, as Japan is both a VIP
+    // High-Speed and a Standard route; a locked one says so too (a click on it offers the upgrade).
     Accessible.role: Accessible.RadioButton
     Accessible.name: row.displayName
-    Accessible.description: row.routeEnabled ? "" : Translations.t("vip_route_locked_title")
+    Accessible.description: row.routeEnabled ? row.sectionTitle
+                                             : row.sectionTitle + ". " + Translations.t("vip_route_locked_title")
     Accessible.checkable: true
     Accessible.checked: row.isActiveNode
     Accessible.onPressAction: row.picker.clusterRowClicked(row.routeKey, row.routeEnabled, row.isActiveNode)

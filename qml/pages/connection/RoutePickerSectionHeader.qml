@@ -3,6 +3,8 @@ import QtQuick.Layouts
 
 import appclient
 
+import "../../js/connectionRules.js" as ConnectionRules
+
 // The header of a section of the route picker: the VIP routes under a crown in the accent colour,
 // every other section as the standard routes under a globe.
 Item {
@@ -42,7 +44,7 @@ Item {
                 id: sectionTitle
                 objectName: "nodePickerSectionTitle"
                 Layout.alignment: Qt.AlignVCenter
-                text: Translations.t(header.vip ? "vip_premium_route" : "vip_standard_route")
+                text: Translations.t(ConnectionRules.routeSectionKey(header.section))
                 textFormat: Text.PlainText
                 color: header.vip ? Theme.accentColor : Theme.mutedTextColor
                 font.pixelSize: Theme.metaFontSize + 1
