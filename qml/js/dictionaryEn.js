@@ -124,6 +124,10 @@ var texts = Object.freeze({
     error_checkout_url_missing: "Checkout link is unavailable. Please try again.",
     error_ticket_failed: "Request failed. Please try again.",
     error_update_url_unavailable: "Update link is unavailable. Please reopen the app.",
+    error_reply_deadline: "The server did not reply in time. Please try again.",
+    error_reply_too_large: "The server's reply was too large and was refused.",
+    error_reply_cut_short: "The connection closed before the whole reply arrived. Please try again.",
+    error_redirect_refused: "The server redirected to an address that is not allowed.",
 
     // MainView
     logout: "Logout",

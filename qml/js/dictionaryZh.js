@@ -123,6 +123,10 @@ var texts = Object.freeze({
     error_checkout_url_missing: "暂时无法获取支付链接，请重试",
     error_ticket_failed: "请求失败，请重试",
     error_update_url_unavailable: "暂时无法获取更新链接，请重新打开应用",
+    error_reply_deadline: "服务器未能及时响应，请重试",
+    error_reply_too_large: "服务器返回的数据过大，已拒绝接收",
+    error_reply_cut_short: "数据尚未接收完整，连接已中断，请重试",
+    error_redirect_refused: "服务器将请求重定向到了不允许访问的地址",
 
     // MainView
     logout: "退出",

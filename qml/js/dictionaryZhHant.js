@@ -125,6 +125,10 @@ var texts = Object.freeze({
     error_checkout_url_missing: "暫時無法取得支付連結，請重試",
     error_ticket_failed: "請求失敗，請重試",
     error_update_url_unavailable: "暫時無法取得更新連結，請重新開啟應用",
+    error_reply_deadline: "伺服器未能及時回應，請重試",
+    error_reply_too_large: "伺服器傳回的資料過大，已拒絕接收",
+    error_reply_cut_short: "資料尚未接收完整，連線已中斷，請重試",
+    error_redirect_refused: "伺服器將請求重新導向至不允許存取的位址",
 
     // MainView
     logout: "登出",

@@ -33,6 +33,11 @@ const rows = [
     ["error_connection", ["unable to connect to server"]],
     ["error_server", ["server error, please try again later"]],
     ["error_rate_limited", ["too many requests"]],
+    // The request layer's own refusals of a reply.
+    ["error_reply_deadline", ["no complete reply in time"]],
+    ["error_reply_too_large", ["reply too large"]],
+    ["error_reply_cut_short", ["connection closed before the whole reply arrived"]],
+    ["error_redirect_refused", ["insecure redirect"]],
     ["error_fetch_failed", ["failed to fetch current subscriptions", "failed to fetch site config",
                             "failed to fetch subscriptions", "failed to fetch payment methods",
                             "failed to fetch ticket detail", "failed to fetch subscription config"]],

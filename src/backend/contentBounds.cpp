@@ -22,10 +22,21 @@ bool isHiddenControl(QChar c)
 namespace {
 
 // See shownLine(): what draws nothing in one line. The joiners and the tags are judged there.
+// The prepended concatenation marks: format characters that draw a sign spanning the digits
+// after them (the Arabic number sign, the end of an ayah, the Syriac abbreviation mark, the Kaithi
+// number signs). They hide nothing. Named one by one: Qt's tables predate some of them.
+bool isPrependedConcatenationMark(char32_t code)
+{
+    return (code >= 0x600 && code <= 0x605) || code == 0x6dd || code == 0x70f || code == 0x890
+        || code == 0x891 || code == 0x8e2 || code == 0x110bd || code == 0x110cd;
+}
+
 bool isInvisibleFiller(char32_t code)
 {
-    // Every format character, by Unicode's own tables, and the Egyptian hieroglyph format
-    // controls that came after the tables Qt carries (U+13439 to U+1343F).
+    // Every format character but those that draw, by Unicode's own tables, and the Egyptian
+    // hieroglyph format controls that came after the tables Qt carries (U+13439 to U+1343F).
+    if (isPrependedConcatenationMark(code))
+        return false;
     return QChar::category(code) == QChar::Other_Format
         || (code >= 0x13439 && code <= 0x1343f)
         // The Hangul fillers are letters that draw nothing.
@@ -39,11 +50,15 @@ struct CodePoint
     qsizetype size = 0;
 };
 
+// A surrogate half without its other half is no character: it reads as U+FFFD, as rich text
+// shows it.
 CodePoint codePointAt(const QString &text, qsizetype at)
 {
     const QChar c = text.at(at);
     if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
         return { QChar::surrogateToUcs4(c, text.at(at + 1)), 2 };
+    if (c.isSurrogate())
+        return { QChar::ReplacementCharacter, 1 };
     return { c.unicode(), 1 };
 }
 
@@ -130,6 +145,9 @@ QString shownLine(const QString &text, int maxChars, Removed removed)
         i += point.size;
         const char32_t code = point.value;
         if (isBlankInLine(code)) {
+            // "\r\n" ends one line: one blank.
+            if (code == u'\r' && i < text.size() && text.at(i) == QLatin1Char('\n'))
+                ++i;
             line.append(QLatin1Char(' '));
             base = u' ';
             marks = 0;

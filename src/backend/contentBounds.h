@@ -63,16 +63,19 @@ enum class Removed
 };
 
 // A name or title from outside as one line the window may lay out: line breaks and tabs become
-// blanks; the other characters of isHiddenControl() are removed (or shown as blanks), and so is
-// what draws nothing and means nothing in one line, by which two names that read alike can differ
-// and a name can seem empty: every format character (Unicode's category Cf: the zero-width space
-// and no-break space, the direction marks U+200E, U+200F and U+061C, the Mongolian vowel
-// separator, the word joiner and invisible operators, the soft hyphen, the interlinear annotation
-// marks, the shorthand and hieroglyph format controls, ...), the Hangul fillers (U+115F, U+1160,
-// U+3164, U+FFA0) and the noncharacters (U+FDD0 to U+FDEF, U+xFFFE, U+xFFFF). A joiner (U+200C,
-// U+200D) stays only after a letter of a script that joins or shapes its letters (Arabic, the
-// Indic scripts, ...) or inside an emoji sequence, and tag characters (U+E0000 to U+E007F) only
-// in an emoji flag. A character keeps at most
+// blanks ("\r\n" one blank); a surrogate half without its other half becomes U+FFFD; the other
+// characters of isHiddenControl() are removed (or shown as blanks), and so is what draws nothing
+// and means nothing in one line, by which two names that read alike can differ and a name can
+// seem empty: every format character (Unicode's category Cf: the zero-width space and no-break
+// space, the direction marks U+200E, U+200F and U+061C, the Mongolian vowel separator, the word
+// joiner and invisible operators, the soft hyphen, the interlinear annotation marks, the
+// shorthand and hieroglyph format controls, ...), the Hangul fillers (U+115F, U+1160, U+3164,
+// U+FFA0) and the noncharacters (U+FDD0 to U+FDEF, U+xFFFE, U+xFFFF). The format characters that
+// draw stay: the prepended concatenation marks (U+0600 to U+0605, U+06DD, U+070F, U+0890, U+0891,
+// U+08E2, U+110BD, U+110CD) set a sign over the digits after them, such as the Arabic number sign
+// and the end of an ayah. A joiner (U+200C, U+200D) stays only after a letter of a script that
+// joins or shapes its letters (Arabic, the Indic scripts, ...) or inside an emoji sequence, and
+// tag characters (U+E0000 to U+E007F) only in an emoji flag. A character keeps at most
 // MaxMarksPerCharacter combining marks. What is left is elided to `maxChars`. Only as much of
 // `text` is read as the line can show.
 QString shownLine(const QString &text, int maxChars, Removed removed = Removed::Dropped);

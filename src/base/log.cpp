@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -137,4 +138,10 @@ bool restrictToOwner(const QString &path)
     if (!(QFileInfo(path).permissions() & OthersAny))
         return true;
     return QFile::setPermissions(path, OwnerFile);
+}
+
+QString loggedAddress(const QUrl &url)
+{
+    return redactSecrets(
+        url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString().left(200));
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QUrl;
+
 // Where a stream was made. Filled in at the call site through the compiler builtins that
 // GCC, Clang and MSVC share, so callers write `Logger() << ...` and still get their own place.
 struct SourceLocation
@@ -107,3 +109,7 @@ bool restrictToOwner(const QString &path);
 // The one masking rule of the program: error excerpts from peers (NetworkError::excerpt) and
 // every log stream go through it (redactSecrets.cpp, secretShapes.h).
 QString redactSecrets(const QString &text);
+
+// An address as a log line names it: masked, without user information, query and fragment (a node
+// list's address carries the subscription's token in its query), at most 200 characters.
+QString loggedAddress(const QUrl &url);

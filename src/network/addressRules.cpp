@@ -14,14 +14,9 @@ namespace AddressRules {
 
 namespace {
 
-QString shown(const QUrl &url)
-{
-    return redactSecrets(
-        url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString().left(200));
-}
-
-// 0/8 ("this network": 0.0.0.0 reaches this machine), 127/8, 10/8, 172.16/12, 192.168/16 and
-// 169.254/16 (link-local, where cloud machines answer their metadata requests).
+// 0/8 ("this network": 0.0.0.0 reaches this machine), 127/8, 10/8, 172.16/12, 192.168/16,
+// 169.254/16 (link-local, where cloud machines answer their metadata requests) and 100.64/10 (the
+// shared address space behind a carrier's NAT, where mesh VPNs also put the user's own machines).
 bool isPrivateIPv4(quint32 ip)
 {
     struct Network
@@ -29,8 +24,9 @@ bool isPrivateIPv4(quint32 ip)
         quint32 base;
         int bits;
     };
-    static constexpr Network networks[] = { { 0x00000000, 8 },  { 0x7f000000, 8 },  { 0x0a000000, 8 },
-                                            { 0xac100000, 12 }, { 0xc0a80000, 16 }, { 0xa9fe0000, 16 } };
+    static constexpr Network networks[]
+        = { { 0x00000000, 8 },  { 0x7f000000, 8 },  { 0x0a000000, 8 }, { 0xac100000, 12 },
+            { 0xc0a80000, 16 }, { 0xa9fe0000, 16 }, { 0x64400000, 10 } };
     for (const Network &network : networks) {
         if ((ip >> (32 - network.bits)) == (network.base >> (32 - network.bits)))
             return true;
@@ -110,8 +106,8 @@ void guardRedirects(QNetworkReply *reply, Rule rule)
     QObject::connect(reply, &QNetworkReply::redirected, reply,
                      [reply, current, rule = std::move(rule)](const QUrl &to) {
                          if (!mayFollow(*current, to, rule)) {
-                             qWarning().noquote()
-                                 << "[Network] Redirect refused from" << shown(*current) << "to" << shown(to);
+                             qWarning().noquote() << "[Network] Redirect refused from"
+                                                  << loggedAddress(*current) << "to" << loggedAddress(to);
                              ReplyLimits::refuse(reply, ReplyLimits::Refusal::Redirect);
                              return;
                          }

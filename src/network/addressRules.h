@@ -18,9 +18,10 @@ using Rule = std::function<bool(const QUrl &)>;
 // "localhost", 127.0.0.0/8 or ::1 (QUrl gives IPv6 hosts without brackets).
 bool isLoopbackHost(const QString &host);
 
-// Whether `host` is this machine, a private or link-local network, or the unspecified address:
-// "localhost" and names under it, 127/8, 0/8, 10/8, 172.16/12, 192.168/16, 169.254/16, ::, ::1,
-// fe80::/10, fec0::/10, fc00::/7, and an IPv6 spelling that carries one of those IPv4 addresses.
+// Whether `host` is this machine, a private, shared or link-local network, or the unspecified
+// address: "localhost" and names under it, 127/8, 0/8, 10/8, 172.16/12, 192.168/16, 169.254/16,
+// 100.64/10 (carrier-grade NAT and mesh VPNs), ::, ::1, fe80::/10, fec0::/10, fc00::/7, and an
+// IPv6 spelling that carries one of those IPv4 addresses.
 // QUrl has already turned the other numeric spellings of an IPv4 host (127.1, 2130706433,
 // 0x7f000001) into dotted decimal. A name is judged as it is written: what it resolves to is the
 // resolver's.

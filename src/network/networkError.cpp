@@ -4,6 +4,7 @@
 #include "log.h"
 #include "replyLimits.h"
 
+#include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -49,26 +50,31 @@ NetworkError::NetworkError(QNetworkReply *reply)
     }
     m_errorCode = reply->error();
     m_httpStatusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The request layer's own refusals: a fixed phrase that the pages translate, the bound's
+    // figure in the log only.
     switch (ReplyLimits::refusal(reply)) {
     case ReplyLimits::Refusal::Deadline:
         m_errorCode = QNetworkReply::TimeoutError;
-        m_message
-            = QStringLiteral("No complete reply within %1 ms").arg(ReplyLimits::deadlineMs(reply)).toUtf8();
+        qWarning().noquote() << "[Network] No complete reply within" << ReplyLimits::deadlineMs(reply)
+                             << "ms:" << loggedAddress(reply->url());
+        m_message = ERROR_PHRASE("No complete reply in time").toUtf8();
         return;
     case ReplyLimits::Refusal::TooLarge:
         m_errorCode = QNetworkReply::UnknownContentError;
         m_replyTooLarge = true;
-        m_message
-            = QStringLiteral("Reply larger than %1 bytes refused").arg(ReplyLimits::maxBytes(reply)).toUtf8();
+        qWarning().noquote() << "[Network] Reply larger than" << ReplyLimits::maxBytes(reply)
+                             << "bytes refused:" << loggedAddress(reply->url());
+        m_message = ERROR_PHRASE("Reply too large").toUtf8();
         return;
     case ReplyLimits::Refusal::Truncated:
         m_errorCode = QNetworkReply::RemoteHostClosedError;
-        m_message = QByteArrayLiteral("Connection closed before the whole reply arrived");
+        m_message = ERROR_PHRASE("Connection closed before the whole reply arrived").toUtf8();
         return;
     case ReplyLimits::Refusal::Redirect:
-        // Qt's own wording for the redirects it refuses by itself.
+        // Qt's own wording for the redirects it refuses by itself (a transport text of that
+        // wording meets the same row). AddressRules has logged the hop.
         m_errorCode = QNetworkReply::InsecureRedirectError;
-        m_message = QByteArrayLiteral("Insecure redirect");
+        m_message = ERROR_PHRASE("Insecure redirect").toUtf8();
         return;
     case ReplyLimits::Refusal::None:
         break;

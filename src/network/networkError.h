@@ -24,6 +24,9 @@ public:
 
     int errorCode() const { return m_errorCode; }
     int httpStatusCode() const { return m_httpStatusCode; }
+    // The backend's message, the transport's text, or, for a reply this layer refused (its
+    // deadline, its size, a broken body, a redirect), a fixed phrase of its own that the pages
+    // translate.
     QString message() const;
 
     bool isConnectionError() const;

@@ -38,7 +38,7 @@ Refusal refusal(const QNetworkReply *reply);
 // of it.
 bool succeeded(QNetworkReply *reply);
 
-// The deadline that armed the reply (for the error text).
+// The bounds that armed the reply (for the log line of a refusal).
 int deadlineMs(const QNetworkReply *reply);
 qint64 maxBytes(const QNetworkReply *reply);
 

@@ -41,11 +41,11 @@ TestCase {
 
     function test_tableShape() {
         const phrases = Object.keys(Translations.errorPhrases);
-        compare(phrases.length, 82);
+        compare(phrases.length, 86);
         const keys = new Set(phrases.map(function (phrase) {
             return Translations.errorPhrases[phrase];
         }));
-        compare(keys.size, 37);
+        compare(keys.size, 41);
         for (const phrase of phrases)
             compare(Translations.normalizedErrorPhrase(phrase), phrase, "stored in comparison form");
         for (const key of keys)
@@ -190,6 +190,39 @@ TestCase {
     function test_translateError(data) {
         Translations.setLanguagePreference(data.language);
         compare(Translations.translateError(data.raw), data.expected);
+    }
+
+    // The request layer's own refusals (its deadline, its size ceiling, a body cut short, a
+    // redirect it will not follow) reach the account pages as they are: each is read in the
+    // user's language.
+    function test_requestLayerText_data() {
+        const messages = [
+            { text: "No complete reply in time", key: "error_reply_deadline",
+              en: "The server did not reply in time. Please try again.",
+              zh: "服务器未能及时响应，请重试", zhHant: "伺服器未能及時回應，請重試" },
+            { text: "Reply too large", key: "error_reply_too_large",
+              en: "The server's reply was too large and was refused.",
+              zh: "服务器返回的数据过大，已拒绝接收", zhHant: "伺服器傳回的資料過大，已拒絕接收" },
+            { text: "Connection closed before the whole reply arrived", key: "error_reply_cut_short",
+              en: "The connection closed before the whole reply arrived. Please try again.",
+              zh: "数据尚未接收完整，连接已中断，请重试", zhHant: "資料尚未接收完整，連線已中斷，請重試" },
+            { text: "Insecure redirect", key: "error_redirect_refused",
+              en: "The server redirected to an address that is not allowed.",
+              zh: "服务器将请求重定向到了不允许访问的地址", zhHant: "伺服器將請求重新導向至不允許存取的位址" }
+        ];
+        const rows = [];
+        for (const message of messages) {
+            for (const [language, expected] of [["en", message.en], ["zh", message.zh], ["zh-Hant", message.zhHant]])
+                rows.push({ tag: language + ": " + message.text, language: language, text: message.text,
+                            key: message.key, expected: expected });
+        }
+        return rows;
+    }
+
+    function test_requestLayerText(data) {
+        Translations.setLanguagePreference(data.language);
+        compare(Translations.errorKey(data.text), data.key);
+        compare(Translations.translateError(data.text), data.expected);
     }
 
     // Every marked text that is deliberately without a row stays unchanged in Chinese too.

@@ -506,8 +506,16 @@ private slots:
             << u16(u"\u202aa\u202bb\u202dc\u2066d\u2067e\u2068f\u2069") << 20 << "abcdef";
         QTest::newRow("direction marks go, a no-break space stays")
             << u16(u"\u200eA\u200fB\u00a0C") << 20 << u16(u"AB\u00a0C");
-        QTest::newRow("line breaks and tabs are blanks")
-            << u16(u"a\r\nb\tc\u2028d\u0085e") << 20 << "a  b c d e";
+        QTest::newRow("line breaks and tabs are blanks, CR LF one")
+            << u16(u"a\r\nb\tc\u2028d\u0085e") << 20 << "a b c d e";
+        QTest::newRow("CR and LF apart are two line breaks")
+            << u16(u"a\n\rb\r\rc\r\n\nd") << 20 << "a  b  c  d";
+        const QChar high(0xd83d);
+        const QChar low(0xde00);
+        QTest::newRow("a lone surrogate half reads U+FFFD")
+            << QString("a") + low + "b" + high + "c" + high << 20 << u16(u"a\ufffdb\ufffdc\ufffd");
+        QTest::newRow("two high halves, then a pair")
+            << QString("a") + high + high + low + "b" << 20 << u16(u"a\ufffd\U0001f600b");
         QTest::newRow("other controls go")
             << u16(u"a\u0000b\u0007c\u001bd\u007fe\u009bf"sv) << 20 << "abcdef";
         QTest::newRow("nothing but controls") << u16(u"\u202e\u0001\u2069") << 20 << "";
@@ -527,7 +535,8 @@ private slots:
     }
 
     // What draws nothing in one line goes (so that names reading alike are alike, and none seems
-    // empty), unless the writing needs it: joiners inside words of the scripts that shape with
+    // empty), and the format characters that draw a sign stay; what draws nothing stays only where
+    // the writing needs it: joiners inside words of the scripts that shape with
     // them and inside emoji sequences, tags inside an emoji flag. A stack of combining marks keeps
     // a few. Left out as blanks, the removed characters keep the letters around them apart.
     void invisibleCharactersAndMarkStacks_data()
@@ -585,6 +594,13 @@ private slots:
         QTest::newRow("Egyptian hieroglyph format controls, old and new")
             << u16(u"a\U00013430b\U00013438c\U00013439d\U0001343fe") << "abcde"
             << "a b c d e";
+        kept("prepended concatenation marks set their sign over the digits",
+             u16(u"\u0600\u0661\u0662 \u0601\u0663 \u0602\u0664 \u0603\u0665 \u0604\u0666 \u0605\u0667 "
+                 u"\u06dd\u0661\u0662\u0663 \u070f\u0710 \u0890\u0661 \u0891\u0662 \u08e2\u0663 "
+                 u"\U000110bd\u0967 \U000110cd\u0968"));
+        QTest::newRow("prepended concatenation marks stay among removed format characters")
+            << u16(u"\u200b\u06dd\u0661\u0662\u200e") << u16(u"\u06dd\u0661\u0662")
+            << u16(u" \u06dd\u0661\u0662 ");
         kept("a Mongolian word keeps its letters", u16(u"\u182e\u1823\u1829\u182d\u1823\u182f"));
         kept("marks as writing stacks them stay",
              u16(u"Vie\u0323\u0302t \u05e9\u05c1\u05bc\u05b8 \u0f66\u0f90\u0fb1\u0f7c"));

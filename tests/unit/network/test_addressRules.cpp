@@ -56,6 +56,8 @@ private slots:
         QTest::newRow("service: https onto ::ffff:127.0.0.1")
             << service << backend << "https://[::ffff:127.0.0.1]/x" << false;
         QTest::newRow("service: https onto 127.1") << service << backend << "https://127.1/x" << false;
+        QTest::newRow("service: https onto a mesh VPN peer (100.64/10)")
+            << service << backend << "https://100.100.100.100/x" << false;
         QTest::newRow("service: https within this machine") << service << "https://127.0.0.1:8443/x"
                                                             << "https://localhost:9443/y" << true;
         QTest::newRow("service: https down to http")
@@ -96,6 +98,10 @@ private slots:
         QTest::newRow("icon: next to 172.16/12, above")
             << web << icon << "https://172.32.0.1/card.png" << true;
         QTest::newRow("icon: next to 192.168/16") << web << icon << "https://192.169.0.1/card.png" << true;
+        QTest::newRow("icon: next to 100.64/10, below")
+            << web << icon << "https://100.63.255.255/card.png" << true;
+        QTest::newRow("icon: next to 100.64/10, above")
+            << web << icon << "https://100.128.0.0/card.png" << true;
         QTest::newRow("icon: a public IPv6 address")
             << web << icon << "https://[2001:db8::7]/card.png" << true;
         QTest::newRow("icon: a name that reads like loopback")
@@ -136,6 +142,16 @@ private slots:
         QTest::newRow("icon: to 172.16/12, last") << web << icon << "https://172.31.255.255/x.png" << false;
         QTest::newRow("icon: to 192.168/16") << web << icon << "https://192.168.0.1/x.png" << false;
         QTest::newRow("icon: to 0xc0a80001") << web << icon << "https://0xc0a80001/x.png" << false;
+        QTest::newRow("icon: to 100.64/10, first") << web << icon << "https://100.64.0.0/x.png" << false;
+        QTest::newRow("icon: to 100.64/10, last") << web << icon << "https://100.127.255.255/x.png" << false;
+        QTest::newRow("icon: to [::ffff:100.64.0.1]")
+            << web << icon << "https://[::ffff:100.64.0.1]/x.png" << false;
+        QTest::newRow("icon: to [::ffff:647f:ffff]")
+            << web << icon << "https://[::ffff:647f:ffff]/x.png" << false;
+        QTest::newRow("icon: to [::100.100.100.100]")
+            << web << icon << "https://[::100.100.100.100]/x.png" << false;
+        QTest::newRow("icon: to [::ffff:100.128.0.0] stays public")
+            << web << icon << "https://[::ffff:100.128.0.0]/x.png" << true;
         QTest::newRow("icon: to link-local metadata")
             << web << icon << "https://169.254.169.254/latest" << false;
         QTest::newRow("icon: to fe80::/10") << web << icon << "https://[fe80::1]/x.png" << false;
@@ -153,6 +169,8 @@ private slots:
             << web << demoIcon << "http://localhost:9/card.png" << true;
         QTest::newRow("icon: from a private host to another") << web << "https://10.0.0.2/card.png"
                                                               << "https://192.168.1.5/card.png" << true;
+        QTest::newRow("icon: within a mesh VPN") << web << "https://100.64.0.2/card.png"
+                                                 << "https://100.101.1.1/card.png" << true;
         QTest::newRow("icon: from this machine out to the web")
             << web << demoIcon << "https://cdn.example/card.png" << true;
         QTest::newRow("icon: to file") << web << icon << "file:///etc/hostname" << false;

@@ -3,9 +3,50 @@
 #include "networkHandler.h"
 #include "networkRequest.h"
 #include "networkTestSupport.h"
+#include "replyLimits.h"
 #include "testEnvironment.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// A reply that goes nowhere: the test marks it refused as the request layer does.
+class StandInReply : public QNetworkReply
+{
+public:
+    explicit StandInReply(const QUrl &url)
+    {
+        setUrl(url);
+        open(QIODevice::ReadOnly);
+    }
+
+    void abort() override { }
+    qint64 bytesAvailable() const override { return 0; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
+
+// The texts that networkError.cpp marks as error phrases, as the build collected them.
+QStringList markedPhrasesOfNetworkError()
+{
+    QFile file(QStringLiteral(BRINDLOW_MARKED_PHRASES_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    for (const QJsonValue entry : QJsonDocument::fromJson(file.readAll()).array()) {
+        const QJsonObject object = entry.toObject();
+        if (object.value(QLatin1String("file")).toString() == QLatin1String("src/network/networkError.cpp"))
+            texts.append(object.value(QLatin1String("text")).toString());
+    }
+    return texts;
+}
+
+} // namespace
 
 class TestNetworkError : public QObject
 {
@@ -97,6 +138,54 @@ private slots:
         QCOMPARE(QString::fromUtf8(error.what()), message);
         QCOMPARE(error.errorCode(), code);
         QCOMPARE(error.httpStatusCode(), status);
+    }
+
+    // A reply this layer refused says so in a phrase of its own, marked for the pages' phrase
+    // table (which translates it); the bound's figure goes to the log, where it would not keep the
+    // text from meeting its row.
+    void refusalsSayMarkedPhrases_data()
+    {
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("userMessage");
+        QTest::addColumn<QString>("logLine");
+
+        QTest::newRow("deadline")
+            << int(ReplyLimits::Refusal::Deadline) << "No complete reply in time"
+            << int(QNetworkReply::TimeoutError) << "Connection timed out"
+            << "[Network] No complete reply within 15000 ms: https://api.example/api/subscribe";
+        QTest::newRow("too large")
+            << int(ReplyLimits::Refusal::TooLarge) << "Reply too large"
+            << int(QNetworkReply::UnknownContentError) << "Server error, please try again later"
+            << "[Network] Reply larger than 65536 bytes refused: https://api.example/api/subscribe";
+        QTest::newRow("cut short") << int(ReplyLimits::Refusal::Truncated)
+                                   << "Connection closed before the whole reply arrived"
+                                   << int(QNetworkReply::RemoteHostClosedError)
+                                   << "Unable to connect to server" << QString();
+        QTest::newRow("redirect") << int(ReplyLimits::Refusal::Redirect) << "Insecure redirect"
+                                  << int(QNetworkReply::InsecureRedirectError) << "Insecure redirect"
+                                  << QString();
+    }
+
+    void refusalsSayMarkedPhrases()
+    {
+        QFETCH(int, refusal);
+        QFETCH(QString, message);
+        QFETCH(QString, logLine);
+        StandInReply reply { QUrl(QStringLiteral("https://user:pw@api.example/api/subscribe?token=abc#x")) };
+        ReplyLimits::arm(&reply, 15000, 64 * 1024);
+        ReplyLimits::refuse(&reply, ReplyLimits::Refusal(refusal));
+        if (!logLine.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(logLine));
+
+        const NetworkError error(&reply);
+        QCOMPARE(error.message(), message);
+        QTEST(error.errorCode(), "code");
+        QTEST(error.userMessage(), "userMessage");
+        const QStringList marked = markedPhrasesOfNetworkError();
+        QVERIFY2(!marked.isEmpty(), BRINDLOW_MARKED_PHRASES_FILE);
+        QVERIFY2(marked.contains(message), qPrintable(marked.join(QLatin1String(" | "))));
     }
 
     void fromReply_data()

@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(shown.value("title").toString().size(), ContentBounds::MaxTitleChars);
         QCOMPARE(shown.value("content").toString(), QStringLiteral("<p style=\"color: #ff0000\">a</p>"));
         // A title reads as it is written, on one line.
-        QCOMPARE(handler.getPageAnnouncement(1).value("title").toString(), QStringLiteral("evil  news"));
+        QCOMPARE(handler.getPageAnnouncement(1).value("title").toString(), QStringLiteral("evil news"));
         QVERIFY(handler.fetchPopupAnnouncements());
         QCOMPARE(handler.popupAnnouncementCount(), ContentBounds::MaxAnnouncements);
     }
