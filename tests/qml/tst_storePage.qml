@@ -817,7 +817,12 @@ Item {
                   name: "Payment in progress" },
                 { tag: "payment message", paying: true, item: "paymentMessage", role: Accessible.StaticText,
                   name: "Complete the payment in your browser. We will update this screen automatically." },
-                { tag: "order number", paying: true, item: "paymentOrderNo", role: Accessible.StaticText, name: "A1" },
+                { tag: "order number, named as one", paying: true, item: "paymentOrderNo", role: Accessible.StaticText,
+                  name: "Order number A1", text: "A1" },
+                { tag: "order number in Chinese", language: "zh", paying: true, item: "paymentOrderNo",
+                  name: "\u8ba2\u5355\u53f7 A1", text: "A1" },
+                { tag: "order number in Traditional Chinese", language: "zh-Hant", paying: true,
+                  item: "paymentOrderNo", name: "\u8a02\u55ae\u7de8\u865f A1", text: "A1" },
                 { tag: "the spinner, named by what it tells", paying: true, item: "paymentBusy",
                   name: t("processing") },
                 { tag: "return button", paying: true, item: "paymentReturnButton", role: Accessible.Button,
@@ -847,6 +852,9 @@ Item {
             }
             const dialog = data.dialog ? root.part(data.dialog) : null;
             compareAccessible(dialog ? dialog.contentItem.parent : root.part(data.item), data);
+            // What the screen shows stays as it was.
+            if (data.text !== undefined)
+                compare(root.part(data.item).text, data.text);
         }
 
         // The keyboard picks a term, agrees to the terms and reaches the sheet; the payment screen
