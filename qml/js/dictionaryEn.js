@@ -335,6 +335,7 @@ var texts = Object.freeze({
     payment_timeout_title: "Still waiting for payment",
     payment_timeout_message: "We have not received payment confirmation yet. You can check again later from the store.",
     payment_return_to_store: "Return to Store",
+    payment_order_number: "Order number %1",
 
     // RewardPage
     reward_subtitle: "Invite friends to earn points and exchange them for plan time.",

@@ -334,6 +334,7 @@ var texts = Object.freeze({
     payment_timeout_title: "仍在等待支付",
     payment_timeout_message: "尚未收到支付确认，你可以稍后在商店中再次查看。",
     payment_return_to_store: "返回商店",
+    payment_order_number: "订单号 %1",
 
     // RewardPage
     reward_subtitle: "邀请好友赚取积分，并兑换套餐时长。",

@@ -336,6 +336,7 @@ var texts = Object.freeze({
     payment_timeout_title: "仍在等待支付",
     payment_timeout_message: "尚未收到支付確認，你可以稍後在商店中再次查看。",
     payment_return_to_store: "返回商店",
+    payment_order_number: "訂單編號 %1",
 
     // RewardPage
     reward_subtitle: "邀請好友賺取積分，並兌換套餐時長。",

@@ -35,7 +35,7 @@ TestCase {
     function test_sameKeysInSameOrder(data) {
         const english = Object.keys(Translations.en);
         const other = Object.keys(root.dictionaries[data.language]);
-        compare(english.length, 341);
+        compare(english.length, 342);
         for (let i = 0; i < Math.max(english.length, other.length); ++i)
             compare(other[i], english[i], "row " + i);
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import appclient
 
@@ -18,6 +19,20 @@ Item {
     Item {
         id: host
         anchors.fill: parent
+    }
+
+    // What opens the store, as a page's own button does through the shell: the keyboard goes along
+    // to the page, shown by its ring when a key pressed the button. Below the page's content.
+    Button {
+        id: opener
+        objectName: "storeOpener"
+        anchors.bottom: parent.bottom
+        text: "Reset Traffic"
+        // As the shell does: once the click has been handled, on the next turn.
+        onClicked: {
+            const reason = focusOrigin.keyboard ? Qt.TabFocusReason : Qt.OtherFocusReason;
+            Qt.callLater(() => root.page.takeKeyboardFocus(reason));
+        }
     }
 
     AccessibleTestCase {
@@ -817,7 +832,12 @@ Item {
                   name: "Payment in progress" },
                 { tag: "payment message", paying: true, item: "paymentMessage", role: Accessible.StaticText,
                   name: "Complete the payment in your browser. We will update this screen automatically." },
-                { tag: "order number", paying: true, item: "paymentOrderNo", role: Accessible.StaticText, name: "A1" },
+                { tag: "order number, named as one", paying: true, item: "paymentOrderNo", role: Accessible.StaticText,
+                  name: "Order number A1", text: "A1" },
+                { tag: "order number in Chinese", language: "zh", paying: true, item: "paymentOrderNo",
+                  name: "\u8ba2\u5355\u53f7 A1", text: "A1" },
+                { tag: "order number in Traditional Chinese", language: "zh-Hant", paying: true,
+                  item: "paymentOrderNo", name: "\u8a02\u55ae\u7de8\u865f A1", text: "A1" },
                 { tag: "the spinner, named by what it tells", paying: true, item: "paymentBusy",
                   name: t("processing") },
                 { tag: "return button", paying: true, item: "paymentReturnButton", role: Accessible.Button,
@@ -847,6 +867,9 @@ Item {
             }
             const dialog = data.dialog ? root.part(data.dialog) : null;
             compareAccessible(dialog ? dialog.contentItem.parent : root.part(data.item), data);
+            // What the screen shows stays as it was.
+            if (data.text !== undefined)
+                compare(root.part(data.item).text, data.text);
         }
 
         // The keyboard picks a term, agrees to the terms and reaches the sheet; the payment screen
@@ -888,7 +911,13 @@ Item {
             // As in the window, the page leaves sight while the payment screen covers it.
             host.visible = Qt.binding(() => !root.page || !root.page.paymentOverlayOpen);
             const chosen = root.part(data.reset ? "resetTrafficCard" : "planRow2");
-            verify(tabTo(chosen), "Tab reaches the offer");
+            // The terms are one Tab stop: Tab reaches the first, the arrows the third.
+            verify(tabTo(data.reset ? chosen : root.part("planRow0")), "Tab reaches the offer");
+            if (!data.reset) {
+                keyClick(Qt.Key_Down);
+                keyClick(Qt.Key_Down);
+                verify(chosen.activeFocus, "the arrows reach the term");
+            }
             keyClick(Qt.Key_Return);
             tryCompare(root.part("noRefundUnderstandButton"), "activeFocus", true);
             keyClick(Qt.Key_Return);
@@ -948,6 +977,111 @@ Item {
             verify(focused.visualFocus, "the keyboard's ring shows");
             compare(root.page.selectedSubIndex, -1);
             compare(root.part("noRefundDialog").opened, false);
+        }
+
+        // The terms are one group of radio buttons and one Tab stop: the chosen term, else the
+        // first. Tab from the reset offer lands there, the next Tab leaves the terms, Shift+Tab
+        // comes back to it.
+        function test_termsAreOneTabStop_data() {
+            return [
+                { tag: "none chosen: the first term", stop: 0 },
+                { tag: "a term chosen", plan: 0, option: 2, stop: 2 },
+                { tag: "a term of the second plan chosen", plan: 1, option: 0, stop: 3 }
+            ];
+        }
+
+        function test_termsAreOneTabStop(data) {
+            root.createPage();
+            compare(root.part("planRows").count, 4);
+            if (data.plan !== undefined) {
+                root.page.selectedSubIndex = data.plan;
+                root.page.selectedPlanOptionIndex = data.option;
+            }
+            const rows = [0, 1, 2, 3].map(index => root.part("planRow" + index));
+            // Once round the window's Tab chain, back to the reset offer.
+            const order = tabOrder(root.part("resetTrafficCard"), 12);
+            const round = order.slice(0, order.indexOf("resetTrafficCard"));
+            compare(round[0], "planRow" + data.stop);
+            compare(round.filter(name => name.startsWith("planRow")).length, 1, "one stop among the terms: " + round);
+            rows[data.stop].forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Tab);
+            verify(!rows.some(row => row.activeFocus), "Tab leaves the terms");
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            verify(rows[data.stop].activeFocus, "Shift+Tab comes back to the stop");
+        }
+
+        // The store opened by a key before its catalogue is in (a first visit): the page holds the
+        // keyboard, and it lands on the first control, with its ring, once the catalogue is in: the
+        // reset offer, else the first term. Opened by the pointer it shows no ring and stays put;
+        // gone elsewhere meanwhile, or the page left, the catalogue's arrival takes nothing.
+        function test_keyboardLandsWhenTheCatalogueComes_data() {
+            return [
+                { tag: "catalogue held: at once", held: true, to: "resetTrafficCard" },
+                { tag: "catalogue late: the reset offer", to: "resetTrafficCard" },
+                { tag: "catalogue late, no reset offer: the first term", noReset: true, to: "planRow0" },
+                { tag: "opened by the pointer", pointer: true },
+                { tag: "the keyboard gone on by Tab", away: "tab" },
+                { tag: "the page left", away: "leave" }
+            ];
+        }
+
+        function test_keyboardLandsWhenTheCatalogueComes(data) {
+            if (!data.held) {
+                store.plans = [];
+                store.paymentMethods = [];
+                store.hasStoreData = false;
+            }
+            if (data.noReset)
+                subscribeHandler.subscriptions = [{ id: 5101, subscribe_id: 3, replacement: 5, can_reset_traffic: false }];
+            root.createPage();
+            const view = root.part("storeCatalogView");
+            if (data.pointer) {
+                // The loading layer takes the pointer's clicks meanwhile: the shell's hand-over
+                // after the opener's click is made here.
+                root.page.takeKeyboardFocus(Qt.OtherFocusReason);
+            } else {
+                opener.forceActiveFocus(Qt.TabFocusReason);
+                keyClick(Qt.Key_Space);
+            }
+            if (data.held) {
+                const target = root.part(data.to);
+                tryVerify(() => target.activeFocus, 2000, "the keyboard is on " + data.to);
+                verify(ringShown(target), "with its ring");
+                return;
+            }
+            tryVerify(() => view.activeFocus, 2000, "the page holds the keyboard while the catalogue comes");
+            if (data.away === "tab")
+                keyClick(Qt.Key_Tab);
+            if (data.away === "leave")
+                root.page.active = false;
+            const holder = root.page.Window.activeFocusItem;
+            if (data.away === "tab")
+                verify(holder !== view, "Tab took the keyboard on");
+
+            // The parts arrive one by one; the load ends after the last.
+            store.isLoading = true;
+            store.plans = root.plans;
+            wait(0);
+            compare(root.page.Window.activeFocusItem, holder, "nothing lands while the catalogue loads");
+            store.paymentMethods = root.methods;
+            store.hasStoreData = true;
+            store.isLoading = false;
+            if (!data.to) {
+                wait(0);
+                waitForRendering(window);
+                compare(root.page.Window.activeFocusItem, holder, "the keyboard stays where it is");
+                return;
+            }
+            const target = root.part(data.to);
+            tryVerify(() => target.activeFocus, 2000, "the keyboard lands on " + data.to);
+            verify(ringShown(target), "with its ring");
+            // Once: the user goes on, and a later refresh of the catalogue leaves the keyboard there.
+            opener.forceActiveFocus(Qt.TabFocusReason);
+            store.isLoading = true;
+            store.plans = root.plans.slice();
+            store.isLoading = false;
+            wait(0);
+            verify(opener.activeFocus, "a refresh takes the keyboard nowhere");
         }
     }
 }

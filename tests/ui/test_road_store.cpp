@@ -6,6 +6,7 @@
 #include "subscribeHandler.h"
 #include "testEnvironment.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +36,33 @@ class TestRoadStore : public QObject
     Q_OBJECT
 
 private:
+    // What a screen reader learns holds the keyboard when it asks the window.
+    QAccessibleInterface *heardFocus() const
+    {
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_road.window());
+        return window && window->isValid() ? window->focusChild() : nullptr;
+    }
+
+    // What a screen reader reads for the item named `objectName`.
+    QString heardName(const QString &objectName) const
+    {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_road.find(objectName));
+        return accessible && accessible->isValid() ? accessible->text(QAccessible::Name) : QString();
+    }
+
+    // The keyboard walks to the catalogue row named `rowName` as a user's does: Tab to the terms,
+    // which are one stop, then Down from term to term.
+    bool keyboardToRow(const QString &rowName)
+    {
+        QQuickWindow *window = m_road.window();
+        QQuickItem *row = m_road.find(rowName);
+        for (int step = 0; step < 60 && !m_road.focusedName().startsWith(QLatin1String("planRow")); ++step)
+            QTest::keyClick(window, Qt::Key_Tab);
+        for (int step = 0; step < 20 && window->activeFocusItem() != row; ++step)
+            QTest::keyClick(window, Qt::Key_Down);
+        return window->activeFocusItem() == row;
+    }
+
     static constexpr int VipMonthlyPlanId = 3;
     static constexpr int FamilyPlanId = 5;
     static constexpr int AnnualPlanId = 6;
@@ -317,6 +345,65 @@ private slots:
         QVERIFY(!holdsPlan(AnnualPlanId));
     }
 
+    // "Reset Traffic" on the plan card, by the keyboard, opens the store. On the first visit the
+    // catalogue is still on its way (the backend holds it until the store holds the keyboard): the
+    // store holds the keyboard itself meanwhile, with no ring, and once the catalogue is in the
+    // keyboard lands on the reset offer, its ring shown and a screen reader told. On a later visit
+    // it lands there at once.
+    void keyboardOpensTheStoreOnItsFirstControl_data()
+    {
+        QTest::addColumn<bool>("firstVisit");
+        QTest::newRow("first visit, the catalogue late") << true;
+        QTest::newRow("again, the catalogue held") << false;
+    }
+
+    void keyboardOpensTheStoreOnItsFirstControl()
+    {
+        QFETCH(bool, firstVisit);
+        StoreHandler *store = StoreHandler::getInstance();
+        QCOMPARE(store->hasStoreData(), !firstVisit);
+        // From the connection page, where the row before left it or not.
+        if (m_road.textOf(QStringLiteral("headerTitle")) != QLatin1String("Connect"))
+            QVERIFY(m_road.openSection(0, QStringLiteral("Connect")));
+        QVERIFY(m_road.activate());
+        QVERIFY(m_road.waitUntilUncovered(20000));
+        QVERIFY(m_road.waitForItem(QStringLiteral("summaryResetTrafficButton"), 20000));
+        QVERIFY(m_road.tabTo(QStringLiteral("summaryResetTrafficButton"), 40));
+
+        bool held = false;
+        QString holderMeanwhile;
+        qsizetype ringsMeanwhile = -1;
+        const QMetaObject::Connection meanwhile = connect(
+            &m_road.backend(), &FakeBackend::requestReceived, this, [&](const FakeRequest &request) {
+                if (held || request.path != QLatin1String("/v1/public/subscribe/list"))
+                    return;
+                held = true;
+                InterfaceRoad::waitFor(
+                    [this] { return m_road.focusedName() == QLatin1String("storeCatalogView"); });
+                holderMeanwhile = m_road.focusedName();
+                ringsMeanwhile = m_road.ringsShown().size();
+            });
+        m_road.press(Qt::Key_Return);
+        const bool landed = m_road.keyboardReaches(QStringLiteral("resetTrafficCard"));
+        disconnect(meanwhile);
+        QVERIFY(landed);
+        QCOMPARE(m_road.textOf(QStringLiteral("headerTitle")), QStringLiteral("Store"));
+        QCOMPARE(held, firstVisit);
+        if (firstVisit) {
+            QCOMPARE(holderMeanwhile, QStringLiteral("storeCatalogView"));
+            QCOMPARE(ringsMeanwhile, 0);
+        }
+        QQuickItem *offer = m_road.find(QStringLiteral("resetTrafficCard"));
+        QVERIFY(m_road.ringsShown().contains(offer));
+        QAccessibleInterface *heard = heardFocus();
+        QVERIFY2(heard && heard->object() == offer, "a screen reader finds the keyboard on the offer");
+        QVERIFY(heard->state().focused);
+        QCOMPARE(heard->role(), QAccessible::Button);
+        QVERIFY2(heard->text(QAccessible::Name).startsWith(QStringLiteral("Reset current plan traffic, ¥")),
+                 qPrintable(heard->text(QAccessible::Name)));
+        QVERIFY(m_road.openSection(0, QStringLiteral("Connect")));
+    }
+
     void storeOpensFromTheSideMenu()
     {
         QVERIFY(InterfaceRoad::waitFor(
@@ -331,6 +418,34 @@ private slots:
         const QString familyRow = QStringLiteral("planRow%1").arg(firstRowOfPlan(FamilyPlanId));
         QVERIFY(m_road.waitForItem(familyRow));
         QCOMPARE(m_road.find(familyRow)->property("label").toString(), QStringLiteral("Monthly Pass"));
+    }
+
+    // The terms are radio buttons and one Tab stop, where there were a stop each: from the reset
+    // offer one Tab reaches the first term and the next leaves them all; Shift+Tab comes back,
+    // and Down goes from term to term.
+    void termsAreOneTabStop()
+    {
+        QObject *page = storePage();
+        QVERIFY(page->property("catalogPlanOptions").toList().size() > 2);
+        QCOMPARE(page->property("selectedSubIndex").toInt(), -1);
+        QVERIFY(m_road.activate());
+        QVERIFY(waitUntilOnScreen(QStringLiteral("resetTrafficCard")));
+        QVERIFY(m_road.tabTo(QStringLiteral("resetTrafficCard"), 40));
+        int pressesOnTerms = 0;
+        for (int step = 0; step < 20; ++step) {
+            m_road.press(Qt::Key_Tab);
+            if (!m_road.focusedName().startsWith(QLatin1String("planRow")))
+                break;
+            ++pressesOnTerms;
+            QCOMPARE(m_road.focusedName(), QStringLiteral("planRow0"));
+        }
+        QCOMPARE(pressesOnTerms, 1);
+        m_road.press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("planRow0"));
+        m_road.press(Qt::Key_Down);
+        QCOMPARE(m_road.focusedName(), QStringLiteral("planRow1"));
+        QVERIFY(m_road.ringsShown().contains(m_road.focused()));
+        QCOMPARE(page->property("selectedSubIndex").toInt(), -1);
     }
 
     // A key held on a plan opens the no-refund terms and nothing more: its repeats do not accept
@@ -351,10 +466,7 @@ private slots:
         QQuickWindow *window = m_road.window();
         const QString rowName = QStringLiteral("planRow%1").arg(firstRowOfPlan(FamilyPlanId));
         QVERIFY(waitUntilOnScreen(rowName));
-        QQuickItem *row = m_road.find(rowName);
-        for (int step = 0; step < 60 && window->activeFocusItem() != row; ++step)
-            QTest::keyClick(window, Qt::Key_Tab);
-        QCOMPARE(window->activeFocusItem(), row);
+        QVERIFY(keyboardToRow(rowName));
 
         // The key goes down and stays down: the system repeats it, the window taking each repeat
         // in its turn, until it comes up.
@@ -498,6 +610,12 @@ private slots:
         QCOMPARE(paymentPage.port(), m_road.backend().port());
         QCOMPARE(storePage()->property("paymentState").toString(), QStringLiteral("waiting"));
         QVERIFY(m_road.waitForItem(QStringLiteral("paymentReturnButton")));
+        // The order number shows alone, and a screen reader reads it as what it is.
+        const QString orderNo
+            = QUrlQuery(paymentPage).queryItemValue(QStringLiteral("order_no"), QUrl::FullyDecoded);
+        QVERIFY(!orderNo.isEmpty());
+        QCOMPARE(m_road.textOf(QStringLiteral("paymentOrderNo")), orderNo);
+        QCOMPARE(heardName(QStringLiteral("paymentOrderNo")), QStringLiteral("Order number ") + orderNo);
         QVERIFY2(m_road.find(QStringLiteral("mainContent"))->property("menuBlockedByPayment").toBool(),
                  "the side menu stays shut while a payment is awaited");
 
@@ -510,6 +628,8 @@ private slots:
             return m_road.textOf(QStringLiteral("paymentMessage")) == QStringLiteral("無法連線伺服器");
         }));
         QCOMPARE(storePage()->property("paymentState").toString(), QStringLiteral("waiting"));
+        QCOMPARE(heardName(QStringLiteral("paymentOrderNo")), QStringLiteral("訂單編號 ") + orderNo);
+        QCOMPARE(m_road.textOf(QStringLiteral("paymentOrderNo")), orderNo);
         const qsizetype asked = m_road.backend().requestsTo(detailPath).size();
         QVERIFY(
             InterfaceRoad::waitFor([&] { return m_road.backend().requestsTo(detailPath).size() > asked; }));

@@ -168,6 +168,8 @@ Item {
                 width: parent.width
                 visible: root.orderNo !== "" && !root.terminal
                 text: root.orderNo
+                // The number alone on screen; read as what it is.
+                Accessible.name: Translations.t("payment_order_number").arg(root.orderNo)
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideMiddle
                 color: Theme.subtleTextColor

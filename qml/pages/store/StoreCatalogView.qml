@@ -73,25 +73,65 @@ Item {
         repeater: planRows
     }
 
-    // The keyboard comes back to the catalogue (the payment screen left): onto what was being
-    // bought, the chosen term or the reset offer, else the first control, shown in sight.
+    // The row of the chosen term, -1 while none is: the terms are one group of radio buttons, and
+    // Tab stops at this one alone (at the first while none is chosen).
+    readonly property int checkedRow: view.page ? view.page.catalogPlanOptions.findIndex(
+                                                      item => view.page.isSelectedPlanItem(item)) : -1
+
+    // The keyboard was handed to the catalogue by a key before it had anything to land on (a first
+    // visit, the catalogue still on its way): it goes on to the first control once the catalogue
+    // is in, unless it has gone elsewhere meanwhile.
+    property bool keyboardAwaitsControl: false
+    // The catalogue is in and has a control to take the keyboard.
+    readonly property bool controlReady: !store.isLoading && view.keyboardTarget() !== null
+
+    // Where the keyboard lands: what was being bought, the chosen term or the reset offer, else
+    // the first control; null while the catalogue has none.
+    function keyboardTarget() {
+        if (!view.page)
+            return null;
+        const resetOffered = resetCard.visible && resetCard.enabled;
+        if (view.page.resetTrafficMode && resetOffered)
+            return resetCard;
+        if (view.checkedRow >= 0 && view.checkedRow < planRows.count)
+            return planRows.itemAt(view.checkedRow);
+        if (resetOffered)
+            return resetCard;
+        return planRows.count > 0 ? planRows.itemAt(0) : null;
+    }
+
+    // The keyboard comes to the catalogue (the page shown, the payment screen left): onto its
+    // target, shown in sight. While there is none the catalogue holds it itself, and hands it on
+    // when its first control comes, if a key brought it here: a pointer's visit shows no ring.
     function takeKeyboardFocus(reason) {
-        let target = null;
-        if (view.page.resetTrafficMode && resetCard.visible && resetCard.enabled)
-            target = resetCard;
-        for (let index = 0; !target && index < planRows.count; ++index) {
-            const row = planRows.itemAt(index);
-            if (row && row.selected)
-                target = row;
-        }
-        if (!target)
-            target = resetCard.visible && resetCard.enabled ? resetCard : planRows.itemAt(0);
+        const target = view.keyboardTarget();
+        view.keyboardAwaitsControl = !target && (reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason);
         if (!target) {
             view.forceActiveFocus(reason);
             return;
         }
         target.forceActiveFocus(reason);
         view.planKeys.reveal(target);
+    }
+
+    // The awaited control has come: the keyboard lands on it while the catalogue still holds it
+    // and the page is shown; anywhere else the user has taken it, and it stays there.
+    function landAwaitedKeyboard() {
+        if (!view.keyboardAwaitsControl || !view.controlReady || !view.activeFocus || !view.page.active)
+            return;
+        view.keyboardAwaitsControl = false;
+        view.takeKeyboardFocus(Qt.TabFocusReason);
+    }
+
+    // Once the turn that brought it has settled.
+    onControlReadyChanged: landTurn.restart()
+    // The window given back the activation it lost while the catalogue came.
+    onActiveFocusChanged: landTurn.restart()
+
+    Timer {
+        id: landTurn
+        interval: 0
+        onTriggered: view.landAwaitedKeyboard()
     }
 
     Flickable {
@@ -185,6 +225,9 @@ Item {
                             objectName: "planRow" + planRow.modelData.index
                             width: parent ? parent.width : 0
                             height: planRow.page ? planRow.page.rowHeight : 0
+                            focusPolicy: planRow.view ? planRow.view.planKeys.focusPolicy(planRow.modelData.index,
+                                                                                           planRow.view.checkedRow)
+                                                      : Qt.ClickFocus
                             cornerRadius: planRow.page ? planRow.page.cardRadius : 0
                             firstRow: planRow.modelData.index === 0
                             lastRow: planRow.modelData.last

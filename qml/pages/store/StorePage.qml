@@ -472,6 +472,7 @@ Item {
             return;
         }
         pageLoad.cancel();
+        catalogView.keyboardAwaitsControl = false;
         root.manualRefreshInProgress = false;
         root.pendingCheckoutMode = "";
         flow.dialog.close();
@@ -571,6 +572,7 @@ Item {
     // The catalogue: the reset offer, every term of every plan, the plan's allowance.
     StoreCatalogView {
         id: catalogView
+        objectName: "storeCatalogView"
         anchors.fill: parent
         page: root
     }
