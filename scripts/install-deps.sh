@@ -24,6 +24,9 @@ packages=(
   xvfb xauth dbus-x11 gnome-keyring
   # The idle benchmark unmaps its windows with it, as the window system does on minimising.
   xdotool
+  # scripts/readme-screenshots.sh takes the README's pictures with ImageMagick's import and logs the
+  # demo account in with the other two (its Xvfb and xdotool are above).
+  imagemagick curl python3
 )
 # npm fetches the icon set below; a node.js that bundles its own npm serves as well.
 command -v npm >/dev/null || packages+=(npm)

@@ -102,7 +102,15 @@ settle() {
   return 0
 }
 
+# The pointer rests off the window before a picture, so that no row shows the hover of the last
+# click (the store's rows lie under the menu item that opened it); settle then waits out the hover's
+# fade.
+rest_pointer() {
+  xdotool mousemove 1279 999
+}
+
 shoot() {
+  rest_pointer
   settle
   import -window "$window" "$out/$1.png"
   echo "$out/$1.png"

@@ -31,6 +31,21 @@ StoreHandler *StoreHandler::getInstance()
     return &instance;
 }
 
+QString StoreHandler::kApiHost()
+{
+    return QUrl(ApiEndpoints::BaseURL).host(QUrl::FullyDecoded);
+}
+
+QString StoreHandler::kAdminAssetHost()
+{
+    return QStringLiteral("admin.") + kApiHost();
+}
+
+QString StoreHandler::kAdminAssetBaseUrl()
+{
+    return QStringLiteral("https://") + kAdminAssetHost();
+}
+
 void StoreHandler::setLoading(bool value)
 {
     if (m_isLoading == value)
@@ -149,8 +164,8 @@ QVariantMap StoreHandler::getPaymentMethod(int index) const
     const API::PaymentMethod &method = m_paymentMethods[size_t(index)];
     const QString publicBase
         = StoreRules::normalizedPublicBaseUrl(VersionChecker::getInstance()->updateUrl());
-    const QString apiHost = QUrl(ApiEndpoints::BaseURL).host(QUrl::FullyDecoded);
-    const QString iconUrl = StoreRules::paymentIconUrl(method.icon, publicBase, apiHost);
+    const QString iconUrl = StoreRules::paymentIconUrl(
+        method.icon, publicBase, { kApiHost(), kAdminAssetHost(), kAdminAssetBaseUrl() });
     // The checkout sheet draws the icon from this address: the one remote picture the window
     // fetches by itself.
     InterfaceFetches::allow(QUrl(iconUrl));

@@ -59,6 +59,14 @@ public:
     // The catalogue is always asked for in this language, whatever the interface shows.
     static inline const QString kSubscriptionCatalogLanguage = QStringLiteral("zh-CN");
 
+    // Where payment-method icons are looked for: the backend's host name (no scheme, no port),
+    // the admin host beside it that serves the service's assets, and that host's https base.
+    // Each call reads the API base in force, which ApiEndpoints::setBaseUrl() may change while the
+    // program runs.
+    static QString kApiHost();
+    static QString kAdminAssetHost();
+    static QString kAdminAssetBaseUrl();
+
     bool isLoading() const { return m_isLoading; }
     QStringList subscriptionNames() const;
     QStringList paymentMethodNames() const;

@@ -40,10 +40,9 @@ QString publicUrlForPath(const QString &publicBase, const QString &path)
 
 // The icon address before the scheme check: relative asset paths go to the backend's admin host,
 // other relative paths to the website.
-QString resolveIconReference(const QString &t, const QString &publicBase, const QString &apiHost)
+QString resolveIconReference(const QString &t, const QString &publicBase, const IconHosts &hosts)
 {
-    const QString adminHost = QStringLiteral("admin.") + apiHost;
-    const QString adminBase = QStringLiteral("https://") + adminHost;
+    const QString &adminBase = hosts.adminAssetBaseUrl;
     if (t.isEmpty())
         return QString();
     if (t.startsWith(QLatin1String("//")))
@@ -64,14 +63,14 @@ QString resolveIconReference(const QString &t, const QString &publicBase, const 
     if (!siteName.isEmpty() && startsWithIgnoringCase(t, siteName + QLatin1Char('/')))
         return adminBase + QLatin1Char('/') + t.mid(siteName.size() + 1);
 
-    if (startsWithIgnoringCase(t, adminHost + QLatin1Char('/')))
+    if (startsWithIgnoringCase(t, hosts.adminAssetHost + QLatin1Char('/')))
         return QStringLiteral("https://") + t;
     if (t.startsWith(QLatin1String("/assets/")))
         return adminBase + t;
     if (t.startsWith(QLatin1Char('/')))
         return publicUrlForPath(publicBase, t);
     if ((!siteHost.isEmpty() && startsWithIgnoringCase(t, siteHost + QLatin1Char('/')))
-        || startsWithIgnoringCase(t, apiHost + QLatin1Char('/')))
+        || startsWithIgnoringCase(t, hosts.apiHost + QLatin1Char('/')))
         return QStringLiteral("https://") + t;
     return publicUrlForPath(publicBase, t);
 }
@@ -224,9 +223,9 @@ QString normalizedPublicBaseUrl(const QString &updateUrl)
     return text;
 }
 
-QString paymentIconUrl(const QString &icon, const QString &publicBase, const QString &apiHost)
+QString paymentIconUrl(const QString &icon, const QString &publicBase, const IconHosts &hosts)
 {
-    const QString resolved = resolveIconReference(icon.trimmed(), publicBase, apiHost);
+    const QString resolved = resolveIconReference(icon.trimmed(), publicBase, hosts);
     // The page draws the icon straight from this address: no other scheme gets that far.
     return isDrawableIconUrl(resolved) ? resolved : QString();
 }

@@ -55,11 +55,19 @@ QString normalizedPublicBaseUrl(const QString &updateUrl);
 // The characters of an inline icon: an icon of a few kilobytes, in a list that is read whole.
 inline constexpr qsizetype MaxInlineIconChars = 256 * 1024;
 
-// The absolute address of a payment-method icon, resolved against the admin asset host of the
-// backend (`apiHost`) or the website (`publicBase`). Only https addresses and inline bitmaps that
-// the picture gate admits (data:image/png, jpeg, gif, webp or bmp; never SVG) are drawn: anything
-// else gives "".
-QString paymentIconUrl(const QString &icon, const QString &publicBase, const QString &apiHost);
+// The backend's hosts an icon path may name or be served from (StoreHandler::kApiHost() and
+// its two neighbours).
+struct IconHosts
+{
+    QString apiHost;
+    QString adminAssetHost;
+    QString adminAssetBaseUrl;
+};
+
+// The absolute address of a payment-method icon, resolved against the backend's admin asset host
+// or the website (`publicBase`). Only https addresses and inline bitmaps that the picture gate
+// admits (data:image/png, jpeg, gif, webp or bmp; never SVG) are drawn: anything else gives "".
+QString paymentIconUrl(const QString &icon, const QString &publicBase, const IconHosts &hosts);
 
 // Far longer than any payment address or QR text (a QR code holds at most about 3 KB); a longer
 // one is no address the system could open.

@@ -20,6 +20,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -31,6 +32,8 @@ Q_IMPORT_QML_PLUGIN(appclientPlugin)
 // account balance at once; the second through the payment page, which goes to the (stand-in)
 // browser: the test pays there as the fake provider's Pay button does, and the page notices it by
 // itself. Each time the page shows the order paid and the new plan arrives in the user's plans.
+// Before them, a term of the VIP plan the user holds and a trial week, each paid on the payment
+// page, and what the connection page's one subscription card shows of them.
 class TestRoadStore : public QObject
 {
     Q_OBJECT
@@ -64,6 +67,7 @@ private:
     }
 
     static constexpr int VipMonthlyPlanId = 3;
+    static constexpr int VipTrialPlanId = 4;
     static constexpr int FamilyPlanId = 5;
     static constexpr int AnnualPlanId = 6;
     static constexpr int AlipayRow = 0;
@@ -116,6 +120,20 @@ private:
         return waitUntilOnScreen(objectName) && m_road.click(objectName);
     }
 
+    // A catalogue row below the window's fold: the store scrolled to its end, as the user scrolls
+    // down to it.
+    void scrollIntoWindow(const QString &rowName)
+    {
+        QQuickItem *row = m_road.find(rowName);
+        const QRectF box = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        if (box.bottom() <= m_road.window()->height())
+            return;
+        QObject *scroll = m_road.find(QStringLiteral("storeScroll"));
+        QVERIFY(scroll);
+        const qreal end = scroll->property("contentHeight").toReal() - scroll->property("height").toReal();
+        scroll->setProperty("contentY", std::max<qreal>(0, end));
+    }
+
     // A term of a plan, the no-refund terms, and the sheet open and at rest, whatever its preview
     // answered.
     void openCheckoutSheet(int planId)
@@ -144,6 +162,7 @@ private:
         QVERIFY(m_road.waitForItem(rowName));
         const QString label = m_road.find(rowName)->property("label").toString();
         QVERIFY(!label.isEmpty());
+        scrollIntoWindow(rowName);
 
         QVERIFY(clickOnScreen(rowName));
         QCOMPARE(store->getSubscription(page->property("selectedSubIndex").toInt())
@@ -287,6 +306,15 @@ private:
         QObject *translations = lookup.evaluate().value<QObject *>();
         QVERIFY(translations);
         QVERIFY(QMetaObject::invokeMethod(translations, "setLanguagePreference", Q_ARG(QVariant, language)));
+    }
+
+    // The expiry line of the connection page's one subscription card, read on that page.
+    QString cardExpiry()
+    {
+        if (!m_road.openSection(0, QStringLiteral("Connect"))
+            || !m_road.waitForItem(QStringLiteral("subscriptionSummaryCard")))
+            return QString();
+        return m_road.textOf(QStringLiteral("subscriptionExpiryText"));
     }
 
     // The paid screen, its OK, and the store again.
@@ -446,6 +474,68 @@ private slots:
         QCOMPARE(m_road.focusedName(), QStringLiteral("planRow1"));
         QVERIFY(m_road.ringsShown().contains(m_road.focused()));
         QCOMPARE(page->property("selectedSubIndex").toInt(), -1);
+    }
+
+    // The window shows one subscription card, for the first usable subscription, the demo's VIP
+    // one. A bought term of its plan extends it; a bought trial week is a subscription of its own,
+    // which the card does not show while the VIP one leads. Both paid on the payment page.
+    void boughtTermReachesTheCard_data()
+    {
+        QTest::addColumn<int>("planId");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("extendsShown");
+        QTest::newRow("a VIP term extends the shown subscription") << VipMonthlyPlanId << "¥12.99" << true;
+        QTest::newRow("a trial week is a subscription the card does not show")
+            << VipTrialPlanId << "¥1.99" << false;
+    }
+
+    void boughtTermReachesTheCard()
+    {
+        QFETCH(int, planId);
+        QFETCH(QString, price);
+        QFETCH(bool, extendsShown);
+        SubscribeHandler *plans = SubscribeHandler::getInstance();
+        const QVariantMap shown = plans->getSubscription(0);
+        QCOMPARE(shown.value(QStringLiteral("subscribe_id")).toInt(), VipMonthlyPlanId);
+        const int held = plans->subscriptionCount();
+        const QString expiry = cardExpiry();
+        QVERIFY(expiry.startsWith(QLatin1String("Expires 20")));
+
+        QVERIFY(m_road.openSection(1, QStringLiteral("Store")));
+        openCheckoutFor(planId, price);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(clickOnScreen(QStringLiteral("paymentRow%1").arg(AlipayRow)));
+        QVERIFY(InterfaceRoad::waitFor(
+            [this] { return m_road.find(QStringLiteral("checkoutSubmitButton"))->isEnabled(); }));
+        storePage()->setProperty("paymentPollInterval", 400);
+        const qsizetype browsed = m_browser.opened.size();
+        QVERIFY(m_road.click(QStringLiteral("checkoutSubmitButton")));
+        QVERIFY(InterfaceRoad::waitFor([&] { return m_browser.opened.size() > browsed; }, 20000));
+        QVERIFY(payOnProviderPage(m_browser.opened.last()));
+        // The payment page's test below counts only its own visit.
+        m_browser.opened.clear();
+        confirmPaid();
+        if (QTest::currentTestFailed())
+            return;
+
+        // The plans fetched again after the payment.
+        QVERIFY(InterfaceRoad::waitFor([&] { return holdsPlan(planId) && !plans->isLoading(); }, 20000));
+        const qint64 expiresBefore = shown.value(QStringLiteral("expire_time")).toLongLong();
+        if (extendsShown) {
+            QVERIFY(InterfaceRoad::waitFor(
+                [&] {
+                    return plans->getSubscription(0).value(QStringLiteral("expire_time")).toLongLong()
+                        > expiresBefore;
+                },
+                20000));
+        }
+        QCOMPARE(plans->subscriptionCount(), extendsShown ? held : held + 1);
+        QCOMPARE(plans->getSubscription(0).value(QStringLiteral("id")), shown.value(QStringLiteral("id")));
+        const QString after = cardExpiry();
+        QVERIFY(after.startsWith(QLatin1String("Expires 20")));
+        QCOMPARE(after != expiry, extendsShown);
+        QVERIFY(m_road.openSection(1, QStringLiteral("Store")));
     }
 
     // A key held on a plan opens the no-refund terms and nothing more: its repeats do not accept

@@ -2,6 +2,7 @@
 #include "storeHandlerFixture.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -358,6 +359,65 @@ private slots:
         QCOMPARE(store.paymentMethodNames(), listed);
         QCOMPARE(store.balancePaymentId(), balanceId);
         QCOMPARE(store.hasBalancePaymentMethod(), balanceId != 0);
+    }
+
+    // The icon hosts follow the API base in force: methods loaded from the fake backend, then the
+    // base moved elsewhere, as a developer's or a test's override moves it.
+    void iconHostsFollowTheApiBase_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("apiHost");
+        QTest::addColumn<QString>("adminHost");
+        QTest::addColumn<QString>("adminBase");
+
+        QTest::newRow("https") << "https://api.brindlow.example"
+                               << "api.brindlow.example"
+                               << "admin.api.brindlow.example"
+                               << "https://admin.api.brindlow.example";
+        QTest::newRow("https with a port, capitals: host name alone, lower case")
+            << "https://API.Brindlow.example:8443"
+            << "api.brindlow.example"
+            << "admin.api.brindlow.example"
+            << "https://admin.api.brindlow.example";
+        QTest::newRow("the demo: http to a loopback port") << "http://127.0.0.1:18787"
+                                                           << "127.0.0.1"
+                                                           << "admin.127.0.0.1"
+                                                           << "https://admin.127.0.0.1";
+    }
+
+    void iconHostsFollowTheApiBase()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, apiHost);
+        QFETCH(QString, adminHost);
+        QFETCH(QString, adminBase);
+        QCOMPARE(StoreHandler::kApiHost(), QUrl(m_backend.baseUrl()).host());
+
+        QJsonArray methods;
+        for (const QString &icon :
+             { QStringLiteral("assets/pay/card.png"), QStringLiteral("/assets/pay/card.png"),
+               adminHost.toUpper() + "/pay/card.png", apiHost + "/pay/card.png",
+               QStringLiteral("pay/card.png") })
+            methods.append(QJsonObject { { "id", methods.size() + 1 },
+                                         { "name", QStringLiteral("m%1").arg(methods.size() + 1) },
+                                         { "platform", "stripe" },
+                                         { "icon", icon } });
+        m_backend.replaceData("store", QJsonObject { { "payment_methods", methods } });
+        restoreSession();
+        StoreHandler store;
+        QVERIFY(store.fetchPaymentMethods());
+
+        const QString backendBase = m_backend.baseUrl();
+        const auto restoreBase = qScopeGuard([backendBase] { ApiEndpoints::setBaseUrl(backendBase); });
+        ApiEndpoints::setBaseUrl(base);
+        QCOMPARE(StoreHandler::kApiHost(), apiHost);
+        QCOMPARE(StoreHandler::kAdminAssetHost(), adminHost);
+        QCOMPARE(StoreHandler::kAdminAssetBaseUrl(), adminBase);
+        const QStringList expected { adminBase + "/assets/pay/card.png", adminBase + "/assets/pay/card.png",
+                                     "https://" + adminHost.toUpper() + "/pay/card.png",
+                                     "https://" + apiHost + "/pay/card.png", updateUrl + "/pay/card.png" };
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(store.getPaymentMethod(i).value("icon_url").toString(), expected[i]);
     }
 
     // A catalogue far beyond any real one: the store page receives what it can lay out, the

@@ -158,7 +158,10 @@ private slots:
         QFETCH(QString, icon);
         QFETCH(QString, publicBase);
         QFETCH(QString, expected);
-        QCOMPARE(paymentIconUrl(icon, publicBase, QStringLiteral("api.brindlow.example")), expected);
+        const IconHosts hosts { QStringLiteral("api.brindlow.example"),
+                                QStringLiteral("admin.api.brindlow.example"),
+                                QStringLiteral("https://admin.api.brindlow.example") };
+        QCOMPARE(paymentIconUrl(icon, publicBase, hosts), expected);
     }
 
     void checkoutAddress_data()
