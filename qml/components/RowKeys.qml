@@ -84,23 +84,20 @@ QtObject {
 
     // Tab and Shift+Tab leave a group that is one Tab stop from whichever row the arrows reached, on
     // to the control after the group or back to the one before it; Qt's own Tab would stop at the
-    // checked row when it lies that way. The group is the view, the repeater's parent or the rows'
-    // parent. True when the key was one of them and the keyboard moved.
+    // checked row when it lies that way. True when the key was one of them and the keyboard moved.
     function leave(event) {
         const backwards = event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) !== 0;
         if ((event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
                 || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) !== 0)
             return false;
-        let group = root.view || (root.repeater ? root.repeater.parent : null);
-        if (!group && root.rows && root.rows.length > 0)
-            group = root.rows[0].parent;
-        const from = group ? group.Window.activeFocusItem : null;
-        if (!from || !root.isInside(from, group))
+        const anyRow = root.view || root.rowAt(Math.max(root.first, 0));
+        const from = anyRow ? anyRow.Window.activeFocusItem : null;
+        if (!from || !root.inGroup(from))
             return false;
         // The group's own stop is passed once; meeting it again, the window has nothing else.
         let passed = null;
         let to = from.nextItemInFocusChain(!backwards);
-        while (to && to !== from && to !== passed && root.isInside(to, group)) {
+        while (to && to !== from && to !== passed && root.inGroup(to)) {
             passed = passed || to;
             to = to.nextItemInFocusChain(!backwards);
         }
@@ -109,6 +106,19 @@ QtObject {
         event.accepted = true;
         to.forceActiveFocus(backwards ? Qt.BacktabFocusReason : Qt.TabFocusReason);
         return true;
+    }
+
+    // Whether `item` is a row or inside one (for a view, inside the view: its rows are made as they
+    // come into sight). Only the rows count: a toolbar's button beside its tabs is not of the group.
+    function inGroup(item) {
+        if (root.view)
+            return root.isInside(item, root.view);
+        for (let i = Math.max(root.first, 0); i < root.count; ++i) {
+            const row = root.rowAt(i);
+            if (row && root.isInside(item, row))
+                return true;
+        }
+        return false;
     }
 
     function isInside(item, ancestor) {

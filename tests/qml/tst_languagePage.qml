@@ -197,8 +197,8 @@ Item {
         }
 
         // The rows are one group of radio buttons: Tab into the list, from before it or from after
-        // it, lands on the checked language, and leaves it from there; the arrows reach the others,
-        // and Space or Return chooses.
+        // it, lands on the checked language, and leaves it from there or from any row the arrows
+        // reached; the arrows reach the others, and Space or Return chooses.
         function test_keyboardChoosesALanguage_data() {
             return [
                 { tag: "English checked", current: "en" },
@@ -226,6 +226,13 @@ Item {
                 keyClick(data.current === "zh-Hant" ? Qt.Key_Home : Qt.Key_End);
                 const other = data.current === "zh-Hant" ? "en" : "zh-Hant";
                 compare(page.Window.activeFocusItem, row(other));
+                // From a row the arrows reached, Tab and Shift+Tab still leave the list.
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+                compare(page.Window.activeFocusItem, before, "Shift+Tab from a row reached by arrows leaves");
+                row(other).forceActiveFocus(Qt.TabFocusReason);
+                keyClick(Qt.Key_Tab);
+                compare(page.Window.activeFocusItem, after, "and so does Tab");
+                row(other).forceActiveFocus(Qt.TabFocusReason);
                 keyClick(Qt.Key_Return);
                 compare(Translations.currentLanguage, other);
                 row("zh").forceActiveFocus(Qt.TabFocusReason);

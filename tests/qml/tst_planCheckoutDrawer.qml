@@ -138,7 +138,8 @@ Item {
         }
 
         // The methods are one Tab stop: Tab into the list lands on the chosen method (the first
-        // while none is), the next Tab leaves the list, Shift+Tab comes back to the chosen one.
+        // while none is), the next Tab leaves the list, Shift+Tab comes back to the chosen one; from
+        // a method the arrows reached, Tab and Shift+Tab leave the list.
         function test_oneTabStopForTheMethods_data() {
             return [
                 { tag: "none chosen", chosen: -1, stop: 0 },
@@ -160,6 +161,14 @@ Item {
             verify(stop.activeFocus, "Shift+Tab comes back to it");
             keyClick(data.stop === 2 ? Qt.Key_Home : Qt.Key_End);
             verify(!stop.activeFocus, "the arrows reach the others");
+            const reached = root.part("paymentRow" + (data.stop === 2 ? 0 : 2));
+            verify(reached.activeFocus);
+            keyClick(Qt.Key_Tab);
+            verify(root.part("couponField").activeFocus, "Tab from a method reached by arrows leaves the list");
+            reached.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            verify(![0, 1, 2].some(index => root.part("paymentRow" + index).activeFocus),
+                   "and so does Shift+Tab");
         }
 
         function test_noPaymentMethods() {

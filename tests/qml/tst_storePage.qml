@@ -981,7 +981,7 @@ Item {
 
         // The terms are one group of radio buttons and one Tab stop: the chosen term, else the
         // first. Tab from the reset offer lands there, the next Tab leaves the terms, Shift+Tab
-        // comes back to it.
+        // comes back to it; from any term the arrows reached, Tab and Shift+Tab leave them.
         function test_termsAreOneTabStop_data() {
             return [
                 { tag: "none chosen: the first term", stop: 0 },
@@ -1008,6 +1008,15 @@ Item {
             verify(!rows.some(row => row.activeFocus), "Tab leaves the terms");
             keyClick(Qt.Key_Tab, Qt.ShiftModifier);
             verify(rows[data.stop].activeFocus, "Shift+Tab comes back to the stop");
+            // From a term the arrows reached, Tab and Shift+Tab leave the terms too.
+            const other = data.stop === 3 ? 2 : data.stop + 1;
+            keyClick(data.stop === 3 ? Qt.Key_Up : Qt.Key_Down);
+            verify(rows[other].activeFocus, "the arrows reach another term");
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            verify(root.part("resetTrafficCard").activeFocus, "Shift+Tab from it leaves the terms");
+            rows[other].forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Tab);
+            verify(!rows.some(row => row.activeFocus), "and so does Tab");
         }
 
         // The store opened by a key before its catalogue is in (a first visit): the page holds the

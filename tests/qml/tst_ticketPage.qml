@@ -450,6 +450,17 @@ Item {
             compare(testCase.page.Window.activeFocusItem, shown, "Shift+Tab comes back to it");
             keyClick(Qt.Key_Tab, Qt.ShiftModifier);
             compare(testCase.page.Window.activeFocusItem, before, "and leaves the tabs backwards");
+            // From the tab the arrows reached (not shown), Tab and Shift+Tab leave the tabs too, and
+            // Tab stops at the button beside them.
+            const other = findChild(testCase.page, data.filter === 4 ? "activeTabButton" : "closedTabButton");
+            shown.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.filter === 4 ? Qt.Key_Left : Qt.Key_Right);
+            compare(testCase.page.Window.activeFocusItem, other);
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            compare(testCase.page.Window.activeFocusItem, before, "Shift+Tab from the tab reached leaves");
+            other.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Tab);
+            compare(testCase.page.Window.activeFocusItem, create, "and Tab from it reaches the button");
         }
 
         // The keyboard stays on the tab chosen by Space or Return while its list is applied or

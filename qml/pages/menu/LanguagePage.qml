@@ -39,6 +39,7 @@ Item {
     RowKeys {
         id: languageKeys
         repeater: languageRepeater
+        oneTabStop: true
     }
 
     ScrollView {

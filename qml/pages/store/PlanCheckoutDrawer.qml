@@ -109,6 +109,7 @@ Drawer {
     // stops at the chosen one alone; the keyboard's Space or Return chooses one.
     readonly property RowKeys paymentKeys: RowKeys {
         repeater: paymentRepeater
+        oneTabStop: true
     }
 
     edge: Qt.BottomEdge

@@ -71,6 +71,7 @@ Item {
     // Up, Down, Home and End go from term to term.
     readonly property RowKeys planKeys: RowKeys {
         repeater: planRows
+        oneTabStop: true
     }
 
     // The row of the chosen term, -1 while none is: the terms are one group of radio buttons, and

@@ -24,6 +24,7 @@ Item {
         id: tabKeys
         repeater: tabRepeater
         across: true
+        oneTabStop: true
     }
 
     Flow {
