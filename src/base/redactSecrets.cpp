@@ -1,11 +1,14 @@
-// The masking of secrets in what a log line or the window shows (redactSecrets, log.h). It reads
-// the text as a peer may have written it: a value after a credential's name in a query, a header,
-// JSON, a form (percent-encoded), HTML (character references, markup around the value, hidden
-// fields), a PHP dump or an SQL statement; session tokens split over lines or by markup; the
-// credentials of links; and Authorization, Basic and Bearer. What it is is SecretShapes' to say.
+// The masking of secrets in what a log line or the window shows (redactSecrets, log.h). The JSON
+// a text holds is read by its structure (jsonSecrets.cpp); the rest is read as a peer may have
+// written it: a value after a credential's name in a query, a header, a form (percent-encoded),
+// HTML (character references, markup around the value, hidden fields), a PHP dump or an SQL
+// statement; session tokens split over lines or by markup; the credentials of links, also with
+// their slashes escaped or percent-encoded; and Authorization, Basic and Bearer. What it is is
+// SecretShapes' to say.
 
+#include "jsonReader.h"
 #include "log.h"
-#include "secretShapes.h"
+#include "secretMasking.h"
 
 #include <QRegularExpression>
 
@@ -19,6 +22,9 @@ namespace {
 
 // The longest quoted value read: past it the quote is taken for an unclosed one.
 constexpr qsizetype MaxQuotedChars = 4096;
+
+// How much of a value after "name: " is read to tell a credential from a word.
+constexpr qsizetype MaxGuessedChars = 256;
 
 // `text` with every span (in any order, overlapping or not) replaced by the marker.
 QString masked(const QString &text, QList<Span> spans)
@@ -76,11 +82,13 @@ const QString &assignment()
 
 // Where a name may begin: not inside a word, nor after a dot or a dash; also right after a
 // separator written as a percent, JSON or C escape ("%26token=", "\u0026token=", "\x26token=",
-// as an encoder writes "&"). An escape of a letter, a digit, "_", "." or "-" joins the word.
+// as an encoder writes "&") and after a line break or a tab as JSON writes them ("\npassword=" names
+// a password, not an "npassword").
+// An escape of a letter, a digit, "_", "." or "-" joins the word.
 const QString &nameStart()
 {
     static const QString pattern = QStringLiteral(
-        "(?:(?<![\\w.-])|(?<=%[0-9A-Fa-f]{2}))"
+        "(?:(?<![\\w.-])(?!(?<=\\\\)[nrt])|(?<=%[0-9A-Fa-f]{2})|(?<=\\\\[nrt]))"
         "(?:(?<=\\\\)(?:u00|x)(?:[01][0-9A-Fa-f]|2[0-9A-Ca-cFf]|3[A-Fa-f]|40|5[B-Eb-e]|60|7[B-Fb-f]))?+");
     return pattern;
 }
@@ -117,12 +125,13 @@ qsizetype unquotedEnd(const QString &text, qsizetype from)
 // or at markup.
 qsizetype lineEnd(const QString &text, qsizetype from)
 {
-    while (from < text.size() && !isLineEnd(text, from) && text.at(from) != QLatin1Char('"')
-           && text.at(from) != QLatin1Char('<'))
-        ++from;
-    while (from > 0 && text.at(from - 1).isSpace())
-        --from;
-    return from;
+    qsizetype to = from;
+    while (to < text.size() && !isLineEnd(text, to) && text.at(to) != QLatin1Char('"')
+           && text.at(to) != QLatin1Char('<'))
+        ++to;
+    while (to > from && text.at(to - 1).isSpace())
+        --to;
+    return to;
 }
 
 // Where the value opened by `quote` at `from` closes: the same quote again, not escaped; -1 when
@@ -162,40 +171,38 @@ bool isLiteral(QStringView value)
 }
 
 // The values after names of credentials. A value in quotes, after "=>" or right after "=" is
-// where a credential stands in JSON, a form, a query, a PHP dump or SQL: it goes whatever it
-// looks like. A value after ": " or " = " may be a word of a sentence ("Invalid token: please log
-// in again"): it goes when it looks like a credential.
+// where a credential stands in a form, a query, a PHP dump or SQL: it goes whatever it looks or
+// reads like. A value after ": " or " = " may be a word of a sentence ("Invalid token: please log
+// in again"): it goes when it looks like a credential, and unquoted after ": " not when it reads
+// as text ("Login session: 2024-05-01 12:00").
 QList<Span> namedValues(const QString &text)
 {
     static const QRegularExpression pattern(nameStart() + QStringLiteral("([A-Za-z_][\\w.-]{0,63}+)")
                                                 + closing() + assignment() + opening(),
                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression scheme(
-        QStringLiteral("(?:basic|bearer|digest|negotiate|ntlm|token)\\s++"),
-        QRegularExpression::CaseInsensitiveOption);
     QList<Span> found;
-    // A masked value is not read again for names inside it ("token=token=…" stays linear).
-    qsizetype offset = 0;
-    while (offset < text.size()) {
-        const QRegularExpressionMatch match = pattern.match(text, offset);
-        if (!match.hasMatch())
-            break;
-        offset = match.capturedEnd(0);
+    // A value read is not read again for names inside it: "token=token=…" and "token:token:…"
+    // stay linear.
+    qsizetype read = 0;
+    QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.capturedStart(0) < read)
+            continue;
         const KeyKind kind = SecretShapes::keyKind(match.capturedView(1));
         if (kind == KeyKind::None)
             continue;
         const QString assigned = match.captured(2);
         const QString quote = match.captured(4);
         qsizetype from = match.capturedEnd(0);
+        const bool afterColon = quote.isEmpty() && isColon(assigned) && match.capturedLength(3) > 0;
         bool structured = !quote.isEmpty() || assigned == QLatin1String("=>")
             || (!isColon(assigned) && match.capturedLength(3) == 0);
         if (kind == KeyKind::Authorization) {
             // The scheme stays, the credentials after it go.
-            const QRegularExpressionMatch named
-                = scheme.match(QStringView(text), from, QRegularExpression::NormalMatch,
-                               QRegularExpression::AnchorAtOffsetMatchOption);
-            if (named.hasMatch()) {
-                from = named.capturedEnd(0);
+            const qsizetype scheme = SecretMasking::schemeLength(text.mid(from, MaxGuessedChars));
+            if (scheme > 0) {
+                from += scheme;
                 structured = true;
             }
         }
@@ -204,21 +211,24 @@ QList<Span> namedValues(const QString &text)
             to = closingQuote(text, from, quote);
         if (to < 0)
             to = kind == KeyKind::Cookie ? lineEnd(text, from) : unquotedEnd(text, from);
+        read = qMax(read, to);
         if (to <= from)
             continue;
         const QStringView value = QStringView(text).mid(from, to - from);
         if (value == Marker || (quote.isEmpty() && isLiteral(value)))
             continue;
-        // A validation reply's message under a password's name, a session's date.
-        if (kind == KeyKind::Credential && SecretShapes::readsAsText(value))
-            continue;
         // A cookie header holds "name=value" pairs; "Cookie: disabled" holds none.
         if (kind == KeyKind::Cookie && value.contains(QLatin1Char('=')))
             structured = true;
-        if (structured || SecretShapes::looksLikeCredential(value)) {
-            found.append({ from, to });
-            offset = qMax(offset, to);
+        if (!structured) {
+            // Its head tells a word from a credential.
+            const QStringView guessed = value.left(MaxGuessedChars);
+            if (kind == KeyKind::Credential && afterColon && SecretShapes::readsAsText(guessed))
+                continue;
+            if (!SecretShapes::looksLikeCredential(guessed))
+                continue;
         }
+        found.append({ from, to });
     }
     return found;
 }
@@ -423,16 +433,109 @@ QList<Span> schemeCredentials(const QString &text)
     return found;
 }
 
+// The text with percent-encoding and JSON's escaped slashes decoded, for the shapes they hide
+// ("vless%3A%2F%2F<uuid>%40host", "https:\/\/user:pw@host"); empty when there is none.
+DecodedText escapesDecoded(const QString &text)
+{
+    DecodedText decoded;
+    if (!text.contains(QLatin1Char('%')) && !text.contains(QLatin1String("\\/")))
+        return decoded;
+    decoded.text.reserve(text.size());
+    decoded.origin.reserve(text.size() + 1);
+    const auto hex = [&text](qsizetype at) {
+        const char16_t u = at < text.size() ? text.at(at).unicode() : 0;
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+    };
+    qsizetype i = 0;
+    while (i < text.size()) {
+        decoded.origin.append(i);
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('%') && hex(i + 1) && hex(i + 2)) {
+            decoded.text += QChar(char16_t(text.mid(i + 1, 2).toUShort(nullptr, 16)));
+            i += 3;
+        } else if (c == QLatin1Char('\\') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('/')) {
+            decoded.text += QLatin1Char('/');
+            i += 2;
+        } else {
+            decoded.text += c;
+            ++i;
+        }
+    }
+    decoded.origin.append(i);
+    return decoded;
+}
+
+// Whether a span of `spans` overlaps one of `strings` (sorted, apart).
+bool overlapsAny(const Span &span, const QList<Span> &strings)
+{
+    const auto after = std::upper_bound(strings.begin(), strings.end(), span.from,
+                                        [](qsizetype at, const Span &string) { return at < string.to; });
+    return after != strings.end() && after->from < span.to;
+}
+
+// `text` with every lone surrogate replaced: a regular expression finds nothing at all in text
+// that is not valid UTF-16.
+QString validUtf16(const QString &text)
+{
+    QString valid = text;
+    for (qsizetype i = 0; i < valid.size(); ++i) {
+        const QChar c = valid.at(i);
+        if (c.isHighSurrogate() && i + 1 < valid.size() && valid.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            valid[i] = QChar::ReplacementCharacter;
+    }
+    return valid;
+}
+
 } // namespace
 
-QString redactSecrets(const QString &text)
+namespace SecretMasking {
+
+qsizetype schemeLength(const QString &credentials)
 {
-    // Session tokens first, read across line breaks and markup: a value masked first would leave
-    // the rest of a split token behind.
-    QString result = masked(text, SecretShapes::sessionTokens(text));
+    static const QRegularExpression scheme(
+        QStringLiteral("\\A(?:basic|bearer|digest|negotiate|ntlm|token)\\s++"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch named = scheme.match(credentials);
+    return named.hasMatch() ? named.capturedEnd(0) : 0;
+}
+
+QList<Span> freeTextSpans(const QString &text)
+{
+    QList<Span> found;
     for (QList<Span> (*find)(const QString &) :
          { &linkCredentials, &namedFields, &namedValues, &insertedValues, &standaloneSecrets, &pathTokens,
            &schemeCredentials })
-        result = masked(result, find(result));
-    return result;
+        found += find(text);
+    return found;
+}
+
+QList<Span> secretSpans(const QString &written, int nesting)
+{
+    const QString text = validUtf16(written);
+    // Session tokens on the text as it stands, read across line breaks and markup.
+    QList<Span> found = SecretShapes::sessionTokens(text);
+    QList<Span> strings;
+    if (nesting < MaxNesting)
+        found += jsonSpans(text, nesting, &strings);
+    // The free-text rules leave the strings of JSON to what its structure says of them.
+    QList<Span> free = freeTextSpans(text);
+    const DecodedText decoded = escapesDecoded(text);
+    if (!decoded.text.isEmpty()) {
+        for (const Span &span : freeTextSpans(decoded.text))
+            free.append({ decoded.origin.at(span.from), decoded.origin.at(span.to) });
+    }
+    for (const Span &span : free) {
+        if (!overlapsAny(span, strings))
+            found.append(span);
+    }
+    return found;
+}
+
+} // namespace SecretMasking
+
+QString redactSecrets(const QString &text)
+{
+    return masked(text, SecretMasking::secretSpans(text, 0));
 }

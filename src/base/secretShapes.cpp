@@ -320,6 +320,35 @@ bool readsAsText(QStringView value)
     return words >= 3 || ideographs;
 }
 
+QList<Span> credentialWords(QStringView text)
+{
+    // Where the scripts that need no blanks begin (CJK radicals onwards).
+    constexpr char16_t Ideographic = 0x2e80;
+    const auto inWord = [text](qsizetype i) {
+        const QChar c = text.at(i);
+        return !c.isSpace() && c.unicode() < Ideographic;
+    };
+    QList<Span> found;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!inWord(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype from = i;
+        while (i < text.size() && inWord(i))
+            ++i;
+        qsizetype to = i;
+        while (from < to && !text.at(from).isLetterOrNumber())
+            ++from;
+        while (to > from && !text.at(to - 1).isLetterOrNumber())
+            --to;
+        if (looksLikeCredential(text.mid(from, to - from)))
+            found.append({ from, to });
+    }
+    return found;
+}
+
 QList<Span> sessionTokens(const QString &text)
 {
     // Two parts of ten and their dots.
