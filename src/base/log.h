@@ -97,12 +97,12 @@ bool restrictToOwner(const QString &path);
 // - in free text, the value after a name that names a credential (a token, password, secret,
 //   key, signature, session or cookie: "access_token", "_token", "clashSecret", "X-API-Key",
 //   "sign", but not "token_type" or "sign_type") and ":", "=" or "=>", with quotes, blanks,
-//   brackets or markup between them, as plain text, cut JSON, forms (percent-encoded), HTML (references), PHP dumps and
-//   SQL write them, also after a line break or a tab as JSON writes them ("\npassword="). A quoted
-//   value goes whole, to its closing quote, and so does a value after "=" or "=>"; a value after
-//   ": " or " = " only when it looks like a credential, since it may be a word of a sentence
-//   ("Invalid token: please log in again" stays as it is), and unquoted after ": " not when it
-//   reads as text ("Login session: 2024-05-01 12:00" keeps its date);
+//   brackets or markup between them, as plain text, cut JSON, forms (percent-encoded), HTML
+//   (references), PHP dumps and SQL write them, also after a line break or a tab as JSON writes
+//   them ("\npassword="). A quoted value goes whole, to its closing quote, and so does a value
+//   after "=" or "=>"; a value after ": " or " = " only when it looks like a credential, since it
+//   may be a word of a sentence ("Invalid token: please log in again" stays as it is), and
+//   unquoted after ": " not when it reads as text ("Login session: 2024-05-01 12:00");
 // - Cookie and Set-Cookie headers to the end of their line, and the credentials of an
 //   Authorization header after its scheme; those after "Basic" and "Bearer" anywhere;
 // - the value of a form field or meta element named for a credential (<input name="_token">),
