@@ -119,8 +119,6 @@ private:
                 m_at = i + 1;
                 return true;
             }
-            if (c.unicode() < 0x20)
-                return fail(i);
             decoded->origin.append(i);
             if (c != QLatin1Char('\\')) {
                 decoded->text += c;

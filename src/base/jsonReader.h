@@ -17,8 +17,9 @@ struct DecodedText
 // Reads JSON where a text holds some, a log line's object say, keeping where every string stands,
 // so that what the structure says of a string (the names it stands under) decides what happens
 // to it. It reads as far as the text is JSON and tells its visitor of each string and scalar as
-// it completes: of a cut reply, the members before the cut. Linear in what it reads; nesting
-// past MaxDepth stops it.
+// it completes: of a cut reply, the members before the cut. Control characters inside a string
+// (a raw tab a log line kept) do not stop it. Linear in what it reads; nesting past MaxDepth
+// stops it.
 class JsonReader
 {
 public:

@@ -7,8 +7,8 @@ namespace SecretShapes {
 
 namespace {
 
-// The words of a name, in small letters: split at "_", "-" and "." and where a capital follows a
-// small letter or a digit.
+// The words of a name, in small letters: split at what is neither a letter nor a digit ("_", "-",
+// ".", a blank, the brackets of "[token]") and where a capital follows a small letter or a digit.
 QList<QString> wordsOf(QStringView key)
 {
     QList<QString> words;
@@ -20,7 +20,7 @@ QList<QString> wordsOf(QStringView key)
     };
     for (qsizetype i = 0; i < key.size(); ++i) {
         const QChar c = key.at(i);
-        if (c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+        if (!c.isLetterOrNumber()) {
             flush();
             continue;
         }

@@ -22,8 +22,9 @@ enum class KeyKind
     Cookie, // a Cookie or Set-Cookie header: cookies up to the end of the line
 };
 
-// The kind of `key`, read word by word: words are split at "_", "-", "." and where a capital
-// follows a small letter or a digit, in any case ("accessToken", "XSRF-TOKEN").
+// The kind of `key`, read word by word: words are split at what is neither a letter nor a digit
+// ("_", "-", ".", a blank) and where a capital follows a small letter or a digit, in any case
+// ("accessToken", "XSRF-TOKEN", "Access Token").
 KeyKind keyKind(QStringView key);
 
 // Whether `value` looks like a credential rather than a word: at least six characters with a

@@ -440,6 +440,9 @@ private slots:
             << R"([service.cpp:12] [load]: outbound {"type":"trojan","server":"hk.example","password":"Correct Horse"})"
             << R"([service.cpp:12] [load]: outbound {"type":"trojan","server":"hk.example","password":"<redacted>"})"
             << "Correct Horse";
+        QTest::newRow("a name of words apart") << R"({"Access Token":"Correct Horse"})"
+                                               << R"({"Access Token":"<redacted>"})"
+                                               << "Correct Horse";
         QTest::newRow("credentials nested under a credential's name")
             << R"({"credentials":{"user":"demo","pass":"Correct Horse"}})"
             << R"({"credentials":{"user":"<redacted>","pass":"<redacted>"}})"
@@ -594,6 +597,10 @@ private slots:
         QTest::newRow("harmless: a validation message in Japanese with a digit")
             << R"({"errors":{"password":["パスワードは8文字以上で入力してください。"]}})"
             << R"({"errors":{"password":["パスワードは8文字以上で入力してください。"]}})"
+            << "";
+        QTest::newRow("harmless: a validation message holding a raw tab")
+            << "{\"errors\":{\"password\":[\"Password\ttoo short\"]}}"
+            << "{\"errors\":{\"password\":[\"Password\ttoo short\"]}}"
             << "";
         QTest::newRow("harmless: a validation reply in a log line")
             << R"([networkRequest.cpp:154] [send]: POST /api/v1/passport/auth/register 422 {"message":"The given data was invalid.","errors":{"password":["The password must be at least 8 characters."]}})"
