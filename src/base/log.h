@@ -115,5 +115,5 @@ bool restrictToOwner(const QString &path);
 // Meant for raw text: markup is read, not yet removed. Masking masked text changes nothing.
 // Linear in the text, whatever it holds.
 // The one masking rule of the program: error excerpts from peers (NetworkError::excerpt) and
-// every log stream go through it (redactSecrets.cpp, jsonSecrets.cpp, secretShapes.h).
+// every log stream go through it (redactSecrets.cpp, secretMasking.h).
 QString redactSecrets(const QString &text);
