@@ -19,11 +19,11 @@ ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 60
 # copy of its seed corpus so the committed seeds never change. Only the fuzz targets are built, in
 # their own folder. Share links get the largest share: they are the largest parser; the rich-text
 # sanitiser, whose input the window lays out, and the picture gate, whose input it decodes, the
-# next.
+# next; the masking of secrets, which every log line and error text goes through, a few seconds.
 fuzz_build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRINDLOW_BUILD_TESTS=OFF -DBRINDLOW_BUILD_FUZZ=ON >/dev/null
-fuzz_targets=(sharelink:16 records:8 versiondocument:7 controlapi_request:7 richtext:12 picture:10)
+fuzz_targets=(sharelink:13 records:8 versiondocument:7 controlapi_request:7 richtext:12 picture:10 redact:3)
 fuzz_names=()
 for entry in "${fuzz_targets[@]}"; do
     fuzz_names+=("fuzz_${entry%%:*}")

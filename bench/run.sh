@@ -11,14 +11,16 @@
 #   announcement: the heaviest announcements the content bounds let through, from the backend's text
 #             to the dialog's first frame, against an ordinary announcement;
 #   pictures: the costliest picture shapes through the picture gate and the decoder as a ticket
-#             picture: the gate's verdict, the decoding's time and its peak memory.
+#             picture: the gate's verdict, the decoding's time and its peak memory;
+#   masking: a megabyte of the costliest shapes for the masking of secrets and of a JSON reply,
+#             against a megabyte of ordinary log lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRINDLOW_BUILD_TESTS=OFF -DBRINDLOW_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target bench_config bench_startup bench_connect bench_idle bench_announcement \
-    bench_pictures --parallel 3
+    bench_pictures bench_redact --parallel 3
 echo "Machine load before the runs: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 "$build/bench/bench_startup" --client "$build/src/brindlow-vpn" --bare "$build/bench/bareWindow/bench_bare_window" \
     --runs "${RUNS:-20}" ${PREVIOUS_CLIENT:+--previous "$PREVIOUS_CLIENT"}
@@ -31,3 +33,4 @@ echo
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/bench_connect" "$@"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/bench_announcement" "$@"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/bench_pictures" "$@"
+"$build/bench/bench_redact" "$@"

@@ -90,13 +90,21 @@ bool ensurePrivateDirectory(const QString &path);
 bool restrictToOwner(const QString &path);
 
 // Masks secrets in a text that a log line or the window shows, each replaced by "<redacted>":
-// - the value after a name that names a credential (a token, password, secret, key, signature,
-//   session or cookie: "access_token", "_token", "clashSecret", "X-API-Key", "sign", but not
-//   "token_type" or "sign_type") and ":", "=" or "=>", with quotes, blanks, brackets or markup
-//   between them, as plain text, JSON, forms (percent-encoded), HTML (references), PHP dumps and
-//   SQL write them. A quoted value goes whole, to its closing quote, and so does a value after
-//   "=" or "=>"; a value after ": " or " = " only when it looks like a credential, since it may be
-//   a word of a sentence ("Invalid token: please log in again" stays as it is);
+// - in the JSON the text holds (a reply's body, an object in a log line, a cut one up to the
+//   cut), by its structure: a string under a credential's name (below), however deep, goes whole
+//   whatever it reads like ("Correct Horse Battery Staple!", "1990-01-01"), and so does a number
+//   there; a message (under a validation reply's "errors", "message", "msg") keeps its words but
+//   for the secrets below and, under a credential's name, the words that look like one; every
+//   other string is read as the free text below once its escapes are decoded;
+// - in free text, the value after a name that names a credential (a token, password, secret,
+//   key, signature, session or cookie: "access_token", "_token", "clashSecret", "X-API-Key",
+//   "sign", but not "token_type" or "sign_type") and ":", "=" or "=>", with quotes, blanks,
+//   brackets or markup between them, as plain text, cut JSON, forms (percent-encoded), HTML
+//   (references), PHP dumps and SQL write them, also after a line break or a tab as JSON writes
+//   them ("\npassword="). A quoted value goes whole, to its closing quote, and so does a value
+//   after "=" or "=>"; a value after ": " or " = " only when it looks like a credential, since it
+//   may be a word of a sentence ("Invalid token: please log in again" stays as it is), and
+//   unquoted after ": " not when it reads as text ("Login session: 2024-05-01 12:00");
 // - Cookie and Set-Cookie headers to the end of their line, and the credentials of an
 //   Authorization header after its scheme; those after "Basic" and "Bearer" anywhere;
 // - the value of a form field or meta element named for a credential (<input name="_token">),
@@ -104,10 +112,12 @@ bool restrictToOwner(const QString &path);
 // - every session token (JWT, base64 or base64url, padded or not) wherever it stands, also glued
 //   to a word before it or split by line breaks or markup; password hashes and private keys;
 // - the user information of links (share links' credentials too) and the base64 body of the
-//   share links that carry their credentials in it, and a token in a subscription's path.
+//   share links that carry their credentials in it, and a token in a subscription's path, also
+//   with their slashes escaped ("vless:\/\/…") or percent-encoded ("vless%3A%2F%2F…").
 // Meant for raw text: markup is read, not yet removed. Masking masked text changes nothing.
+// Linear in the text, whatever it holds.
 // The one masking rule of the program: error excerpts from peers (NetworkError::excerpt) and
-// every log stream go through it (redactSecrets.cpp, secretShapes.h).
+// every log stream go through it (redactSecrets.cpp, secretMasking.h).
 QString redactSecrets(const QString &text);
 
 // An address as a log line names it: masked, without user information, query and fragment (a node

@@ -1,11 +1,13 @@
-// The masking of secrets in what a log line or the window shows (redactSecrets, log.h). It reads
-// the text as a peer may have written it: a value after a credential's name in a query, a header,
-// JSON, a form (percent-encoded), HTML (character references, markup around the value, hidden
-// fields), a PHP dump or an SQL statement; session tokens split over lines or by markup; the
-// credentials of links; and Authorization, Basic and Bearer. What it is is SecretShapes' to say.
+// The masking of secrets in what a log line or the window shows (redactSecrets, log.h): the rules
+// for free text. The JSON a text holds is read by its structure (jsonSecrets.cpp), and
+// secretMasking.cpp puts the readings together. Free text is read as a peer may have written it: a value
+// after a credential's name in a query, a header, a form (percent-encoded), HTML (character references,
+// markup around the value, hidden fields), a PHP dump or an SQL statement; session tokens split over lines or
+// by markup; the credentials of links, also with their slashes escaped or percent-encoded; and Authorization,
+// Basic and Bearer. What it is is SecretShapes' to say.
 
 #include "log.h"
-#include "secretShapes.h"
+#include "secretMasking.h"
 
 #include <QRegularExpression>
 
@@ -19,6 +21,9 @@ namespace {
 
 // The longest quoted value read: past it the quote is taken for an unclosed one.
 constexpr qsizetype MaxQuotedChars = 4096;
+
+// How much of a value after "name: " is read to tell a credential from a word.
+constexpr qsizetype MaxGuessedChars = 256;
 
 // `text` with every span (in any order, overlapping or not) replaced by the marker.
 QString masked(const QString &text, QList<Span> spans)
@@ -76,11 +81,13 @@ const QString &assignment()
 
 // Where a name may begin: not inside a word, nor after a dot or a dash; also right after a
 // separator written as a percent, JSON or C escape ("%26token=", "\u0026token=", "\x26token=",
-// as an encoder writes "&"). An escape of a letter, a digit, "_", "." or "-" joins the word.
+// as an encoder writes "&") and after a line break or a tab as JSON writes them ("\npassword=" names
+// a password, not an "npassword").
+// An escape of a letter, a digit, "_", "." or "-" joins the word.
 const QString &nameStart()
 {
     static const QString pattern = QStringLiteral(
-        "(?:(?<![\\w.-])|(?<=%[0-9A-Fa-f]{2}))"
+        "(?:(?<![\\w.-])(?!(?<=\\\\)[nrt])|(?<=%[0-9A-Fa-f]{2})|(?<=\\\\[nrt]))"
         "(?:(?<=\\\\)(?:u00|x)(?:[01][0-9A-Fa-f]|2[0-9A-Ca-cFf]|3[A-Fa-f]|40|5[B-Eb-e]|60|7[B-Fb-f]))?+");
     return pattern;
 }
@@ -117,12 +124,13 @@ qsizetype unquotedEnd(const QString &text, qsizetype from)
 // or at markup.
 qsizetype lineEnd(const QString &text, qsizetype from)
 {
-    while (from < text.size() && !isLineEnd(text, from) && text.at(from) != QLatin1Char('"')
-           && text.at(from) != QLatin1Char('<'))
-        ++from;
-    while (from > 0 && text.at(from - 1).isSpace())
-        --from;
-    return from;
+    qsizetype to = from;
+    while (to < text.size() && !isLineEnd(text, to) && text.at(to) != QLatin1Char('"')
+           && text.at(to) != QLatin1Char('<'))
+        ++to;
+    while (to > from && text.at(to - 1).isSpace())
+        --to;
+    return to;
 }
 
 // Where the value opened by `quote` at `from` closes: the same quote again, not escaped; -1 when
@@ -162,40 +170,38 @@ bool isLiteral(QStringView value)
 }
 
 // The values after names of credentials. A value in quotes, after "=>" or right after "=" is
-// where a credential stands in JSON, a form, a query, a PHP dump or SQL: it goes whatever it
-// looks like. A value after ": " or " = " may be a word of a sentence ("Invalid token: please log
-// in again"): it goes when it looks like a credential.
+// where a credential stands in a form, a query, a PHP dump or SQL: it goes whatever it looks or
+// reads like. A value after ": " or " = " may be a word of a sentence ("Invalid token: please log
+// in again"): it goes when it looks like a credential, and unquoted after ": " not when it reads
+// as text ("Login session: 2024-05-01 12:00").
 QList<Span> namedValues(const QString &text)
 {
     static const QRegularExpression pattern(nameStart() + QStringLiteral("([A-Za-z_][\\w.-]{0,63}+)")
                                                 + closing() + assignment() + opening(),
                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression scheme(
-        QStringLiteral("(?:basic|bearer|digest|negotiate|ntlm|token)\\s++"),
-        QRegularExpression::CaseInsensitiveOption);
     QList<Span> found;
-    // A masked value is not read again for names inside it ("token=token=…" stays linear).
-    qsizetype offset = 0;
-    while (offset < text.size()) {
-        const QRegularExpressionMatch match = pattern.match(text, offset);
-        if (!match.hasMatch())
-            break;
-        offset = match.capturedEnd(0);
+    // A value read is not read again for names inside it: "token=token=…" and "token:token:…"
+    // stay linear.
+    qsizetype read = 0;
+    QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.capturedStart(0) < read)
+            continue;
         const KeyKind kind = SecretShapes::keyKind(match.capturedView(1));
         if (kind == KeyKind::None)
             continue;
         const QString assigned = match.captured(2);
         const QString quote = match.captured(4);
         qsizetype from = match.capturedEnd(0);
+        const bool afterColon = quote.isEmpty() && isColon(assigned) && match.capturedLength(3) > 0;
         bool structured = !quote.isEmpty() || assigned == QLatin1String("=>")
             || (!isColon(assigned) && match.capturedLength(3) == 0);
         if (kind == KeyKind::Authorization) {
             // The scheme stays, the credentials after it go.
-            const QRegularExpressionMatch named
-                = scheme.match(QStringView(text), from, QRegularExpression::NormalMatch,
-                               QRegularExpression::AnchorAtOffsetMatchOption);
-            if (named.hasMatch()) {
-                from = named.capturedEnd(0);
+            const qsizetype scheme = SecretMasking::schemeLength(text.mid(from, MaxGuessedChars));
+            if (scheme > 0) {
+                from += scheme;
                 structured = true;
             }
         }
@@ -204,21 +210,24 @@ QList<Span> namedValues(const QString &text)
             to = closingQuote(text, from, quote);
         if (to < 0)
             to = kind == KeyKind::Cookie ? lineEnd(text, from) : unquotedEnd(text, from);
+        read = qMax(read, to);
         if (to <= from)
             continue;
         const QStringView value = QStringView(text).mid(from, to - from);
         if (value == Marker || (quote.isEmpty() && isLiteral(value)))
             continue;
-        // A validation reply's message under a password's name, a session's date.
-        if (kind == KeyKind::Credential && SecretShapes::readsAsText(value))
-            continue;
         // A cookie header holds "name=value" pairs; "Cookie: disabled" holds none.
         if (kind == KeyKind::Cookie && value.contains(QLatin1Char('=')))
             structured = true;
-        if (structured || SecretShapes::looksLikeCredential(value)) {
-            found.append({ from, to });
-            offset = qMax(offset, to);
+        if (!structured) {
+            // Its head tells a word from a credential.
+            const QStringView guessed = value.left(MaxGuessedChars);
+            if (kind == KeyKind::Credential && afterColon && SecretShapes::readsAsText(guessed))
+                continue;
+            if (!SecretShapes::looksLikeCredential(guessed))
+                continue;
         }
+        found.append({ from, to });
     }
     return found;
 }
@@ -425,14 +434,30 @@ QList<Span> schemeCredentials(const QString &text)
 
 } // namespace
 
-QString redactSecrets(const QString &text)
+namespace SecretMasking {
+
+qsizetype schemeLength(const QString &credentials)
 {
-    // Session tokens first, read across line breaks and markup: a value masked first would leave
-    // the rest of a split token behind.
-    QString result = masked(text, SecretShapes::sessionTokens(text));
+    static const QRegularExpression scheme(
+        QStringLiteral("\\A(?:basic|bearer|digest|negotiate|ntlm|token)\\s++"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch named = scheme.match(credentials);
+    return named.hasMatch() ? named.capturedEnd(0) : 0;
+}
+
+QList<Span> freeTextSpans(const QString &text)
+{
+    QList<Span> found;
     for (QList<Span> (*find)(const QString &) :
          { &linkCredentials, &namedFields, &namedValues, &insertedValues, &standaloneSecrets, &pathTokens,
            &schemeCredentials })
-        result = masked(result, find(result));
-    return result;
+        found += find(text);
+    return found;
+}
+
+} // namespace SecretMasking
+
+QString redactSecrets(const QString &text)
+{
+    return masked(text, SecretMasking::secretSpans(text, 0));
 }

@@ -7,8 +7,8 @@ namespace SecretShapes {
 
 namespace {
 
-// The words of a name, in small letters: split at "_", "-" and "." and where a capital follows a
-// small letter or a digit.
+// The words of a name, in small letters: split at what is neither a letter nor a digit ("_", "-",
+// ".", a blank, the brackets of "[token]") and where a capital follows a small letter or a digit.
 QList<QString> wordsOf(QStringView key)
 {
     QList<QString> words;
@@ -20,7 +20,7 @@ QList<QString> wordsOf(QStringView key)
     };
     for (qsizetype i = 0; i < key.size(); ++i) {
         const QChar c = key.at(i);
-        if (c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+        if (!c.isLetterOrNumber()) {
             flush();
             continue;
         }
@@ -318,6 +318,35 @@ bool readsAsText(QStringView value)
         }
     }
     return words >= 3 || ideographs;
+}
+
+QList<Span> credentialWords(QStringView text)
+{
+    // Where the scripts that need no blanks begin (CJK radicals onwards).
+    constexpr char16_t Ideographic = 0x2e80;
+    const auto inWord = [text](qsizetype i) {
+        const QChar c = text.at(i);
+        return !c.isSpace() && c.unicode() < Ideographic;
+    };
+    QList<Span> found;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!inWord(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype from = i;
+        while (i < text.size() && inWord(i))
+            ++i;
+        qsizetype to = i;
+        while (from < to && !text.at(from).isLetterOrNumber())
+            ++from;
+        while (to > from && !text.at(to - 1).isLetterOrNumber())
+            --to;
+        if (looksLikeCredential(text.mid(from, to - from)))
+            found.append({ from, to });
+    }
+    return found;
 }
 
 QList<Span> sessionTokens(const QString &text)

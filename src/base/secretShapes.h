@@ -22,8 +22,9 @@ enum class KeyKind
     Cookie, // a Cookie or Set-Cookie header: cookies up to the end of the line
 };
 
-// The kind of `key`, read word by word: words are split at "_", "-", "." and where a capital
-// follows a small letter or a digit, in any case ("accessToken", "XSRF-TOKEN").
+// The kind of `key`, read word by word: words are split at what is neither a letter nor a digit
+// ("_", "-", ".", a blank) and where a capital follows a small letter or a digit, in any case
+// ("accessToken", "XSRF-TOKEN", "Access Token").
 KeyKind keyKind(QStringView key);
 
 // Whether `value` looks like a credential rather than a word: at least six characters with a
@@ -31,9 +32,9 @@ KeyKind keyKind(QStringView key);
 // base64 alphabets. "please", "expired" and "Invalid" do not; hex, base64 and UUIDs do.
 bool looksLikeCredential(QStringView value);
 
-// Whether `value` reads as text rather than as a credential, whatever name stands before it: a
-// sentence ("The password field is required.", "密码 不能为空。"), a date or a time
-// ("2024-05-01", "2024-05-01T12:00:00.000000Z", "12:00:05").
+// Whether `value` reads as text rather than as a credential: a sentence ("The password field is
+// required.", "密码 不能为空。"), a date or a time ("2024-05-01", "2024-05-01T12:00:00.000000Z", "12:00:05").
+// Only for a value a free text puts after "name: ", where it may be the rest of a sentence.
 bool readsAsText(QStringView value);
 
 // Where a masked stretch of a text starts and ends (one past it).
@@ -42,6 +43,12 @@ struct Span
     qsizetype from = 0;
     qsizetype to = 0;
 };
+
+// The words of a message that look like a credential (looksLikeCredential): what a validation
+// reply may quote of a password ("Your password Tr0ub4dor3 is too common."). A word is a run
+// without blanks and without Chinese, Japanese or Korean, less the punctuation around it, so
+// that "パスワードは8文字以上" holds only "8".
+QList<Span> credentialWords(QStringView text);
 
 // Session tokens (JWTs) in `text`: three parts split by dots, of which the first two decode to
 // JSON objects ("{" and a quoted name); the signature may be empty. Both base64 alphabets,

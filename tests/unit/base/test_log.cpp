@@ -81,6 +81,8 @@ private slots:
         QTest::newRow("bare JWT") << "session " + jwt + " was refused" << jwt.section('.', 1, 1);
         QTest::newRow("JWT without signature") << "got eyJhbGciOiJub25lIn0.eyJVc2VySWQiOjQyLCJleHAiOjF9. back"
                                                << "eyJVc2VySWQiOjQyLCJleHAiOjF9";
+        QTest::newRow("passphrase in a JSON line") << R"(login reply {"data":{"password":"I love my cat."}})"
+                                                   << "love my cat";
         QTest::newRow("JWT in JSON") << QStringLiteral("{\"msg\":\"bad\",\"data\":\"%1\"}").arg(jwt)
                                      << jwt.section('.', 0, 0);
     }
@@ -103,6 +105,8 @@ private slots:
         QTest::newRow("the word token") << "tokens are fine; https://h.example/?page=1&sort=token";
         QTest::newRow("host names and versions") << "GET https://www.brindlow.example/api 1.3.4 done";
         QTest::newRow("short dotted words") << "eye.eyebrow.eyelid";
+        QTest::newRow("a validation reply in a log line")
+            << R"(POST /api/v1/passport/auth/register 422 {"errors":{"password":["密码错误"]}})";
     }
 
     void harmlessTextUnchanged()

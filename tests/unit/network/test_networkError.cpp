@@ -505,8 +505,84 @@ private slots:
             << "0c9f2d17ab93e4f1a2b3";
         QTest::newRow("a sentence that holds a password")
             << R"({"errors":{"password":["Your password Tr0ub4dor3 is too common."]}})"
-            << R"({"errors":{"password":["<redacted>"]}})"
+            << R"({"errors":{"password":["Your password <redacted> is too common."]}})"
             << "Tr0ub4dor3";
+
+        // A quoted value under a credential's name goes whole, whatever it reads like.
+        QTest::newRow("a passphrase in JSON") << R"({"password":"Correct Horse Battery Staple!"})"
+                                              << R"({"password":"<redacted>"})"
+                                              << "Battery Staple";
+        QTest::newRow("a passphrase quoted in free text") << R"(login failed: password="I love my cat.")"
+                                                          << R"(login failed: password="<redacted>")"
+                                                          << "love my cat";
+        QTest::newRow("a password that is a date") << R"({"password":"1990-01-01"})"
+                                                   << R"({"password":"<redacted>"})"
+                                                   << "1990-01-01";
+        QTest::newRow("a date under a session's name")
+            << R"({"last_session":"2024-05-01T12:00:00.000000Z","session_token":null})"
+            << R"({"last_session":"<redacted>","session_token":null})"
+            << "2024-05-01T12";
+        QTest::newRow("a password that is a number") << R"({"password":123456,"email":"a@b.example"})"
+                                                     << R"({"password":<redacted>,"email":"a@b.example"})"
+                                                     << "123456";
+        QTest::newRow("a passphrase of an outbound in a log line")
+            << R"([service.cpp:12] [load]: outbound {"type":"trojan","server":"hk.example","password":"Correct Horse"})"
+            << R"([service.cpp:12] [load]: outbound {"type":"trojan","server":"hk.example","password":"<redacted>"})"
+            << "Correct Horse";
+        QTest::newRow("a name of words apart") << R"({"Access Token":"Correct Horse"})"
+                                               << R"({"Access Token":"<redacted>"})"
+                                               << "Correct Horse";
+        QTest::newRow("credentials nested under a credential's name")
+            << R"({"credentials":{"user":"demo","pass":"Correct Horse"}})"
+            << R"({"credentials":{"user":"<redacted>","pass":"<redacted>"}})"
+            << "Correct Horse";
+
+        // Links and names behind escapes.
+        QTest::newRow("a link with JSON-escaped slashes beside a token")
+            << R"({"token":"0c9f2d17ab93e4f1","link":"vless:\/\/b831381d-6324-4d53-ad4f-8cda48b30811@jp1.example:443"})"
+            << R"({"token":"<redacted>","link":"vless:\/\/<redacted>@jp1.example:443"})"
+            << "b831381d-6324-4d53-ad4f-8cda48b30811";
+        QTest::newRow("a Trojan link with JSON-escaped slashes")
+            << R"({"msg":"bad node trojan:\/\/Zk3vQ9sLr2@hk.example:443#HK"})"
+            << R"({"msg":"bad node trojan:\/\/<redacted>@hk.example:443#HK"})"
+            << "Zk3vQ9sLr2";
+        QTest::newRow("user information behind escaped slashes in a cut reply")
+            << "{\"url\":\"https:\\/\\/admin:Zk3vQ9sLr2@panel.example\\/api"
+            << "{\"url\":\"https:\\/\\/<redacted>@panel.example\\/api"
+            << "Zk3vQ9sLr2";
+        QTest::newRow("a percent-encoded VLESS link")
+            << "GET /import?url=vless%3A%2F%2Fb831381d-6324-4d53-ad4f-8cda48b30811%40jp1.example%3A443 failed"
+            << "GET /import?url=vless%3A%2F%2F<redacted>%40jp1.example%3A443 failed"
+            << "b831381d-6324-4d53-ad4f-8cda48b30811";
+        QTest::newRow("percent-encoded user information")
+            << "redirect to /login?next=https%3A%2F%2Fadmin%3AZk3vQ9sLr2%40panel.example%2Fapi"
+            << "redirect to /login?next=https%3A%2F%2F<redacted>%40panel.example%2Fapi"
+            << "Zk3vQ9sLr2";
+        QTest::newRow("a password after an escaped line break")
+            << R"({"msg":"bad request\npassword=hunter2","code":422})"
+            << R"({"msg":"bad request\npassword=<redacted>","code":422})"
+            << "hunter2";
+        QTest::newRow("a password after an escaped line break, cut")
+            << "reply: {\"msg\":\"bad request\\npassword=hunter2"
+            << "reply: {\"msg\":\"bad request\\npassword=<redacted>"
+            << "hunter2";
+        QTest::newRow("a token after an escaped tab") << R"(failed:\ttoken=0c9f2d17ab93e4f1)"
+                                                      << R"(failed:\ttoken=<redacted>)"
+                                                      << "0c9f2d17ab93e4f1";
+        QTest::newRow("a uuid after an escaped line end")
+            << "{\"log\":\"started\\r\\nuuid=b831381d-6324-4d53-ad4f-8cda48b30811\\r\\n"
+            << "{\"log\":\"started\\r\\nuuid=<redacted>\\r\\n"
+            << "b831381d-6324-4d53-ad4f-8cda48b30811";
+        QTest::newRow("a token beside an escaped lone surrogate")
+            << R"({"msg":"\ud800 token=0c9f2d17ab93e4f1"})"
+            << R"({"msg":"\ud800 token=<redacted>"})"
+            << "0c9f2d17ab93e4f1";
+        QTest::newRow("a token beside a lone surrogate")
+            << QString(QChar(0xd800)) + QStringLiteral(" token=0c9f2d17ab93e4f1")
+            << QString(QChar(0xd800)) + QStringLiteral(" token=<redacted>") << "0c9f2d17ab93e4f1";
+        QTest::newRow("a token inside a message") << R"({"message":"Invalid token: 0c9f2d17ab93e4f1"})"
+                                                  << R"({"message":"Invalid token: <redacted>"})"
+                                                  << "0c9f2d17ab93e4f1";
 
         // A quoted value runs to its closing quote.
         QTest::newRow("a token holding an escaped quote") << "{\"token\":\"abc\\\"0c9f2d17\"}"
@@ -591,9 +667,41 @@ private slots:
         QTest::newRow("harmless: a time after session:") << "Session: 12:00:05 (expired)"
                                                          << "Session: 12:00:05 (expired)"
                                                          << "";
-        QTest::newRow("harmless: a timestamp under a session's name")
-            << R"({"last_session":"2024-05-01T12:00:00.000000Z","session_token":null})"
-            << R"({"last_session":"2024-05-01T12:00:00.000000Z","session_token":null})"
+        QTest::newRow("harmless: timestamps under names of times")
+            << R"({"last_login_at":"2024-05-01 12:00:00","session_expires_at":"2024-06-01"})"
+            << R"({"last_login_at":"2024-05-01 12:00:00","session_expires_at":"2024-06-01"})"
+            << "";
+        QTest::newRow("harmless: a validation message in Chinese, no blanks")
+            << R"({"errors":{"password":["密码错误"]}})"
+            << R"({"errors":{"password":["密码错误"]}})"
+            << "";
+        QTest::newRow("harmless: a validation message without a full stop")
+            << R"({"errors":{"password":["The password field is required"]}})"
+            << R"({"errors":{"password":["The password field is required"]}})"
+            << "";
+        QTest::newRow("harmless: a validation message of three words")
+            << R"({"message":"Password too short","errors":{"password":["Password too short"]}})"
+            << R"({"message":"Password too short","errors":{"password":["Password too short"]}})"
+            << "";
+        QTest::newRow("harmless: a validation message in Japanese with a digit")
+            << R"({"errors":{"password":["パスワードは8文字以上で入力してください。"]}})"
+            << R"({"errors":{"password":["パスワードは8文字以上で入力してください。"]}})"
+            << "";
+        QTest::newRow("harmless: a validation message holding a raw tab")
+            << "{\"errors\":{\"password\":[\"Password\ttoo short\"]}}"
+            << "{\"errors\":{\"password\":[\"Password\ttoo short\"]}}"
+            << "";
+        QTest::newRow("harmless: a validation reply in a log line")
+            << R"([networkRequest.cpp:154] [send]: POST /api/v1/passport/auth/register 422 {"message":"The given data was invalid.","errors":{"password":["The password must be at least 8 characters."]}})"
+            << R"([networkRequest.cpp:154] [send]: POST /api/v1/passport/auth/register 422 {"message":"The given data was invalid.","errors":{"password":["The password must be at least 8 characters."]}})"
+            << "";
+        QTest::newRow("harmless: addresses behind escapes")
+            << R"({"url":"https:\/\/www.brindlow.example\/api"} next=https%3A%2F%2Fwww.brindlow.example%2Flogin%3Fa%3D1)"
+            << R"({"url":"https:\/\/www.brindlow.example\/api"} next=https%3A%2F%2Fwww.brindlow.example%2Flogin%3Fa%3D1)"
+            << "";
+        QTest::newRow("harmless: brackets and braces of free text")
+            << "[Service] {retry} [2024-05-01 12:00] [1, 2] {\"a\": [true, null]} done"
+            << "[Service] {retry} [2024-05-01 12:00] [1, 2] {\"a\": [true, null]} done"
             << "";
         QTest::newRow("harmless: route and plan names") << "JP-Tokyo VIP 01 · Basic Monthly · HK-FREE-2"
                                                         << "JP-Tokyo VIP 01 · Basic Monthly · HK-FREE-2"
