@@ -239,6 +239,8 @@ private slots:
             << (QString(QChar(0xFDD0)) + QChar(0xFDD1)).repeated(10000);
         QTest::newRow("20,000 preformatted lines")
             << QStringLiteral("<pre>") + QStringLiteral("a\n").repeated(20000);
+        QTest::newRow("20,000 items past the nesting bound")
+            << QStringLiteral("<span>").repeated(300) + QStringLiteral("<li>x").repeated(20000);
     }
 
     void hostileShapesLaidOut()

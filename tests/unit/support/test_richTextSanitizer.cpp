@@ -480,6 +480,16 @@ private slots:
                                      << "<td>x</td>" << MaxTableCells << "<p>x x x";
         QTest::newRow("text in tables") << "<p>a</p><table><tr><td>"
                                         << "x" << MaxTableChars << "<p>a<br><br>xxx";
+        // Tags past a nesting bound are not shown, but count as any other.
+        const QString spans = QStringLiteral("<span>").repeated(300);
+        QTest::newRow("items past the nesting bound") << spans << "<li>x" << MaxBlocks << "<p>x<br>x";
+        QTest::newRow("lists past the nesting bound") << spans << "<ul>x" << MaxBlocks << "<p>x<br>x";
+        QTest::newRow("bold past the nesting bound") << spans << "<b>x" << MaxElements - 300 << "<p>xxx";
+        QTest::newRow("quotes past the indenting bound")
+            << QStringLiteral("<blockquote>").repeated(MaxIndentDepth) << "<blockquote>x"
+            << MaxBlocks - MaxIndentDepth << "<p>x<br>x";
+        QTest::newRow("tables past the nesting bound")
+            << QStringLiteral("<b>").repeated(MaxDepth - 2) << "<table>x" << MaxBlocks << "<p>x<br>x";
     }
 
     void manyElementsShowAsPlainText()
