@@ -4,7 +4,11 @@
 // announcement; the other rows are the heaviest shapes the sanitiser's bounds still let through as
 // rich text (and the hostile ones it turns into plain text), each beside that floor. The cleaning
 // promises that the worst of them shows "well under a second": the summary prints the worst row
-// against that second. Run it through bench/run.sh (a Release build).
+// against that second. The hostile shapes as long as the markup read at all (tags past the
+// nesting bound, thousands of them) are also set beside prose of the same size, in the dialog
+// and through the cleaning alone, which the announcement handler does on the window's thread for
+// every item of a reply (a reply of three such items too). Run it through bench/run.sh (a Release
+// build).
 
 #include "announcementWindow.h"
 #include "fontStack.h"
@@ -40,6 +44,10 @@ using namespace RichTextSanitizer;
 
 constexpr double PromiseMs = 1000;
 const char *const FloorName = "ordinary announcement";
+// The floor of the shapes as long as the markup read at all.
+const char *const ProseName = "prose to the input bound";
+// The items of a list reply that the cleaning rows take at once.
+constexpr int ReplyItems = 3;
 
 QQuickWindow *window = nullptr;
 QObject *dialog = nullptr;
@@ -52,6 +60,8 @@ struct Shape
 {
     std::string name;
     QString html;
+    // As long as the markup read at all: set beside ProseName too, and cleaned alone.
+    bool inputSized = false;
 };
 
 QString pictureDataUrl(int side)
@@ -87,6 +97,12 @@ QString repeated(const QString &pattern, int count, int length)
             ? pattern.arg(sentence(i, length), sentence(i + 1, length))
             : pattern.arg(sentence(i, length));
     return text;
+}
+
+// `head`, then `unit` as many times as keeps the whole just under MaxInputChars.
+QString toInputBound(const QString &head, const QString &unit)
+{
+    return head + unit.repeated((MaxInputChars - 16 - head.size()) / unit.size());
 }
 
 // Tables inside tables, `depth` deep, each of two rows of two cells: the first cell holds the next
@@ -147,6 +163,9 @@ std::vector<Shape> shapes()
     QString combining = QStringLiteral("a");
     for (int i = 0; i < 49; ++i)
         combining += QChar(0x0300 + i % 0x30);
+    // Deeper than the nesting bound, then tags that each look for what they would close or nest
+    // in.
+    const QString spans = QStringLiteral("<span>").repeated(300);
     QString cjk;
     for (int i = 0; i < MaxTextChars; ++i)
         cjk += QChar(0x4E00 + (i * 37) % 0x5000);
@@ -189,6 +208,11 @@ std::vector<Shape> shapes()
         { "20,000 paragraph separators", QString(20000, QChar(0x2029)) },
         { "words between 20,000 separators", (QStringLiteral("w") + QChar(0x2029)).repeated(10000) },
         { "10,000 frame marker pairs", (QString(QChar(0xFDD0)) + QChar(0xFDD1)).repeated(10000) },
+        { ProseName, toInputBound(QString(), QStringLiteral("<p>%1</p>\n").arg(sentence(1, 400))), true },
+        { "300 spans, then <li> to the bound", toInputBound(spans, QStringLiteral("<li>")), true },
+        { "300 spans, then <ul> to the bound", toInputBound(spans, QStringLiteral("<ul>")), true },
+        { "300 spans, then <b> to the bound", toInputBound(spans, QStringLiteral("<b>")), true },
+        { "300 spans, then </li> to the bound", toInputBound(spans, QStringLiteral("</li>")), true },
     };
 }
 
@@ -242,6 +266,28 @@ void showAnnouncement(benchmark::State &state, const Shape &shape)
     reset();
 }
 
+// The cleaning alone, as the announcement handler does it on the window's thread for each of
+// `items` items of a reply.
+void cleanAnnouncements(benchmark::State &state, const Shape &shape, int items, const std::string &row)
+{
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < items; ++i) {
+            QVariantMap item = announcementOf(shape.html);
+            benchmark::DoNotOptimize(item);
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        timings[row].push_back(seconds * 1000);
+    }
+}
+
+std::string cleaningRow(const std::string &name, int items)
+{
+    return (items > 1 ? "reply of " + std::to_string(items) + ": " : std::string("cleaning: ")) + name;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -252,24 +298,42 @@ double median(std::vector<double> values)
 void printSummary(const std::vector<Shape> &rows)
 {
     const double floor = median(timings[FloorName]);
+    const double prose = median(timings[ProseName]);
+    const auto ratio = [](double ms, double to) { return to > 0 ? ms / to : 0.0; };
     std::printf("\nFrom the backend's text to the dialog's first frame (medians):\n");
-    std::printf("%-34s %6s %10s %8s\n", "content", "shown", "ms", "x floor");
+    std::printf("%-34s %6s %10s %8s %8s\n", "content", "shown", "ms", "x floor", "x prose");
     std::string worst;
     double worstMs = 0;
     for (const Shape &row : rows) {
         if (timings[row.name].empty())
             continue;
         const double ms = median(timings[row.name]);
-        std::printf("%-34s %6s %10.1f %8.1f\n", row.name.c_str(), sanitize(row.html).plain ? "plain" : "rich",
-                    ms, floor > 0 ? ms / floor : 0.0);
+        std::printf("%-34s %6s %10.1f %8.1f", row.name.c_str(), sanitize(row.html).plain ? "plain" : "rich",
+                    ms, ratio(ms, floor));
+        if (row.inputSized)
+            std::printf(" %8.1f", ratio(ms, prose));
+        std::printf("\n");
         if (ms > worstMs) {
             worstMs = ms;
             worst = row.name;
         }
     }
     std::printf("\nworst: %s, %.1f ms, %.1f x the floor (%s, %.1f ms); promised: under %.0f ms: %s\n",
-                worst.c_str(), worstMs, floor > 0 ? worstMs / floor : 0.0, FloorName, floor, PromiseMs,
+                worst.c_str(), worstMs, ratio(worstMs, floor), FloorName, floor, PromiseMs,
                 worstMs < PromiseMs ? "kept" : "BROKEN");
+
+    std::printf("\nThe cleaning alone, on the window's thread, beside prose of the same size (medians):\n");
+    std::printf("%-46s %10s %8s\n", "content", "ms", "x prose");
+    for (const int items : { 1, ReplyItems }) {
+        const double proseMs = median(timings[cleaningRow(ProseName, items)]);
+        for (const Shape &row : rows) {
+            const std::string name = cleaningRow(row.name, items);
+            if (!row.inputSized || timings[name].empty())
+                continue;
+            const double ms = median(timings[name]);
+            std::printf("%-46s %10.1f %8.1f\n", name.c_str(), ms, ratio(ms, proseMs));
+        }
+    }
 }
 
 } // namespace
@@ -310,6 +374,21 @@ int main(int argc, char **argv)
             ->Iterations(1)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
+    }
+    for (const int items : { 1, ReplyItems }) {
+        for (const Shape &row : rows) {
+            if (!row.inputSized)
+                continue;
+            const std::string name = cleaningRow(row.name, items);
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [&row, items, name](benchmark::State &state) { cleanAnnouncements(state, row, items, name); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -61,6 +61,19 @@ const NamedReferenceTable::Entry *namedReference(QStringView name)
     return found;
 }
 
+// What a numeric reference to 0x80-0x9F stands for: older editors wrote the Windows-1252 byte's
+// number ("&#147;" for a left quotation mark), and browsers read it so. The five numbers that
+// code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) stay the C1 controls they are.
+char32_t windows1252(char32_t code)
+{
+    static constexpr char16_t upper[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    return code >= 0x80 && code <= 0x9F ? char32_t(upper[code - 0x80]) : code;
+}
+
 void appendCodePoint(QString &out, char32_t code)
 {
     // No NUL, no surrogate halves, nothing past Unicode: the replacement character instead.
@@ -111,7 +124,7 @@ qsizetype decodeOne(QStringView text, qsizetype at, QString &out, HtmlTokenizer:
             return 0;
         if (i < text.size() && text.at(i) == QLatin1Char(';'))
             ++i;
-        appendCodePoint(out, value);
+        appendCodePoint(out, windows1252(value));
         return i - at;
     }
     // The longest name there is, and the ";" after it: a longer run of letters is no name, and

@@ -50,7 +50,8 @@ public:
         AttributeValue
     };
 
-    // Decodes the character references of `text`: numeric ones and every named one HTML defines
+    // Decodes the character references of `text`: numeric ones (those of 0x80-0x9F as the
+    // Windows-1252 characters they meant, as in browsers) and every named one HTML defines
     // (namedReferenceTable.h), a few old names also without their ";". An unknown or malformed
     // reference stays as it is written.
     static QString decodeReferences(QStringView text, Context context);

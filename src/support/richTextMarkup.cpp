@@ -4,14 +4,83 @@
 #include "outsideAddress.h"
 
 #include <QColor>
-#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QUrl>
+
+#include <algorithm>
+#include <iterator>
 
 namespace RichTextMarkup {
 
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+struct Element
+{
+    QLatin1StringView name;
+    Kind kind;
+};
+
+// The elements on the list, in ASCII order of their names.
+constexpr Element elements[] = {
+    { "a"_L1, Kind::Link },        { "b"_L1, Kind::Inline },    { "blockquote"_L1, Kind::Block },
+    { "br"_L1, Kind::LineBreak },  { "code"_L1, Kind::Inline }, { "del"_L1, Kind::Inline },
+    { "div"_L1, Kind::Block },     { "em"_L1, Kind::Inline },   { "font"_L1, Kind::Inline },
+    { "h1"_L1, Kind::Block },      { "h2"_L1, Kind::Block },    { "h3"_L1, Kind::Block },
+    { "h4"_L1, Kind::Block },      { "h5"_L1, Kind::Block },    { "h6"_L1, Kind::Block },
+    { "hr"_L1, Kind::Rule },       { "i"_L1, Kind::Inline },    { "img"_L1, Kind::Image },
+    { "ins"_L1, Kind::Inline },    { "li"_L1, Kind::Block },    { "ol"_L1, Kind::Block },
+    { "p"_L1, Kind::Block },       { "pre"_L1, Kind::Block },   { "s"_L1, Kind::Inline },
+    { "small"_L1, Kind::Inline },  { "span"_L1, Kind::Inline }, { "strike"_L1, Kind::Inline },
+    { "strong"_L1, Kind::Inline }, { "sub"_L1, Kind::Inline },  { "sup"_L1, Kind::Inline },
+    { "table"_L1, Kind::Table },   { "td"_L1, Kind::Cell },     { "th"_L1, Kind::Cell },
+    { "tr"_L1, Kind::Row },        { "u"_L1, Kind::Inline },    { "ul"_L1, Kind::Block },
+};
+
+constexpr QLatin1StringView nameOf(const Element &element)
+{
+    return element.name;
+}
+
+constexpr QLatin1StringView nameOf(QLatin1StringView name)
+{
+    return name;
+}
+
+// <0, 0 or >0 as `name` comes before `key`, is it, or comes after it, code unit by code unit.
+template<typename Key> constexpr int compareName(QLatin1StringView name, Key key)
+{
+    const qsizetype common = qMin(name.size(), qsizetype(key.size()));
+    for (qsizetype i = 0; i < common; ++i) {
+        const int difference = int(uchar(name.data()[i])) - int(key[i].unicode());
+        if (difference != 0)
+            return difference;
+    }
+    return int(name.size() - qsizetype(key.size()));
+}
+
+template<typename Entry, size_t N> constexpr bool inAsciiOrder(const Entry (&sorted)[N])
+{
+    for (size_t i = 1; i < N; ++i) {
+        if (compareName(nameOf(sorted[i - 1]), nameOf(sorted[i])) >= 0)
+            return false;
+    }
+    return true;
+}
+
+static_assert(std::size(elements) == ElementCount && inAsciiOrder(elements));
+
+// The index of `name` in `sorted` (in ASCII order of the names), or -1. Every tag is looked up
+// here, some several times: a few comparisons, no hashing.
+template<typename Entry, size_t N> int sortedIndex(const Entry (&sorted)[N], QStringView name)
+{
+    const auto less = [](const Entry &entry, QStringView key) { return compareName(nameOf(entry), key) < 0; };
+    const auto *found = std::lower_bound(std::begin(sorted), std::end(sorted), name, less);
+    return found != std::end(sorted) && compareName(nameOf(*found), name) == 0
+        ? int(found - std::begin(sorted))
+        : -1;
+}
 
 // Characters Qt's text engine gives a meaning of its own: the object replacement character
 // stands for an image or object, and U+FDD0/U+FDD1 open and close frames (every pair is a frame,
@@ -70,55 +139,36 @@ bool isColourWord(const QString &text)
 
 } // namespace
 
+int elementIndex(QStringView name)
+{
+    return sortedIndex(elements, name);
+}
+
 Kind kindOf(const QString &name)
 {
-    static const QHash<QString, Kind> elements = [] {
-        QHash<QString, Kind> table;
-        for (const char *block :
-             { "p", "div", "pre", "ul", "ol", "li", "blockquote", "h1", "h2", "h3", "h4", "h5", "h6" })
-            table.insert(QString::fromLatin1(block), Kind::Block);
-        for (const char *inlineName : { "b", "strong", "i", "em", "u", "s", "strike", "del", "ins", "sub",
-                                        "sup", "small", "code", "span", "font" })
-            table.insert(QString::fromLatin1(inlineName), Kind::Inline);
-        table.insert(QStringLiteral("br"), Kind::LineBreak);
-        table.insert(QStringLiteral("hr"), Kind::Rule);
-        table.insert(QStringLiteral("a"), Kind::Link);
-        table.insert(QStringLiteral("img"), Kind::Image);
-        table.insert(QStringLiteral("table"), Kind::Table);
-        table.insert(QStringLiteral("tr"), Kind::Row);
-        table.insert(QStringLiteral("td"), Kind::Cell);
-        table.insert(QStringLiteral("th"), Kind::Cell);
-        return table;
-    }();
-    return elements.value(name, Kind::None);
+    const int index = elementIndex(name);
+    return index < 0 ? Kind::None : elements[index].kind;
 }
 
 bool dropsContent(const QString &name)
 {
-    static const QSet<QString> names { QStringLiteral("head"),    QStringLiteral("template"),
-                                       QStringLiteral("svg"),     QStringLiteral("math"),
-                                       QStringLiteral("object"),  QStringLiteral("applet"),
-                                       QStringLiteral("audio"),   QStringLiteral("video"),
-                                       QStringLiteral("canvas"),  QStringLiteral("map"),
-                                       QStringLiteral("select"),  QStringLiteral("frameset"),
-                                       QStringLiteral("datalist") };
-    return names.contains(name);
+    static constexpr QLatin1StringView names[]
+        = { "applet"_L1, "audio"_L1,  "canvas"_L1, "datalist"_L1, "frameset"_L1, "head"_L1, "map"_L1,
+            "math"_L1,   "object"_L1, "select"_L1, "svg"_L1,      "template"_L1, "video"_L1 };
+    static_assert(inAsciiOrder(names));
+    return sortedIndex(names, name) >= 0;
 }
 
 bool breaksLine(const QString &name)
 {
-    static const QSet<QString> names {
-        QStringLiteral("section"),    QStringLiteral("article"), QStringLiteral("header"),
-        QStringLiteral("footer"),     QStringLiteral("nav"),     QStringLiteral("aside"),
-        QStringLiteral("main"),       QStringLiteral("figure"),  QStringLiteral("address"),
-        QStringLiteral("figcaption"), QStringLiteral("table"),   QStringLiteral("thead"),
-        QStringLiteral("tbody"),      QStringLiteral("tfoot"),   QStringLiteral("tr"),
-        QStringLiteral("caption"),    QStringLiteral("dl"),      QStringLiteral("dt"),
-        QStringLiteral("dd"),         QStringLiteral("center"),  QStringLiteral("form"),
-        QStringLiteral("fieldset"),   QStringLiteral("details"), QStringLiteral("summary"),
-        QStringLiteral("body"),
+    static constexpr QLatin1StringView names[] = {
+        "address"_L1, "article"_L1, "aside"_L1, "body"_L1,     "caption"_L1,    "center"_L1,  "dd"_L1,
+        "details"_L1, "dl"_L1,      "dt"_L1,    "fieldset"_L1, "figcaption"_L1, "figure"_L1,  "footer"_L1,
+        "form"_L1,    "header"_L1,  "main"_L1,  "nav"_L1,      "section"_L1,    "summary"_L1, "table"_L1,
+        "tbody"_L1,   "tfoot"_L1,   "thead"_L1, "tr"_L1,
     };
-    return names.contains(name);
+    static_assert(inAsciiOrder(names));
+    return sortedIndex(names, name) >= 0;
 }
 
 bool isTableSection(const QString &name)

@@ -27,6 +27,11 @@ enum class Kind
 
 Kind kindOf(const QString &name);
 
+// How many elements are on the list, and where `name` stands on it (0 to ElementCount - 1), or -1:
+// a table of the caller's can keep something per element.
+inline constexpr int ElementCount = 36;
+int elementIndex(QStringView name);
+
 // Elements whose content is not meant to be read as the announcement's text (head, svg, ...).
 bool dropsContent(const QString &name);
 // Unknown elements that stood on lines of their own: their text keeps doing so.

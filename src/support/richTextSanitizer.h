@@ -25,7 +25,8 @@
 //   object replacement character and the noncharacters (U+FDD0-U+FDEF, U+xFFFE, U+xFFFF), which
 //   it takes for frames and objects, become spaces.
 // - nesting stops at MaxDepth, at MaxIndentDepth for lists and quotes, and at MaxTableDepth for
-//   tables (deeper tags are dropped, their text kept).
+//   tables (deeper tags are dropped, their text kept; each still counts toward the bounds of
+//   elements and blocks, and costs no more than a shown one).
 // - a body longer than the bounds (markup, elements, blocks, table cells or text) is shown as
 //   plain text instead, cut to MaxTextChars and ended with "…", with at most MaxElements line
 //   breaks.
@@ -42,8 +43,8 @@ inline constexpr int MaxDepth = 32;
 inline constexpr int MaxIndentDepth = 4;
 // Tables inside one another.
 inline constexpr int MaxTableDepth = 4;
-// Elements kept (line breaks and table cells too). Far beyond any announcement; past it the body
-// is plain text.
+// Elements kept (line breaks and table cells too, and the tags past a nesting bound). Far beyond
+// any announcement; past it the body is plain text.
 inline constexpr int MaxElements = 2000;
 // Block elements kept (paragraphs, divisions, items, quotes, headings, rules, tables and their
 // cells), past which the body is plain text. The dialog gives its text a line height, which Qt

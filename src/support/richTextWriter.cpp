@@ -183,7 +183,7 @@ void RichTextWriter::start(const Token &token)
     }
     if (m_depth >= MaxDepth || tooDeeplyIndented(token.name)) {
         // Not shown, but still known as open, so that what it would close or what closes it
-        // works out as it would have.
+        // works out as it would have; counted as any other.
         remember(token.name);
         // A block that is not shown still starts a line of its own.
         if (kind == Kind::Block)
@@ -255,13 +255,8 @@ void RichTextWriter::startTableElement(const Token &token)
         m_lineStart = true;
         return;
     }
-    qsizetype row = -1;
-    for (qsizetype i = m_open.size() - 1; i > table; --i) {
-        if (m_open.at(i).name == QLatin1String("tr")) {
-            row = i;
-            break;
-        }
-    }
+    // The row of this table the cell goes into, if one is open.
+    const qsizetype row = m_open.last().rowAt > table ? m_open.last().rowAt : -1;
     if (row >= 0) {
         closeAbove(row);
     } else {
@@ -299,21 +294,19 @@ void RichTextWriter::end(const QString &name)
             lineBreak();
         return;
     }
-    for (qsizetype at = m_open.size() - 1; at >= 0; --at) {
-        const OpenElement &open = m_open.at(at);
-        if (open.name == name) {
-            const bool shown = open.shown;
-            closeAbove(at - 1);
-            // A table that was not shown kept its text apart; it still does after its end.
-            if (!shown && kind == Kind::Table)
-                lineBreak();
-            return;
-        }
-        // The end of a row or cell reaches no further than its own table.
-        if ((kind == Kind::Row || kind == Kind::Cell) && open.name == QLatin1String("table"))
-            return;
+    const qsizetype at = innermostNamed(name);
+    if (at < 0) {
+        if (kind == Kind::Table)
+            lineBreak();
+        return;
     }
-    if (kind == Kind::Table)
+    // The end of a row or cell reaches no further than its own table.
+    if ((kind == Kind::Row || kind == Kind::Cell) && table > at)
+        return;
+    const bool shown = m_open.at(at).shown;
+    closeAbove(at - 1);
+    // A table that was not shown kept its text apart; it still does after its end.
+    if (!shown && kind == Kind::Table)
         lineBreak();
 }
 
@@ -326,20 +319,18 @@ QString RichTextWriter::finish()
 
 qsizetype RichTextWriter::innermostTable() const
 {
-    for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
-        if (m_open.at(i).name == QLatin1String("table"))
-            return i;
-    }
-    return -1;
+    return m_open.isEmpty() ? -1 : m_open.last().tableAt;
 }
 
 qsizetype RichTextWriter::innermostShown() const
 {
-    for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
-        if (m_open.at(i).shown)
-            return i;
-    }
-    return -1;
+    return m_open.isEmpty() ? -1 : m_open.last().shownAt;
+}
+
+qsizetype RichTextWriter::innermostNamed(const QString &name) const
+{
+    const int element = RichTextMarkup::elementIndex(name);
+    return element < 0 ? -1 : m_innermostByName[element];
 }
 
 // A list or quote inside MaxIndentDepth others, or an item of a list that is not shown: its text
@@ -347,18 +338,10 @@ qsizetype RichTextWriter::innermostShown() const
 bool RichTextWriter::tooDeeplyIndented(const QString &name) const
 {
     if (name == QLatin1String("li")) {
-        for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
-            if (m_open.at(i).name == QLatin1String("ul") || m_open.at(i).name == QLatin1String("ol"))
-                return !m_open.at(i).shown;
-        }
-        return false;
+        const qsizetype list = m_open.isEmpty() ? -1 : m_open.last().listAt;
+        return list >= 0 && !m_open.at(list).shown;
     }
-    if (!RichTextMarkup::indents(name))
-        return false;
-    int shownIndents = 0;
-    for (const OpenElement &open : m_open)
-        shownIndents += open.shown && RichTextMarkup::indents(open.name) ? 1 : 0;
-    return shownIndents >= MaxIndentDepth;
+    return RichTextMarkup::indents(name) && m_shownIndents >= MaxIndentDepth;
 }
 
 bool RichTextWriter::room(Kind kind)
@@ -371,26 +354,62 @@ bool RichTextWriter::room(Kind kind)
     return !m_overflow;
 }
 
-void RichTextWriter::open(const QString &name, const QString &tag)
+void RichTextWriter::count(Kind kind)
 {
-    m_out += tag;
-    m_open.append({ name, true });
-    ++m_depth;
     ++m_elements;
-    const Kind kind = kindOf(name);
     if (kind == Kind::Block || kind == Kind::Table || kind == Kind::Cell)
         ++m_blocks;
     if (kind == Kind::Cell)
         ++m_cells;
+}
+
+void RichTextWriter::open(const QString &name, const QString &tag)
+{
+    m_out += tag;
+    push(name, true);
+    ++m_depth;
+    const Kind kind = kindOf(name);
+    count(kind);
     if (kind == Kind::Table)
         ++m_tables;
 }
 
 void RichTextWriter::remember(const QString &name)
 {
+    // A tag past a bound of nesting costs what any other does, and counts as much: thousands of
+    // them end in the plain form, as thousands of shown ones do.
+    count(kindOf(name));
     // Past MaxTracked nothing is remembered.
     if (m_open.size() < MaxTracked)
-        m_open.append({ name, false });
+        push(name, false);
+}
+
+void RichTextWriter::push(const QString &name, bool shown)
+{
+    const qsizetype at = m_open.size();
+    OpenElement element = m_open.isEmpty() ? OpenElement() : m_open.last();
+    element.name = name;
+    element.shown = shown;
+    if (shown)
+        element.shownAt = at;
+    const Kind kind = kindOf(name);
+    const bool list = name == QLatin1String("ul") || name == QLatin1String("ol");
+    if (kind == Kind::Table)
+        element.tableAt = at;
+    if (kind == Kind::Row)
+        element.rowAt = at;
+    if (list)
+        element.listAt = at;
+    if (list || kind == Kind::Table || kind == Kind::Cell || name == QLatin1String("li"))
+        element.itemScopeAt = at;
+    // Only elements on the list are open.
+    const int index = RichTextMarkup::elementIndex(name);
+    Q_ASSERT(index >= 0);
+    element.sameNameBelow = m_innermostByName[index];
+    m_innermostByName[index] = at;
+    if (shown && RichTextMarkup::indents(name))
+        ++m_shownIndents;
+    m_open.append(element);
 }
 
 void RichTextWriter::lineBreakElement()
@@ -420,9 +439,12 @@ void RichTextWriter::lineBreak()
 void RichTextWriter::closeTop()
 {
     const OpenElement open = m_open.takeLast();
+    m_innermostByName[RichTextMarkup::elementIndex(open.name)] = open.sameNameBelow;
     if (!open.shown)
         return;
     --m_depth;
+    if (RichTextMarkup::indents(open.name))
+        --m_shownIndents;
     m_out += QStringLiteral("</") + open.name + QLatin1Char('>');
     if (open.name == QLatin1String("pre"))
         --m_preformatted;
@@ -444,17 +466,10 @@ void RichTextWriter::closeAbove(qsizetype index)
 // of its list (not across a table), a heading before another heading.
 void RichTextWriter::closeImplied(const QString &name)
 {
-    if (name == QLatin1String("li")) {
-        for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
-            const QString &open = m_open.at(i).name;
-            if (open == QLatin1String("ul") || open == QLatin1String("ol") || kindOf(open) == Kind::Cell
-                || open == QLatin1String("table"))
-                break;
-            if (open == QLatin1String("li")) {
-                closeAbove(i - 1);
-                break;
-            }
-        }
+    if (name == QLatin1String("li") && !m_open.isEmpty()) {
+        const qsizetype scope = m_open.last().itemScopeAt;
+        if (scope >= 0 && m_open.at(scope).name == QLatin1String("li"))
+            closeAbove(scope - 1);
     }
     closeParagraph();
     if (RichTextMarkup::isHeading(name) && !m_open.isEmpty() && RichTextMarkup::isHeading(m_open.last().name))

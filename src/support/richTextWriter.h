@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 // Writes the markup the sanitiser allows anew, token by token (see richTextSanitizer.h for what
 // that is and for the bounds). overflow() says that a bound of the rich form was passed and the
 // body is to be shown as plain text instead.
@@ -13,6 +15,8 @@ class RichTextWriter
 {
 public:
     using Token = HtmlTokenizer::Token;
+
+    RichTextWriter() { m_innermostByName.fill(-1); }
 
     void text(const QString &text);
     void start(const Token &token);
@@ -27,6 +31,15 @@ private:
     {
         QString name;
         bool shown = false; // written, or only remembered past a bound
+        // Where in m_open the innermost elements of a few sorts are, this one and those below it
+        // (-1 for none), and the one of the same name below it: no tag looks through the open
+        // elements, however deep they go.
+        qsizetype shownAt = -1;
+        qsizetype tableAt = -1; // shown or not
+        qsizetype rowAt = -1;
+        qsizetype listAt = -1; // ul, ol
+        qsizetype itemScopeAt = -1; // li, or what an item does not close across: ul, ol, table, cells
+        qsizetype sameNameBelow = -1;
     };
     // Open elements remembered at once.
     static constexpr int MaxTracked = 256;
@@ -39,12 +52,17 @@ private:
     qsizetype innermostTable() const;
     // The innermost element that is shown, or -1.
     qsizetype innermostShown() const;
+    // The innermost open element named `name`, or -1.
+    qsizetype innermostNamed(const QString &name) const;
     bool tooDeeplyIndented(const QString &name) const;
 
     // Whether an element of `kind` may still be written; sets overflow() when not.
     bool room(RichTextMarkup::Kind kind);
+    // One more element of `kind` kept, shown or only remembered: each counts toward the bounds.
+    void count(RichTextMarkup::Kind kind);
     void open(const QString &name, const QString &tag);
     void remember(const QString &name);
+    void push(const QString &name, bool shown);
     void lineBreakElement();
     void emitVoid(const QString &tag);
     void lineBreak();
@@ -56,7 +74,11 @@ private:
 
     QString m_out;
     QList<OpenElement> m_open;
+    // The innermost open element of each name, by its place on the list (-1 for none).
+    std::array<qsizetype, RichTextMarkup::ElementCount> m_innermostByName;
     int m_depth = 0;
+    // Shown lists and quotes open.
+    int m_shownIndents = 0;
     int m_elements = 0;
     int m_blocks = 0;
     int m_cells = 0;

@@ -239,6 +239,8 @@ private slots:
             << (QString(QChar(0xFDD0)) + QChar(0xFDD1)).repeated(10000);
         QTest::newRow("20,000 preformatted lines")
             << QStringLiteral("<pre>") + QStringLiteral("a\n").repeated(20000);
+        QTest::newRow("20,000 items past the nesting bound")
+            << QStringLiteral("<span>").repeated(300) + QStringLiteral("<li>x").repeated(20000);
     }
 
     void hostileShapesLaidOut()
@@ -277,6 +279,9 @@ private slots:
                                        << QString::fromUtf16(u"&nosuchname; &hearts &zwnjx; \u00c9_;");
         QTest::newRow("escaped markup stays text") << "&lt;b&gt;bold&lt;/b&gt; &quot;q&quot;"
                                                    << "<b>bold</b> \"q\"";
+        // Numbers an older editor wrote for its Windows-1252 quotes, dash, trade mark and euro.
+        QTest::newRow("code page numbers") << "&#147;Hello&#148; &#150; &#153; &#x80;5"
+                                           << QString::fromUtf16(u"\u201cHello\u201d \u2013 \u2122 \u20ac5");
     }
 
     void namedReferencesReadAsCharacters()

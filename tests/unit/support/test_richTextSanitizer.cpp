@@ -216,6 +216,50 @@ private slots:
         QTEST(sanitizedHtml(html), "expected");
     }
 
+    // Older editors wrote the Windows-1252 byte's number for its curly quotes, dashes and the
+    // like ("&#147;"): read as browsers read it, not as the C1 control of that number, which
+    // would be left out. The five numbers Windows-1252 leaves unassigned stay controls (and go).
+    void legacyNumericReferences_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        // 0x80 to 0x9F; a space where the number is a control that stays one.
+        const QString windows1252 = QString::fromUtf16(u"\u20ac \u201a\u0192\u201e\u2026\u2020\u2021"
+                                                       u"\u02c6\u2030\u0160\u2039\u0152 \u017d  "
+                                                       u"\u2018\u2019\u201c\u201d\u2022\u2013\u2014"
+                                                       u"\u02dc\u2122\u0161\u203a\u0153 \u017e\u0178");
+        QCOMPARE(windows1252.size(), 32);
+        for (int code = 0x80; code <= 0x9f; ++code) {
+            const QChar meant = windows1252.at(code - 0x80);
+            const QString expected = meant == QLatin1Char(' ') ? QStringLiteral("ab")
+                                                               : QLatin1Char('a') + meant + QLatin1Char('b');
+            const QString decimal = QStringLiteral("&#%1;").arg(code);
+            const QString hex = QStringLiteral("&#x%1;").arg(code, 0, 16);
+            QTest::addRow("%s", qPrintable(decimal)) << "a" + decimal + "b" << expected;
+            QTest::addRow("%s", qPrintable(hex)) << "a" + hex + "b" << expected;
+        }
+        QTest::newRow("an older editor's quotes, dash and trade mark")
+            << "&#147;Hello&#148; &#150; &#153;" << QString::fromUtf16(u"\u201cHello\u201d \u2013 \u2122");
+        QTest::newRow("leading zeros, no semicolon, lower-case hex")
+            << "&#0128;&#x80&#x9f;&#X8a" << QString::fromUtf16(u"\u20ac\u20ac\u0178\u0160");
+        QTest::newRow("the numbers around them are what they are")
+            << "a&#127;b&#160;c&#x7F;d&#xA0;e" << QString::fromUtf16(u"ab\u00a0cd\u00a0e");
+        QTest::newRow("the characters themselves stay controls")
+            << QString::fromUtf16(u"a\u0080b\u0093c") << "abc";
+        QTest::newRow("in a heading and a table's cell")
+            << "<h2>&#147;Offer&#148;</h2><table><tr><td>&#128;5</td></tr></table>"
+            << QString::fromUtf16(u"<h2>\u201cOffer\u201d</h2><table><tr><td>\u20ac5</td></tr></table>");
+    }
+
+    void legacyNumericReferences()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(sanitizedHtml(html), expected);
+        // The plain form reads them the same way.
+        QCOMPARE(plainText(html), plainText(expected));
+    }
+
     // The bidirectional embeddings, overrides and isolates reorder what follows them behind the
     // reader's back ("\u202egnp.exe" reads "exe.png"): gone from the rich form and the plain one,
     // however they are written. The marks that only settle neutral characters stay.
@@ -436,6 +480,16 @@ private slots:
                                      << "<td>x</td>" << MaxTableCells << "<p>x x x";
         QTest::newRow("text in tables") << "<p>a</p><table><tr><td>"
                                         << "x" << MaxTableChars << "<p>a<br><br>xxx";
+        // Tags past a nesting bound are not shown, but count as any other.
+        const QString spans = QStringLiteral("<span>").repeated(300);
+        QTest::newRow("items past the nesting bound") << spans << "<li>x" << MaxBlocks << "<p>x<br>x";
+        QTest::newRow("lists past the nesting bound") << spans << "<ul>x" << MaxBlocks << "<p>x<br>x";
+        QTest::newRow("bold past the nesting bound") << spans << "<b>x" << MaxElements - 300 << "<p>xxx";
+        QTest::newRow("quotes past the indenting bound")
+            << QStringLiteral("<blockquote>").repeated(MaxIndentDepth) << "<blockquote>x"
+            << MaxBlocks - MaxIndentDepth << "<p>x<br>x";
+        QTest::newRow("tables past the nesting bound")
+            << QStringLiteral("<b>").repeated(MaxDepth - 2) << "<table>x" << MaxBlocks << "<p>x<br>x";
     }
 
     void manyElementsShowAsPlainText()
