@@ -114,7 +114,8 @@ bool restrictToOwner(const QString &path);
 // - the user information of links (share links' credentials too) and the base64 body of the
 //   share links that carry their credentials in it, and a token in a subscription's path, also
 //   with their slashes escaped ("vless:\/\/…") or percent-encoded ("vless%3A%2F%2F…").
-// Meant for raw text: markup is read, not yet removed. Masking masked text changes nothing.
+// Meant for raw text: markup is read, not yet removed. Masking masked text keeps what was masked
+// masked; where the first pass cut a JSON text short, the second may read it otherwise and mask more.
 // Linear in the text, whatever it holds.
 // The one masking rule of the program: error excerpts from peers (NetworkError::excerpt) and
 // every log stream go through it (redactSecrets.cpp, secretMasking.h).

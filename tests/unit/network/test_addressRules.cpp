@@ -1,33 +1,11 @@
 #include "addressRules.h"
 #include "replyLimits.h"
+#include "standInReply.h"
 #include "testEnvironment.h"
 
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
-
-namespace {
-
-// A reply that goes nowhere: the test says where its peer redirects it.
-class StandInReply : public QNetworkReply
-{
-public:
-    explicit StandInReply(const QUrl &url)
-    {
-        setUrl(url);
-        open(QIODevice::ReadOnly);
-    }
-
-    void abort() override { ++aborts; }
-    qint64 bytesAvailable() const override { return 0; }
-
-    int aborts = 0;
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-};
-
-} // namespace
 
 // Where a redirect may take a request: every hop is held to its request's rule, judged from the
 // address before it.

@@ -4,6 +4,7 @@
 #include "networkRequest.h"
 #include "networkTestSupport.h"
 #include "replyLimits.h"
+#include "standInReply.h"
 #include "testEnvironment.h"
 
 #include <QApplication>
@@ -13,23 +14,6 @@
 #include <QJsonObject>
 
 namespace {
-
-// A reply that goes nowhere: the test marks it refused as the request layer does.
-class StandInReply : public QNetworkReply
-{
-public:
-    explicit StandInReply(const QUrl &url)
-    {
-        setUrl(url);
-        open(QIODevice::ReadOnly);
-    }
-
-    void abort() override { }
-    qint64 bytesAvailable() const override { return 0; }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-};
 
 // The texts that networkError.cpp marks as error phrases, as the build collected them.
 QStringList markedPhrasesOfNetworkError()
