@@ -4,9 +4,11 @@
 #include "interfaceRoad.h"
 #include "storeHandler.h"
 #include "subscribeHandler.h"
+#include "subscriptionTier.h"
 #include "testEnvironment.h"
 
 #include <QAccessible>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -309,6 +311,14 @@ private:
     }
 
     // The expiry line of the connection page's one subscription card, read on that page.
+    // The day a plan expires, as the card writes it: in the service's zone, UTC+8.
+    static QString expiryDay(const QVariantMap &plan)
+    {
+        const qint64 ms = backendTimeToMsecs(plan.value(QStringLiteral("expire_time")).toLongLong());
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, 8 * 3600)
+            .toString(QStringLiteral("yyyy-MM-dd"));
+    }
+
     QString cardExpiry()
     {
         if (!m_road.openSection(0, QStringLiteral("Connect"))
@@ -521,20 +531,31 @@ private slots:
 
         // The plans fetched again after the payment.
         QVERIFY(InterfaceRoad::waitFor([&] { return holdsPlan(planId) && !plans->isLoading(); }, 20000));
+        // The fake dates its plans from the moment each list is asked for: a refetch alone moves an
+        // expiry by seconds, a bought term by a month.
         const qint64 expiresBefore = shown.value(QStringLiteral("expire_time")).toLongLong();
         if (extendsShown) {
             QVERIFY(InterfaceRoad::waitFor(
                 [&] {
                     return plans->getSubscription(0).value(QStringLiteral("expire_time")).toLongLong()
-                        > expiresBefore;
+                        > expiresBefore + 20 * 24 * 3600;
                 },
                 20000));
         }
         QCOMPARE(plans->subscriptionCount(), extendsShown ? held : held + 1);
-        QCOMPARE(plans->getSubscription(0).value(QStringLiteral("id")), shown.value(QStringLiteral("id")));
+        const QVariantMap leading = plans->getSubscription(0);
+        QCOMPARE(leading.value(QStringLiteral("id")), shown.value(QStringLiteral("id")));
+        // The card's minutes follow the fake's clock; its day tells the subscriptions apart (the
+        // trial ends in a week, the VIP one weeks later, a month more once extended).
         const QString after = cardExpiry();
-        QVERIFY(after.startsWith(QLatin1String("Expires 20")));
-        QCOMPARE(after != expiry, extendsShown);
+        QVERIFY2(after.contains(expiryDay(leading)), qPrintable(after));
+        if (extendsShown)
+            QVERIFY2(!after.contains(expiryDay(shown)), qPrintable(after));
+        for (int index = 1; index < plans->subscriptionCount(); ++index) {
+            const QVariantMap other = plans->getSubscription(index);
+            if (other.value(QStringLiteral("subscribe_id")).toInt() == planId)
+                QVERIFY2(!after.contains(expiryDay(other)), qPrintable(after));
+        }
         QVERIFY(m_road.openSection(1, QStringLiteral("Store")));
     }
 
