@@ -1,8 +1,6 @@
 #include "jsonReader.h"
 
-namespace {
-
-int hexValue(QChar c)
+int hexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9')
@@ -13,6 +11,8 @@ int hexValue(QChar c)
         return u - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 bool isDigit(QChar c)
 {
@@ -155,7 +155,7 @@ private:
                     return fail(i);
                 int code = 0;
                 for (qsizetype k = i + 2; k < i + 6; ++k) {
-                    const int digit = hexValue(m_text.at(k));
+                    const int digit = hexDigitValue(m_text.at(k));
                     if (digit < 0)
                         return fail(i);
                     code = code * 16 + digit;

@@ -14,6 +14,9 @@ struct DecodedText
     QList<qsizetype> origin;
 };
 
+// The value of a hexadecimal digit (of "\u00e9" or "%2F"), or -1.
+int hexDigitValue(QChar c);
+
 // Reads JSON where a text holds some, a log line's object say, keeping where every string stands,
 // so that what the structure says of a string (the names it stands under) decides what happens
 // to it. It reads as far as the text is JSON and tells its visitor of each string and scalar as

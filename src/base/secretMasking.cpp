@@ -20,16 +20,13 @@ DecodedText escapesDecoded(const QString &text)
         return decoded;
     decoded.text.reserve(text.size());
     decoded.origin.reserve(text.size() + 1);
-    const auto hex = [&text](qsizetype at) {
-        const char16_t u = at < text.size() ? text.at(at).unicode() : 0;
-        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-    };
+    const auto hex = [&text](qsizetype at) { return at < text.size() ? hexDigitValue(text.at(at)) : -1; };
     qsizetype i = 0;
     while (i < text.size()) {
         decoded.origin.append(i);
         const QChar c = text.at(i);
-        if (c == QLatin1Char('%') && hex(i + 1) && hex(i + 2)) {
-            decoded.text += QChar(char16_t(text.mid(i + 1, 2).toUShort(nullptr, 16)));
+        if (c == QLatin1Char('%') && hex(i + 1) >= 0 && hex(i + 2) >= 0) {
+            decoded.text += QChar(char16_t(hex(i + 1) * 16 + hex(i + 2)));
             i += 3;
         } else if (c == QLatin1Char('\\') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('/')) {
             decoded.text += QLatin1Char('/');
