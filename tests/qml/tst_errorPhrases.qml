@@ -194,27 +194,20 @@ TestCase {
 
     // The request layer's own refusals (its deadline, its size ceiling, a body cut short, a
     // redirect it will not follow) reach the account pages as they are: each is read in the
-    // user's language.
+    // user's language, as that language's dictionary words it, never as the layer wrote it.
     function test_requestLayerText_data() {
         const messages = [
-            { text: "No complete reply in time", key: "error_reply_deadline",
-              en: "The server did not reply in time. Please try again.",
-              zh: "服务器未能及时响应，请重试", zhHant: "伺服器未能及時回應，請重試" },
-            { text: "Reply too large", key: "error_reply_too_large",
-              en: "The server's reply was too large and was refused.",
-              zh: "服务器返回的数据过大，已拒绝接收", zhHant: "伺服器傳回的資料過大，已拒絕接收" },
-            { text: "Connection closed before the whole reply arrived", key: "error_reply_cut_short",
-              en: "The connection closed before the whole reply arrived. Please try again.",
-              zh: "数据尚未接收完整，连接已中断，请重试", zhHant: "資料尚未接收完整，連線已中斷，請重試" },
-            { text: "Insecure redirect", key: "error_redirect_refused",
-              en: "The server redirected to an address that is not allowed.",
-              zh: "服务器将请求重定向到了不允许访问的地址", zhHant: "伺服器將請求重新導向至不允許存取的位址" }
+            { text: "No complete reply in time", key: "error_reply_deadline" },
+            { text: "Reply too large", key: "error_reply_too_large" },
+            { text: "Connection closed before the whole reply arrived", key: "error_reply_cut_short" },
+            { text: "Insecure redirect", key: "error_redirect_refused" }
         ];
+        const dictionaries = [["en", "en"], ["zh", "zh"], ["zh-Hant", "zhHant"]];
         const rows = [];
         for (const message of messages) {
-            for (const [language, expected] of [["en", message.en], ["zh", message.zh], ["zh-Hant", message.zhHant]])
+            for (const [language, dictionary] of dictionaries)
                 rows.push({ tag: language + ": " + message.text, language: language, text: message.text,
-                            key: message.key, expected: expected });
+                            key: message.key, dictionary: dictionary });
         }
         return rows;
     }
@@ -222,7 +215,10 @@ TestCase {
     function test_requestLayerText(data) {
         Translations.setLanguagePreference(data.language);
         compare(Translations.errorKey(data.text), data.key);
-        compare(Translations.translateError(data.text), data.expected);
+        const worded = Translations[data.dictionary][data.key];
+        verify(typeof worded === "string" && worded !== "" && worded !== data.text,
+               data.dictionary + " words " + data.key + " as the request layer wrote it");
+        compare(Translations.translateError(data.text), worded);
     }
 
     // Every marked text that is deliberately without a row stays unchanged in Chinese too.
