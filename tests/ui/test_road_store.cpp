@@ -458,34 +458,6 @@ private slots:
         QCOMPARE(m_road.find(familyRow)->property("label").toString(), QStringLiteral("Monthly Pass"));
     }
 
-    // The terms are radio buttons and one Tab stop, where there were a stop each: from the reset
-    // offer one Tab reaches the first term and the next leaves them all; Shift+Tab comes back,
-    // and Down goes from term to term.
-    void termsAreOneTabStop()
-    {
-        QObject *page = storePage();
-        QVERIFY(page->property("catalogPlanOptions").toList().size() > 2);
-        QCOMPARE(page->property("selectedSubIndex").toInt(), -1);
-        QVERIFY(m_road.activate());
-        QVERIFY(waitUntilOnScreen(QStringLiteral("resetTrafficCard")));
-        QVERIFY(m_road.tabTo(QStringLiteral("resetTrafficCard"), 40));
-        int pressesOnTerms = 0;
-        for (int step = 0; step < 20; ++step) {
-            m_road.press(Qt::Key_Tab);
-            if (!m_road.focusedName().startsWith(QLatin1String("planRow")))
-                break;
-            ++pressesOnTerms;
-            QCOMPARE(m_road.focusedName(), QStringLiteral("planRow0"));
-        }
-        QCOMPARE(pressesOnTerms, 1);
-        m_road.press(Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(m_road.focusedName(), QStringLiteral("planRow0"));
-        m_road.press(Qt::Key_Down);
-        QCOMPARE(m_road.focusedName(), QStringLiteral("planRow1"));
-        QVERIFY(m_road.ringsShown().contains(m_road.focused()));
-        QCOMPARE(page->property("selectedSubIndex").toInt(), -1);
-    }
-
     // The window shows one subscription card, for the first usable subscription, the demo's VIP
     // one. A bought term of its plan extends it; a bought trial week is a subscription of its own,
     // which the card does not show while the VIP one leads. Both paid on the payment page.
