@@ -40,7 +40,7 @@ QString repeated(const QString &piece)
 QString ordinaryLines()
 {
     return repeated(QStringLiteral(
-        "[networkRequest.cpp:154] [send]: GET https://www.brindlow.example/api/v1/user/info 200 in 35 ms\n"
+        "[networkRequest.cpp:154] [send]: GET https://api.brindlow.example/v1/public/user/info 200 in 35 ms\n"
         "[service.cpp:341] [connect]: Route JP-Tokyo VIP 01 selected, latency 82 ms, mode rule\n"));
 }
 

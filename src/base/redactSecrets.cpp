@@ -383,9 +383,9 @@ QList<Span> linkCredentials(const QString &text)
     return found;
 }
 
-// A token that a subscription's address carries as a part of its path
-// ("/api/v1/client/subscribe/<token>", "/link/<token>?sub=1", "/s/<token>"), also with its
-// slashes escaped as JSON may write them ("\/s\/<token>").
+// A token that a subscription's address carries as a part of its path ("/sub/<token>",
+// "/link/<token>?sub=1", "/s/<token>"), also with its slashes escaped as JSON may write them
+// ("\/s\/<token>").
 QList<Span> pathTokens(const QString &text)
 {
     static const QRegularExpression segment(

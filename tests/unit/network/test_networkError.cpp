@@ -454,26 +454,26 @@ private slots:
             << "GET https://<redacted>@panel.example/api failed"
             << "Zk3vQ9sLr2";
         QTest::newRow("token in a subscription's path")
-            << "Fetch failed: https://sub.example/api/v1/client/subscribe/0c9f2d17ab93e4f1a2b3 (timeout)"
-            << "Fetch failed: https://sub.example/api/v1/client/subscribe/<redacted> (timeout)"
+            << "Fetch failed: https://sub.example/sub/0c9f2d17ab93e4f1a2b3 (timeout)"
+            << "Fetch failed: https://sub.example/sub/<redacted> (timeout)"
             << "0c9f2d17ab93e4f1a2b3";
 
         // Separators an encoder escaped, and what the core configuration and a JSON reply carry.
         QTest::newRow("token after a separator as a JSON escape")
-            << R"({"url":"https://sub.example/api/v1/client/subscribe?flag=clash\u0026token=0c9f2d17ab93e4f1a2b3"})"
-            << R"({"url":"https://sub.example/api/v1/client/subscribe?flag=clash\u0026token=<redacted>"})"
+            << R"({"url":"https://api.brindlow.example/api/subscribe?flag=clash\u0026token=0c9f2d17ab93e4f1a2b3"})"
+            << R"({"url":"https://api.brindlow.example/api/subscribe?flag=clash\u0026token=<redacted>"})"
             << "0c9f2d17ab93e4f1a2b3";
         QTest::newRow("token after a separator as a C escape")
-            << R"(GET /api/v1/client/subscribe?flag=clash\x26token=0c9f2d17ab93e4f1a2b3 failed)"
-            << R"(GET /api/v1/client/subscribe?flag=clash\x26token=<redacted> failed)"
+            << R"(GET /api/subscribe?flag=clash\x26token=0c9f2d17ab93e4f1a2b3 failed)"
+            << R"(GET /api/subscribe?flag=clash\x26token=<redacted> failed)"
             << "0c9f2d17ab93e4f1a2b3";
         QTest::newRow("password after a separator as a JSON escape")
             << R"({"next":"/reset?email=a%40b.example\u0026password=sunshine\u0026lang=en"})"
             << R"({"next":"/reset?email=a%40b.example\u0026password=<redacted>\u0026lang=en"})"
             << "sunshine";
         QTest::newRow("token after an escaped equals sign")
-            << R"({"next":"/api/v1/client/subscribe?token\u003d0c9f2d17ab93e4f1a2b3"})"
-            << R"({"next":"/api/v1/client/subscribe?token\u003d<redacted>"})"
+            << R"({"next":"/api/subscribe?token\u003d0c9f2d17ab93e4f1a2b3"})"
+            << R"({"next":"/api/subscribe?token\u003d<redacted>"})"
             << "0c9f2d17ab93e4f1a2b3";
         QTest::newRow("uuid of an outbound in the core configuration")
             << R"({"type":"vless","tag":"JP-1","server":"jp1.example","uuid":"b831381d-6324-4d53-ad4f-8cda48b30811","flow":""})"
@@ -676,8 +676,8 @@ private slots:
             << "{\"errors\":{\"password\":[\"Password\ttoo short\"]}}"
             << "";
         QTest::newRow("harmless: a validation reply in a log line")
-            << R"([networkRequest.cpp:154] [send]: POST /api/v1/passport/auth/register 422 {"message":"The given data was invalid.","errors":{"password":["The password must be at least 8 characters."]}})"
-            << R"([networkRequest.cpp:154] [send]: POST /api/v1/passport/auth/register 422 {"message":"The given data was invalid.","errors":{"password":["The password must be at least 8 characters."]}})"
+            << R"([networkRequest.cpp:154] [send]: POST /v1/auth/register 422 {"message":"The given data was invalid.","errors":{"password":["The password must be at least 8 characters."]}})"
+            << R"([networkRequest.cpp:154] [send]: POST /v1/auth/register 422 {"message":"The given data was invalid.","errors":{"password":["The password must be at least 8 characters."]}})"
             << "";
         QTest::newRow("harmless: addresses behind escapes")
             << R"({"url":"https:\/\/www.brindlow.example\/api"} next=https%3A%2F%2Fwww.brindlow.example%2Flogin%3Fa%3D1)"
