@@ -148,8 +148,11 @@ qsizetype closingQuote(const QString &text, qsizetype from, const QString &quote
         }
         return -1;
     }
-    const qsizetype at = text.indexOf(quote, from, Qt::CaseInsensitive);
-    return at >= 0 && at < limit ? at : -1;
+    // Searched within the bound only: a search to the end of the text for every quote that is
+    // never closed would read the text again for each of them.
+    const qsizetype within = qMin(text.size(), limit + quote.size() - 1) - from;
+    const qsizetype at = QStringView(text).mid(from, within).indexOf(quote, 0, Qt::CaseInsensitive);
+    return at >= 0 ? from + at : -1;
 }
 
 // Whether an assignment() is a colon, however it is written.

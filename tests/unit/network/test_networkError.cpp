@@ -584,6 +584,16 @@ private slots:
         QTest::newRow("a token holding a blank") << R"({"refreshToken":"0c9f2d17 ab93e4f1"})"
                                                  << R"({"refreshToken":"<redacted>"})"
                                                  << "ab93e4f1";
+        // Up to 4,096 characters: a closing quote that begins on the last of them, even when it
+        // is written as a reference that runs past them, closes the value; one further on is
+        // taken for no closing quote, and only the first word goes.
+        const QString words = QStringLiteral("ab ").repeated(1365);
+        QTest::newRow("a quoted value of 4,095 characters")
+            << "token=&quot;" + words + "&quot; refused"
+            << "token=&quot;<redacted>&quot; refused" << words.left(8);
+        QTest::newRow("a quoted value of 4,096 characters: its quote taken for unclosed")
+            << "token=&quot;" + words + "a&quot; refused"
+            << "token=&quot;<redacted> " + words.mid(3) + "a&quot; refused" << QString();
 
         QTest::newRow("harmless: words") << "tokens are fine; https://h.example/?page=1&sort=token"
                                          << "tokens are fine; https://h.example/?page=1&sort=token"
