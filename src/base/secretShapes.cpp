@@ -9,14 +9,20 @@ namespace {
 
 // The words of a name, in small letters: split at what is neither a letter nor a digit ("_", "-",
 // ".", a blank, the brackets of "[token]") and where a capital follows a small letter or a digit.
-QList<QString> wordsOf(QStringView key)
+// capitalSplit[i] tells whether only a capital split the i-th word from the one before it ("Word"
+// of "passWord").
+QList<QString> wordsOf(QStringView key, QList<bool> *capitalSplit)
 {
     QList<QString> words;
     QString word;
-    const auto flush = [&words, &word] {
-        if (!word.isEmpty())
+    bool byCapital = false;
+    const auto flush = [&] {
+        if (!word.isEmpty()) {
             words.append(word);
+            capitalSplit->append(byCapital);
+        }
         word.clear();
+        byCapital = false;
     };
     for (qsizetype i = 0; i < key.size(); ++i) {
         const QChar c = key.at(i);
@@ -24,12 +30,54 @@ QList<QString> wordsOf(QStringView key)
             flush();
             continue;
         }
-        if (c.isUpper() && i > 0 && (key.at(i - 1).isLower() || key.at(i - 1).isDigit()))
+        if (c.isUpper() && i > 0 && (key.at(i - 1).isLower() || key.at(i - 1).isDigit())) {
             flush();
+            byCapital = true;
+        }
         word += c.toLower();
     }
     flush();
     return words;
+}
+
+// The words that name a credential.
+const QSet<QString> &credentialNames()
+{
+    static const QSet<QString> names {
+        QStringLiteral("token"),       QStringLiteral("password"),   QStringLiteral("passwd"),
+        QStringLiteral("pwd"),         QStringLiteral("passphrase"), QStringLiteral("secret"),
+        QStringLiteral("signature"),   QStringLiteral("sign"),       QStringLiteral("sig"),
+        QStringLiteral("session"),     QStringLiteral("sessid"),     QStringLiteral("sessionid"),
+        QStringLiteral("phpsessid"),   QStringLiteral("jsessionid"), QStringLiteral("credential"),
+        QStringLiteral("credentials"), QStringLiteral("jwt"),        QStringLiteral("auth"),
+        QStringLiteral("apikey"),      QStringLiteral("accesskey"),  QStringLiteral("secretkey"),
+        QStringLiteral("privatekey"),  QStringLiteral("authtoken"),  QStringLiteral("accesstoken"),
+        QStringLiteral("csrf"),        QStringLiteral("xsrf"),       QStringLiteral("uuid"),
+    };
+    return names;
+}
+
+// Whether the first `count` words end in a credential's name: the last word, or the last words
+// joined where only a capital split them, as the name spells them ("passWord" and "userPassWord"
+// spell "password", "sessId" "sessid"; "tokenCount" spells no credential). Words are joined no
+// further than the longest such name, however many a name holds.
+bool endsInCredential(const QList<QString> &words, const QList<bool> &capitalSplit, qsizetype count)
+{
+    static const qsizetype longest = [] {
+        qsizetype length = 0;
+        for (const QString &name : credentialNames())
+            length = qMax(length, name.size());
+        return length;
+    }();
+    QString spelled;
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        spelled.prepend(words.at(i));
+        if (credentialNames().contains(spelled))
+            return true;
+        if (!capitalSplit.at(i) || spelled.size() >= longest)
+            break;
+    }
+    return false;
 }
 
 // The alphabets of base64 and base64url.
@@ -217,7 +265,8 @@ bool startsObject(const QString &text, qsizetype at, qsizetype end)
 
 KeyKind keyKind(QStringView key)
 {
-    QList<QString> words = wordsOf(key);
+    QList<bool> capitalSplit;
+    QList<QString> words = wordsOf(key, &capitalSplit);
     if (words.isEmpty())
         return KeyKind::None;
     if (words.last() == QLatin1String("authorization")
@@ -230,21 +279,12 @@ KeyKind keyKind(QStringView key)
     static const QSet<QString> trailing { QStringLiteral("confirmation"), QStringLiteral("hash"),
                                           QStringLiteral("digest"), QStringLiteral("value"),
                                           QStringLiteral("id") };
-    if (words.size() > 1 && trailing.contains(words.last()))
-        words.removeLast();
-    static const QSet<QString> credentials {
-        QStringLiteral("token"),       QStringLiteral("password"),   QStringLiteral("passwd"),
-        QStringLiteral("pwd"),         QStringLiteral("passphrase"), QStringLiteral("secret"),
-        QStringLiteral("signature"),   QStringLiteral("sign"),       QStringLiteral("sig"),
-        QStringLiteral("session"),     QStringLiteral("sessid"),     QStringLiteral("sessionid"),
-        QStringLiteral("phpsessid"),   QStringLiteral("jsessionid"), QStringLiteral("credential"),
-        QStringLiteral("credentials"), QStringLiteral("jwt"),        QStringLiteral("auth"),
-        QStringLiteral("apikey"),      QStringLiteral("accesskey"),  QStringLiteral("secretkey"),
-        QStringLiteral("privatekey"),  QStringLiteral("authtoken"),  QStringLiteral("accesstoken"),
-        QStringLiteral("csrf"),        QStringLiteral("xsrf"),       QStringLiteral("uuid"),
-    };
-    if (credentials.contains(words.last()))
+    const bool qualified = words.size() > 1 && trailing.contains(words.last());
+    if (endsInCredential(words, capitalSplit, words.size())
+        || (qualified && endsInCredential(words, capitalSplit, words.size() - 1)))
         return KeyKind::Credential;
+    if (qualified)
+        words.removeLast();
     // A key is a credential when it is somebody's: "api_key", "X-API-Key", "private_key"; not a
     // "public_key", nor a "key" of a database error.
     static const QSet<QString> keyOwners { QStringLiteral("api"),     QStringLiteral("access"),

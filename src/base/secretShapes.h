@@ -24,7 +24,8 @@ enum class KeyKind
 
 // The kind of `key`, read word by word: words are split at what is neither a letter nor a digit
 // ("_", "-", ".", a blank) and where a capital follows a small letter or a digit, in any case
-// ("accessToken", "XSRF-TOKEN", "Access Token").
+// ("accessToken", "XSRF-TOKEN", "Access Token"); the words that only a capital split apart are
+// also read joined, as the name spells them ("passWord", "userPassWord").
 KeyKind keyKind(QStringView key);
 
 // Whether `value` looks like a credential rather than a word: at least six characters with a

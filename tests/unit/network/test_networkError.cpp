@@ -516,6 +516,23 @@ private slots:
         QTest::newRow("a name of words apart") << R"({"Access Token":"Correct Horse"})"
                                                << R"({"Access Token":"<redacted>"})"
                                                << "Correct Horse";
+        // A name in camel case reads as the name its words spell, also where a capital split a
+        // credential's name ("passWord"); names that spell none stay.
+        QTest::newRow("camel-case names that spell a credential, in JSON")
+            << R"({"passWord":"Correct Horse","userPassWord":"Correct Horse","sessId":"Correct Horse"})"
+            << R"({"passWord":"<redacted>","userPassWord":"<redacted>","sessId":"<redacted>"})"
+            << "Correct Horse";
+        QTest::newRow("a camel-case password in a query")
+            << "GET /v1/auth/login?userName=alice&passWord=sunshine&lang=en"
+            << "GET /v1/auth/login?userName=alice&passWord=<redacted>&lang=en"
+            << "sunshine";
+        QTest::newRow("a camel-case password after a colon") << "login with passWord: Tr0ub4dor3 refused"
+                                                             << "login with passWord: <redacted> refused"
+                                                             << "Tr0ub4dor3";
+        QTest::newRow("harmless: camel-case names that spell no credential")
+            << R"({"passwordChangedAt":"2024-05-01 12:00:00","tokenCount":3,"userName":"alice","signIn":"sunshine"})"
+            << R"({"passwordChangedAt":"2024-05-01 12:00:00","tokenCount":3,"userName":"alice","signIn":"sunshine"})"
+            << "";
         QTest::newRow("credentials nested under a credential's name")
             << R"({"credentials":{"user":"demo","pass":"Correct Horse"}})"
             << R"({"credentials":{"user":"<redacted>","pass":"<redacted>"}})"
