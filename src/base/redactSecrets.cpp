@@ -121,13 +121,24 @@ qsizetype unquotedEnd(const QString &text, qsizetype from)
 }
 
 // Where a header's value ends: at the end of its line, at a quote that would close a JSON string,
-// or at markup.
+// or at markup. A cookie's value in quotes (a quote right after its "=": sid="…") is no such quote:
+// it runs to its closing quote, or to the end of the line when it is not closed there.
 qsizetype lineEnd(const QString &text, qsizetype from)
 {
+    const auto inLine = [&text](qsizetype at) { return at < text.size() && !isLineEnd(text, at); };
     qsizetype to = from;
-    while (to < text.size() && !isLineEnd(text, to) && text.at(to) != QLatin1Char('"')
-           && text.at(to) != QLatin1Char('<'))
+    while (inLine(to) && text.at(to) != QLatin1Char('<')) {
+        if (text.at(to) == QLatin1Char('"')) {
+            if (to == from || text.at(to - 1) != QLatin1Char('='))
+                break;
+            ++to;
+            while (inLine(to) && text.at(to) != QLatin1Char('"'))
+                ++to;
+            if (!inLine(to))
+                break;
+        }
         ++to;
+    }
     while (to > from && text.at(to - 1).isSpace())
         --to;
     return to;

@@ -381,6 +381,21 @@ private slots:
                "text/html"
             << "HTTP/1.1 419\r\nSet-Cookie: <redacted>\r\nContent-Type: text/html"
             << "Zk3vQ9sLr2";
+        QTest::newRow("Cookie header with a quoted value") << R"(Cookie: sid="s3cr3tvalue123"; theme=dark)"
+                                                           << "Cookie: <redacted>"
+                                                           << "s3cr3tvalue123";
+        QTest::newRow("Set-Cookie header with a quoted value among others")
+            << "HTTP/1.1 200\r\nSet-Cookie: session=\"abc def\"; Path=/\r\nContent-Type: text/html"
+            << "HTTP/1.1 200\r\nSet-Cookie: <redacted>\r\nContent-Type: text/html"
+            << "abc def";
+        QTest::newRow("Cookie header with a quoted value cut at the line's end")
+            << "Cookie: sid=\"s3cr3tvalue123\r\nHost: api.brindlow.example"
+            << "Cookie: <redacted>\r\nHost: api.brindlow.example"
+            << "s3cr3tvalue123";
+        QTest::newRow("harmless: a quote closing a quoted header, a quoted word after it")
+            << R"(setting "Cookie: disabled" kept; theme="dark")"
+            << R"(setting "Cookie: disabled" kept; theme="dark")"
+            << "";
         QTest::newRow("Set-Cookie in a JSON list") << R"({"set-cookie":["XSRF-TOKEN=Zk3vQ9sLr2; path=/"]})"
                                                    << R"({"set-cookie":["<redacted>"]})"
                                                    << "Zk3vQ9sLr2";
