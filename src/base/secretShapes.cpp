@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace SecretShapes {
 
 namespace {
@@ -261,6 +263,14 @@ bool startsObject(const QString &text, qsizetype at, qsizetype end)
     return false;
 }
 
+// Whether `c` is of Chinese or Japanese, which need no blanks between words.
+bool isChineseOrJapanese(QChar c)
+{
+    const QChar::Script script = c.script();
+    return script == QChar::Script_Han || script == QChar::Script_Hiragana
+        || script == QChar::Script_Katakana;
+}
+
 } // namespace
 
 KeyKind keyKind(QStringView key)
@@ -333,6 +343,12 @@ bool readsAsText(QStringView value)
         return false;
     if (dateOrTime.match(trimmed).hasMatch())
         return true;
+    // Chinese or Japanese prose needs no Latin letter to begin it nor a full stop to end it
+    // ("长度至少8位", "8文字以上で入力してください。"): it reads as text when none of the words
+    // between its characters looks like a credential.
+    if (std::any_of(trimmed.begin(), trimmed.end(), isChineseOrJapanese)
+        && credentialWords(trimmed).isEmpty())
+        return true;
     // A sentence: it begins with a letter, ends as a sentence ends, is made of several words (or
     // of Chinese or Japanese, which need no blanks), and none of its words looks like a
     // credential ("Your password is Tr0ub4dor3." is not let through).
@@ -351,11 +367,7 @@ bool readsAsText(QStringView value)
             --to;
         if (looksLikeCredential(word.mid(from, to - from)))
             return false;
-        for (const QChar c : word) {
-            const QChar::Script script = c.script();
-            ideographs = ideographs || script == QChar::Script_Han || script == QChar::Script_Hiragana
-                || script == QChar::Script_Katakana;
-        }
+        ideographs = ideographs || std::any_of(word.begin(), word.end(), isChineseOrJapanese);
     }
     return words >= 3 || ideographs;
 }

@@ -713,6 +713,26 @@ private slots:
             << R"({"errors":{"password":["パスワードは8文字以上で入力してください。"]}})"
             << R"({"errors":{"password":["パスワードは8文字以上で入力してください。"]}})"
             << "";
+        QTest::newRow("harmless: a Chinese message after a credential's name")
+            << R"({"msg":"password: 长度至少8位"})"
+            << R"({"msg":"password: 长度至少8位"})"
+            << "";
+        QTest::newRow("harmless: a Japanese message beginning with a digit after a credential's name")
+            << R"({"msg":"password: 8文字以上で入力してください。"})"
+            << R"({"msg":"password: 8文字以上で入力してください。"})"
+            << "";
+        QTest::newRow("harmless: a Traditional Chinese message after a credential's name in a log line")
+            << "[networkRequest.cpp:154] [send]: POST /v1/auth/register 422 password: 密碼長度至少8位"
+            << "[networkRequest.cpp:154] [send]: POST /v1/auth/register 422 password: 密碼長度至少8位"
+            << "";
+        QTest::newRow("a Latin password after a credential's name in a Chinese message")
+            << R"({"msg":"密码错误 password: Tr0ub4dor3"})"
+            << R"({"msg":"密码错误 password: <redacted>"})"
+            << "Tr0ub4dor3";
+        QTest::newRow("a password glued to Chinese after a credential's name")
+            << R"({"msg":"password: 密码Tr0ub4dor3"})"
+            << R"({"msg":"password: <redacted>"})"
+            << "Tr0ub4dor3";
         QTest::newRow("harmless: a validation message holding a raw tab")
             << "{\"errors\":{\"password\":[\"Password\ttoo short\"]}}"
             << "{\"errors\":{\"password\":[\"Password\ttoo short\"]}}"
