@@ -81,13 +81,15 @@ const QString &assignment()
 
 // Where a name may begin: not inside a word, nor after a dot or a dash; also right after a
 // separator written as a percent, JSON or C escape ("%26token=", "\u0026token=", "\x26token=",
-// as an encoder writes "&") and after a line break or a tab as JSON writes them ("\npassword=" names
-// a password, not an "npassword").
+// as an encoder writes "&"), after "&" written as a character reference without its semicolon
+// ("&#38token=", which HTML reads as "&token=", as it reads "&#38;token=") and after a line break
+// or a tab as JSON writes them ("\npassword=" names a password, not an "npassword").
 // An escape of a letter, a digit, "_", "." or "-" joins the word.
 const QString &nameStart()
 {
     static const QString pattern = QStringLiteral(
-        "(?:(?<![\\w.-])(?!(?<=\\\\)[nrt])|(?<=%[0-9A-Fa-f]{2})|(?<=\\\\[nrt]))"
+        "(?:(?<![\\w.-])(?!(?<=\\\\)[nrt])|(?<=%[0-9A-Fa-f]{2})|(?<=\\\\[nrt])"
+        "|&#0*38|&#[xX]0*26(?![0-9A-Fa-f]))"
         "(?:(?<=\\\\)(?:u00|x)(?:[01][0-9A-Fa-f]|2[0-9A-Ca-cFf]|3[A-Fa-f]|40|5[B-Eb-e]|60|7[B-Fb-f]))?+");
     return pattern;
 }

@@ -265,6 +265,15 @@ private slots:
         QTest::newRow("character references")
             << "token&#61;" + hex + " TOKEN&#x3A;&quot;" + hex + "&quot;"
             << "token&#61;<redacted> TOKEN&#x3A;&quot;<redacted>&quot;" << hex;
+        QTest::newRow("separators as character references without their semicolons")
+            << R"(Moved to <a href="/api/subscribe?flag=clash&#38token=)" + hex
+                + R"(&#x26password=sunshine">)"
+            << R"(Moved to <a href="/api/subscribe?flag=clash&#38token=<redacted>&#x26password=<redacted>">)"
+            << hex;
+        QTest::newRow("harmless: names that name no credential after such references")
+            << "/api/subscribe?page=2&#38sort=token&#0038token_type=bearer&#x26tokens=3"
+            << "/api/subscribe?page=2&#38sort=token&#0038token_type=bearer&#x26tokens=3"
+            << "";
         QTest::newRow("markup around the value") << "<p>token=<b>" + hex + "</b></p>"
                                                  << "<p>token=<b><redacted></b></p>" << hex;
         QTest::newRow("markup between name and value")
