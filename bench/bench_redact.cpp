@@ -40,7 +40,7 @@ QString repeated(const QString &piece)
 QString ordinaryLines()
 {
     return repeated(QStringLiteral(
-        "[networkRequest.cpp:154] [send]: GET https://www.brindlow.example/api/v1/user/info 200 in 35 ms\n"
+        "[networkRequest.cpp:154] [send]: GET https://api.brindlow.example/v1/public/user/info 200 in 35 ms\n"
         "[service.cpp:341] [connect]: Route JP-Tokyo VIP 01 selected, latency 82 ms, mode rule\n"));
 }
 
@@ -62,6 +62,18 @@ QString jsonReply()
     return text;
 }
 
+// A credential's name before a quote written as a character reference, never closed and spelled
+// with one more zero each time ("token=&#034;x token=&#0034;x …"): no quote's spelling comes
+// again, so none of them finds its closing one.
+QString unclosedReferences()
+{
+    QString text;
+    text.reserve(Size + 64);
+    for (int zeros = 1; text.size() < Size; ++zeros)
+        text += QStringLiteral("token=&#") + QString(zeros, QLatin1Char('0')) + QStringLiteral("34;x ");
+    return text;
+}
+
 struct Shape
 {
     std::string name;
@@ -76,6 +88,7 @@ std::vector<Shape> shapes()
         { "token=abc ", [] { return repeated(QStringLiteral("token=abc ")); } },
         { "token:token:", [] { return repeated(QStringLiteral("token:")); } },
         { "Cookie: x ", [] { return repeated(QStringLiteral("Cookie: x ")); } },
+        { "token=&#0...34;x ", unclosedReferences },
         { "JSON reply", jsonReply },
         { "[[[[", [] { return repeated(QStringLiteral("[")); } },
         { "{\"a\":{\"a\":", [] { return repeated(QStringLiteral("{\"a\":")); } },

@@ -81,13 +81,15 @@ const QString &assignment()
 
 // Where a name may begin: not inside a word, nor after a dot or a dash; also right after a
 // separator written as a percent, JSON or C escape ("%26token=", "\u0026token=", "\x26token=",
-// as an encoder writes "&") and after a line break or a tab as JSON writes them ("\npassword=" names
-// a password, not an "npassword").
+// as an encoder writes "&"), after "&" written as a character reference without its semicolon
+// ("&#38token=", which HTML reads as "&token=", as it reads "&#38;token=") and after a line break
+// or a tab as JSON writes them ("\npassword=" names a password, not an "npassword").
 // An escape of a letter, a digit, "_", "." or "-" joins the word.
 const QString &nameStart()
 {
     static const QString pattern = QStringLiteral(
-        "(?:(?<![\\w.-])(?!(?<=\\\\)[nrt])|(?<=%[0-9A-Fa-f]{2})|(?<=\\\\[nrt]))"
+        "(?:(?<![\\w.-])(?!(?<=\\\\)[nrt])|(?<=%[0-9A-Fa-f]{2})|(?<=\\\\[nrt])"
+        "|&#0*38|&#[xX]0*26(?![0-9A-Fa-f]))"
         "(?:(?<=\\\\)(?:u00|x)(?:[01][0-9A-Fa-f]|2[0-9A-Ca-cFf]|3[A-Fa-f]|40|5[B-Eb-e]|60|7[B-Fb-f]))?+");
     return pattern;
 }
@@ -121,13 +123,24 @@ qsizetype unquotedEnd(const QString &text, qsizetype from)
 }
 
 // Where a header's value ends: at the end of its line, at a quote that would close a JSON string,
-// or at markup.
+// or at markup. A cookie's value in quotes (a quote right after its "=": sid="…") is no such quote:
+// it runs to its closing quote, or to the end of the line when it is not closed there.
 qsizetype lineEnd(const QString &text, qsizetype from)
 {
+    const auto inLine = [&text](qsizetype at) { return at < text.size() && !isLineEnd(text, at); };
     qsizetype to = from;
-    while (to < text.size() && !isLineEnd(text, to) && text.at(to) != QLatin1Char('"')
-           && text.at(to) != QLatin1Char('<'))
+    while (inLine(to) && text.at(to) != QLatin1Char('<')) {
+        if (text.at(to) == QLatin1Char('"')) {
+            if (to == from || text.at(to - 1) != QLatin1Char('='))
+                break;
+            ++to;
+            while (inLine(to) && text.at(to) != QLatin1Char('"'))
+                ++to;
+            if (!inLine(to))
+                break;
+        }
         ++to;
+    }
     while (to > from && text.at(to - 1).isSpace())
         --to;
     return to;
@@ -148,8 +161,11 @@ qsizetype closingQuote(const QString &text, qsizetype from, const QString &quote
         }
         return -1;
     }
-    const qsizetype at = text.indexOf(quote, from, Qt::CaseInsensitive);
-    return at >= 0 && at < limit ? at : -1;
+    // Searched within the bound only: a search to the end of the text for every quote that is
+    // never closed would read the text again for each of them.
+    const qsizetype within = qMin(text.size(), limit + quote.size() - 1) - from;
+    const qsizetype at = QStringView(text).mid(from, within).indexOf(quote, 0, Qt::CaseInsensitive);
+    return at >= 0 ? from + at : -1;
 }
 
 // Whether an assignment() is a colon, however it is written.
@@ -383,9 +399,9 @@ QList<Span> linkCredentials(const QString &text)
     return found;
 }
 
-// A token that a subscription's address carries as a part of its path
-// ("/api/v1/client/subscribe/<token>", "/link/<token>?sub=1", "/s/<token>"), also with its
-// slashes escaped as JSON may write them ("\/s\/<token>").
+// A token that a subscription's address carries as a part of its path ("/sub/<token>",
+// "/link/<token>?sub=1", "/s/<token>"), also with its slashes escaped as JSON may write them
+// ("\/s\/<token>").
 QList<Span> pathTokens(const QString &text)
 {
     static const QRegularExpression segment(

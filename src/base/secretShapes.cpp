@@ -3,20 +3,28 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace SecretShapes {
 
 namespace {
 
 // The words of a name, in small letters: split at what is neither a letter nor a digit ("_", "-",
 // ".", a blank, the brackets of "[token]") and where a capital follows a small letter or a digit.
-QList<QString> wordsOf(QStringView key)
+// capitalSplit[i] tells whether only a capital split the i-th word from the one before it ("Word"
+// of "passWord").
+QList<QString> wordsOf(QStringView key, QList<bool> *capitalSplit)
 {
     QList<QString> words;
     QString word;
-    const auto flush = [&words, &word] {
-        if (!word.isEmpty())
+    bool byCapital = false;
+    const auto flush = [&] {
+        if (!word.isEmpty()) {
             words.append(word);
+            capitalSplit->append(byCapital);
+        }
         word.clear();
+        byCapital = false;
     };
     for (qsizetype i = 0; i < key.size(); ++i) {
         const QChar c = key.at(i);
@@ -24,12 +32,54 @@ QList<QString> wordsOf(QStringView key)
             flush();
             continue;
         }
-        if (c.isUpper() && i > 0 && (key.at(i - 1).isLower() || key.at(i - 1).isDigit()))
+        if (c.isUpper() && i > 0 && (key.at(i - 1).isLower() || key.at(i - 1).isDigit())) {
             flush();
+            byCapital = true;
+        }
         word += c.toLower();
     }
     flush();
     return words;
+}
+
+// The words that name a credential.
+const QSet<QString> &credentialNames()
+{
+    static const QSet<QString> names {
+        QStringLiteral("token"),       QStringLiteral("password"),   QStringLiteral("passwd"),
+        QStringLiteral("pwd"),         QStringLiteral("passphrase"), QStringLiteral("secret"),
+        QStringLiteral("signature"),   QStringLiteral("sign"),       QStringLiteral("sig"),
+        QStringLiteral("session"),     QStringLiteral("sessid"),     QStringLiteral("sessionid"),
+        QStringLiteral("phpsessid"),   QStringLiteral("jsessionid"), QStringLiteral("credential"),
+        QStringLiteral("credentials"), QStringLiteral("jwt"),        QStringLiteral("auth"),
+        QStringLiteral("apikey"),      QStringLiteral("accesskey"),  QStringLiteral("secretkey"),
+        QStringLiteral("privatekey"),  QStringLiteral("authtoken"),  QStringLiteral("accesstoken"),
+        QStringLiteral("csrf"),        QStringLiteral("xsrf"),       QStringLiteral("uuid"),
+    };
+    return names;
+}
+
+// Whether the first `count` words end in a credential's name: the last word, or the last words
+// joined where only a capital split them, as the name spells them ("passWord" and "userPassWord"
+// spell "password", "sessId" "sessid"; "tokenCount" spells no credential). Words are joined no
+// further than the longest such name, however many a name holds.
+bool endsInCredential(const QList<QString> &words, const QList<bool> &capitalSplit, qsizetype count)
+{
+    static const qsizetype longest = [] {
+        qsizetype length = 0;
+        for (const QString &name : credentialNames())
+            length = qMax(length, name.size());
+        return length;
+    }();
+    QString spelled;
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        spelled.prepend(words.at(i));
+        if (credentialNames().contains(spelled))
+            return true;
+        if (!capitalSplit.at(i) || spelled.size() >= longest)
+            break;
+    }
+    return false;
 }
 
 // The alphabets of base64 and base64url.
@@ -213,11 +263,20 @@ bool startsObject(const QString &text, qsizetype at, qsizetype end)
     return false;
 }
 
+// Whether `c` is of Chinese or Japanese, which need no blanks between words.
+bool isChineseOrJapanese(QChar c)
+{
+    const QChar::Script script = c.script();
+    return script == QChar::Script_Han || script == QChar::Script_Hiragana
+        || script == QChar::Script_Katakana;
+}
+
 } // namespace
 
 KeyKind keyKind(QStringView key)
 {
-    QList<QString> words = wordsOf(key);
+    QList<bool> capitalSplit;
+    QList<QString> words = wordsOf(key, &capitalSplit);
     if (words.isEmpty())
         return KeyKind::None;
     if (words.last() == QLatin1String("authorization")
@@ -230,21 +289,12 @@ KeyKind keyKind(QStringView key)
     static const QSet<QString> trailing { QStringLiteral("confirmation"), QStringLiteral("hash"),
                                           QStringLiteral("digest"), QStringLiteral("value"),
                                           QStringLiteral("id") };
-    if (words.size() > 1 && trailing.contains(words.last()))
-        words.removeLast();
-    static const QSet<QString> credentials {
-        QStringLiteral("token"),       QStringLiteral("password"),   QStringLiteral("passwd"),
-        QStringLiteral("pwd"),         QStringLiteral("passphrase"), QStringLiteral("secret"),
-        QStringLiteral("signature"),   QStringLiteral("sign"),       QStringLiteral("sig"),
-        QStringLiteral("session"),     QStringLiteral("sessid"),     QStringLiteral("sessionid"),
-        QStringLiteral("phpsessid"),   QStringLiteral("jsessionid"), QStringLiteral("credential"),
-        QStringLiteral("credentials"), QStringLiteral("jwt"),        QStringLiteral("auth"),
-        QStringLiteral("apikey"),      QStringLiteral("accesskey"),  QStringLiteral("secretkey"),
-        QStringLiteral("privatekey"),  QStringLiteral("authtoken"),  QStringLiteral("accesstoken"),
-        QStringLiteral("csrf"),        QStringLiteral("xsrf"),       QStringLiteral("uuid"),
-    };
-    if (credentials.contains(words.last()))
+    const bool qualified = words.size() > 1 && trailing.contains(words.last());
+    if (endsInCredential(words, capitalSplit, words.size())
+        || (qualified && endsInCredential(words, capitalSplit, words.size() - 1)))
         return KeyKind::Credential;
+    if (qualified)
+        words.removeLast();
     // A key is a credential when it is somebody's: "api_key", "X-API-Key", "private_key"; not a
     // "public_key", nor a "key" of a database error.
     static const QSet<QString> keyOwners { QStringLiteral("api"),     QStringLiteral("access"),
@@ -293,6 +343,12 @@ bool readsAsText(QStringView value)
         return false;
     if (dateOrTime.match(trimmed).hasMatch())
         return true;
+    // Chinese or Japanese prose needs no Latin letter to begin it nor a full stop to end it
+    // ("长度至少8位", "8文字以上で入力してください。"): it reads as text when none of the words
+    // between its characters looks like a credential.
+    if (std::any_of(trimmed.begin(), trimmed.end(), isChineseOrJapanese)
+        && credentialWords(trimmed).isEmpty())
+        return true;
     // A sentence: it begins with a letter, ends as a sentence ends, is made of several words (or
     // of Chinese or Japanese, which need no blanks), and none of its words looks like a
     // credential ("Your password is Tr0ub4dor3." is not let through).
@@ -311,11 +367,7 @@ bool readsAsText(QStringView value)
             --to;
         if (looksLikeCredential(word.mid(from, to - from)))
             return false;
-        for (const QChar c : word) {
-            const QChar::Script script = c.script();
-            ideographs = ideographs || script == QChar::Script_Han || script == QChar::Script_Hiragana
-                || script == QChar::Script_Katakana;
-        }
+        ideographs = ideographs || std::any_of(word.begin(), word.end(), isChineseOrJapanese);
     }
     return words >= 3 || ideographs;
 }

@@ -24,7 +24,8 @@ enum class KeyKind
 
 // The kind of `key`, read word by word: words are split at what is neither a letter nor a digit
 // ("_", "-", ".", a blank) and where a capital follows a small letter or a digit, in any case
-// ("accessToken", "XSRF-TOKEN", "Access Token").
+// ("accessToken", "XSRF-TOKEN", "Access Token"); the words that only a capital split apart are
+// also read joined, as the name spells them ("passWord", "userPassWord").
 KeyKind keyKind(QStringView key);
 
 // Whether `value` looks like a credential rather than a word: at least six characters with a
@@ -33,7 +34,8 @@ KeyKind keyKind(QStringView key);
 bool looksLikeCredential(QStringView value);
 
 // Whether `value` reads as text rather than as a credential: a sentence ("The password field is
-// required.", "密码 不能为空。"), a date or a time ("2024-05-01", "2024-05-01T12:00:00.000000Z", "12:00:05").
+// required.", "密码 不能为空。"), Chinese or Japanese prose ("长度至少8位"), a date or a time
+// ("2024-05-01", "2024-05-01T12:00:00.000000Z", "12:00:05").
 // Only for a value a free text puts after "name: ", where it may be the rest of a sentence.
 bool readsAsText(QStringView value);
 

@@ -106,7 +106,7 @@ private slots:
         QTest::newRow("host names and versions") << "GET https://www.brindlow.example/api 1.3.4 done";
         QTest::newRow("short dotted words") << "eye.eyebrow.eyelid";
         QTest::newRow("a validation reply in a log line")
-            << R"(POST /api/v1/passport/auth/register 422 {"errors":{"password":["密码错误"]}})";
+            << R"(POST /v1/auth/register 422 {"errors":{"password":["密码错误"]}})";
     }
 
     void harmlessTextUnchanged()

@@ -265,6 +265,15 @@ private slots:
         QTest::newRow("character references")
             << "token&#61;" + hex + " TOKEN&#x3A;&quot;" + hex + "&quot;"
             << "token&#61;<redacted> TOKEN&#x3A;&quot;<redacted>&quot;" << hex;
+        QTest::newRow("separators as character references without their semicolons")
+            << R"(Moved to <a href="/api/subscribe?flag=clash&#38token=)" + hex
+                + R"(&#x26password=sunshine">)"
+            << R"(Moved to <a href="/api/subscribe?flag=clash&#38token=<redacted>&#x26password=<redacted>">)"
+            << hex;
+        QTest::newRow("harmless: names that name no credential after such references")
+            << "/api/subscribe?page=2&#38sort=token&#0038token_type=bearer&#x26tokens=3"
+            << "/api/subscribe?page=2&#38sort=token&#0038token_type=bearer&#x26tokens=3"
+            << "";
         QTest::newRow("markup around the value") << "<p>token=<b>" + hex + "</b></p>"
                                                  << "<p>token=<b><redacted></b></p>" << hex;
         QTest::newRow("markup between name and value")
@@ -381,6 +390,21 @@ private slots:
                "text/html"
             << "HTTP/1.1 419\r\nSet-Cookie: <redacted>\r\nContent-Type: text/html"
             << "Zk3vQ9sLr2";
+        QTest::newRow("Cookie header with a quoted value") << R"(Cookie: sid="s3cr3tvalue123"; theme=dark)"
+                                                           << "Cookie: <redacted>"
+                                                           << "s3cr3tvalue123";
+        QTest::newRow("Set-Cookie header with a quoted value among others")
+            << "HTTP/1.1 200\r\nSet-Cookie: session=\"abc def\"; Path=/\r\nContent-Type: text/html"
+            << "HTTP/1.1 200\r\nSet-Cookie: <redacted>\r\nContent-Type: text/html"
+            << "abc def";
+        QTest::newRow("Cookie header with a quoted value cut at the line's end")
+            << "Cookie: sid=\"s3cr3tvalue123\r\nHost: api.brindlow.example"
+            << "Cookie: <redacted>\r\nHost: api.brindlow.example"
+            << "s3cr3tvalue123";
+        QTest::newRow("harmless: a quote closing a quoted header, a quoted word after it")
+            << R"(setting "Cookie: disabled" kept; theme="dark")"
+            << R"(setting "Cookie: disabled" kept; theme="dark")"
+            << "";
         QTest::newRow("Set-Cookie in a JSON list") << R"({"set-cookie":["XSRF-TOKEN=Zk3vQ9sLr2; path=/"]})"
                                                    << R"({"set-cookie":["<redacted>"]})"
                                                    << "Zk3vQ9sLr2";
@@ -454,26 +478,26 @@ private slots:
             << "GET https://<redacted>@panel.example/api failed"
             << "Zk3vQ9sLr2";
         QTest::newRow("token in a subscription's path")
-            << "Fetch failed: https://sub.example/api/v1/client/subscribe/0c9f2d17ab93e4f1a2b3 (timeout)"
-            << "Fetch failed: https://sub.example/api/v1/client/subscribe/<redacted> (timeout)"
+            << "Fetch failed: https://sub.example/sub/0c9f2d17ab93e4f1a2b3 (timeout)"
+            << "Fetch failed: https://sub.example/sub/<redacted> (timeout)"
             << "0c9f2d17ab93e4f1a2b3";
 
         // Separators an encoder escaped, and what the core configuration and a JSON reply carry.
         QTest::newRow("token after a separator as a JSON escape")
-            << R"({"url":"https://sub.example/api/v1/client/subscribe?flag=clash\u0026token=0c9f2d17ab93e4f1a2b3"})"
-            << R"({"url":"https://sub.example/api/v1/client/subscribe?flag=clash\u0026token=<redacted>"})"
+            << R"({"url":"https://api.brindlow.example/api/subscribe?flag=clash\u0026token=0c9f2d17ab93e4f1a2b3"})"
+            << R"({"url":"https://api.brindlow.example/api/subscribe?flag=clash\u0026token=<redacted>"})"
             << "0c9f2d17ab93e4f1a2b3";
         QTest::newRow("token after a separator as a C escape")
-            << R"(GET /api/v1/client/subscribe?flag=clash\x26token=0c9f2d17ab93e4f1a2b3 failed)"
-            << R"(GET /api/v1/client/subscribe?flag=clash\x26token=<redacted> failed)"
+            << R"(GET /api/subscribe?flag=clash\x26token=0c9f2d17ab93e4f1a2b3 failed)"
+            << R"(GET /api/subscribe?flag=clash\x26token=<redacted> failed)"
             << "0c9f2d17ab93e4f1a2b3";
         QTest::newRow("password after a separator as a JSON escape")
             << R"({"next":"/reset?email=a%40b.example\u0026password=sunshine\u0026lang=en"})"
             << R"({"next":"/reset?email=a%40b.example\u0026password=<redacted>\u0026lang=en"})"
             << "sunshine";
         QTest::newRow("token after an escaped equals sign")
-            << R"({"next":"/api/v1/client/subscribe?token\u003d0c9f2d17ab93e4f1a2b3"})"
-            << R"({"next":"/api/v1/client/subscribe?token\u003d<redacted>"})"
+            << R"({"next":"/api/subscribe?token\u003d0c9f2d17ab93e4f1a2b3"})"
+            << R"({"next":"/api/subscribe?token\u003d<redacted>"})"
             << "0c9f2d17ab93e4f1a2b3";
         QTest::newRow("uuid of an outbound in the core configuration")
             << R"({"type":"vless","tag":"JP-1","server":"jp1.example","uuid":"b831381d-6324-4d53-ad4f-8cda48b30811","flow":""})"
@@ -516,6 +540,23 @@ private slots:
         QTest::newRow("a name of words apart") << R"({"Access Token":"Correct Horse"})"
                                                << R"({"Access Token":"<redacted>"})"
                                                << "Correct Horse";
+        // A name in camel case reads as the name its words spell, also where a capital split a
+        // credential's name ("passWord"); names that spell none stay.
+        QTest::newRow("camel-case names that spell a credential, in JSON")
+            << R"({"passWord":"Correct Horse","userPassWord":"Correct Horse","sessId":"Correct Horse"})"
+            << R"({"passWord":"<redacted>","userPassWord":"<redacted>","sessId":"<redacted>"})"
+            << "Correct Horse";
+        QTest::newRow("a camel-case password in a query")
+            << "GET /v1/auth/login?userName=alice&passWord=sunshine&lang=en"
+            << "GET /v1/auth/login?userName=alice&passWord=<redacted>&lang=en"
+            << "sunshine";
+        QTest::newRow("a camel-case password after a colon") << "login with passWord: Tr0ub4dor3 refused"
+                                                             << "login with passWord: <redacted> refused"
+                                                             << "Tr0ub4dor3";
+        QTest::newRow("harmless: camel-case names that spell no credential")
+            << R"({"passwordChangedAt":"2024-05-01 12:00:00","tokenCount":3,"userName":"alice","signIn":"sunshine"})"
+            << R"({"passwordChangedAt":"2024-05-01 12:00:00","tokenCount":3,"userName":"alice","signIn":"sunshine"})"
+            << "";
         QTest::newRow("credentials nested under a credential's name")
             << R"({"credentials":{"user":"demo","pass":"Correct Horse"}})"
             << R"({"credentials":{"user":"<redacted>","pass":"<redacted>"}})"
@@ -584,6 +625,16 @@ private slots:
         QTest::newRow("a token holding a blank") << R"({"refreshToken":"0c9f2d17 ab93e4f1"})"
                                                  << R"({"refreshToken":"<redacted>"})"
                                                  << "ab93e4f1";
+        // Up to 4,096 characters: a closing quote that begins on the last of them, even when it
+        // is written as a reference that runs past them, closes the value; one further on is
+        // taken for no closing quote, and only the first word goes.
+        const QString words = QStringLiteral("ab ").repeated(1365);
+        QTest::newRow("a quoted value of 4,095 characters")
+            << "token=&quot;" + words + "&quot; refused"
+            << "token=&quot;<redacted>&quot; refused" << words.left(8);
+        QTest::newRow("a quoted value of 4,096 characters: its quote taken for unclosed")
+            << "token=&quot;" + words + "a&quot; refused"
+            << "token=&quot;<redacted> " + words.mid(3) + "a&quot; refused" << QString();
 
         QTest::newRow("harmless: words") << "tokens are fine; https://h.example/?page=1&sort=token"
                                          << "tokens are fine; https://h.example/?page=1&sort=token"
@@ -671,13 +722,33 @@ private slots:
             << R"({"errors":{"password":["パスワードは8文字以上で入力してください。"]}})"
             << R"({"errors":{"password":["パスワードは8文字以上で入力してください。"]}})"
             << "";
+        QTest::newRow("harmless: a Chinese message after a credential's name")
+            << R"({"msg":"password: 长度至少8位"})"
+            << R"({"msg":"password: 长度至少8位"})"
+            << "";
+        QTest::newRow("harmless: a Japanese message beginning with a digit after a credential's name")
+            << R"({"msg":"password: 8文字以上で入力してください。"})"
+            << R"({"msg":"password: 8文字以上で入力してください。"})"
+            << "";
+        QTest::newRow("harmless: a Traditional Chinese message after a credential's name in a log line")
+            << "[networkRequest.cpp:154] [send]: POST /v1/auth/register 422 password: 密碼長度至少8位"
+            << "[networkRequest.cpp:154] [send]: POST /v1/auth/register 422 password: 密碼長度至少8位"
+            << "";
+        QTest::newRow("a Latin password after a credential's name in a Chinese message")
+            << R"({"msg":"密码错误 password: Tr0ub4dor3"})"
+            << R"({"msg":"密码错误 password: <redacted>"})"
+            << "Tr0ub4dor3";
+        QTest::newRow("a password glued to Chinese after a credential's name")
+            << R"({"msg":"password: 密码Tr0ub4dor3"})"
+            << R"({"msg":"password: <redacted>"})"
+            << "Tr0ub4dor3";
         QTest::newRow("harmless: a validation message holding a raw tab")
             << "{\"errors\":{\"password\":[\"Password\ttoo short\"]}}"
             << "{\"errors\":{\"password\":[\"Password\ttoo short\"]}}"
             << "";
         QTest::newRow("harmless: a validation reply in a log line")
-            << R"([networkRequest.cpp:154] [send]: POST /api/v1/passport/auth/register 422 {"message":"The given data was invalid.","errors":{"password":["The password must be at least 8 characters."]}})"
-            << R"([networkRequest.cpp:154] [send]: POST /api/v1/passport/auth/register 422 {"message":"The given data was invalid.","errors":{"password":["The password must be at least 8 characters."]}})"
+            << R"([networkRequest.cpp:154] [send]: POST /v1/auth/register 422 {"message":"The given data was invalid.","errors":{"password":["The password must be at least 8 characters."]}})"
+            << R"([networkRequest.cpp:154] [send]: POST /v1/auth/register 422 {"message":"The given data was invalid.","errors":{"password":["The password must be at least 8 characters."]}})"
             << "";
         QTest::newRow("harmless: addresses behind escapes")
             << R"({"url":"https:\/\/www.brindlow.example\/api"} next=https%3A%2F%2Fwww.brindlow.example%2Flogin%3Fa%3D1)"
