@@ -102,6 +102,23 @@ QtObject {
     // What last held the keyboard inside the shown popup.
     property Item lastInside: null
 
+    // A sheet of plain items held in a focus scope (the ticket thread) opens at its start every
+    // time too. Qt Quick hands a focus scope that takes the keyboard again to the item inside that
+    // held it last (Upload image, say), ring and all, ready to be pressed by one key; the sheet
+    // names itself here and calls forgetSheetInside() as it opens, so it holds the keyboard
+    // itself and the next Tab reaches its first control.
+    property Item sheet: null
+    // What holds the sheet's own claim on the keyboard: the item inside it that held the keyboard
+    // last, or the scope within the sheet around that item (the thread's list, which keeps its
+    // current message for Tab to land on).
+    property Item sheetClaim: null
+
+    function forgetSheetInside() {
+        if (root.sheetClaim)
+            root.sheetClaim.focus = false;
+        root.sheetClaim = null;
+    }
+
     readonly property Connections insideSignals: Connections {
         target: root.popup && root.popup.visible ? root.popup.contentItem.Window.window : null
 
@@ -110,6 +127,24 @@ QtObject {
             const focused = root.popup.contentItem.Window.activeFocusItem;
             if (focused && focused !== container && root.isInside(focused, container))
                 root.lastInside = focused;
+        }
+    }
+
+    // The claim is the outermost item with the focus below the sheet, on the way up from what
+    // holds the keyboard: Qt Quick marks the item that takes it and each scope around it.
+    readonly property Connections sheetInsideSignals: Connections {
+        target: root.sheet && root.sheet.visible ? root.sheet.Window.window : null
+
+        function onActiveFocusItemChanged() {
+            let claim = null;
+            for (let at = root.sheet.Window.activeFocusItem; at; at = at.parent) {
+                if (at === root.sheet) {
+                    root.sheetClaim = claim;
+                    return;
+                }
+                if (at.focus)
+                    claim = at;
+            }
         }
     }
 

@@ -30,6 +30,13 @@ function isChineseLanguage(code, currentLanguage) {
     return text === "zh" || text.startsWith("zh-");
 }
 
+// Two sentences read as one text in `language`, joined by its own full stop: "。" with no blank in
+// Simplified and Traditional Chinese, ". " in English ("VIP High-Speed Route. Unlock VIP Premium
+// Routes").
+function joinSentences(first, second, language) {
+    return textOf(first) + (isChineseLanguage(language) ? "。" : ". ") + textOf(second);
+}
+
 // How a stored flag reads. Stores differ in what they give back for a written true (the INI file
 // gives the text "true", the Windows registry may give 1), so exactly these four forms count.
 function boolSettingValue(value) {

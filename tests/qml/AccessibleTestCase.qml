@@ -8,7 +8,7 @@ TestCase {
     id: accessibleCase
 
     readonly property var accessibleKeys: ["role", "name", "description", "disabled", "invisible", "focusable",
-        "checkable", "checked", "selected", "actions", "childCount"]
+        "focused", "checkable", "checked", "selected", "actions", "childCount"]
 
     // Compares what a screen reader learns of `item` with the keys of `row` that name something
     // it learns (role, name, description, states, actions, how many children); other keys (tag, item, ...) are the

@@ -44,6 +44,22 @@ TestCase {
         compare(Language.isChineseLanguage(data.code, data.current), data.expected);
     }
 
+    function test_joinSentences_data() {
+        return [
+            { tag: "English", language: "en", first: "VIP High-Speed Route", second: "Unlock VIP Premium Routes",
+              expected: "VIP High-Speed Route. Unlock VIP Premium Routes" },
+            { tag: "Simplified Chinese: its own full stop, no blank", language: "zh", first: "VIP高速线路",
+              second: "解锁VIP高速线路", expected: "VIP高速线路。解锁VIP高速线路" },
+            { tag: "Traditional Chinese", language: "zh-Hant", first: "VIP標準線路",
+              second: "解鎖VIP高速線路", expected: "VIP標準線路。解鎖VIP高速線路" },
+            { tag: "no language: English", language: undefined, first: "A", second: "B", expected: "A. B" }
+        ];
+    }
+
+    function test_joinSentences(data) {
+        compare(Language.joinSentences(data.first, data.second, data.language), data.expected);
+    }
+
     function test_boolSettingValue_data() {
         return [
             { tag: "true", value: true, expected: true },

@@ -535,6 +535,11 @@ AccessibleTestCase {
             { tag: "a locked country: its section, and that it is locked", free: true, item: "nodePickerRow_JP::vip",
               role: Accessible.RadioButton, description: "VIP High-Speed Route. Unlock VIP Premium Routes",
               disabled: false },
+            // The two sentences joined as Chinese joins them: a full stop of its own, no blank.
+            { tag: "a locked country in Simplified Chinese", free: true, language: "zh",
+              item: "nodePickerRow_JP::vip", description: "VIP高速线路。解锁VIP高速线路" },
+            { tag: "a locked country in Traditional Chinese", free: true, language: "zh-Hant",
+              item: "nodePickerRow_US::standard", description: "VIP標準線路。解鎖VIP高速線路" },
             { tag: "section title", section: "vip", role: Accessible.Heading, name: "VIP High-Speed Route" },
             { tag: "second section title", section: "standard", role: Accessible.Heading, name: "VIP Standard Route" },
             { tag: "the plan card beneath: out of sight", item: "subscriptionSummaryCard", invisible: true },

@@ -471,6 +471,86 @@ Item {
             tryCompare(row, "activeFocus", true);
         }
 
+        // Every opening of the sheet starts where the first one does, on the sheet itself: whatever
+        // the keyboard last used inside it (Close, Upload image, the reply field, a message), for
+        // the same ticket, another one or another account's, no control of the sheet holds the
+        // keyboard or shows its ring, Return picks no file, and Tab goes on to Close, then to the
+        // thread's newest message.
+        function test_everyOpeningStartsAtTheSheet_data() {
+            return [
+                { tag: "Close, the same ticket again", last: "drawerBackButton", next: 0 },
+                { tag: "Upload image, another ticket", last: "uploadImageButton", next: 1 },
+                { tag: "the reply field, another ticket", last: "replyInput", next: 1 },
+                { tag: "a message, the same ticket again", last: "ticketMessage", next: 0 },
+                { tag: "Upload image, after a log-out and a log-in", last: "uploadImageButton", next: 0,
+                  newSession: true }
+            ];
+        }
+
+        function test_everyOpeningStartsAtTheSheet(data) {
+            const chooser = testCase.createChooser();
+            testCase.page.imageChooser = chooser;
+            const tickets = [{ id: 7, subject: "Routes", status: 1 }, { id: 8, subject: "Codes", status: 1 }];
+            ticket.setResult("hasFetchedTickets", true);
+            showList(tickets);
+            testCase.page.active = true;
+            const sheet = drawer();
+            // Opens the ticket of list row `index` by the keyboard, as a user does.
+            const openByKeyboard = index => {
+                const row = rows()[index];
+                row.forceActiveFocus(Qt.TabFocusReason);
+                keyClick(Qt.Key_Return);
+                ticket.detailTicket = { id: tickets[index].id, subject: tickets[index].subject, content: "Opening",
+                                        status: 1 };
+                ticket.follows = [];
+                ticket.ticketDetailFetched();
+                tryCompare(sheet, "opened", true);
+            };
+            // Where the keyboard is as the sheet opens, whether any ring of the sheet shows, and
+            // where Tab takes it from there.
+            const start = () => {
+                const at = [sheet.Window.activeFocusItem === sheet ? "sheet" : String(sheet.Window.activeFocusItem),
+                            ringsShownIn(sheet)];
+                keyClick(Qt.Key_Return);
+                for (let step = 0; step < 2; ++step) {
+                    keyClick(Qt.Key_Tab);
+                    at.push(sheet.Window.activeFocusItem.objectName);
+                }
+                at.push(ringsShownIn(sheet));
+                return at;
+            };
+
+            openByKeyboard(0);
+            const first = start();
+            compare(first, ["sheet", 0, "drawerBackButton", "ticketMessage", 1], "the first opening");
+            const last = data.last === "ticketMessage" ? inDrawer("followsList").itemAtIndex(0) : inDrawer(data.last);
+            verify(tabTo(last), "Tab reaches " + data.last);
+            if (data.last === "drawerBackButton")
+                keyClick(Qt.Key_Space);
+            else
+                keyClick(Qt.Key_Escape);
+            tryCompare(sheet, "visible", false);
+            if (data.newSession) {
+                auth.isLoggedIn = false;
+                auth.isLoggedIn = true;
+                showList(tickets);
+            }
+
+            openByKeyboard(data.next);
+            compare(start(), first, "the next opening starts as the first did");
+            compare(chooser.opened, 0, "Return picked no file");
+        }
+
+        // How many focus rings show inside `item`.
+        function ringsShownIn(item) {
+            let shown = 0;
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i];
+                shown += (child.objectName === "focusRing" && child.visible ? 1 : 0) + ringsShownIn(child);
+            }
+            return shown;
+        }
+
         function openLongThread() {
             const follows = [];
             for (let i = 1; i <= 30; ++i)

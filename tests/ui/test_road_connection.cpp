@@ -23,8 +23,9 @@ Q_IMPORT_QML_PLUGIN(appclientPlugin)
 // the proxy core stand-in, reached through the shell: a signed-out user's power button asks for
 // the log-in, the demo account logs in through the log-in view and lands on the page, a VIP user picks a
 // country, connects, finds the picker marking the route in use (for a screen reader too) and staying
-// open on Escape, switches route and disconnects; after a log-out from the side menu, a user with only
-// the free plan meets the locked routes and connects on the free route.
+// open on Escape, switches route and disconnects; the picker left open through a log-out holds the
+// keyboard after the next log-in; after a log-out from the side menu, a user with only the free plan
+// meets the locked routes and connects on the free route.
 //
 // With BRINDLOW_SCREENSHOT_DIR set, the road also saves pictures of the window on its way (dark
 // with BRINDLOW_SCREENSHOT_DARK=1) and ends with a look at the page in Chinese.
@@ -262,6 +263,41 @@ private slots:
         QCOMPARE(m_road.textOf(QStringLiteral("nodeSelectorLabel")), QStringLiteral("Singapore"));
 
         disconnectByThePowerButton();
+        QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
+    }
+
+    // The picker stays open through a log-out; once the next log-in shows the page again, the
+    // keyboard lands where the picker starts (its back button), in the picker that covers the page,
+    // and a screen reader hears it there.
+    void pickerLeftOpenThroughALogOutTakesTheKeyboardAfterTheLogIn()
+    {
+        QVERIFY(settled());
+        QVERIFY(m_road.click(QStringLiteral("nodeSelectorArea")));
+        QVERIFY(pickerOpen());
+        QVERIFY(m_road.keyboardReaches(QStringLiteral("nodePickerBackButton")));
+        QVERIFY(m_road.menuAsks("logoutRequested"));
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Login"); }));
+        QVERIFY(!AuthHandler::getInstance()->isLoggedIn());
+        QVERIFY(pickerOpen());
+
+        // The page shows again under the picker, which lists the plan's routes again.
+        QVERIFY(logInThroughTheView());
+        QVERIFY(InterfaceRoad::waitFor([this] { return title() == QLatin1String("Connect"); }));
+        QVERIFY(pickerOpen());
+        QVERIFY(m_road.waitForItem(QStringLiteral("nodePickerRow_JP::vip"), 20000));
+        QVERIFY(m_road.keyboardReaches(QStringLiteral("nodePickerBackButton")));
+        QQuickItem *picker = m_road.find(QStringLiteral("nodePickerPage"));
+        QVERIFY(picker && picker->isAncestorOf(m_road.focused()));
+        QAccessible::setActive(true);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_road.focused());
+        QVERIFY(accessible && accessible->isValid());
+        QVERIFY(accessible->state().focused);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Close"));
+        QAccessible::setActive(false);
+
+        // The back button closes the picker, as ever.
+        m_road.press(Qt::Key_Space);
+        QVERIFY(InterfaceRoad::waitFor([this] { return !pickerOpen(); }));
         QVERIFY2(m_road.qmlWarnings().isEmpty(), qPrintable(m_road.qmlWarnings().join('\n')));
     }
 

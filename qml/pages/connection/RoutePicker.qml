@@ -133,6 +133,12 @@ Item {
         });
     }
 
+    // The keyboard lands where the picker starts: on its back button, from which Tab goes on to
+    // the checked row.
+    function takeKeyboard(reason) {
+        backButton.forceActiveFocus(reason);
+    }
+
     // True when the click met a refusal of its own (another plan connected, no traffic left).
     function refuseSelection() {
         if (service.isConnected && service.selectedSubscription !== picker.subscriptionUrl) {
@@ -198,7 +204,7 @@ Item {
     onOpenChanged: {
         if (picker.open) {
             focusReturn.remember(picker);
-            backButton.forceActiveFocus(focusReturn.focusReason());
+            picker.takeKeyboard(focusReturn.focusReason());
             return;
         }
         if (focusReturn.isInside(picker.Window.activeFocusItem, picker))

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import appclient
 
 import "../../js/connectionRules.js" as ConnectionRules
+import "../../js/language.js" as Language
 
 // One country cluster of one tier in the route picker: its flag (or a globe) and name, a check
 // while the connection of the picker's plan runs on it, and a lock when the plan may not use it.
@@ -35,11 +36,14 @@ Rectangle {
 
     // One route choice among the rows (the picker makes the checked one their Tab stop): checked
     // while the connection runs on it, described by its section, as Japan is both a VIP
-    // High-Speed and a Standard route; a locked one says so too (a click on it offers the upgrade).
+    // High-Speed and a Standard route; a locked one says so too (a click on it offers the upgrade),
+    // the two joined as sentences of the language shown.
     Accessible.role: Accessible.RadioButton
     Accessible.name: row.displayName
     Accessible.description: row.routeEnabled ? row.sectionTitle
-                                             : row.sectionTitle + ". " + Translations.t("vip_route_locked_title")
+                                             : Language.joinSentences(row.sectionTitle,
+                                                                      Translations.t("vip_route_locked_title"),
+                                                                      Translations.currentLanguage)
     Accessible.checkable: true
     Accessible.checked: row.isActiveNode
     Accessible.onPressAction: row.picker.clusterRowClicked(row.routeKey, row.routeEnabled, row.isActiveNode)

@@ -95,9 +95,14 @@ SubscriptionFigures {
 
     // --- The keyboard ----------------------------------------------------------------------------
 
-    // The page's next step for the keyboard, when the shell hands it over: the power control.
+    // The page's next step for the keyboard, when the shell hands it over: the power control, or
+    // the route picker's start while the picker lies over the page (left open through a log-out
+    // and a new log-in, say), as the power control is then out of sight beneath it.
     function takeKeyboardFocus(reason) {
-        powerKeyboard.take(reason);
+        if (nodePicker.open)
+            nodePicker.takeKeyboard(reason);
+        else
+            powerKeyboard.take(reason);
     }
 
     // Called by the hero panels.

@@ -50,7 +50,9 @@ FocusScope {
         focusReturn.remember(root);
         internal.shown = true;
         root.position = 1;
-        // Escape reaches the sheet, and Tab starts in it.
+        // Escape reaches the sheet, and Tab starts in it: from the sheet itself on every opening,
+        // whatever the keyboard last held inside it, for this ticket or another.
+        focusReturn.forgetSheetInside();
         root.forceActiveFocus(focusReturn.focusReason());
     }
 
@@ -204,6 +206,7 @@ FocusScope {
 
     FocusReturn {
         id: focusReturn
+        sheet: root
     }
 
     QtObject {
