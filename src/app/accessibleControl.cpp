@@ -230,8 +230,8 @@ QAccessible::State AccessibleControl::state() const
     state.checked = flag(attached, "checked");
     state.editable = flag(attached, "editable");
     // Qt Quick marks an item focusable when it first takes a button's or a text's role and keeps the
-    // mark whatever comes; the keyboard reaches what Tab reaches, and the row of a group that is one
-    // Tab stop that the arrows reached holds it as much as the stop itself.
+    // mark whatever comes. What Tab reaches is focusable, and so is what holds the keyboard: the row
+    // of a one-stop group that the arrows reached.
     state.focusable = self->activeFocusOnTab() || self->hasActiveFocus();
     state.focused = flag(attached, "focused") || self->hasActiveFocus();
     state.readOnly = flag(attached, "readOnly");
