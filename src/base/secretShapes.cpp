@@ -271,6 +271,36 @@ bool isChineseOrJapanese(QChar c)
         || script == QChar::Script_Katakana;
 }
 
+// Whether `c` belongs to a word of a message, as opposed to a blank or a character of the scripts
+// that need no blanks (CJK radicals onwards). The full-width forms of ASCII ("ｈｕｎｔｅｒ２",
+// "Ｐ＠ｓｓ"), which a Chinese or Japanese input method types, are read as the characters they
+// stand for.
+bool isWordCharacter(QChar c)
+{
+    constexpr char16_t Ideographic = 0x2e80;
+    const char16_t u = c.unicode();
+    return !c.isSpace() && (u < Ideographic || (u >= 0xff01 && u <= 0xff5e));
+}
+
+// Whether the letters and digits between the Chinese or Japanese of `value` are short counts
+// only: digits, no more than two in a row, in either width ("长度至少8位", "密码长度为8-20位",
+// "長さ8〜64文字"). A Latin letter, or a run of digits long enough to be a password
+// ("我爱你1314", "パスワード123"), is no count.
+bool holdsOnlyShortCounts(QStringView value)
+{
+    constexpr int LongestCount = 2;
+    int digits = 0;
+    for (const QChar c : value) {
+        if (!isWordCharacter(c) || !c.isLetterOrNumber()) {
+            digits = 0;
+            continue;
+        }
+        if (!c.isDigit() || ++digits > LongestCount)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 KeyKind keyKind(QStringView key)
@@ -344,9 +374,9 @@ bool readsAsText(QStringView value)
     if (dateOrTime.match(trimmed).hasMatch())
         return true;
     // Chinese or Japanese prose needs no Latin letter to begin it nor a full stop to end it
-    // ("长度至少8位", "8文字以上で入力してください。"): it reads as text when none of the words
-    // between its characters looks like a credential.
-    if (std::any_of(trimmed.begin(), trimmed.end(), isChineseOrJapanese)
+    // ("长度至少8位", "8文字以上で入力してください。"): it reads as text when what stands between
+    // its characters is short counts, none of them strung into a word that looks like a credential.
+    if (std::any_of(trimmed.begin(), trimmed.end(), isChineseOrJapanese) && holdsOnlyShortCounts(trimmed)
         && credentialWords(trimmed).isEmpty())
         return true;
     // A sentence: it begins with a letter, ends as a sentence ends, is made of several words (or
@@ -374,12 +404,7 @@ bool readsAsText(QStringView value)
 
 QList<Span> credentialWords(QStringView text)
 {
-    // Where the scripts that need no blanks begin (CJK radicals onwards).
-    constexpr char16_t Ideographic = 0x2e80;
-    const auto inWord = [text](qsizetype i) {
-        const QChar c = text.at(i);
-        return !c.isSpace() && c.unicode() < Ideographic;
-    };
+    const auto inWord = [text](qsizetype i) { return isWordCharacter(text.at(i)); };
     QList<Span> found;
     qsizetype i = 0;
     while (i < text.size()) {

@@ -34,8 +34,8 @@ KeyKind keyKind(QStringView key);
 bool looksLikeCredential(QStringView value);
 
 // Whether `value` reads as text rather than as a credential: a sentence ("The password field is
-// required.", "密码 不能为空。"), Chinese or Japanese prose ("长度至少8位"), a date or a time
-// ("2024-05-01", "2024-05-01T12:00:00.000000Z", "12:00:05").
+// required.", "密码 不能为空。"), Chinese or Japanese prose with short counts at most ("长度至少8位",
+// not "我爱你1314"), a date or a time ("2024-05-01", "2024-05-01T12:00:00.000000Z", "12:00:05").
 // Only for a value a free text puts after "name: ", where it may be the rest of a sentence.
 bool readsAsText(QStringView value);
 
@@ -49,7 +49,8 @@ struct Span
 // The words of a message that look like a credential (looksLikeCredential): what a validation
 // reply may quote of a password ("Your password Tr0ub4dor3 is too common."). A word is a run
 // without blanks and without Chinese, Japanese or Korean, less the punctuation around it, so
-// that "パスワードは8文字以上" holds only "8".
+// that "パスワードは8文字以上" holds only "8"; ASCII written full width reads as the ASCII it
+// stands for ("密码Ｔｒ０ｕｂ４ｄｏｒ３" holds "Ｔｒ０ｕｂ４ｄｏｒ３").
 QList<Span> credentialWords(QStringView text);
 
 // Session tokens (JWTs) in `text`: three parts split by dots, of which the first two decode to
