@@ -122,9 +122,24 @@ qsizetype unquotedEnd(const QString &text, qsizetype from)
     return from;
 }
 
+// Whether the quote before `after` closes a cookie's quoted value: what follows it ends that
+// cookie (";", a blank, or "," as older headers list cookies) or the header (the line's end,
+// markup, the quote of a string the header stands in, the text's end). A quote after "=" that
+// closes some other quoted text (curl -H "Cookie: sid=" -H "Accept: x") or a JSON string's
+// opening quote (cart="["sku-1"]") is followed by a word.
+bool closesCookie(const QString &text, qsizetype after)
+{
+    if (after == text.size() || isLineEnd(text, after))
+        return true;
+    const QChar c = text.at(after);
+    return c.isSpace() || c == QLatin1Char(';') || c == QLatin1Char(',') || c == QLatin1Char('<')
+        || c == QLatin1Char('"');
+}
+
 // Where a header's value ends: at the end of its line, at a quote that would close a JSON string,
-// or at markup. A cookie's value in quotes (a quote right after its "=": sid="…") is no such quote:
-// it runs to its closing quote, or to the end of the line when it is not closed there.
+// or at markup. A cookie's value in quotes (a quote right after its "=": sid="…") is no such quote
+// when its closing quote closes the cookie: the value runs to that quote, or to the end of the
+// line when it is not closed there.
 qsizetype lineEnd(const QString &text, qsizetype from)
 {
     const auto inLine = [&text](qsizetype at) { return at < text.size() && !isLineEnd(text, at); };
@@ -133,9 +148,12 @@ qsizetype lineEnd(const QString &text, qsizetype from)
         if (text.at(to) == QLatin1Char('"')) {
             if (to == from || text.at(to - 1) != QLatin1Char('='))
                 break;
-            ++to;
-            while (inLine(to) && text.at(to) != QLatin1Char('"'))
-                ++to;
+            qsizetype close = to + 1;
+            while (inLine(close) && text.at(close) != QLatin1Char('"'))
+                close += text.at(close) == QLatin1Char('\\') && inLine(close + 1) ? 2 : 1;
+            if (inLine(close) && !closesCookie(text, close + 1))
+                break;
+            to = close;
             if (!inLine(to))
                 break;
         }

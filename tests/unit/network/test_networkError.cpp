@@ -405,6 +405,41 @@ private slots:
             << R"(setting "Cookie: disabled" kept; theme="dark")"
             << R"(setting "Cookie: disabled" kept; theme="dark")"
             << "";
+        // A quote after a cookie's "=" opens its value when its closing quote closes the cookie;
+        // one closed by a word opens no value: it closes the string the header stands in, or
+        // what follows it opens a JSON string.
+        QTest::newRow("Cookie header beside a JSON array in a quoted value")
+            << R"(Cookie: session=s3cr3tvalue123; cart="["sku-1","sku-2"]")"
+            << R"(Cookie: <redacted>"["sku-1","sku-2"]")"
+            << "s3cr3tvalue123";
+        QTest::newRow("Cookie header with a form token beside a JSON array in a quoted value")
+            << R"(Cookie: XSRF-TOKEN=Zk3vQ9sLr2xx; seen="["intro"]")"
+            << R"(Cookie: <redacted>"["intro"]")"
+            << "Zk3vQ9sLr2xx";
+        QTest::newRow("Set-Cookie header beside a JSON array in an unclosed quoted value")
+            << "Set-Cookie: session=s3cr3tvalue123; Path=/; note=\"see [\"a\"]"
+            << "Set-Cookie: <redacted>\"see [\"a\"]"
+            << "s3cr3tvalue123";
+        QTest::newRow("a quoted cookie value followed by words")
+            << R"(login failed for bob, Cookie: sid="s3cr3tvalue123" at 12:00)"
+            << "login failed for bob, Cookie: <redacted>"
+            << "s3cr3tvalue123";
+        QTest::newRow("a quoted cookie value at the end of a quoted header")
+            << R"(curl -H "Cookie: sid="s3cr3tvalue123"" -H "Accept: x")"
+            << R"(curl -H "Cookie: <redacted>" -H "Accept: x")"
+            << "s3cr3tvalue123";
+        QTest::newRow("a quoted cookie value holding an escaped quote")
+            << "Set-Cookie: sid=\"s3cr3t\\\"value123\"; Path=/"
+            << "Set-Cookie: <redacted>"
+            << "value123";
+        QTest::newRow("the words after a quote that closes a quoted header stay")
+            << R"(curl -H "Cookie: sid=" -H "User-Agent: x" https://api.brindlow.example/v1)"
+            << R"(curl -H "Cookie: <redacted>" -H "User-Agent: x" https://api.brindlow.example/v1)"
+            << "";
+        QTest::newRow("the words and a quoted name after a quote that closes a quoted header stay")
+            << R"(error "Cookie: session=" received; user="bob" at 12:00)"
+            << R"(error "Cookie: <redacted>" received; user="bob" at 12:00)"
+            << "";
         QTest::newRow("Set-Cookie in a JSON list") << R"({"set-cookie":["XSRF-TOKEN=Zk3vQ9sLr2; path=/"]})"
                                                    << R"({"set-cookie":["<redacted>"]})"
                                                    << "Zk3vQ9sLr2";
