@@ -88,6 +88,8 @@ std::vector<Shape> shapes()
         { "token=abc ", [] { return repeated(QStringLiteral("token=abc ")); } },
         { "token:token:", [] { return repeated(QStringLiteral("token:")); } },
         { "Cookie: x ", [] { return repeated(QStringLiteral("Cookie: x ")); } },
+        // Header values kept as words, each holding the next header's name.
+        { "cookie: cookie: ", [] { return repeated(QStringLiteral("cookie: ")); } },
         { "token=&#0...34;x ", unclosedReferences },
         { "JSON reply", jsonReply },
         { "[[[[", [] { return repeated(QStringLiteral("[")); } },

@@ -164,6 +164,45 @@ qsizetype lineEnd(const QString &text, qsizetype from)
     return to;
 }
 
+// Where the values that namedValues reads end, remembered: a name inside a value it kept finds
+// its own value's end where the kept one's was found, so that "token:token:…" and
+// "cookie: cookie: …" are read through once, not once for each name.
+class ValueEnds
+{
+public:
+    explicit ValueEnds(const QString &text)
+        : m_text(text)
+    {
+    }
+
+    // An unquoted value ends at the first stop after it begins, wherever in it that is.
+    qsizetype unquoted(qsizetype from)
+    {
+        if (from < m_unquoted.from || from > m_unquoted.to)
+            m_unquoted = { from, unquotedEnd(m_text, from) };
+        return m_unquoted.to;
+    }
+
+    // So does a header's value without a cookie's "=" in it. `cookies` tells whether it holds
+    // one: then where it ends depends on where its reading began, but such a value is masked and
+    // not read again.
+    qsizetype header(qsizetype from, bool *cookies)
+    {
+        if (from < m_header.from || from >= m_header.to || m_headerCookies) {
+            m_header = { from, lineEnd(m_text, from) };
+            m_headerCookies = QStringView(m_text).mid(from, m_header.to - from).contains(QLatin1Char('='));
+        }
+        *cookies = m_headerCookies;
+        return m_header.to;
+    }
+
+private:
+    const QString &m_text;
+    Span m_unquoted { -1, -1 };
+    Span m_header { -1, -1 };
+    bool m_headerCookies = false;
+};
+
 // Where the value opened by `quote` at `from` closes: the same quote again, not escaped; -1 when
 // it is not closed within MaxQuotedChars. A quoted value runs over blanks, ";", line breaks and
 // escaped quotes.
@@ -214,8 +253,9 @@ QList<Span> namedValues(const QString &text)
                                                 + closing() + assignment() + opening(),
                                             QRegularExpression::CaseInsensitiveOption);
     QList<Span> found;
-    // A value read is not read again for names inside it: "token=token=…" and "token:token:…"
-    // stay linear.
+    ValueEnds ends(text);
+    // A value masked is not read again for names inside it ("token=token=…" stays linear); a
+    // value kept is, for a pair it may hold ("session: token=\"…\"").
     qsizetype read = 0;
     QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
     while (matches.hasNext()) {
@@ -240,10 +280,11 @@ QList<Span> namedValues(const QString &text)
             }
         }
         qsizetype to = -1;
+        bool cookies = false;
         if (!quote.isEmpty())
             to = closingQuote(text, from, quote);
         if (to < 0)
-            to = kind == KeyKind::Cookie ? lineEnd(text, from) : unquotedEnd(text, from);
+            to = kind == KeyKind::Cookie ? ends.header(from, &cookies) : ends.unquoted(from);
         read = qMax(read, to);
         if (to <= from)
             continue;
@@ -251,15 +292,16 @@ QList<Span> namedValues(const QString &text)
         if (value == Marker || (quote.isEmpty() && isLiteral(value)))
             continue;
         // A cookie header holds "name=value" pairs; "Cookie: disabled" holds none.
-        if (kind == KeyKind::Cookie && value.contains(QLatin1Char('=')))
+        if (cookies)
             structured = true;
         if (!structured) {
             // Its head tells a word from a credential.
             const QStringView guessed = value.left(MaxGuessedChars);
-            if (kind == KeyKind::Credential && afterColon && SecretShapes::readsAsText(guessed))
+            if ((kind == KeyKind::Credential && afterColon && SecretShapes::readsAsText(guessed))
+                || !SecretShapes::looksLikeCredential(guessed)) {
+                read = from;
                 continue;
-            if (!SecretShapes::looksLikeCredential(guessed))
-                continue;
+            }
         }
         found.append({ from, to });
     }

@@ -592,6 +592,19 @@ private slots:
             << R"({"passwordChangedAt":"2024-05-01 12:00:00","tokenCount":3,"userName":"alice","signIn":"sunshine"})"
             << R"({"passwordChangedAt":"2024-05-01 12:00:00","tokenCount":3,"userName":"alice","signIn":"sunshine"})"
             << "";
+        // A value kept after a credential's name is read for the pair it holds.
+        QTest::newRow("a credential pair after a camel-case password's name")
+            << R"(passWord: password="sunshine99")"
+            << R"(passWord: password="<redacted>")"
+            << "sunshine99";
+        QTest::newRow("a credential pair after a camel-case session's name")
+            << R"(sessId: token="0c9f2d17ab93e4f1a2b3")"
+            << R"(sessId: token="<redacted>")"
+            << "0c9f2d17ab93e4f1a2b3";
+        QTest::newRow("a credential pair after a session's name")
+            << R"(session: token="0c9f2d17ab93e4f1a2b3")"
+            << R"(session: token="<redacted>")"
+            << "0c9f2d17ab93e4f1a2b3";
         QTest::newRow("credentials nested under a credential's name")
             << R"({"credentials":{"user":"demo","pass":"Correct Horse"}})"
             << R"({"credentials":{"user":"<redacted>","pass":"<redacted>"}})"
