@@ -125,8 +125,7 @@ qsizetype unquotedEnd(const QString &text, qsizetype from)
 // Whether the quote before `after` closes a cookie's quoted value: what follows it ends that
 // cookie (";", a blank, or "," as older headers list cookies) or the header (the line's end,
 // markup, the quote of a string the header stands in, the text's end). A quote after "=" that
-// closes some other quoted text (curl -H "Cookie: sid=" -H "Accept: x") or a JSON string's
-// opening quote (cart="["sku-1"]") is followed by a word.
+// closes some other quoted text (curl -H "Cookie: sid=" -H "Accept: x") is followed by a word.
 bool closesCookie(const QString &text, qsizetype after)
 {
     if (after == text.size() || isLineEnd(text, after))
@@ -137,9 +136,11 @@ bool closesCookie(const QString &text, qsizetype after)
 }
 
 // Where a header's value ends: at the end of its line, at a quote that would close a JSON string,
-// or at markup. A cookie's value in quotes (a quote right after its "=": sid="…") is no such quote
-// when its closing quote closes the cookie: the value runs to that quote, or to the end of the
-// line when it is not closed there.
+// or at markup. A cookie's value in quotes (a quote right after its "=": sid="…") is no such quote.
+// A cookie's value holds no blank, so a quoted run without one is the value wherever its closing
+// quote stands (sid="…"' -H, [sid="…"], sid="…"。); a run with blanks is one only where its
+// closing quote closes the cookie, else the quote closed the text the header stands in. The value
+// runs through that quote, or to the end of the line when the run is not closed there.
 qsizetype lineEnd(const QString &text, qsizetype from)
 {
     const auto inLine = [&text](qsizetype at) { return at < text.size() && !isLineEnd(text, at); };
@@ -149,9 +150,12 @@ qsizetype lineEnd(const QString &text, qsizetype from)
             if (to == from || text.at(to - 1) != QLatin1Char('='))
                 break;
             qsizetype close = to + 1;
-            while (inLine(close) && text.at(close) != QLatin1Char('"'))
+            bool blank = false;
+            while (inLine(close) && text.at(close) != QLatin1Char('"')) {
+                blank = blank || text.at(close).isSpace();
                 close += text.at(close) == QLatin1Char('\\') && inLine(close + 1) ? 2 : 1;
-            if (inLine(close) && !closesCookie(text, close + 1))
+            }
+            if (inLine(close) && blank && !closesCookie(text, close + 1))
                 break;
             to = close;
             if (!inLine(to))

@@ -40,12 +40,14 @@ DecodedText escapesDecoded(const QString &text)
     return decoded;
 }
 
-// Whether a span of `spans` overlaps one of `strings` (sorted, apart).
-bool overlapsAny(const Span &span, const QList<Span> &strings)
+// Whether `span` lies inside one of `strings` (sorted, apart): what the free-text rules found
+// there is the structure's to judge. A span that reaches out of a string is the masked reading of
+// what the two readings disagree on, and stays whole.
+bool insideOne(const Span &span, const QList<Span> &strings)
 {
     const auto after = std::upper_bound(strings.begin(), strings.end(), span.from,
                                         [](qsizetype at, const Span &string) { return at < string.to; });
-    return after != strings.end() && after->from < span.to;
+    return after != strings.end() && after->from <= span.from && span.to <= after->to;
 }
 
 // `text` with every lone surrogate replaced: a regular expression finds nothing at all in text
@@ -75,7 +77,9 @@ QList<Span> secretSpans(const QString &written, int nesting)
     QList<Span> strings;
     if (nesting < MaxNesting)
         found += jsonSpans(text, nesting, &strings);
-    // The free-text rules leave the strings of JSON to what its structure says of them.
+    // The free-text rules leave the strings of JSON to what its structure says of them; what
+    // they find across a string's edge (a cookie's quoted value that a JSON string begins in,
+    // cart="["sku-1"…) is masked whole.
     QList<Span> free = freeTextSpans(text);
     const DecodedText decoded = escapesDecoded(text);
     if (!decoded.text.isEmpty()) {
@@ -83,7 +87,7 @@ QList<Span> secretSpans(const QString &written, int nesting)
             free.append({ decoded.origin.at(span.from), decoded.origin.at(span.to) });
     }
     for (const Span &span : free) {
-        if (!overlapsAny(span, strings))
+        if (!insideOne(span, strings))
             found.append(span);
     }
     return found;

@@ -405,17 +405,57 @@ private slots:
             << R"(setting "Cookie: disabled" kept; theme="dark")"
             << R"(setting "Cookie: disabled" kept; theme="dark")"
             << "";
-        // A quote after a cookie's "=" opens its value when its closing quote closes the cookie;
-        // one closed by a word opens no value: it closes the string the header stands in, or
-        // what follows it opens a JSON string.
+        // A quote after a cookie's "=" opens its value: a run without blanks wherever its
+        // closing quote stands, a run with blanks where its closing quote closes the cookie; a
+        // run with blanks closed by a word closes the string the header stands in. Where the
+        // value's closing quote opens a JSON string, the masking runs into that string.
         QTest::newRow("Cookie header beside a JSON array in a quoted value")
             << R"(Cookie: session=s3cr3tvalue123; cart="["sku-1","sku-2"]")"
-            << R"(Cookie: <redacted>"["sku-1","sku-2"]")"
+            << "Cookie: <redacted>\",\"sku-2\"]\""
             << "s3cr3tvalue123";
         QTest::newRow("Cookie header with a form token beside a JSON array in a quoted value")
             << R"(Cookie: XSRF-TOKEN=Zk3vQ9sLr2xx; seen="["intro"]")"
-            << R"(Cookie: <redacted>"["intro"]")"
+            << "Cookie: <redacted>\"]\""
             << "Zk3vQ9sLr2xx";
+        QTest::newRow("Cookie header beside a JSON string holding a bracket")
+            << "Cookie: session=s3cr3tvalue123; p=\"a[\", q=\"b\""
+            << "Cookie: <redacted>"
+            << "s3cr3tvalue123";
+        QTest::newRow("Cookie header beside a JSON array opening with an empty string")
+            << R"(Cookie: session=s3cr3tvalue123; cart="["", "b"]")"
+            << "Cookie: <redacted>\", \"b\"]\""
+            << "s3cr3tvalue123";
+        QTest::newRow("a quoted cookie value in a single-quoted curl header")
+            << "curl 'https://api.brindlow.example/v1/user/info' -H 'Cookie: session=\"s3cr3tvalue123\"' -H "
+               "'Accept: */*'"
+            << "curl 'https://api.brindlow.example/v1/user/info' -H 'Cookie: <redacted>"
+            << "s3cr3tvalue123";
+        QTest::newRow("a quoted cookie value in a header map")
+            << "map[Accept:[*/*] Cookie:[sid=\"s3cr3tvalue123\"] User-Agent:[Go-http-client/1.1]]"
+            << "map[Accept:[*/*] Cookie:[<redacted>"
+            << "s3cr3tvalue123";
+        QTest::newRow("a quoted cookie value in parentheses")
+            << R"(request rejected (Cookie: PHPSESSID="9f8e7d6c5b4a3210"))"
+            << "request rejected (Cookie: <redacted>"
+            << "9f8e7d6c5b4a3210";
+        QTest::newRow("a quoted cookie value before a full stop")
+            << R"(Cookie: session="s3cr3tvalue123". Please sign in again.)"
+            << "Cookie: <redacted>"
+            << "s3cr3tvalue123";
+        QTest::newRow("a quoted cookie value in a Chinese message")
+            << R"(无效的Cookie: session="s3cr3tvalue123"，请重新登录)"
+            << "无效的Cookie: <redacted>"
+            << "s3cr3tvalue123";
+        QTest::newRow("a quoted cookie value before an ideographic full stop")
+            << R"(Cookie: sid="s3cr3tvalue123"。请重新登录)"
+            << "Cookie: <redacted>"
+            << "s3cr3tvalue123";
+        for (const char *after : { "|", "&", "}", "]", "abc" }) {
+            QTest::addRow("a quoted cookie value followed by %s", after)
+                << R"(Cookie: sid="s3cr3tvalue123")" + QString::fromLatin1(after) + " next"
+                << "Cookie: <redacted>"
+                << "s3cr3tvalue123";
+        }
         QTest::newRow("Set-Cookie header beside a JSON array in an unclosed quoted value")
             << "Set-Cookie: session=s3cr3tvalue123; Path=/; note=\"see [\"a\"]"
             << "Set-Cookie: <redacted>\"see [\"a\"]"
