@@ -246,6 +246,21 @@ bool isLiteral(QStringView value)
     return false;
 }
 
+// Whether an unquoted value at `from` begins with a credential's pair of its own ("session:
+// password: …", "passWord: userPassword=\"…\"", a key on its own line with its pair on the next):
+// the next name's match begins there. It is no value of the name before it, which would cut the
+// pair after its name and show its value, but that pair, read next. A name that holds what looks
+// like a credential ("Tr0ub4dor3Cookie:") may be a value glued to a name, and stays the value it
+// is.
+bool beginsPair(const QRegularExpressionMatchIterator &matches, qsizetype from)
+{
+    if (!matches.hasNext())
+        return false;
+    const QRegularExpressionMatch next = matches.peekNext();
+    return next.capturedStart(0) == from && SecretShapes::keyKind(next.capturedView(1)) != KeyKind::None
+        && SecretShapes::readsAsName(next.capturedView(1));
+}
+
 // The values after names of credentials. A value in quotes, after "=>" or right after "=" is
 // where a credential stands in a form, a query, a PHP dump or SQL: it goes whatever it looks or
 // reads like. A value after ": " or " = " may be a word of a sentence ("Invalid token: please log
@@ -258,13 +273,20 @@ QList<Span> namedValues(const QString &text)
                                             QRegularExpression::CaseInsensitiveOption);
     QList<Span> found;
     ValueEnds ends(text);
-    // A value masked is not read again for names inside it ("token=token=…" stays linear); a
-    // value kept is, for a pair it may hold ("session: token=\"…\"").
+    // A value masked is not read again for names inside it ("token=token=…" stays linear), but
+    // for one whose value begins past it ("Cookie: x Set-Cookie: <b>…"), not at the quote that
+    // ended it (error "Cookie: session=" received); a value kept is, for a pair it may hold
+    // ("session: token=\"…\"").
     qsizetype read = 0;
+    // A pair that stands where a value would (beginsPair) goes as that value would: after "=" it
+    // goes whatever it looks like ("session=auth:please").
+    qsizetype pairAt = -1;
+    bool pairStructured = false;
     QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        if (match.capturedStart(0) < read)
+        if (match.capturedStart(0) < read
+            && (match.capturedLength(4) > 0 ? match.capturedStart(4) : match.capturedEnd(0)) <= read)
             continue;
         const KeyKind kind = SecretShapes::keyKind(match.capturedView(1));
         if (kind == KeyKind::None)
@@ -282,6 +304,15 @@ QList<Span> namedValues(const QString &text)
                 from += scheme;
                 structured = true;
             }
+        }
+        if (match.capturedStart(0) == pairAt && pairStructured)
+            structured = true;
+        // A value that begins with a pair is that pair, read next; a cookie header's pairs are
+        // its value.
+        if (quote.isEmpty() && kind != KeyKind::Cookie && beginsPair(matches, from)) {
+            pairAt = from;
+            pairStructured = structured;
+            continue;
         }
         qsizetype to = -1;
         bool cookies = false;

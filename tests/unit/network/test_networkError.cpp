@@ -645,6 +645,49 @@ private slots:
             << R"(session: token="0c9f2d17ab93e4f1a2b3")"
             << R"(session: token="<redacted>")"
             << "0c9f2d17ab93e4f1a2b3";
+        // A value that begins with a credential's pair is that pair: its name stays, its value
+        // goes, however many names stand before it, on one line or one a line.
+        QTest::newRow("a chain of credentials' names") << "session: password: newPassword: Tr0ub4dor3"
+                                                       << "session: password: newPassword: <redacted>"
+                                                       << "Tr0ub4dor3";
+        QTest::newRow("a chain of credentials' names ending in a key")
+            << "token: secret: apiKey: sk_live_9f8e7d6c5b4a"
+            << "token: secret: apiKey: <redacted>"
+            << "sk_live_9f8e7d6c5b4a";
+        QTest::newRow("a dump of credentials' names, one a line")
+            << "auth:\n  token:\n    accessToken: 9f8e7d6c5b4a3210\n"
+            << "auth:\n  token:\n    accessToken: <redacted>\n"
+            << "9f8e7d6c5b4a3210";
+        QTest::newRow("a dump with a key on its own line") << "auth:\n  accessToken: 9f8e7d6c5b4a3210\n"
+                                                           << "auth:\n  accessToken: <redacted>\n"
+                                                           << "9f8e7d6c5b4a3210";
+        QTest::newRow("a quoted password's pair after a camel-case password's name")
+            << R"(passWord: userPassword="hunter2")"
+            << R"(passWord: userPassword="<redacted>")"
+            << "hunter2";
+        QTest::newRow("a password's pair after a camel-case session's name")
+            << "sessId: userPassword: hunter2"
+            << "sessId: userPassword: <redacted>"
+            << "hunter2";
+        QTest::newRow("a password on the line after its name") << "password:\n  hunter2\n"
+                                                               << "password:\n  <redacted>\n"
+                                                               << "hunter2";
+        QTest::newRow("a password's pair on the line after a credential's name")
+            << "auth:\n  password: hunter2\n"
+            << "auth:\n  password: <redacted>\n"
+            << "hunter2";
+        // A pair after "=" goes as the value there would, whatever it looks like; a name that
+        // holds what looks like a credential is no pair but the value it may be glued to.
+        QTest::newRow("a credential's pair right after \"=\"") << "session=auth:please"
+                                                               << "session=auth:<redacted>"
+                                                               << "please";
+        QTest::newRow("a value glued to the name of a header") << "session=Tr0ub4dor3Cookie: ok"
+                                                               << "session=<redacted> ok"
+                                                               << "Tr0ub4dor3";
+        QTest::newRow("a header's value past the masked value its name stands in")
+            << "Cookie: x Set-Cookie: <b>Tr0ub4dor3"
+            << "Cookie: <redacted> <b><redacted>"
+            << "Tr0ub4dor3";
         QTest::newRow("credentials nested under a credential's name")
             << R"({"credentials":{"user":"demo","pass":"Correct Horse"}})"
             << R"({"credentials":{"user":"<redacted>","pass":"<redacted>"}})"
