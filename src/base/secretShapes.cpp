@@ -82,6 +82,14 @@ bool endsInCredential(const QList<QString> &words, const QList<bool> &capitalSpl
     return false;
 }
 
+// The ASCII character a full-width form (U+FF01 to U+FF5E) stands for, as a Chinese or Japanese
+// input method types it ("ｈｕｎｔｅｒ２", "："); any other character as it is.
+QChar asAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0xff01 && u <= 0xff5e ? QChar(char16_t(u - 0xff01 + 0x21)) : c;
+}
+
 // The alphabets of base64 and base64url.
 bool isTokenCharacter(QChar c)
 {
@@ -282,6 +290,14 @@ bool isWordCharacter(QChar c)
     return !c.isSpace() && (u < Ideographic || (u >= 0xff01 && u <= 0xff5e));
 }
 
+// Whether `c` is full-width punctuation ("：", "，", "（"), which may end a word of a Chinese or
+// Japanese message as a blank does ("令牌ｉｄ：<token>").
+bool isFullWidthPunctuation(QChar c)
+{
+    const QChar ascii = asAscii(c);
+    return ascii != c && !ascii.isLetterOrNumber();
+}
+
 // Whether the letters and digits between the Chinese or Japanese of `value` are short counts
 // only: digits, no more than two in a row, in either width ("长度至少8位", "密码长度为8-20位",
 // "長さ8〜64文字"). A Latin letter, or a run of digits long enough to be a password
@@ -356,7 +372,7 @@ bool looksLikeCredential(QStringView value)
     bool innerCapital = false;
     bool tokenAlphabet = true;
     for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
+        const QChar c = asAscii(value.at(i));
         if (c.isDigit())
             digit = true;
         else if (c.isLower())
@@ -414,22 +430,40 @@ QList<Span> credentialWords(QStringView text)
 {
     const auto inWord = [text](qsizetype i) { return isWordCharacter(text.at(i)); };
     QList<Span> found;
+    // Whether [from, to), less what is neither a letter nor a digit at its ends, looks like a
+    // credential; if so it is found.
+    const auto judge = [text, &found](qsizetype from, qsizetype to) {
+        while (from < to && !text.at(from).isLetterOrNumber())
+            ++from;
+        while (to > from && !text.at(to - 1).isLetterOrNumber())
+            --to;
+        if (!looksLikeCredential(text.mid(from, to - from)))
+            return false;
+        found.append({ from, to });
+        return true;
+    };
     qsizetype i = 0;
     while (i < text.size()) {
         if (!inWord(i)) {
             ++i;
             continue;
         }
-        qsizetype from = i;
+        const qsizetype from = i;
+        bool punctuated = false;
         while (i < text.size() && inWord(i))
-            ++i;
-        qsizetype to = i;
-        while (from < to && !text.at(from).isLetterOrNumber())
-            ++from;
-        while (to > from && !text.at(to - 1).isLetterOrNumber())
-            --to;
-        if (looksLikeCredential(text.mid(from, to - from)))
-            found.append({ from, to });
+            punctuated = isFullWidthPunctuation(text.at(i++)) || punctuated;
+        const qsizetype to = i;
+        // A word that does not look like one whole may hold one between its full-width
+        // punctuation ("ｉｄ：<token>"); one that does goes whole ("Ｐ＠ｓｓｗ０ｒｄ").
+        if (judge(from, to) || !punctuated)
+            continue;
+        qsizetype part = from;
+        for (qsizetype k = from; k <= to; ++k) {
+            if (k == to || isFullWidthPunctuation(text.at(k))) {
+                judge(part, k);
+                part = k + 1;
+            }
+        }
     }
     return found;
 }

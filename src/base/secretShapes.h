@@ -34,7 +34,8 @@ bool readsAsName(QStringView key);
 
 // Whether `value` looks like a credential rather than a word: at least six characters with a
 // digit or with capitals past the first letter among small ones, or a long unbroken run of the
-// base64 alphabets. "please", "expired" and "Invalid" do not; hex, base64 and UUIDs do.
+// base64 alphabets. "please", "expired" and "Invalid" do not; hex, base64 and UUIDs do. ASCII
+// written full width reads as the ASCII it stands for.
 bool looksLikeCredential(QStringView value);
 
 // Whether `value` reads as text rather than as a credential: a sentence ("The password field is
@@ -54,7 +55,9 @@ struct Span
 // reply may quote of a password ("Your password Tr0ub4dor3 is too common."). A word is a run
 // without blanks and without Chinese, Japanese or Korean, less the punctuation around it, so
 // that "パスワードは8文字以上" holds only "8"; ASCII written full width reads as the ASCII it
-// stands for ("密码Ｔｒ０ｕｂ４ｄｏｒ３" holds "Ｔｒ０ｕｂ４ｄｏｒ３").
+// stands for ("密码Ｔｒ０ｕｂ４ｄｏｒ３" holds "Ｔｒ０ｕｂ４ｄｏｒ３"). A word that does not look like a
+// credential whole is read again in the parts its full-width punctuation splits it into, as
+// blanks would ("令牌ｉｄ：<token>无效" holds the token).
 QList<Span> credentialWords(QStringView text);
 
 // Session tokens (JWTs) in `text`: three parts split by dots, of which the first two decode to

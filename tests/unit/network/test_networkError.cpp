@@ -909,6 +909,20 @@ private slots:
             << R"({"errors":{"password":["密码Ｔｒ０ｕｂ４ｄｏｒ３太常见"]}})"
             << R"({"errors":{"password":["密码<redacted>太常见"]}})"
             << "Ｔｒ０ｕｂ４ｄｏｒ３";
+        // Full-width punctuation may end a word as a blank does; a word that looks like a
+        // credential whole goes whole.
+        QTest::newRow("a token after full-width letters and a colon in a validation message")
+            << R"({"errors":{"token":["令牌ｉｄ：abcdefghijklmnopqrstuvwxyzab无效"]}})"
+            << R"({"errors":{"token":["令牌ｉｄ：<redacted>无效"]}})"
+            << "abcdefghijklmnopqrstuvwxyzab";
+        QTest::newRow("a full-width password holding punctuation in a validation message")
+            << R"({"errors":{"password":["密码Ｔｒ０ｕｂ＠ｄｏｒ太常见"]}})"
+            << R"({"errors":{"password":["密码<redacted>太常见"]}})"
+            << "ｄｏｒ";
+        QTest::newRow("harmless: a validation message with full-width punctuation")
+            << R"({"errors":{"password":["密码：长度至少８位（包含字母），请重试"]}})"
+            << R"({"errors":{"password":["密码：长度至少８位（包含字母），请重试"]}})"
+            << "";
         QTest::newRow("harmless: a validation message holding a raw tab")
             << "{\"errors\":{\"password\":[\"Password\ttoo short\"]}}"
             << "{\"errors\":{\"password\":[\"Password\ttoo short\"]}}"
