@@ -298,21 +298,54 @@ bool isFullWidthPunctuation(QChar c)
     return ascii != c && !ascii.isLetterOrNumber();
 }
 
-// Whether the letters and digits between the Chinese or Japanese of `value` are short counts
-// only: digits, no more than two in a row, in either width ("长度至少8位", "密码长度为8-20位",
-// "長さ8〜64文字"). A Latin letter, or a run of digits long enough to be a password
-// ("我爱你1314", "パスワード123"), is no count.
-bool holdsOnlyShortCounts(QStringView value)
+// Whether `c` may begin the unit a count of a Chinese or Japanese message is given in: "8位",
+// "8个字符", "8個字元", "8文字", "8桁", "3次", "3回", "2种", "5分钟", "24小时", "7天".
+bool beginsUnit(QChar c)
 {
-    constexpr int LongestCount = 2;
-    int digits = 0;
-    for (const QChar c : value) {
+    static const QString units = QStringLiteral("位个個字文桁次回种種类類项項天日时時小分秒");
+    return units.contains(c);
+}
+
+// Whether `c` stands between the two ends of a range of counts: "8-20位", "8〜64文字", "8至20位".
+bool isRangeMark(QChar c)
+{
+    static const QString marks = QStringLiteral("-~\u2010\u2013\u2014\u301c\uff0d\uff5e至到");
+    return marks.contains(c);
+}
+
+// Where the digits at `from` end when they are a short count (no more than two, in either
+// width), or -1.
+qsizetype shortCountEnd(QStringView value, qsizetype from)
+{
+    constexpr qsizetype LongestCount = 2;
+    qsizetype to = from;
+    while (to < value.size() && value.at(to).isDigit())
+        ++to;
+    return to - from <= LongestCount ? to : -1;
+}
+
+// Whether the letters and digits between the Chinese or Japanese of `value` are counts only, each
+// given in its unit: short runs of digits, alone or as a range, followed by the unit
+// ("长度至少8位", "密码长度为8-20位", "長さ8〜64文字"). A Latin letter, a run of digits long enough
+// to be a password ("我爱你1314"), or digits that end the value or no unit follows ("我是大帅哥88",
+// "我爱你12、34、56", "我1爱2你3") are no count.
+bool holdsOnlyCounts(QStringView value)
+{
+    qsizetype i = 0;
+    while (i < value.size()) {
+        const QChar c = value.at(i);
         if (!isWordCharacter(c) || !c.isLetterOrNumber()) {
-            digits = 0;
+            ++i;
             continue;
         }
-        if (!c.isDigit() || ++digits > LongestCount)
+        if (!c.isDigit())
             return false;
+        qsizetype end = shortCountEnd(value, i);
+        if (end >= 0 && end + 1 < value.size() && isRangeMark(value.at(end)) && value.at(end + 1).isDigit())
+            end = shortCountEnd(value, end + 1);
+        if (end < 0 || end == value.size() || !beginsUnit(value.at(end)))
+            return false;
+        i = end;
     }
     return true;
 }
@@ -399,8 +432,9 @@ bool readsAsText(QStringView value)
         return true;
     // Chinese or Japanese prose needs no Latin letter to begin it nor a full stop to end it
     // ("长度至少8位", "8文字以上で入力してください。"): it reads as text when what stands between
-    // its characters is short counts, none of them strung into a word that looks like a credential.
-    if (std::any_of(trimmed.begin(), trimmed.end(), isChineseOrJapanese) && holdsOnlyShortCounts(trimmed)
+    // its characters is counts in their units, none of them strung into a word that looks like a
+    // credential.
+    if (std::any_of(trimmed.begin(), trimmed.end(), isChineseOrJapanese) && holdsOnlyCounts(trimmed)
         && credentialWords(trimmed).isEmpty())
         return true;
     // A sentence: it begins with a letter, ends as a sentence ends, is made of several words (or

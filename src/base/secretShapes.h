@@ -39,8 +39,9 @@ bool readsAsName(QStringView key);
 bool looksLikeCredential(QStringView value);
 
 // Whether `value` reads as text rather than as a credential: a sentence ("The password field is
-// required.", "密码 不能为空。"), Chinese or Japanese prose with short counts at most ("长度至少8位",
-// not "我爱你1314"), a date or a time ("2024-05-01", "2024-05-01T12:00:00.000000Z", "12:00:05").
+// required.", "密码 不能为空。"), Chinese or Japanese prose with short counts in their units at most
+// ("长度至少8位", not "我爱你1314" nor "我是大帅哥88"), a date or a time ("2024-05-01",
+// "2024-05-01T12:00:00.000000Z", "12:00:05").
 // Only for a value a free text puts after "name: ", where it may be the rest of a sentence.
 bool readsAsText(QStringView value);
 

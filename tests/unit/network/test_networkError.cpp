@@ -876,16 +876,18 @@ private slots:
         // After "password: ", prose of short counts between Chinese or Japanese words keeps its
         // words; a password written with such characters, or in full-width letters and digits,
         // goes whole.
-        for (const char *password : { "我爱你1314", "张三丰2024", "1314我爱你", "中12345", "1234中5678",
-                                      "ab12漢字cd34", "Tr0u漢b4dor", "P@ss中w0rd!", "ｈｕｎｔｅｒ２中",
-                                      "密码Ｔｒ０ｕｂ４ｄｏｒ３", "パスワード123", "ひみつ2024" }) {
+        for (const char *password :
+             { "我爱你1314", "张三丰2024", "1314我爱你", "中12345", "1234中5678", "ab12漢字cd34",
+               "Tr0u漢b4dor", "P@ss中w0rd!", "ｈｕｎｔｅｒ２中", "密码Ｔｒ０ｕｂ４ｄｏｒ３", "パスワード123",
+               "ひみつ2024", "我是大帅哥88", "パスワード12", "我爱北京天安门88", "我爱你12、34、56",
+               "我1爱2你3", "我是大帅哥88重试" }) {
             const QString value = QString::fromUtf8(password);
             QTest::addRow("a password of Chinese or Japanese characters after a name: %s", password)
                 << "password: " + value << "password: <redacted>" << value;
         }
-        for (const char *message :
-             { "长度至少8位", "密码长度为8-20位", "至少8位，包含字母与数字", "長さ8〜64文字",
-               "必须包含字母和数字", "8文字以上で入力してください。", "密碼長度至少8位" }) {
+        for (const char *message : { "长度至少8位", "密码长度为8-20位", "至少8位，包含字母与数字",
+                                     "長さ8〜64文字", "必须包含字母和数字", "8文字以上で入力してください。",
+                                     "密碼長度至少8位", "长度8至20个字符", "至少包含2种字符" }) {
             const QString line = "password: " + QString::fromUtf8(message);
             QTest::addRow("harmless: prose of short counts after a name: %s", message) << line << line << "";
         }
@@ -897,6 +899,14 @@ private slots:
             << R"({"msg":"password: 我爱你1314"})"
             << R"({"msg":"password: <redacted>"})"
             << "我爱你1314";
+        QTest::newRow("a password of Chinese characters and a short count after a name in a log line")
+            << "login failed for bob, password: 我是大帅哥88"
+            << "login failed for bob, password: <redacted>"
+            << "我是大帅哥88";
+        QTest::newRow("a password of Chinese characters and a short count after a name in a message")
+            << R"({"msg":"password: 我是大帅哥88"})"
+            << R"({"msg":"password: <redacted>"})"
+            << "我是大帅哥88";
         QTest::newRow("a password of Chinese characters after a name in a Chinese message")
             << R"({"message":"登录失败 password: 张三丰2024"})"
             << R"({"message":"登录失败 password: <redacted>"})"
