@@ -1,0 +1,157 @@
+// The masking of secrets (redactSecrets) over a generated table: every credential's name it knows,
+// every way a value is given after it, in every surrounding a log line, a header or a reply puts
+// around it, with values of every kind a user may choose. The secret never shows; the messages
+// that stand where a secret could keep their words in the same surroundings. A change that shows
+// a secret in a surrounding nobody thought of fails here.
+
+#include "log.h"
+#include "testEnvironment.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+// How a value is given after a name: %1 the name, %2 the value.
+const char *const GivenForms[] = {
+    "%1: %2",
+    "%1=%2",
+    "%1=\"%2\"",
+    "%1: \"%2\"",
+    "{\"%1\":\"%2\"}",
+    // A pair inside another name's value.
+    "session: %1: %2",
+    "token: %1=\"%2\"",
+    // The value on the line after its name; the key on its own line, its pair on the next.
+    "%1:\n  %2\n",
+    "auth:\n  %1: %2\n",
+};
+
+// The names of credentials, given each way above.
+const char *const Names[]
+    = { "password", "passWord", "token", "accessToken", "apiKey", "session", "PHPSESSID", "Cookie" };
+
+// A cookie's name, in the headers that carry it: %1 the name, %2 the value.
+const char *const CookieForms[] = {
+    "Cookie: %1=%2",
+    "Cookie: %1=\"%2\"",
+    "Cookie: theme=dark; %1=\"%2\"",
+    "Set-Cookie: %1=%2; Path=/",
+};
+
+const char *const CookieNames[] = { "sid", "PHPSESSID", "session" };
+
+// The values a user may choose, Latin, hexadecimal, Chinese with digits, in full-width forms.
+const char *const Secrets[] = { "Tr0ub4dor3", "9f8e7d6c5b4a3210", "我是大帅哥88", "Ｔｒ０ｕｂ４ｄｏｒ３" };
+
+// What a backend writes after a credential's name that is no secret.
+const char *const Messages[] = { "incorrect",
+                                 "please log in again",
+                                 "expired",
+                                 "2024-05-01 12:00",
+                                 "长度至少8位",
+                                 "密码长度为8-20位",
+                                 "至少8位，包含字母与数字",
+                                 "長さ8〜64文字",
+                                 "必须包含字母和数字",
+                                 "8文字以上で入力してください。",
+                                 "密碼長度至少8位" };
+
+const char *const MessageNames[] = { "password", "token", "session" };
+
+// What surrounds a piece of text: %1 the piece. An empty entry stands for a JSON reply's "msg".
+const char *const Surroundings[] = {
+    "%1",
+    "[networkRequest.cpp:154] [send]: login failed for bob, %1",
+    "request rejected (%1)",
+    "[%1]",
+    "curl -H '%1' -H 'Accept: */*'",
+    "curl -H \"%1\" -H \"Accept: */*\"",
+    "%1. Please sign in again.",
+    "%1, retry",
+    "%1; retry",
+    "%1| retry",
+    "%1& retry",
+    "%1。请重新登录",
+    "%1，请重新登录",
+    "%1\tretry",
+    "%1again",
+    "%1重试",
+    "",
+};
+
+QString surrounded(const char *surrounding, const QString &piece)
+{
+    if (*surrounding == '\0')
+        return QString::fromUtf8(
+            QJsonDocument(QJsonObject { { QStringLiteral("msg"), piece } }).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(surrounding).arg(piece);
+}
+
+bool holdsChineseOrJapanese(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2e80; });
+}
+
+} // namespace
+
+class TestRedactSecrets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secretsNeverShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("secret");
+
+        const auto addRows = [](const QString &piece, const QString &secret) {
+            for (const char *surrounding : Surroundings) {
+                const QString text = surrounded(surrounding, piece);
+                QTest::newRow(qPrintable(text)) << text << secret;
+            }
+        };
+        for (const char *secret : Secrets) {
+            const QString value = QString::fromUtf8(secret);
+            for (const char *name : Names) {
+                for (const char *form : GivenForms)
+                    addRows(QString::fromUtf8(form).arg(QString::fromUtf8(name), value), value);
+            }
+            for (const char *name : CookieNames) {
+                for (const char *form : CookieForms)
+                    addRows(QString::fromUtf8(form).arg(QString::fromUtf8(name), value), value);
+            }
+        }
+        // The messages keep their words, but where Latin letters are glued to Chinese or
+        // Japanese: such a value cannot be told from a password, and goes.
+        for (const char *message : Messages) {
+            const QString words = QString::fromUtf8(message);
+            for (const char *name : MessageNames) {
+                const QString piece = QString::fromUtf8(name) + QStringLiteral(": ") + words;
+                for (const char *surrounding : Surroundings) {
+                    if (qstrcmp(surrounding, "%1again") == 0 && holdsChineseOrJapanese(words))
+                        continue;
+                    const QString text = surrounded(surrounding, piece);
+                    QTest::newRow(qPrintable(text)) << text << QString();
+                }
+            }
+        }
+    }
+
+    void secretsNeverShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, secret);
+        const QString masked = redactSecrets(text);
+        if (secret.isEmpty())
+            QCOMPARE(masked, text);
+        else
+            QVERIFY2(!masked.contains(secret), qPrintable(masked));
+    }
+};
+
+BRINDLOW_TEST_MAIN(TestRedactSecrets)
+#include "test_redactSecrets.moc"
