@@ -286,8 +286,7 @@ bool isChineseOrJapanese(QChar c)
 bool isWordCharacter(QChar c)
 {
     constexpr char16_t Ideographic = 0x2e80;
-    const char16_t u = c.unicode();
-    return !c.isSpace() && (u < Ideographic || (u >= 0xff01 && u <= 0xff5e));
+    return !c.isSpace() && (c.unicode() < Ideographic || asAscii(c) != c);
 }
 
 // Whether `c` is full-width punctuation ("：", "，", "（"), which may end a word of a Chinese or
