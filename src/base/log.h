@@ -104,7 +104,12 @@ bool restrictToOwner(const QString &path);
 //   them ("\npassword="). A quoted value goes whole, to its closing quote, and so does a value
 //   after "=" or "=>"; a value after ": " or " = " only when it looks like a credential, since it
 //   may be a word of a sentence ("Invalid token: please log in again" stays as it is), and
-//   unquoted after ": " not when it reads as text ("Login session: 2024-05-01 12:00");
+//   unquoted after ": " not when it reads as text ("Login session: 2024-05-01 12:00"); but a
+//   value that holds a credential's name and its mark is no word (a chain, "session: password:
+//   …", or a value glued to the name after it, "letmein.token: …") and goes whole. A name
+//   inside another credential's value, masked or not, is read all the same, and its value goes
+//   whatever it reads like: what is masked is the union of every value, none hiding the names
+//   inside it;
 // - Cookie and Set-Cookie headers to the end of their line, and the credentials of an
 //   Authorization header after its scheme; those after "Basic" and "Bearer" anywhere;
 // - the value of a form field or meta element named for a credential (<input name="_token">),

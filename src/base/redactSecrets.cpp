@@ -141,10 +141,12 @@ bool closesCookie(const QString &text, qsizetype after)
 // quote stands (sid="…"' -H, [sid="…"], sid="…"。); a run with blanks is one only where its
 // closing quote closes the cookie, else the quote closed the text the header stands in. The value
 // runs through that quote, or to the end of the line when the run is not closed there.
-qsizetype lineEnd(const QString &text, qsizetype from)
+// The walk begins at `resume` (`from` or past it): a value that begins inside what is masked
+// already goes on from where that ends.
+qsizetype lineEnd(const QString &text, qsizetype from, qsizetype resume)
 {
     const auto inLine = [&text](qsizetype at) { return at < text.size() && !isLineEnd(text, at); };
-    qsizetype to = from;
+    qsizetype to = resume;
     while (inLine(to) && text.at(to) != QLatin1Char('<')) {
         if (text.at(to) == QLatin1Char('"')) {
             if (to == from || text.at(to - 1) != QLatin1Char('='))
@@ -163,48 +165,73 @@ qsizetype lineEnd(const QString &text, qsizetype from)
         }
         ++to;
     }
-    while (to > from && text.at(to - 1).isSpace())
+    while (to > resume && text.at(to - 1).isSpace())
         --to;
     return to;
 }
 
-// Where the values that namedValues reads end, remembered: a name inside a value it kept finds
-// its own value's end where the kept one's was found, so that "token:token:…" and
-// "cookie: cookie: …" are read through once, not once for each name.
-class ValueEnds
+// Whether a header's value that ends at `to` stopped at the quote after a cookie's "=" (its
+// quoted run closed by a word).
+bool endsAtQuote(const QString &text, qsizetype from, qsizetype to)
+{
+    return to > from && to < text.size() && text.at(to) == QLatin1Char('"')
+        && text.at(to - 1) == QLatin1Char('=');
+}
+
+// Whether a quote opens before a place on its line: a header after one stands in a quoted text
+// (error "Cookie: session=" received), which a quote after a cookie's "=" may close. Places are
+// asked for in the order they stand, so the text is read once.
+class QuotesBefore
 {
 public:
-    explicit ValueEnds(const QString &text)
+    explicit QuotesBefore(const QString &text)
         : m_text(text)
     {
     }
 
-    // An unquoted value ends at the first stop after it begins, wherever in it that is.
-    qsizetype unquoted(qsizetype from)
+    bool operator()(qsizetype at)
     {
-        if (from < m_unquoted.from || from > m_unquoted.to)
-            m_unquoted = { from, unquotedEnd(m_text, from) };
-        return m_unquoted.to;
-    }
-
-    // So does a header's value without a cookie's "=" in it. `cookies` tells whether it holds
-    // one: then where it ends depends on where its reading began, but such a value is masked and
-    // not read again.
-    qsizetype header(qsizetype from, bool *cookies)
-    {
-        if (from < m_header.from || from >= m_header.to || m_headerCookies) {
-            m_header = { from, lineEnd(m_text, from) };
-            m_headerCookies = QStringView(m_text).mid(from, m_header.to - from).contains(QLatin1Char('='));
+        for (; m_read < at; ++m_read) {
+            if (isLineEnd(m_text, m_read))
+                m_lineStart = m_read + 1;
+            else if (m_text.at(m_read) == QLatin1Char('"'))
+                m_quote = m_read;
         }
-        *cookies = m_headerCookies;
-        return m_header.to;
+        return m_quote >= m_lineStart;
     }
 
 private:
     const QString &m_text;
-    Span m_unquoted { -1, -1 };
-    Span m_header { -1, -1 };
-    bool m_headerCookies = false;
+    qsizetype m_read = 0;
+    qsizetype m_lineStart = 0;
+    qsizetype m_quote = -1;
+};
+
+// Where unquoted values end, remembered: an unquoted value ends at the first stop after it begins,
+// wherever in it that is, so the names inside one ("token:token:…") find its end where it was
+// found, and the text is read through once, not once for each name. Values are asked for in the
+// order they stand.
+class UnquotedEnds
+{
+public:
+    explicit UnquotedEnds(const QString &text)
+        : m_text(text)
+    {
+    }
+
+    qsizetype operator()(qsizetype from)
+    {
+        if (from < m_from || from > m_to) {
+            m_from = from;
+            m_to = unquotedEnd(m_text, from);
+        }
+        return m_to;
+    }
+
+private:
+    const QString &m_text;
+    qsizetype m_from = -1;
+    qsizetype m_to = -1;
 };
 
 // Where the value opened by `quote` at `from` closes: the same quote again, not escaped; -1 when
@@ -246,56 +273,57 @@ bool isLiteral(QStringView value)
     return false;
 }
 
-// Whether an unquoted value at `from` begins with a credential's pair of its own ("session:
-// password: …", "passWord: userPassword=\"…\"", a key on its own line with its pair on the next):
-// the next name's match begins there. It is no value of the name before it, which would cut the
-// pair after its name and show its value, but that pair, read next. A name that holds what looks
-// like a credential ("Tr0ub4dor3Cookie:") may be a value glued to a name, and stays the value it
-// is.
-bool beginsPair(const QRegularExpressionMatchIterator &matches, qsizetype from)
-{
-    if (!matches.hasNext())
-        return false;
-    const QRegularExpressionMatch next = matches.peekNext();
-    return next.capturedStart(0) == from && SecretShapes::keyKind(next.capturedView(1)) != KeyKind::None
-        && SecretShapes::readsAsName(next.capturedView(1));
-}
-
-// The values after names of credentials. A value in quotes, after "=>" or right after "=" is
-// where a credential stands in a form, a query, a PHP dump or SQL: it goes whatever it looks or
-// reads like. A value after ": " or " = " may be a word of a sentence ("Invalid token: please log
-// in again"): it goes when it looks like a credential, and unquoted after ": " not when it reads
-// as text ("Login session: 2024-05-01 12:00").
+// The values after names of credentials: what is masked is the union of every name's value, and
+// no value hides the names inside it.
+// - A value in quotes, after "=>" or right after "=" is where a credential stands in a form, a
+//   query, a PHP dump or SQL: it goes whatever it looks or reads like.
+// - A value after ": " or " = " may be a word of a sentence ("Invalid token: please log in
+//   again"): it goes when it looks like a credential, and unquoted after ": " not when it reads as
+//   text ("Login session: 2024-05-01 12:00"). A value kept so that holds a credential's name and
+//   its mark is no word: a chain of names ("session: password: …") or a value glued to the name
+//   after it ("letmein.token: …", "Tr0ub4dor3Cookie:"). It goes whole.
+// - A name that stands inside a value is read all the same (a cookie header may run over the
+//   next pair's name: Cookie: sid="a"] password:"…"), and its value goes whatever it reads like:
+//   it is a credential's. Where that value begins inside what is masked already, its reading goes
+//   on from where that ends, so the text is read once however many names it holds.
+// - A cookie of a header that stands in a quoted text, given with "=" where the header's value
+//   stopped at the quote after it, is the header's to read: that quote closed the text the header
+//   stands in (error "Cookie: session=" received; user="bob"), and opens no value.
 QList<Span> namedValues(const QString &text)
 {
     static const QRegularExpression pattern(nameStart() + QStringLiteral("([A-Za-z_][\\w.-]{0,63}+)")
                                                 + closing() + assignment() + opening(),
                                             QRegularExpression::CaseInsensitiveOption);
     QList<Span> found;
-    ValueEnds ends(text);
-    // A value masked is not read again for names inside it ("token=token=…" stays linear), but
-    // for one whose value begins past it ("Cookie: x Set-Cookie: <b>…"), not at the quote that
-    // ended it (error "Cookie: session=" received); a value kept is, for a pair it may hold
-    // ("session: token=\"…\"").
-    qsizetype read = 0;
-    // A pair that stands where a value would (beginsPair) goes as that value would: after "=" it
-    // goes whatever it looks like ("session=auth:please").
-    qsizetype pairAt = -1;
-    bool pairStructured = false;
+    UnquotedEnds unquotedEnds(text);
+    qsizetype maskedEnd = 0;
+    const auto mask = [&found, &maskedEnd](const Span &span) {
+        found.append(span);
+        maskedEnd = qMax(maskedEnd, span.to);
+    };
+    // The last value kept as a word, until a credential's name turns up inside it.
+    Span kept { -1, -1 };
+    // Where the last cookie header in a quoted text stopped at the quote after a cookie's "=".
+    qsizetype headerQuote = -1;
+    QuotesBefore quotedBefore(text);
     QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        if (match.capturedStart(0) < read
-            && (match.capturedLength(4) > 0 ? match.capturedStart(4) : match.capturedEnd(0)) <= read)
-            continue;
         const KeyKind kind = SecretShapes::keyKind(match.capturedView(1));
         if (kind == KeyKind::None)
             continue;
-        const QString assigned = match.captured(2);
+        const qsizetype start = match.capturedStart(0);
+        if (start >= kept.from && start < kept.to)
+            mask(kept);
+        kept = { -1, -1 };
+        const bool inner = start < maskedEnd;
         const QString quote = match.captured(4);
+        if (inner && !quote.isEmpty() && match.capturedStart(4) == headerQuote)
+            continue;
+        const QString assigned = match.captured(2);
         qsizetype from = match.capturedEnd(0);
         const bool afterColon = quote.isEmpty() && isColon(assigned) && match.capturedLength(3) > 0;
-        bool structured = !quote.isEmpty() || assigned == QLatin1String("=>")
+        bool structured = inner || !quote.isEmpty() || assigned == QLatin1String("=>")
             || (!isColon(assigned) && match.capturedLength(3) == 0);
         if (kind == KeyKind::Authorization) {
             // The scheme stays, the credentials after it go.
@@ -305,40 +333,35 @@ QList<Span> namedValues(const QString &text)
                 structured = true;
             }
         }
-        if (match.capturedStart(0) == pairAt && pairStructured)
-            structured = true;
-        // A value that begins with a pair is that pair, read next; a cookie header's pairs are
-        // its value.
-        if (quote.isEmpty() && kind != KeyKind::Cookie && beginsPair(matches, from)) {
-            pairAt = from;
-            pairStructured = structured;
-            continue;
-        }
         qsizetype to = -1;
-        bool cookies = false;
         if (!quote.isEmpty())
             to = closingQuote(text, from, quote);
-        if (to < 0)
-            to = kind == KeyKind::Cookie ? ends.header(from, &cookies) : ends.unquoted(from);
-        read = qMax(read, to);
+        if (to < 0 && kind == KeyKind::Cookie) {
+            to = lineEnd(text, from, qMax(from, maskedEnd));
+            if (endsAtQuote(text, from, to) && quotedBefore(start))
+                headerQuote = to;
+            // A cookie header holds "name=value" pairs; "Cookie: disabled" holds none. What is
+            // inside the union goes whatever it holds, and is not searched again.
+            if (!structured && QStringView(text).mid(from, to - from).contains(QLatin1Char('=')))
+                structured = true;
+        } else if (to < 0) {
+            to = unquotedEnds(from);
+        }
         if (to <= from)
             continue;
         const QStringView value = QStringView(text).mid(from, to - from);
-        if (value == Marker || (quote.isEmpty() && isLiteral(value)))
+        if (value == Marker || (quote.isEmpty() && !inner && isLiteral(value)))
             continue;
-        // A cookie header holds "name=value" pairs; "Cookie: disabled" holds none.
-        if (cookies)
-            structured = true;
         if (!structured) {
             // Its head tells a word from a credential.
             const QStringView guessed = value.left(MaxGuessedChars);
             if ((kind == KeyKind::Credential && afterColon && SecretShapes::readsAsText(guessed))
                 || !SecretShapes::looksLikeCredential(guessed)) {
-                read = from;
+                kept = { from, to };
                 continue;
             }
         }
-        found.append({ from, to });
+        mask({ from, to });
     }
     return found;
 }

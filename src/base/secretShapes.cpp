@@ -387,14 +387,6 @@ KeyKind keyKind(QStringView key)
     return KeyKind::None;
 }
 
-bool readsAsName(QStringView key)
-{
-    QList<bool> capitalSplit;
-    const QList<QString> words = wordsOf(key, &capitalSplit);
-    return std::none_of(words.begin(), words.end(),
-                        [](const QString &word) { return looksLikeCredential(word); });
-}
-
 bool looksLikeCredential(QStringView value)
 {
     if (value.size() < 6)

@@ -28,10 +28,6 @@ enum class KeyKind
 // also read joined, as the name spells them ("passWord", "userPassWord").
 KeyKind keyKind(QStringView key);
 
-// Whether `key` reads as a name alone: none of its words (as keyKind splits them) looks like a
-// credential. "newPassword" and "X-API-Key" do; "Tr0ub4dor3Cookie", a value glued to a name, does not.
-bool readsAsName(QStringView key);
-
 // Whether `value` looks like a credential rather than a word: at least six characters with a
 // digit or with capitals past the first letter among small ones, or a long unbroken run of the
 // base64 alphabets. "please", "expired" and "Invalid" do not; hex, base64 and UUIDs do. ASCII

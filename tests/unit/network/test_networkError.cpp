@@ -632,62 +632,129 @@ private slots:
             << R"({"passwordChangedAt":"2024-05-01 12:00:00","tokenCount":3,"userName":"alice","signIn":"sunshine"})"
             << R"({"passwordChangedAt":"2024-05-01 12:00:00","tokenCount":3,"userName":"alice","signIn":"sunshine"})"
             << "";
-        // A value kept after a credential's name is read for the pair it holds.
+        // A value that holds a credential's name and its mark is no word: it goes whole, and the
+        // value of the name inside it goes too, whatever it reads like. On one line or one a line,
+        // however many names stand in a chain.
         QTest::newRow("a credential pair after a camel-case password's name")
             << R"(passWord: password="sunshine99")"
-            << R"(passWord: password="<redacted>")"
+            << R"(passWord: <redacted>"<redacted>")"
             << "sunshine99";
         QTest::newRow("a credential pair after a camel-case session's name")
             << R"(sessId: token="0c9f2d17ab93e4f1a2b3")"
-            << R"(sessId: token="<redacted>")"
+            << R"(sessId: <redacted>"<redacted>")"
             << "0c9f2d17ab93e4f1a2b3";
         QTest::newRow("a credential pair after a session's name")
             << R"(session: token="0c9f2d17ab93e4f1a2b3")"
-            << R"(session: token="<redacted>")"
+            << R"(session: <redacted>"<redacted>")"
             << "0c9f2d17ab93e4f1a2b3";
-        // A value that begins with a credential's pair is that pair: its name stays, its value
-        // goes, however many names stand before it, on one line or one a line.
         QTest::newRow("a chain of credentials' names") << "session: password: newPassword: Tr0ub4dor3"
-                                                       << "session: password: newPassword: <redacted>"
+                                                       << "session: <redacted> <redacted> <redacted>"
                                                        << "Tr0ub4dor3";
         QTest::newRow("a chain of credentials' names ending in a key")
             << "token: secret: apiKey: sk_live_9f8e7d6c5b4a"
-            << "token: secret: apiKey: <redacted>"
+            << "token: <redacted> <redacted> <redacted>"
             << "sk_live_9f8e7d6c5b4a";
         QTest::newRow("a dump of credentials' names, one a line")
             << "auth:\n  token:\n    accessToken: 9f8e7d6c5b4a3210\n"
-            << "auth:\n  token:\n    accessToken: <redacted>\n"
+            << "auth:\n  <redacted>\n    <redacted> <redacted>\n"
             << "9f8e7d6c5b4a3210";
         QTest::newRow("a dump with a key on its own line") << "auth:\n  accessToken: 9f8e7d6c5b4a3210\n"
-                                                           << "auth:\n  accessToken: <redacted>\n"
+                                                           << "auth:\n  <redacted> <redacted>\n"
                                                            << "9f8e7d6c5b4a3210";
         QTest::newRow("a quoted password's pair after a camel-case password's name")
             << R"(passWord: userPassword="hunter2")"
-            << R"(passWord: userPassword="<redacted>")"
+            << R"(passWord: <redacted>"<redacted>")"
             << "hunter2";
         QTest::newRow("a password's pair after a camel-case session's name")
             << "sessId: userPassword: hunter2"
-            << "sessId: userPassword: <redacted>"
+            << "sessId: <redacted> <redacted>"
             << "hunter2";
         QTest::newRow("a password on the line after its name") << "password:\n  hunter2\n"
                                                                << "password:\n  <redacted>\n"
                                                                << "hunter2";
         QTest::newRow("a password's pair on the line after a credential's name")
             << "auth:\n  password: hunter2\n"
-            << "auth:\n  password: <redacted>\n"
+            << "auth:\n  <redacted> <redacted>\n"
             << "hunter2";
-        // A pair after "=" goes as the value there would, whatever it looks like; a name that
-        // holds what looks like a credential is no pair but the value it may be glued to.
         QTest::newRow("a credential's pair right after \"=\"") << "session=auth:please"
-                                                               << "session=auth:<redacted>"
+                                                               << "session=<redacted>"
                                                                << "please";
+        // The value inside a chain is a credential's, short or a plain word as it may be.
+        QTest::newRow("a chain whose inner value is a plain word") << "auth: apiKey:letmein"
+                                                                   << "auth: <redacted>"
+                                                                   << "letmein";
+        QTest::newRow("a chain whose inner value is short") << "session: token:Qz9"
+                                                            << "session: <redacted>"
+                                                            << "Qz9";
+        QTest::newRow("a chain whose inner value has a blank") << "pwd: apiKey:p@ss w0rd!"
+                                                               << "pwd: <redacted> w0rd!"
+                                                               << "p@ss";
+        QTest::newRow("a chain whose inner value is a plain word after a blank")
+            << "session: password: letmein"
+            << "session: <redacted> <redacted>"
+            << "letmein";
+        // A value glued to the name after it goes whole, and the glued name's value with it.
         QTest::newRow("a value glued to the name of a header") << "session=Tr0ub4dor3Cookie: ok"
-                                                               << "session=<redacted> ok"
+                                                               << "session=<redacted> <redacted>"
                                                                << "Tr0ub4dor3";
+        QTest::newRow("a value glued to a dotted name") << "password=letmein.token:abc"
+                                                        << "password=<redacted>"
+                                                        << "letmein";
+        QTest::newRow("a key glued to a dotted cookie header") << "X-Api-Key: correcthorse.Cookie: a=1"
+                                                               << "X-Api-Key: <redacted> <redacted>"
+                                                               << "correcthorse";
+        QTest::newRow("a passphrase glued to a camel-case name")
+            << "password: CorrectHorseBatteryStapleToken: x"
+            << "password: <redacted> <redacted>"
+            << "CorrectHorseBatteryStaple";
+        QTest::newRow("a word glued to a cookie header") << "pwd=letmeinCookie:"
+                                                         << "pwd=<redacted>"
+                                                         << "letmein";
+        QTest::newRow("a key glued to a cookie header after a colon") << "session:sk_live_51HxYzAbCdEfCookie:"
+                                                                      << "session:<redacted>"
+                                                                      << "sk_live_51HxYzAbCdEf";
+        QTest::newRow("a plain word glued to a dotted name after a colon")
+            << "password: letmein.token: x"
+            << "password: <redacted> <redacted>"
+            << "letmein";
+        QTest::newRow("a word glued to a name it does not begin with") << "password: p@ss.token:x"
+                                                                       << "password: <redacted>"
+                                                                       << "p@ss";
+        QTest::newRow("Chinese glued to a name") << "password: 我是大帅哥token: x"
+                                                 << "password: <redacted> <redacted>"
+                                                 << "我是大帅哥";
+        // A masked stretch hides no name: a name inside one, or at its end, still has its value
+        // masked, and the two join.
+        QTest::newRow("a pair after a quoted cookie value and a bracket")
+            << R"(Cookie: sid="a"] password:"hunter2")"
+            << R"(Cookie: <redacted>"<redacted>")"
+            << "hunter2";
+        QTest::newRow("a JSON pair after a curl cookie header")
+            << R"(curl -H 'Cookie: sid="abc"' --json '{Password:"letmein"}')"
+            << R"(curl -H 'Cookie: <redacted>"<redacted>"}')"
+            << "letmein";
+        QTest::newRow("a cookie header inside a masked value, a pair inside the header")
+            << R"(token: abc123，Cookie: a=1; pwd:"monkey")"
+            << R"(token: <redacted> <redacted>"<redacted>")"
+            << "monkey";
+        QTest::newRow("a pair with a colon inside a cookie header") << R"(Cookie: a=1; password:"hunter2")"
+                                                                    << R"(Cookie: <redacted>"<redacted>")"
+                                                                    << "hunter2";
+        QTest::newRow("a quoted passphrase of a cookie closed by a word, the header in no quoted text")
+            << R"(Cookie: a=1; password="hunter2 x"y)"
+            << R"(Cookie: <redacted>"<redacted>"y)"
+            << "hunter2 x";
+        QTest::newRow("a cookie's escaped quoted value in a quoted header")
+            << "curl -H 'Cookie: session=\\\"s3cr3tvalue123\\\"' -H 'Accept: */*'"
+            << "curl -H 'Cookie: <redacted>\"<redacted>\\\"' -H 'Accept: */*'"
+            << "s3cr3tvalue123";
         QTest::newRow("a header's value past the masked value its name stands in")
             << "Cookie: x Set-Cookie: <b>Tr0ub4dor3"
             << "Cookie: <redacted> <b><redacted>"
             << "Tr0ub4dor3";
+        QTest::newRow("a kept value, then a pair") << "password: incorrect, token: Tr0ub4dor3"
+                                                   << "password: incorrect, token: <redacted>"
+                                                   << "Tr0ub4dor3";
         QTest::newRow("credentials nested under a credential's name")
             << R"({"credentials":{"user":"demo","pass":"Correct Horse"}})"
             << R"({"credentials":{"user":"<redacted>","pass":"<redacted>"}})"
