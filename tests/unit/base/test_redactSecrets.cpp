@@ -22,6 +22,8 @@ const char *const GivenForms[] = {
     "%1=\"%2\"",
     "%1: \"%2\"",
     "{\"%1\":\"%2\"}",
+    // As a script's object literal writes it.
+    "%1:\"%2\"",
     // A pair inside another name's value.
     "session: %1: %2",
     "token: %1=\"%2\"",
@@ -46,6 +48,40 @@ const char *const CookieNames[] = { "sid", "PHPSESSID", "session" };
 
 // The values a user may choose, Latin, hexadecimal, Chinese with digits, in full-width forms.
 const char *const Secrets[] = { "Tr0ub4dor3", "9f8e7d6c5b4a3210", "我是大帅哥88", "Ｔｒ０ｕｂ４ｄｏｒ３" };
+
+// Values kept after their own name ("password: letmein" may be a sentence's word), which are a
+// credential's inside another one's value.
+const char *const PlainSecrets[] = { "letmein", "Qz9" };
+
+// A pair inside another name's value, given on one line or one a line, glued or not: %1 the
+// inner name, %2 its value.
+const char *const ChainForms[] = {
+    "session: %1: %2",
+    "token: %1=\"%2\"",
+    "auth:\n  %1: %2\n",
+    "auth: %1:%2",
+};
+
+// A name glued to the value before it, as it follows the value with nothing between.
+const char *const GluedNames[] = { ".token: x", "Cookie:", "Token: x" };
+
+// What may stand before a second pair on the same line: a cookie header (each form with each
+// cookie's name, then a blank or a bracket), a pair whose value is masked, a pair whose value is
+// kept. %1 the secret.
+QList<QString> firstPieces()
+{
+    QList<QString> pieces;
+    for (const char *form : CookieForms) {
+        for (const char *name : CookieNames) {
+            for (const char *joint : { " ", "] " })
+                pieces.append(QString::fromUtf8(form).arg(QString::fromUtf8(name), QStringLiteral("%1"))
+                              + QString::fromUtf8(joint));
+        }
+    }
+    pieces.append(QStringLiteral("token: abc123，"));
+    pieces.append(QStringLiteral("password: incorrect, "));
+    return pieces;
+}
 
 // What a backend writes after a credential's name that is no secret.
 const char *const Messages[] = { "incorrect",
@@ -83,6 +119,16 @@ const char *const Surroundings[] = {
     "",
 };
 
+// The surroundings a line that holds two pairs, or a glued name, is tried in: bare, in a log line,
+// in a quoted curl header, before Chinese prose, in a JSON reply's "msg".
+const char *const FewSurroundings[] = {
+    "%1",
+    "[networkRequest.cpp:154] [send]: login failed for bob, %1",
+    "curl -H \"%1\" -H \"Accept: */*\"",
+    "%1，请重新登录",
+    "",
+};
+
 QString surrounded(const char *surrounding, const QString &piece)
 {
     if (*surrounding == '\0')
@@ -108,11 +154,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("secret");
 
-        const auto addRows = [](const QString &piece, const QString &secret) {
-            for (const char *surrounding : Surroundings) {
+        const auto addRowsIn = [](const auto &surroundings, const QString &piece, const QString &secret) {
+            for (const char *surrounding : surroundings) {
                 const QString text = surrounded(surrounding, piece);
                 QTest::newRow(qPrintable(text)) << text << secret;
             }
+        };
+        const auto addRows = [&addRowsIn](const QString &piece, const QString &secret) {
+            addRowsIn(Surroundings, piece, secret);
         };
         for (const char *secret : Secrets) {
             const QString value = QString::fromUtf8(secret);
@@ -123,6 +172,47 @@ private slots:
             for (const char *name : CookieNames) {
                 for (const char *form : CookieForms)
                     addRows(QString::fromUtf8(form).arg(QString::fromUtf8(name), value), value);
+            }
+        }
+        // A second pair on the line after a cookie header, a masked pair or a kept one: no
+        // stretch the first masks or keeps hides the second's name.
+        const QList<QString> firsts = firstPieces();
+        for (const char *secret : Secrets) {
+            const QString value = QString::fromUtf8(secret);
+            for (const QString &first : firsts) {
+                for (const char *name : Names) {
+                    for (const char *form : GivenForms) {
+                        addRowsIn(FewSurroundings,
+                                  QString(first).replace(QLatin1String("%1"), value)
+                                      + QString::fromUtf8(form).arg(QString::fromUtf8(name), value),
+                                  value);
+                    }
+                }
+            }
+        }
+        // A value inside another credential's value is masked whatever it reads like: short, or
+        // a plain word.
+        for (const char *secret : PlainSecrets) {
+            const QString value = QString::fromUtf8(secret);
+            for (const char *name : Names) {
+                for (const char *form : ChainForms)
+                    addRows(QString::fromUtf8(form).arg(QString::fromUtf8(name), value), value);
+            }
+        }
+        // A value glued to the name after it goes, however it is given.
+        QList<const char *> gluedValues(std::begin(Secrets), std::end(Secrets));
+        gluedValues += QList<const char *>(std::begin(PlainSecrets), std::end(PlainSecrets));
+        for (const char *secret : gluedValues) {
+            const QString value = QString::fromUtf8(secret);
+            for (const char *glued : GluedNames) {
+                for (const char *name : Names) {
+                    for (const char *form : GivenForms) {
+                        addRowsIn(FewSurroundings,
+                                  QString::fromUtf8(form).arg(QString::fromUtf8(name),
+                                                              value + QString::fromUtf8(glued)),
+                                  value);
+                    }
+                }
             }
         }
         // The messages keep their words, but where Latin letters are glued to Chinese or
