@@ -1,7 +1,9 @@
 // The masking of secrets (redactSecrets) over a megabyte of the shapes that once made it scan the
 // whole text again for every name it met, and of the JSON it reads by its structure, each beside
 // the floor: a megabyte of ordinary log lines. The masking promises to be linear in its text: the
-// summary prints each shape's time as a multiple of the floor's, against the bound below. Run it
+// summary prints each shape's time as a multiple of the floor's for as much text, against the
+// bound below. The shapes whose names stand inside the values masked before them are also read at
+// 2, 4 and 8 MB, beside the floor at each size, where their time must double with the size. Run it
 // through bench/run.sh (a Release build).
 
 #include "log.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr qsizetype Size = 1024 * 1024;
+constexpr qsizetype MB = 1024 * 1024;
 
 // How many times the floor a shape may take: the costliest shapes do a few times the work of
 // ordinary lines (every character a name, every value masked), never a work that grows with the
@@ -27,21 +29,24 @@ constexpr double Bound = 25.0;
 
 constexpr const char *FloorName = "ordinary log lines";
 
-// `piece` repeated to a megabyte.
-QString repeated(const QString &piece)
+// `piece` repeated on one line to `size`.
+QString repeated(const QString &piece, qsizetype size = MB)
 {
     QString text;
-    text.reserve(Size + piece.size());
-    while (text.size() < Size)
+    text.reserve(size + piece.size());
+    while (text.size() < size)
         text += piece;
     return text;
 }
 
-QString ordinaryLines()
+QString ordinaryLines(qsizetype size = MB)
 {
-    return repeated(QStringLiteral(
-        "[networkRequest.cpp:154] [send]: GET https://api.brindlow.example/v1/public/user/info 200 in 35 ms\n"
-        "[service.cpp:341] [connect]: Route JP-Tokyo VIP 01 selected, latency 82 ms, mode rule\n"));
+    return repeated(
+        QStringLiteral(
+            "[networkRequest.cpp:154] [send]: GET https://api.brindlow.example/v1/public/user/info 200 in 35 "
+            "ms\n"
+            "[service.cpp:341] [connect]: Route JP-Tokyo VIP 01 selected, latency 82 ms, mode rule\n"),
+        size);
 }
 
 // A server list as a panel replies it: every record with a password, links with their slashes
@@ -49,7 +54,7 @@ QString ordinaryLines()
 QString jsonReply()
 {
     QString text = QStringLiteral("{\"status\":\"success\",\"message\":\"ok\",\"data\":[");
-    for (int i = 0; text.size() < Size; ++i) {
+    for (int i = 0; text.size() < MB; ++i) {
         const QString n = QString::number(i);
         text += QStringLiteral("{\"id\":") + n + QStringLiteral(",\"name\":\"JP-Tokyo VIP ") + n
             + QStringLiteral("\",\"host\":\"jp") + n
@@ -68,8 +73,8 @@ QString jsonReply()
 QString unclosedReferences()
 {
     QString text;
-    text.reserve(Size + 64);
-    for (int zeros = 1; text.size() < Size; ++zeros)
+    text.reserve(MB + 64);
+    for (int zeros = 1; text.size() < MB; ++zeros)
         text += QStringLiteral("token=&#") + QString(zeros, QLatin1Char('0')) + QStringLiteral("34;x ");
     return text;
 }
@@ -78,12 +83,30 @@ struct Shape
 {
     std::string name;
     std::function<QString()> make;
+    int megabytes = 1;
+    // The shape whose time at half the size this one's is compared with; empty for none.
+    std::string half;
 };
+
+// The pieces whose names stand inside a value masked before them: a cookie header that runs over
+// the next pair's name, headers inside a header, chains of names, values glued to names. Each at
+// 1, 2, 4 and 8 MB.
+const char *const UnionPieces[] = {
+    "Cookie: a=\"b\"x password:\"",
+    "Cookie: a=1; ",
+    "session: token: ",
+    "password=x.token:",
+};
+
+std::string sized(const std::string &piece, int megabytes)
+{
+    return piece + " (" + std::to_string(megabytes) + " MB)";
+}
 
 std::vector<Shape> shapes()
 {
-    return {
-        { FloorName, ordinaryLines },
+    std::vector<Shape> rows {
+        { FloorName, [] { return ordinaryLines(); } },
         { "a:b:c:d:", [] { return repeated(QStringLiteral("a:b:c:d:")); } },
         { "token=abc ", [] { return repeated(QStringLiteral("token=abc ")); } },
         { "token:token:", [] { return repeated(QStringLiteral("token:")); } },
@@ -97,6 +120,19 @@ std::vector<Shape> shapes()
         { "%2F%2F", [] { return repeated(QStringLiteral("%2F")); } },
         { "\\/\\/", [] { return repeated(QStringLiteral("\\/")); } },
     };
+    for (int megabytes = 2; megabytes <= 8; megabytes *= 2) {
+        rows.push_back({ sized(FloorName, megabytes), [megabytes] { return ordinaryLines(megabytes * MB); },
+                         megabytes, megabytes > 2 ? sized(FloorName, megabytes / 2) : FloorName });
+    }
+    for (const char *piece : UnionPieces) {
+        for (int megabytes = 1; megabytes <= 8; megabytes *= 2) {
+            const QString text = QString::fromUtf8(piece);
+            rows.push_back({ sized(piece, megabytes),
+                             [text, megabytes] { return repeated(text, megabytes * MB); }, megabytes,
+                             megabytes > 1 ? sized(piece, megabytes / 2) : std::string() });
+        }
+    }
+    return rows;
 }
 
 std::map<std::string, double> medians;
@@ -117,16 +153,21 @@ public:
 
 void printSummary(const std::vector<Shape> &rows)
 {
-    const double floor = medians[FloorName];
     bool kept = true;
-    std::printf("\n%-22s %10s %10s\n", "shape (1 MB)", "ms", "x floor");
+    std::printf("\n%-40s %10s %10s %12s\n", "shape (1 MB unless named)", "ms", "x floor", "x half size");
     for (const Shape &row : rows) {
         const double ms = medians[row.name];
+        // The floor for as much text.
+        const double floor = medians[row.megabytes > 1 ? sized(FloorName, row.megabytes) : FloorName];
         const double ratio = floor > 0 ? ms / floor : 0.0;
         kept = kept && ratio <= Bound;
-        std::printf("%-22s %10.1f %10.2f\n", row.name.c_str(), ms, ratio);
+        std::printf("%-40s %10.1f %10.2f", row.name.c_str(), ms, ratio);
+        if (!row.half.empty() && medians[row.half] > 0)
+            std::printf(" %12.2f", ms / medians[row.half]);
+        std::printf("\n");
     }
-    std::printf("bound: %.0f x the floor: %s\n", Bound, kept ? "kept" : "BROKEN");
+    std::printf("bound: %.0f x the floor: %s; a linear shape takes about 2 x its half size\n", Bound,
+                kept ? "kept" : "BROKEN");
 }
 
 } // namespace
