@@ -15,8 +15,8 @@
 
 namespace {
 
-// How a value is given after a name: %1 the name, %2 the value.
-const char *const GivenForms[] = {
+// How a value is given right after its name: %1 the name, %2 the value.
+const char *const DirectForms[] = {
     "%1: %2",
     "%1=%2",
     "%1=\"%2\"",
@@ -24,13 +24,26 @@ const char *const GivenForms[] = {
     "{\"%1\":\"%2\"}",
     // As a script's object literal writes it.
     "%1:\"%2\"",
-    // A pair inside another name's value.
+    // The value on the line after its name.
+    "%1:\n  %2\n",
+};
+
+// A pair inside another name's value, given on one line or one a line (the key on its own line,
+// its pair on the next), glued or not.
+const char *const ChainForms[] = {
     "session: %1: %2",
     "token: %1=\"%2\"",
-    // The value on the line after its name; the key on its own line, its pair on the next.
-    "%1:\n  %2\n",
     "auth:\n  %1: %2\n",
+    "auth: %1:%2",
 };
+
+template<size_t N> QList<const char *> listOf(const char *const (&entries)[N])
+{
+    return QList<const char *>(std::begin(entries), std::end(entries));
+}
+
+// Every way a value is given after a name.
+const QList<const char *> GivenForms = listOf(DirectForms) + listOf(ChainForms);
 
 // The names of credentials, given each way above.
 const char *const Names[]
@@ -52,15 +65,6 @@ const char *const Secrets[] = { "Tr0ub4dor3", "9f8e7d6c5b4a3210", "我是大帅�
 // Values kept after their own name ("password: letmein" may be a sentence's word), which are a
 // credential's inside another one's value.
 const char *const PlainSecrets[] = { "letmein", "Qz9" };
-
-// A pair inside another name's value, given on one line or one a line, glued or not: %1 the
-// inner name, %2 its value.
-const char *const ChainForms[] = {
-    "session: %1: %2",
-    "token: %1=\"%2\"",
-    "auth:\n  %1: %2\n",
-    "auth: %1:%2",
-};
 
 // A name glued to the value before it, as it follows the value with nothing between.
 const char *const GluedNames[] = { ".token: x", "Cookie:", "Token: x" };
@@ -200,9 +204,7 @@ private slots:
             }
         }
         // A value glued to the name after it goes, however it is given.
-        QList<const char *> gluedValues(std::begin(Secrets), std::end(Secrets));
-        gluedValues += QList<const char *>(std::begin(PlainSecrets), std::end(PlainSecrets));
-        for (const char *secret : gluedValues) {
+        for (const char *secret : listOf(Secrets) + listOf(PlainSecrets)) {
             const QString value = QString::fromUtf8(secret);
             for (const char *glued : GluedNames) {
                 for (const char *name : Names) {
