@@ -45,6 +45,12 @@ template<size_t N> QList<const char *> listOf(const char *const (&entries)[N])
 // Every way a value is given after a name.
 const QList<const char *> GivenForms = listOf(DirectForms) + listOf(ChainForms);
 
+// `form` with the name and the value given: %1 the name, %2 the value.
+QString given(const char *form, const char *name, const QString &value)
+{
+    return QString::fromUtf8(form).arg(QString::fromUtf8(name), value);
+}
+
 // The names of credentials, given each way above.
 const char *const Names[]
     = { "password", "passWord", "token", "accessToken", "apiKey", "session", "PHPSESSID", "Cookie" };
@@ -78,8 +84,7 @@ QList<QString> firstPieces()
     for (const char *form : CookieForms) {
         for (const char *name : CookieNames) {
             for (const char *joint : { " ", "] " })
-                pieces.append(QString::fromUtf8(form).arg(QString::fromUtf8(name), QStringLiteral("%1"))
-                              + QString::fromUtf8(joint));
+                pieces.append(given(form, name, QStringLiteral("%1")) + QString::fromUtf8(joint));
         }
     }
     pieces.append(QStringLiteral("token: abc123，"));
@@ -171,11 +176,11 @@ private slots:
             const QString value = QString::fromUtf8(secret);
             for (const char *name : Names) {
                 for (const char *form : GivenForms)
-                    addRows(QString::fromUtf8(form).arg(QString::fromUtf8(name), value), value);
+                    addRows(given(form, name, value), value);
             }
             for (const char *name : CookieNames) {
                 for (const char *form : CookieForms)
-                    addRows(QString::fromUtf8(form).arg(QString::fromUtf8(name), value), value);
+                    addRows(given(form, name, value), value);
             }
         }
         // A second pair on the line after a cookie header, a masked pair or a kept one: no
@@ -188,7 +193,7 @@ private slots:
                     for (const char *form : GivenForms) {
                         addRowsIn(FewSurroundings,
                                   QString(first).replace(QLatin1String("%1"), value)
-                                      + QString::fromUtf8(form).arg(QString::fromUtf8(name), value),
+                                      + given(form, name, value),
                                   value);
                     }
                 }
@@ -200,7 +205,7 @@ private slots:
             const QString value = QString::fromUtf8(secret);
             for (const char *name : Names) {
                 for (const char *form : ChainForms)
-                    addRows(QString::fromUtf8(form).arg(QString::fromUtf8(name), value), value);
+                    addRows(given(form, name, value), value);
             }
         }
         // A value glued to the name after it goes, however it is given.
@@ -209,9 +214,7 @@ private slots:
             for (const char *glued : GluedNames) {
                 for (const char *name : Names) {
                     for (const char *form : GivenForms) {
-                        addRowsIn(FewSurroundings,
-                                  QString::fromUtf8(form).arg(QString::fromUtf8(name),
-                                                              value + QString::fromUtf8(glued)),
+                        addRowsIn(FewSurroundings, given(form, name, value + QString::fromUtf8(glued)),
                                   value);
                     }
                 }
