@@ -6,6 +6,7 @@
 // by markup; the credentials of links, also with their slashes escaped or percent-encoded; and Authorization,
 // Basic and Bearer. What it is is SecretShapes' to say.
 
+#include "headerEnds.h"
 #include "log.h"
 #include "secretMasking.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 
+using SecretMasking::HeaderEnds;
 using SecretShapes::KeyKind;
 using SecretShapes::Marker;
 using SecretShapes::Span;
@@ -104,14 +106,6 @@ const QString &opening()
     return pattern;
 }
 
-bool isLineEnd(const QString &text, qsizetype at)
-{
-    const QChar c = text.at(at);
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r')
-        || (c == QLatin1Char('\\') && at + 1 < text.size()
-            && (text.at(at + 1) == QLatin1Char('n') || text.at(at + 1) == QLatin1Char('r')));
-}
-
 // Where an unquoted value ends: at a blank, a quote, markup, or a separator of a query, a cookie
 // or JSON.
 qsizetype unquotedEnd(const QString &text, qsizetype from)
@@ -120,54 +114,6 @@ qsizetype unquotedEnd(const QString &text, qsizetype from)
     while (from < text.size() && !text.at(from).isSpace() && !stops.contains(text.at(from)))
         ++from;
     return from;
-}
-
-// Whether the quote before `after` closes a cookie's quoted value: what follows it ends that
-// cookie (";", a blank, or "," as older headers list cookies) or the header (the line's end,
-// markup, the quote of a string the header stands in, the text's end). A quote after "=" that
-// closes some other quoted text (curl -H "Cookie: sid=" -H "Accept: x") is followed by a word.
-bool closesCookie(const QString &text, qsizetype after)
-{
-    if (after == text.size() || isLineEnd(text, after))
-        return true;
-    const QChar c = text.at(after);
-    return c.isSpace() || c == QLatin1Char(';') || c == QLatin1Char(',') || c == QLatin1Char('<')
-        || c == QLatin1Char('"');
-}
-
-// Where a header's value ends: at the end of its line, at a quote that would close a JSON string,
-// or at markup. A cookie's value in quotes (a quote right after its "=": sid="…") is no such quote.
-// A cookie's value holds no blank, so a quoted run without one is the value wherever its closing
-// quote stands (sid="…"' -H, [sid="…"], sid="…"。); a run with blanks is one only where its
-// closing quote closes the cookie, else the quote closed the text the header stands in. The value
-// runs through that quote, or to the end of the line when the run is not closed there.
-// The walk begins at `resume` (`from` or past it): a value that begins inside what is masked
-// already goes on from where that ends.
-qsizetype lineEnd(const QString &text, qsizetype from, qsizetype resume)
-{
-    const auto inLine = [&text](qsizetype at) { return at < text.size() && !isLineEnd(text, at); };
-    qsizetype to = resume;
-    while (inLine(to) && text.at(to) != QLatin1Char('<')) {
-        if (text.at(to) == QLatin1Char('"')) {
-            if (to == from || text.at(to - 1) != QLatin1Char('='))
-                break;
-            qsizetype close = to + 1;
-            bool blank = false;
-            while (inLine(close) && text.at(close) != QLatin1Char('"')) {
-                blank = blank || text.at(close).isSpace();
-                close += text.at(close) == QLatin1Char('\\') && inLine(close + 1) ? 2 : 1;
-            }
-            if (inLine(close) && blank && !closesCookie(text, close + 1))
-                break;
-            to = close;
-            if (!inLine(to))
-                break;
-        }
-        ++to;
-    }
-    while (to > resume && text.at(to - 1).isSpace())
-        --to;
-    return to;
 }
 
 // Whether a header's value that ends at `to` stopped at the quote after a cookie's "=" (its
@@ -192,7 +138,7 @@ public:
     bool operator()(qsizetype at)
     {
         for (; m_read < at; ++m_read) {
-            if (isLineEnd(m_text, m_read))
+            if (SecretMasking::isLineEnd(m_text, m_read))
                 m_lineStart = m_read + 1;
             else if (m_text.at(m_read) == QLatin1Char('"'))
                 m_quote = m_read;
@@ -284,8 +230,10 @@ bool isLiteral(QStringView value)
 //   after it ("letmein.token: …", "Tr0ub4dor3Cookie:"). It goes whole.
 // - A name that stands inside a value is read all the same (a cookie header may run over the
 //   next pair's name: Cookie: sid="a"] password:"…"), and its value goes whatever it reads like:
-//   it is a credential's. Where that value begins inside what is masked already, its reading goes
-//   on from where that ends, so the text is read once however many names it holds.
+//   it is a credential's. Every value is read from its own start, as if it stood alone: what
+//   another reading masked around it changes nothing of where it ends. A header's value that
+//   begins inside what is masked already also goes on from where that ends, where that reaches
+//   further.
 // - A cookie of a header that stands in a quoted text, given with "=" where the header's value
 //   stopped at the quote after it, is the header's to read: that quote closed the text the header
 //   stands in (error "Cookie: session=" received; user="bob"), and opens no value.
@@ -303,6 +251,7 @@ QList<Span> namedValues(const QString &text)
     };
     // The last value kept as a word, until a credential's name turns up inside it.
     Span kept { -1, -1 };
+    HeaderEnds headerEnds(text);
     // Where the last cookie header in a quoted text stopped at the quote after a cookie's "=".
     qsizetype headerQuote = -1;
     QuotesBefore quotedBefore(text);
@@ -337,7 +286,9 @@ QList<Span> namedValues(const QString &text)
         if (!quote.isEmpty())
             to = closingQuote(text, from, quote);
         if (to < 0 && kind == KeyKind::Cookie) {
-            to = lineEnd(text, from, qMax(from, maskedEnd));
+            to = headerEnds.valueFrom(from);
+            if (inner && maskedEnd > from)
+                to = qMax(to, headerEnds.through(maskedEnd));
             if (endsAtQuote(text, from, to) && quotedBefore(start))
                 headerQuote = to;
             // A cookie header holds "name=value" pairs; "Cookie: disabled" holds none. What is

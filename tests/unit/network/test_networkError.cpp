@@ -752,6 +752,15 @@ private slots:
             << "Cookie: x Set-Cookie: <b>Tr0ub4dor3"
             << "Cookie: <redacted> <b><redacted>"
             << "Tr0ub4dor3";
+        // A header's value that begins inside a masked value is walked from its own start.
+        QTest::newRow("a cookie header past a quote its value closes, opened on the line before")
+            << "Cookie: token='a\nCookie: c=\"'\"; uid=8f7e6d5c4b3a"
+            << "Cookie: <redacted>"
+            << "8f7e6d5c4b3a";
+        QTest::newRow("a cookie header past a quote its value closes, opened in a masked value")
+            << "password=\"x token='a\" Cookie: c=\"y'z\"; uid=8f7e6d5c4b3a"
+            << "password=\"<redacted>"
+            << "8f7e6d5c4b3a";
         QTest::newRow("a kept value, then a pair") << "password: incorrect, token: Tr0ub4dor3"
                                                    << "password: incorrect, token: <redacted>"
                                                    << "Tr0ub4dor3";
