@@ -116,12 +116,21 @@ qsizetype unquotedEnd(const QString &text, qsizetype from)
     return from;
 }
 
-// Whether a header's value that ends at `to` stopped at the quote after a cookie's "=" (its
-// quoted run closed by a word).
-bool endsAtQuote(const QString &text, qsizetype from, qsizetype to)
+// Whether a header's value [from, to) is one cookie's name and its "=", and stops at the quote
+// after it (error "Cookie: session=" received): the quote may close the text the header stands in.
+// A cookie's name is a token of the cookie headers: printable ASCII but their separators.
+bool namesOneCookie(const QString &text, qsizetype from, qsizetype to)
 {
-    return to > from && to < text.size() && text.at(to) == QLatin1Char('"')
-        && text.at(to - 1) == QLatin1Char('=');
+    static const QString separators = QStringLiteral("()<>@,;:\\\"/[]?={}");
+    if (to - from < 2 || to >= text.size() || text.at(to) != QLatin1Char('"')
+        || text.at(to - 1) != QLatin1Char('='))
+        return false;
+    for (qsizetype i = from; i < to - 1; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c <= 0x20 || c >= 0x7f || separators.contains(QChar(c)))
+            return false;
+    }
+    return true;
 }
 
 // Whether a quote opens before a place on its line: a header after one stands in a quoted text
@@ -234,9 +243,10 @@ bool isLiteral(QStringView value)
 //   another reading masked around it changes nothing of where it ends. A header's value that
 //   begins inside what is masked already also goes on from where that ends, where that reaches
 //   further.
-// - A cookie of a header that stands in a quoted text, given with "=" where the header's value
-//   stopped at the quote after it, is the header's to read: that quote closed the text the header
-//   stands in (error "Cookie: session=" received; user="bob"), and opens no value.
+// - A header that stands in a quoted text and whose value is one cookie's name and "=" (error
+//   "Cookie: session=" received; user="bob") stopped at the quote that closes that text: the
+//   quote opens no value. Anywhere else (a header inside a masked value, one that ran over other
+//   cookies first) the quote where a header stopped is read as any other.
 QList<Span> namedValues(const QString &text)
 {
     static const QRegularExpression pattern(nameStart() + QStringLiteral("([A-Za-z_][\\w.-]{0,63}+)")
@@ -252,7 +262,7 @@ QList<Span> namedValues(const QString &text)
     // The last value kept as a word, until a credential's name turns up inside it.
     Span kept { -1, -1 };
     HeaderEnds headerEnds(text);
-    // Where the last cookie header in a quoted text stopped at the quote after a cookie's "=".
+    // Where the last cookie header in a quoted text stopped at the quote after its cookie's "=".
     qsizetype headerQuote = -1;
     QuotesBefore quotedBefore(text);
     QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
@@ -289,7 +299,7 @@ QList<Span> namedValues(const QString &text)
             to = headerEnds.valueFrom(from);
             if (inner && maskedEnd > from)
                 to = qMax(to, headerEnds.through(maskedEnd));
-            if (endsAtQuote(text, from, to) && quotedBefore(start))
+            if (!inner && namesOneCookie(text, from, to) && quotedBefore(start))
                 headerQuote = to;
             // A cookie header holds "name=value" pairs; "Cookie: disabled" holds none. What is
             // inside the union goes whatever it holds, and is not searched again.

@@ -752,7 +752,9 @@ private slots:
             << "Cookie: x Set-Cookie: <b>Tr0ub4dor3"
             << "Cookie: <redacted> <b><redacted>"
             << "Tr0ub4dor3";
-        // A header's value that begins inside a masked value is walked from its own start.
+        // Every reading as if it stood alone: a header's value that begins inside a masked value is
+        // walked from its own start, and a quote where a header stopped is left to that header only
+        // where it stands in no masked value and holds just its cookie's name and "=".
         QTest::newRow("a cookie header past a quote its value closes, opened on the line before")
             << "Cookie: token='a\nCookie: c=\"'\"; uid=8f7e6d5c4b3a"
             << "Cookie: <redacted>"
@@ -761,6 +763,18 @@ private slots:
             << "password=\"x token='a\" Cookie: c=\"y'z\"; uid=8f7e6d5c4b3a"
             << "password=\"<redacted>"
             << "8f7e6d5c4b3a";
+        QTest::newRow("a quoted passphrase after a cookie header inside a masked value")
+            << "\"password='Cookie: x' token=\"correct horse\"!"
+            << "\"password='<redacted>\"<redacted>\"!"
+            << "correct horse";
+        QTest::newRow("a quoted passphrase after a quoted header that ran over cookies")
+            << "curl -H \"Cookie:PHPSESSID=y z;a=\"=\"];session=\"a;b letmein\"]\" -H \"Accept: */*\""
+            << "curl -H \"Cookie:<redacted>\"<redacted>\"]\" -H \"Accept: */*\""
+            << "a;b letmein";
+        QTest::newRow("a quoted header whose second cookie is given empty")
+            << "curl -H \"Cookie: a=1; pwd=\" -H \"Accept: */*\""
+            << "curl -H \"Cookie: <redacted>\"<redacted>\"Accept: */*\""
+            << "";
         QTest::newRow("a kept value, then a pair") << "password: incorrect, token: Tr0ub4dor3"
                                                    << "password: incorrect, token: <redacted>"
                                                    << "Tr0ub4dor3";
