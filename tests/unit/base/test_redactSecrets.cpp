@@ -75,9 +75,24 @@ const char *const PlainSecrets[] = { "letmein", "Qz9" };
 // A name glued to the value before it, as it follows the value with nothing between.
 const char *const GluedNames[] = { ".token: x", "Cookie:", "Token: x" };
 
+// `piece` with %2 and %3 filled, %1 left for the secret.
+QString filled(const char *piece, const char *two, const char *three = "")
+{
+    return QString::fromUtf8(piece)
+        .replace(QLatin1String("%2"), QString::fromUtf8(two))
+        .replace(QLatin1String("%3"), QString::fromUtf8(three));
+}
+
+// The quotes a value may open other than the one a cookie's quoted value is given in.
+const char *const OtherQuotes[] = { "'", "`", "\\\"", "%27", "&quot;" };
+
 // What may stand before a second pair on the same line: a cookie header (each form with each
 // cookie's name, then a blank or a bracket), a pair whose value is masked, a pair whose value is
-// kept. %1 the secret.
+// kept, and the places where one reading's end once changed another's: a value in another kind of
+// quote, left open or closed inside a later header's quoted cookie, with a cookie after it; a cookie
+// header inside a masked quoted value, followed by a quoted value with a blank and a word; a header
+// over several cookies, one a quoted run without blanks followed by a word or a bracket, then a
+// quoted value with a blank. %1 the secret.
 QList<QString> firstPieces()
 {
     QList<QString> pieces;
@@ -89,6 +104,18 @@ QList<QString> firstPieces()
     }
     pieces.append(QStringLiteral("token: abc123，"));
     pieces.append(QStringLiteral("password: incorrect, "));
+    for (const char *quote : OtherQuotes) {
+        pieces.append(filled("Cookie: token=%2a\nCookie: c=\"%2\"; uid=%1 ", quote));
+        pieces.append(filled("password=\"x token=%2a\" Cookie: c=\"y%2z\"; uid=%1 ", quote));
+    }
+    for (const char *quote : { "'", "`" }) {
+        for (const char *name : { "token", "session" })
+            pieces.append(filled("\"password=%2Cookie: x%2 %3=\"%1 horse\"! ", quote, name));
+    }
+    for (const char *run : { "]", "x" }) {
+        for (const char *after : { "]", "x" })
+            pieces.append(filled("Cookie:PHPSESSID=y z;a=\"=\"%2;session=\"a;b %1\"%3 ", run, after));
+    }
     return pieces;
 }
 
