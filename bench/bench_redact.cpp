@@ -89,18 +89,33 @@ struct Shape
 };
 
 // The pieces whose names stand inside a value masked before them: a cookie header that runs over
-// the next pair's name, headers inside a header, chains of names, values glued to names. Each at
-// 1, 2, 4 and 8 MB.
+// the next pair's name, headers inside a header (every one of them walked from its own start),
+// chains of names, values glued to names, a header inside a quoted value whose quote closes inside
+// the header's quoted cookie, a header inside a masked value before a quoted value with a blank.
+// Each at 1, 2, 4 and 8 MB.
 const char *const UnionPieces[] = {
     "Cookie: a=\"b\"x password:\"",
     "Cookie: a=1; ",
     "session: token: ",
     "password=x.token:",
+    "password='x Cookie: c=\"'\"; ",
+    "\"p='Cookie: x' token=\"a b\"!",
 };
 
 std::string sized(const std::string &piece, int megabytes)
 {
     return piece + " (" + std::to_string(megabytes) + " MB)";
+}
+
+constexpr const char *BlanksName = "Cookie: a=1; ... then blanks";
+
+// Cookie headers inside one another's values, then as long a run of blanks and a quote: every
+// header's value ends where the blanks begin, and the blanks are read once, not once a header.
+QString headersThenBlanks(qsizetype size)
+{
+    QString text = repeated(QStringLiteral("x Cookie: a=1; "), size / 2);
+    text += QString(size / 2, QLatin1Char(' '));
+    return text + QStringLiteral("\"z");
 }
 
 std::vector<Shape> shapes()
@@ -123,6 +138,11 @@ std::vector<Shape> shapes()
     for (int megabytes = 2; megabytes <= 8; megabytes *= 2) {
         rows.push_back({ sized(FloorName, megabytes), [megabytes] { return ordinaryLines(megabytes * MB); },
                          megabytes, megabytes > 2 ? sized(FloorName, megabytes / 2) : FloorName });
+    }
+    for (int megabytes = 1; megabytes <= 8; megabytes *= 2) {
+        rows.push_back({ sized(BlanksName, megabytes),
+                         [megabytes] { return headersThenBlanks(megabytes * MB); }, megabytes,
+                         megabytes > 1 ? sized(BlanksName, megabytes / 2) : std::string() });
     }
     for (const char *piece : UnionPieces) {
         for (int megabytes = 1; megabytes <= 8; megabytes *= 2) {
