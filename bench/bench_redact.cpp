@@ -139,18 +139,17 @@ std::vector<Shape> shapes()
         rows.push_back({ sized(FloorName, megabytes), [megabytes] { return ordinaryLines(megabytes * MB); },
                          megabytes, megabytes > 2 ? sized(FloorName, megabytes / 2) : FloorName });
     }
-    for (int megabytes = 1; megabytes <= 8; megabytes *= 2) {
-        rows.push_back({ sized(BlanksName, megabytes),
-                         [megabytes] { return headersThenBlanks(megabytes * MB); }, megabytes,
-                         megabytes > 1 ? sized(BlanksName, megabytes / 2) : std::string() });
-    }
-    for (const char *piece : UnionPieces) {
+    // A shape at 1, 2, 4 and 8 MB, each size beside its half.
+    const auto addSizes = [&rows](const std::string &name, const std::function<QString(qsizetype)> &make) {
         for (int megabytes = 1; megabytes <= 8; megabytes *= 2) {
-            const QString text = QString::fromUtf8(piece);
-            rows.push_back({ sized(piece, megabytes),
-                             [text, megabytes] { return repeated(text, megabytes * MB); }, megabytes,
-                             megabytes > 1 ? sized(piece, megabytes / 2) : std::string() });
+            rows.push_back({ sized(name, megabytes), [make, megabytes] { return make(megabytes * MB); },
+                             megabytes, megabytes > 1 ? sized(name, megabytes / 2) : std::string() });
         }
+    };
+    addSizes(BlanksName, headersThenBlanks);
+    for (const char *piece : UnionPieces) {
+        const QString text = QString::fromUtf8(piece);
+        addSizes(piece, [text](qsizetype size) { return repeated(text, size); });
     }
     return rows;
 }

@@ -56,7 +56,6 @@ HeaderEnds::End HeaderEnds::walk(qsizetype place)
     // The runs of places this walk goes through, each up to one past its last.
     QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> runs;
     End end;
-    bool known = false;
     // The first place of the next run walked before, past where this walk arrived.
     qsizetype next = std::numeric_limits<qsizetype>::max();
     const auto arrive = [&](qsizetype at) {
@@ -70,7 +69,7 @@ HeaderEnds::End HeaderEnds::walk(qsizetype place)
     };
     qsizetype first = place;
     qsizetype to = place;
-    known = arrive(to);
+    bool known = arrive(to);
     while (!known) {
         if (to == next) {
             end = m_walked.at(next).end;
@@ -94,11 +93,9 @@ HeaderEnds::End HeaderEnds::walk(qsizetype place)
             blank = blank || m_text.at(close).isSpace();
             close += m_text.at(close) == QLatin1Char('\\') && inLine(close + 1) ? 2 : 1;
         }
-        if (inLine(close) && blank && !closesCookie(m_text, close + 1)) {
-            runs.append({ first, to + 1 });
-            break;
-        }
         runs.append({ first, to + 1 });
+        if (inLine(close) && blank && !closesCookie(m_text, close + 1))
+            break;
         if (!inLine(close)) {
             // Not closed on its line: the value runs to the line's end.
             to = close;

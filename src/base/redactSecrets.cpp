@@ -297,7 +297,7 @@ QList<Span> namedValues(const QString &text)
             to = closingQuote(text, from, quote);
         if (to < 0 && kind == KeyKind::Cookie) {
             to = headerEnds.valueFrom(from);
-            if (inner && maskedEnd > from)
+            if (maskedEnd > from)
                 to = qMax(to, headerEnds.through(maskedEnd));
             if (!inner && namesOneCookie(text, from, to) && quotedBefore(start))
                 headerQuote = to;
