@@ -1,5 +1,6 @@
 #include "fakeBackend.h"
 #include "log.h"
+#include "maskingRuleRows.h"
 #include "networkHandler.h"
 #include "networkRequest.h"
 #include "networkTestSupport.h"
@@ -1042,6 +1043,7 @@ private slots:
         QTest::newRow("harmless: route and plan names") << "JP-Tokyo VIP 01 · Basic Monthly · HK-FREE-2"
                                                         << "JP-Tokyo VIP 01 · Basic Monthly · HK-FREE-2"
                                                         << "";
+        addMaskingRuleRows();
     }
 
     void secretsMasked()

@@ -1,0 +1,443 @@
+#include "maskingRuleRows.h"
+
+#include <QtTest>
+
+namespace {
+
+// A text, what the masking makes of it, and what of it must never show (nothing for a text that
+// stays as it is, or where what goes is no secret).
+struct Row
+{
+    const char *name;
+    const char *text;
+    const char *masked;
+    const char *secret;
+};
+
+void addRow(const QString &name, const QString &text, const QString &masked, const QString &secret)
+{
+    QTest::newRow(qPrintable(name)) << text << masked << secret;
+}
+
+void addRows(std::initializer_list<Row> rows)
+{
+    for (const Row &row : rows) {
+        addRow(QString::fromUtf8(row.name), QString::fromUtf8(row.text), QString::fromUtf8(row.masked),
+               QString::fromUtf8(row.secret));
+    }
+}
+
+// A cookie's quoted value with a blank in it is the cookie's value where what follows its closing
+// quote ends the cookie or the header: a blank, a comma, markup, the quote of a quoted header, a
+// line break as JSON writes it. A lone carriage return ends a header, and so does "\r" as JSON
+// writes it.
+void addCookieHeaderEnds()
+{
+    addRows({
+        { "a quoted cookie value with a blank before a blank", "Cookie: sid=\"abc def\" at 12:00",
+          "Cookie: <redacted>", "abc def" },
+        { "a quoted cookie value with a blank before a comma", "Cookie: sid=\"abc def\", theme=dark",
+          "Cookie: <redacted>", "abc def" },
+        { "a quoted cookie value with a blank before markup", "<td>Cookie: sid=\"abc def\"</td>",
+          "<td>Cookie: <redacted></td>", "abc def" },
+        { "a quoted cookie value with a blank before the quote of a quoted header",
+          "curl -H \"Cookie: sid=\"abc def\"\" -H \"Accept: */*\"",
+          "curl -H \"Cookie: <redacted>\" -H \"Accept: */*\"", "abc def" },
+        { "a quoted cookie value with a blank before a line break as JSON writes it",
+          "Cookie: sid=\"abc def\"\\nHost: api.brindlow.example",
+          "Cookie: <redacted>\\nHost: api.brindlow.example", "abc def" },
+        { "a lone carriage return ends a header", "Set-Cookie: sid=Zk3vQ9sLr2\rContent-Type: text/html",
+          "Set-Cookie: <redacted>\rContent-Type: text/html", "Zk3vQ9sLr2" },
+        { "a carriage return as JSON writes it ends a header",
+          "Set-Cookie: sid=Zk3vQ9sLr2\\r\\nContent-Type: text/html",
+          "Set-Cookie: <redacted>\\r\\nContent-Type: text/html", "Zk3vQ9sLr2" },
+        { "the blanks after a header inside a masked value stay",
+          "session=Cookie:a=1; b=2  \r\nHost: api.brindlow.example",
+          "session=<redacted>  \r\nHost: api.brindlow.example", "b=2" },
+        { "harmless: a cookie header given empty in quotes written as references",
+          "Set-Cookie: &quot;&quot; x", "Set-Cookie: &quot;&quot; x", "" },
+    });
+}
+
+// A header that stands in a quoted text and holds one cookie's name and "=" stops at the quote
+// that closes the text. A value that is no one cookie's name (a separator of the cookie headers, a
+// blank, a control or a character past ASCII in it, or no "=" before the quote), or a header on a
+// line that no quote opened, leaves that quote to be read as any other.
+void addCookieNames()
+{
+    const auto addHolding = [](const QString &character, const QString &name) {
+        addRow(QStringLiteral("a header in a quoted text, its cookie's name holding %1").arg(name),
+               QStringLiteral("error \"Cookie: a%1session=\" received; user=\"bob\"").arg(character),
+               QStringLiteral("error \"Cookie: <redacted>\"<redacted>\"bob\""), QString());
+    };
+    // The separators of the cookie headers but "<" and the quote, where a header's value ends.
+    for (const QChar separator : QStringLiteral("()>@,;:\\/[]?={}"))
+        addHolding(separator, separator);
+    addHolding(QStringLiteral(" "), QStringLiteral("a blank"));
+    addHolding(QStringLiteral("\x7f"), QStringLiteral("DEL"));
+    addRows({
+        { "a header in a quoted text, a character past ASCII first in its cookie's name",
+          "error \"Cookie: ·session=\" received; user=\"bob\"",
+          "error \"Cookie: <redacted>\"<redacted>\"bob\"", "" },
+        { "a header in a quoted text whose value ends in a colon",
+          "error \"Cookie: token:\" received; user=\"bob\"", "error \"Cookie: <redacted>\"<redacted>\"bob\"",
+          "" },
+        { "a header on the line after a quoted text", "error \"x\"\nSet-Cookie: session=\"correct horse\"y",
+          "error \"x\"\nSet-Cookie: <redacted>\"<redacted>\"y", "correct horse" },
+        { "the words after a quoted header that opens the text stay",
+          "\"Cookie: session=\" received; user=\"bob\"", "\"Cookie: <redacted>\" received; user=\"bob\"",
+          "" },
+    });
+}
+
+// A header that begins inside a masked value is walked from its own start and from where the
+// masked value ends; a quote where it stopped is its own only outside every masked value.
+void addHeadersInMaskedValues()
+{
+    addRows({
+        { "a header inside values inside a masked value, past where the masked value ends",
+          "password: 'session=Cookie: x\"' sid=Zk3vQ9sLr2", "password: '<redacted>", "Zk3vQ9sLr2" },
+        { "a header in a masked value that ends at a cookie's quote",
+          "password=\"Cookie: x< c=\" y\"; sid=Zk3vQ9sLr2", "password=\"<redacted>", "Zk3vQ9sLr2" },
+        { "a header in a masked value stopped at one cookie's quote",
+          "password=\"x Cookie: pwd=\"hunter2 x\"y", "password=\"<redacted>\"<redacted>\"y", "hunter2 x" },
+        { "a value and the header glued to it are masked as one", "password=letmeinCookie:,sid=abc",
+          "password=<redacted>", "letmein" },
+    });
+}
+
+// Each way a value's quote, its mark and what opens it are written, each character that ends an
+// unquoted value, each separator written as an escape before a name.
+void addWrittenForms()
+{
+    for (const char *quote : { "%22", "%27", "&apos;", "&#x22;", "&#034;", "&#39" }) {
+        const QString q = QString::fromLatin1(quote);
+        addRow(QStringLiteral("a passphrase in quotes written as %1").arg(q),
+               QStringLiteral("password=%1correct horse%1 refused").arg(q),
+               QStringLiteral("password=%1<redacted>%1 refused").arg(q), QStringLiteral("correct horse"));
+    }
+    for (const char *mark : { "&colon;", "&equals;", "\\x3d" }) {
+        const QString m = QString::fromLatin1(mark);
+        addRow(QStringLiteral("a token after a mark written as %1").arg(m),
+               QStringLiteral("token%1Tr0ub4dor3 refused").arg(m),
+               QStringLiteral("token%1<redacted> refused").arg(m), QStringLiteral("Tr0ub4dor3"));
+    }
+    for (const char *blank : { "&#32;", "&#x20;" }) {
+        const QString b = QString::fromLatin1(blank);
+        addRow(QStringLiteral("a token after a blank written as %1").arg(b),
+               QStringLiteral("token: %1Tr0ub4dor3 refused").arg(b),
+               QStringLiteral("token: %1<redacted> refused").arg(b), QStringLiteral("Tr0ub4dor3"));
+    }
+    for (const char *stop : { "'", "`", ">", ";", "}", "]" }) {
+        const QString s = QString::fromLatin1(stop);
+        addRow(QStringLiteral("an unquoted token ends at %1").arg(s),
+               QStringLiteral("token=Tr0ub4dor3%1next").arg(s),
+               QStringLiteral("token=<redacted>%1next").arg(s), QStringLiteral("Tr0ub4dor3"));
+    }
+    for (const char *escape : { "\\u0009", "\\x3b", "\\u0040", "\\u005b", "\\u0060", "\\u007c" }) {
+        const QString e = QString::fromLatin1(escape);
+        addRow(QStringLiteral("a token after a separator written as %1").arg(e),
+               QStringLiteral("failed%1token=0c9f2d17ab93e4f1").arg(e),
+               QStringLiteral("failed%1token=<redacted>").arg(e), QStringLiteral("0c9f2d17ab93e4f1"));
+    }
+    // A date after a colon, however the colon is written, may be a sentence's.
+    for (const char *colon : { "&colon;", "&#58;", "\\u003a" }) {
+        const QString line = QStringLiteral("session%1 2024-05-01 12:00").arg(QString::fromLatin1(colon));
+        addRow(QStringLiteral("harmless: a date after a colon written as %1").arg(QString::fromLatin1(colon)),
+               line, line, QString());
+    }
+    addRows({
+        { "a passphrase in quotes closed in capitals", "password=&quot;correct horse&QUOT; refused",
+          "password=&quot;<redacted>&QUOT; refused", "correct horse" },
+        { "a quoted passphrase holding an escaped quote", "login failed: password=\"sun\\\"shine x\"",
+          "login failed: password=\"<redacted>\"", "shine x" },
+        { "a quoted value that opens with \"<\"", "password=\"<<Tr0ub4dor3>>\"", "password=\"<redacted>\"",
+          "Tr0ub4dor3" },
+        { "markup after a value's quote", "token=\"<b>Tr0ub4dor3</b>\"", "token=\"<b><redacted>\"",
+          "Tr0ub4dor3" },
+        { "a password with a blank after a colon and a blank percent-encoded", "password%3Asun%20shine",
+          "password%3A<redacted>", "shine" },
+        { "a token after a non-breaking space and a colon", "<td>token&nbsp;:&nbsp;Tr0ub4dor3</td>",
+          "<td>token&nbsp;:&nbsp;<redacted></td>", "Tr0ub4dor3" },
+        { "a dump's string of nine digits' length", "[\"token\"]=>\n  string(123456789) \"Tr0ub4dor3\"",
+          "[\"token\"]=>\n  string(123456789) \"<redacted>\"", "Tr0ub4dor3" },
+        { "a name glued by a dot to Chinese characters is no name", "token: 我是大帅哥88.token: x",
+          "token: <redacted> x", "我是大帅哥88" },
+        { "harmless: a name glued by a dash to a word", "GET /?a=1-token=0c9f2d17ab93",
+          "GET /?a=1-token=0c9f2d17ab93", "" },
+        { "harmless: a hex reference that runs into a name", "/api/subscribe?page=2&#x26apiKey=0c9f2d17ab93",
+          "/api/subscribe?page=2&#x26apiKey=0c9f2d17ab93", "" },
+        { "harmless: names after a dash or a dot written as escapes",
+          "user\\u002dtoken=0c9f2d17ab93e4f1 user\\x2etoken=0c9f2d17ab93e4f1",
+          "user\\u002dtoken=0c9f2d17ab93e4f1 user\\x2etoken=0c9f2d17ab93e4f1", "" },
+    });
+}
+
+// What a value says of itself: literals, words, prose and dates, by the mark before them.
+void addValueReadings()
+{
+    addRows({
+        { "harmless: literals after credentials' names",
+          "token=null&password=true&session=false&accessToken=undefined&pwd=none&secret=nil&apiKey=NULL",
+          "token=null&password=true&session=false&accessToken=undefined&pwd=none&secret=nil&apiKey=NULL",
+          "" },
+        { "a quoted literal", "login failed: password=\"none\"", "login failed: password=\"<redacted>\"",
+          "none" },
+        { "a literal inside a credential's value", "session: token: null", "session: <redacted> <redacted>",
+          "null" },
+        { "a kept word before a separator written as a reference", "password: incorrect&#38token=abc123def",
+          "password: incorrect&#38token=<redacted>", "abc123def" },
+        { "prose after a spaced equals sign", "password = 长度至少8位", "password = <redacted>",
+          "长度至少8位" },
+        { "prose glued to a colon", "password:长度至少8位", "password:<redacted>", "长度至少8位" },
+        { "a date as a cookie header's value", "Cookie: 2024-05-01 12:00", "Cookie: <redacted>",
+          "2024-05-01" },
+    });
+}
+
+// Authorization keeps its scheme, whichever it is; Basic and Bearer on their own.
+void addSchemes()
+{
+    addRows({
+        { "harmless: Authorization required", "Authorization: required", "Authorization: required", "" },
+        { "a word after a scheme", "Authorization: Bearer letmein", "Authorization: Bearer <redacted>",
+          "letmein" },
+        { "credentials after Digest", "Authorization: Digest 6629fae49393a05397450978507c4ef1",
+          "Authorization: Digest <redacted>", "6629fae49393a05397450978507c4ef1" },
+        { "credentials after Negotiate", "Authorization: Negotiate YIIGhgYGKwYBBQUCoIIGejCCBnagMDAu",
+          "Authorization: Negotiate <redacted>", "YIIGhgYGKwYBBQUCoIIGejCCBnagMDAu" },
+        { "credentials after NTLM", "Authorization: NTLM TlRMTVNTUAABAAAAB4IIog==",
+          "Authorization: NTLM <redacted>", "TlRMTVNTUAABAAAAB4IIog" },
+        { "credentials after Basic that are no name and password", "Authorization: Basic 0c9f2d17ab93e4f1",
+          "Authorization: Basic <redacted>", "0c9f2d17ab93e4f1" },
+        { "a token after a scheme and a tab", "Authorization: Token\t0c9f2d17ab93e4f1",
+          "Authorization: Token\t<redacted>", "0c9f2d17ab93e4f1" },
+        { "a scheme's name later in the credentials", "Authorization: 0c9f2d17ab93e4f1 token expired",
+          "Authorization: <redacted> token expired", "0c9f2d17ab93e4f1" },
+        { "bearer and a tab on its own", "header was bearer\t0c9f2d17ab93e4f1 and failed",
+          "header was bearer\t<redacted> and failed", "0c9f2d17ab93e4f1" },
+        { "a Sanctum token after bearer on its own", "sent bearer 5|Zk3vQ9sLr2AbCd twice",
+          "sent bearer <redacted> twice", "Zk3vQ9sLr2AbCd" },
+        { "harmless: a plan's name after Basic", "Renewed: Basic plan-JP-06", "Renewed: Basic plan-JP-06",
+          "" },
+        { "harmless: bearer inside a word", "Torchbearer 2024Edition shipped",
+          "Torchbearer 2024Edition shipped", "" },
+    });
+}
+
+// Form fields and meta elements by their names, SQL inserts by their columns.
+void addFieldsAndInserts()
+{
+    addRows({
+        { "a meta property", "<meta property=\"app:session\" content=\"kV9x2LqR7wPzT4bN8mC1\">",
+          "<meta property=\"app:session\" content=\"<redacted>\">", "kV9x2LqR7wPzT4bN8mC1" },
+        { "a field with a dotted name", "<input name=\"user.password\" value=\"sunshine\">",
+          "<input name=\"user.password\" value=\"<redacted>\">", "sunshine" },
+        { "a field by its id, unquoted", "<input id=api-key value=kV9x2LqR7w>",
+          "<input id=api-key value=<redacted>>", "kV9x2LqR7w" },
+        { "a hidden field with escaped quotes in free text",
+          "Page expired <input type=\\\"hidden\\\" name=\\\"_token\\\" value=\\\"kV9x2LqR7w\\\">",
+          "Page expired <input type=\\\"hidden\\\" name=\\\"_token\\\" value=\\\"<redacted>\\\">",
+          "kV9x2LqR7w" },
+        { "harmless: an element whose name begins with meta",
+          "<metadata name=\"session\" content=\"2024-05-01\">",
+          "<metadata name=\"session\" content=\"2024-05-01\">", "" },
+        { "harmless: id inside an attribute's name",
+          "<input aria-invalid=\"token\" name=\"q\" value=\"kV9x2LqR7w\">",
+          "<input aria-invalid=\"token\" name=\"q\" value=\"kV9x2LqR7w\">", "" },
+        { "harmless: an empty hidden field", "<input type=\"hidden\" name=\"_token\" value=\"\">",
+          "<input type=\"hidden\" name=\"_token\" value=\"\">", "" },
+        { "an insert with bracketed columns",
+          "INSERT INTO [users] ([email], [password]) VALUES ('a@b.example', 'sunshine')",
+          "INSERT INTO [users] ([email], [password]) VALUES ('a@b.example', '<redacted>')", "sunshine" },
+        { "an insert with dotted columns",
+          "(SQL: insert into `users` (`users`.`email`, `users`.`password`) values ('a@b.example', "
+          "'sunshine'))",
+          "(SQL: insert into `users` (`users`.`email`, `users`.`password`) values ('a@b.example', "
+          "'<redacted>'))",
+          "sunshine" },
+        { "harmless: the columns of a table named for a credential",
+          "(SQL: insert into `token` (`token`.`id`, `token`.`name`) values (5, 'ios'))",
+          "(SQL: insert into `token` (`token`.`id`, `token`.`name`) values (5, 'ios'))", "" },
+        { "an insert over lines", "(email, password)\n  values\n  ('a@b.example', 'sunshine')",
+          "(email, password)\n  values\n  ('a@b.example', '<redacted>')", "sunshine" },
+        { "an inserted password holding an escaped quote",
+          "(`email`, `password`) values ('a@b.example', 'it\\'s, a secret')",
+          "(`email`, `password`) values ('a@b.example', '<redacted>')", "a secret" },
+        { "inserted values in double quotes", "(email, password) values (\"a@b.example\", \"sun, shine\")",
+          "(email, password) values (\"a@b.example\", \"<redacted>\")", "sun, shine" },
+        { "unquoted inserted values with blanks", "(email, password) values ( a@b.example , sunshine )",
+          "(email, password) values ( a@b.example , <redacted> )", "sunshine" },
+        { "harmless: an insert cut before its values close",
+          "(`email`, `password`) values ('a@b.example', 'bob', 'x'",
+          "(`email`, `password`) values ('a@b.example', 'bob', 'x'", "" },
+        { "harmless: an insert with fewer values than columns",
+          "(`password`, `email`) values ('a@b.example')", "(`password`, `email`) values ('a@b.example')",
+          "" },
+        { "harmless: an empty inserted password", "(`email`, `password`) values ('a@b.example', '')",
+          "(`email`, `password`) values ('a@b.example', '')", "" },
+        { "harmless: a null inserted password", "(`email`, `password`) values ('a@b.example', NULL)",
+          "(`email`, `password`) values ('a@b.example', NULL)", "" },
+    });
+}
+
+// Hashes, links and the tokens of subscription paths.
+void addShapes()
+{
+    for (const char *segment : { "subscribe", "subscription", "link", "token" }) {
+        addRow(
+            QStringLiteral("a token in a subscription's path under /%1/").arg(QString::fromLatin1(segment)),
+            QStringLiteral("Fetch failed: https://sub.example/%1/0c9f2d17ab93e4f1a2b3 (timeout)")
+                .arg(QString::fromLatin1(segment)),
+            QStringLiteral("Fetch failed: https://sub.example/%1/<redacted> (timeout)")
+                .arg(QString::fromLatin1(segment)),
+            QStringLiteral("0c9f2d17ab93e4f1a2b3"));
+    }
+    addRows({
+        { "a bcrypt hash without its letter",
+          "Duplicate entry '$2$10$N9qo8uLOickgx2ZMRZoMyeIjZAgcfl7p92ldGxad68LJZdL17lhWy'",
+          "Duplicate entry '<redacted>'", "N9qo8uLOickgx2ZMRZoMyeIjZAgcfl7p92ldGxad68LJZdL17lhWy" },
+        { "an Argon2id hash", "hash: $argon2id$v=19$m=65536,t=3,p=4$c2FsdHNhbHQ$aGFzaGhhc2hoYXNo",
+          "hash: <redacted>", "aGFzaGhhc2hoYXNo" },
+        { "an SSR link", "Cannot handle url: ssr://aGsuZXhhbXBsZTo4Mzg4Om9yaWdpbg",
+          "Cannot handle url: ssr://<redacted>", "aGsuZXhhbXBsZTo4Mzg4Om9yaWdpbg" },
+        { "an older share link whose body holds a slash", "ss://YWVz/LTI1Ni1nY206aGtw@hk.example:8388#HK",
+          "ss://<redacted>@hk.example:8388#HK", "LTI1Ni1nY206aGtw" },
+        { "harmless: a share link's host", "Cannot reach ss://hongkong01.brindlow.example:8388",
+          "Cannot reach ss://hongkong01.brindlow.example:8388", "" },
+        { "harmless: a link before a line break as JSON writes it and a name",
+          "see https://www.brindlow.example\\n@brindlow_support",
+          "see https://www.brindlow.example\\n@brindlow_support", "" },
+        { "harmless: a link in angle brackets before a name",
+          "<https://www.brindlow.example>@brindlow_support",
+          "<https://www.brindlow.example>@brindlow_support", "" },
+        { "harmless: a file under a short path", "https://cdn.brindlow.example/s/brindlow-logo-512x512.png",
+          "https://cdn.brindlow.example/s/brindlow-logo-512x512.png", "" },
+        { "harmless: a path segment of words",
+          "GET https://www.brindlow.example/link/invitation_landing_page",
+          "GET https://www.brindlow.example/link/invitation_landing_page", "" },
+    });
+}
+
+// Every bound at its edge, and one past it.
+void addBounds()
+{
+    const auto tagOf = [](int inner) {
+        return QStringLiteral("<span title=\"") + QString(inner - 13, QLatin1Char('x'))
+            + QStringLiteral("\">");
+    };
+    // A failure's message reads the first 16 K characters of a text and shows the first 200: the
+    // values of this row and of the 16384 characters' key stand past them, so they name no secret.
+    addRow(QStringLiteral("markup of 254 characters between a name and its value"),
+           QStringLiteral("token: ") + tagOf(254) + QStringLiteral("Tr0ub4dor3"),
+           QStringLiteral("token: ") + tagOf(254) + QStringLiteral("<redacted>"), QString());
+    const QString pastTag = QStringLiteral("token: ") + tagOf(255) + QStringLiteral("Tr0ub4dor3");
+    addRow(QStringLiteral("past 254 characters, markup ends the reading"), pastTag, pastTag, QString());
+
+    const QString name64 = QString(58, QLatin1Char('x')) + QStringLiteral("_token");
+    addRow(QStringLiteral("a name of 64 characters"), name64 + QStringLiteral("=Tr0ub4dor3"),
+           name64 + QStringLiteral("=<redacted>"), QStringLiteral("Tr0ub4dor3"));
+    const QString pastName = QLatin1Char('x') + name64 + QStringLiteral("=Tr0ub4dor3");
+    addRow(QStringLiteral("past 64 characters, a name is no name"), pastName, pastName, QString());
+
+    addRow(QStringLiteral("past nine digits, a dump's length is no length"),
+           QStringLiteral("[\"token\"]=>\n  string(1234567890) \"Tr0ub4dor3\""),
+           QStringLiteral("[\"token\"]=>\n  <redacted>) \"Tr0ub4dor3\""), QString());
+
+    // A value's head tells a word from a credential: its 256th character is read, its 257th not.
+    const QString words = QStringLiteral("ab!").repeated(85);
+    addRow(QStringLiteral("a value whose 256th character tells"),
+           QStringLiteral("token = ") + words + QLatin1Char('1'), QStringLiteral("token = <redacted>"),
+           words);
+    const QString pastHead = QStringLiteral("token = ") + words + QStringLiteral("a1");
+    addRow(QStringLiteral("past 256 characters, a value's characters tell nothing"), pastHead, pastHead,
+           QString());
+
+    // A form field of 2048 characters between "<input" and ">", and a field's name of 64.
+    const auto fieldOf = [](int inner) {
+        const QString head
+            = QStringLiteral(" type=\"hidden\" name=\"_token\" value=\"kV9x2LqR7w\" data-x=\"");
+        return QStringLiteral("<input") + head + QString(inner - head.size() - 1, QLatin1Char('x'))
+            + QStringLiteral("\">");
+    };
+    QString field = fieldOf(2048);
+    addRow(QStringLiteral("a field of 2048 characters"), field,
+           QString(field).replace(QStringLiteral("kV9x2LqR7w"), QStringLiteral("<redacted>")),
+           QStringLiteral("kV9x2LqR7w"));
+    field = fieldOf(2049);
+    addRow(QStringLiteral("past 2048 characters, a field is not read"), field, field, QString());
+    addRow(QStringLiteral("of a field's name, 64 characters are read"),
+           QStringLiteral("<input name=\"") + name64 + QStringLiteral("s\" value=\"kV9x2LqR7w\">"),
+           QStringLiteral("<input name=\"") + name64 + QStringLiteral("s\" value=\"<redacted>\">"),
+           QStringLiteral("kV9x2LqR7w"));
+
+    // An insert's columns of 1024 characters, its values of 4096.
+    const auto columnsOf = [](int inner) {
+        return QStringLiteral("(email,") + QString(inner - 14, QLatin1Char(' '))
+            + QStringLiteral("password) values ('a@b.example', 'sunshine')");
+    };
+    addRow(QStringLiteral("an insert's columns of 1024 characters"), columnsOf(1024),
+           QString(columnsOf(1024)).replace(QStringLiteral("sunshine"), QStringLiteral("<redacted>")),
+           QStringLiteral("sunshine"));
+    addRow(QStringLiteral("past 1024 characters, an insert's columns are not read"), columnsOf(1025),
+           columnsOf(1025), QString());
+    const auto valuesOf = [](int length) {
+        return QStringLiteral("(email, password) values ('a@b.example', '")
+            + QString(length - 18, QLatin1Char('x')) + QStringLiteral("')");
+    };
+    addRow(QStringLiteral("an insert's values of 4096 characters"), valuesOf(4096),
+           QStringLiteral("(email, password) values ('a@b.example', '<redacted>')"),
+           QString(4078, QLatin1Char('x')));
+    addRow(QStringLiteral("past 4096 characters, an insert's values are not read"), valuesOf(4097),
+           valuesOf(4097), QString());
+
+    // A private key's kind of 16 characters, its body of 16384.
+    const auto keyOf = [](const QString &kind, const QString &body) {
+        return QStringLiteral("-----BEGIN %1PRIVATE KEY-----%2-----END %1PRIVATE KEY-----").arg(kind, body);
+    };
+    const QString body = QStringLiteral("\nMIIEvQIBADANBg\n");
+    addRow(QStringLiteral("a private key's kind of 16 characters"),
+           keyOf(QStringLiteral("ABCDEFGHIJKLMNO "), body),
+           keyOf(QStringLiteral("ABCDEFGHIJKLMNO "), QStringLiteral("<redacted>")),
+           QStringLiteral("MIIEvQIBADANBg"));
+    addRow(QStringLiteral("past 16 characters, a private key's kind is not read"),
+           keyOf(QStringLiteral("ABCDEFGHIJKLMNOP "), body), keyOf(QStringLiteral("ABCDEFGHIJKLMNOP "), body),
+           QString());
+    addRow(QStringLiteral("a private key's body of 16384 characters"),
+           keyOf(QString(), QString(16384, QLatin1Char('M'))), keyOf(QString(), QStringLiteral("<redacted>")),
+           QString());
+    addRow(QStringLiteral("past 16384 characters, a private key's body is not read"),
+           keyOf(QString(), QString(16385, QLatin1Char('M'))),
+           keyOf(QString(), QString(16385, QLatin1Char('M'))), QString());
+
+    // A link's scheme of 16 characters, a share link's body of 8, a path's token of 16.
+    addRows({
+        { "a link whose scheme has 16 characters", "brindlowvpnproxy://user:Zk3vQ9sLr2@hk.example",
+          "brindlowvpnproxy://<redacted>@hk.example", "Zk3vQ9sLr2" },
+        { "past 16 characters, a scheme is no scheme", "brindlowvpnproxyx://user:Zk3vQ9sLr2@hk.example",
+          "brindlowvpnproxyx://user:Zk3vQ9sLr2@hk.example", "" },
+        { "a share link's body of 8 characters", "ss://YWVzOnBh#HK", "ss://<redacted>#HK", "YWVzOnBh" },
+        { "below 8 characters, a share link's body is no body", "ss://YWVzOnB#HK", "ss://YWVzOnB#HK", "" },
+        { "a token of 16 characters in a subscription's path",
+          "Fetch failed: https://sub.example/sub/0c9f2d17ab93e4f1 (timeout)",
+          "Fetch failed: https://sub.example/sub/<redacted> (timeout)", "0c9f2d17ab93e4f1" },
+        { "below 16 characters, a path's segment is no token",
+          "Fetch failed: https://sub.example/sub/0c9f2d17ab93e4f (timeout)",
+          "Fetch failed: https://sub.example/sub/0c9f2d17ab93e4f (timeout)", "" },
+    });
+}
+
+} // namespace
+
+void addMaskingRuleRows()
+{
+    addCookieHeaderEnds();
+    addCookieNames();
+    addHeadersInMaskedValues();
+    addWrittenForms();
+    addValueReadings();
+    addSchemes();
+    addFieldsAndInserts();
+    addShapes();
+    addBounds();
+}

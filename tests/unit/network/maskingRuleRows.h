@@ -1,0 +1,8 @@
+#pragma once
+
+// Rows for TestNetworkError::secretsMasked (text, masked text, secret): one reading of the masking
+// each, as it stands at its edge. Each way a value's quote, mark or opening is written, each
+// character that ends a value or a cookie header's quoted value, each character that keeps a
+// header from naming one cookie, the forms, inserts, links, paths and schemes the masking reads
+// or leaves, and every bound on both of its sides.
+void addMaskingRuleRows();
