@@ -289,6 +289,12 @@ QList<Span> namedValues(const QString &text)
             const qsizetype scheme = SecretMasking::schemeLength(text.mid(from, MaxGuessedChars));
             if (scheme > 0) {
                 from += scheme;
+                // The blanks after the scheme ran past the head it was read in: the credentials
+                // begin after the rest of them ("Token", 300 blanks, then the token).
+                if (scheme == MaxGuessedChars) {
+                    while (from < text.size() && text.at(from).isSpace())
+                        ++from;
+                }
                 structured = true;
             }
         }

@@ -223,6 +223,16 @@ void addSchemes()
         { "harmless: bearer inside a word", "Torchbearer 2024Edition shipped",
           "Torchbearer 2024Edition shipped", "" },
     });
+    // The scheme is read in the value's head; blanks that run past it still come before the
+    // credentials, and may end the text.
+    const QString blanks(300, QLatin1Char(' '));
+    addRow(QStringLiteral("a token after a scheme and more blanks than its head holds"),
+           QStringLiteral("Authorization: Token") + blanks + QStringLiteral("0c9f2d17ab93e4f1"),
+           QStringLiteral("Authorization: Token") + blanks + QStringLiteral("<redacted>"),
+           QStringLiteral("0c9f2d17ab93e4f1"));
+    addRow(QStringLiteral("harmless: a scheme and more blanks than its head holds, then nothing"),
+           QStringLiteral("Authorization: Token") + blanks, QStringLiteral("Authorization: Token") + blanks,
+           QString());
 }
 
 // Form fields and meta elements by their names, SQL inserts by their columns.
