@@ -27,6 +27,17 @@ void addRows(std::initializer_list<Row> rows)
     }
 }
 
+// One row for each way a piece is written: %1 in the name, the text and the masked text.
+void addForms(std::initializer_list<const char *> forms, const char *name, const char *text,
+              const char *masked, const char *secret)
+{
+    for (const char *form : forms) {
+        const QString written = QString::fromUtf8(form);
+        addRow(QString::fromUtf8(name).arg(written), QString::fromUtf8(text).arg(written),
+               QString::fromUtf8(masked).arg(written), QString::fromUtf8(secret));
+    }
+}
+
 // A cookie's quoted value with a blank in it is the cookie's value where what follows its closing
 // quote ends the cookie or the header: a blank, a comma, markup, the quote of a quoted header, a
 // line break as JSON writes it. A lone carriage return ends a header, and so does "\r" as JSON
@@ -65,17 +76,18 @@ void addCookieHeaderEnds()
 // line that no quote opened, leaves that quote to be read as any other.
 void addCookieNames()
 {
-    const auto addHolding = [](const QString &character, const QString &name) {
-        addRow(QStringLiteral("a header in a quoted text, its cookie's name holding %1").arg(name),
-               QStringLiteral("error \"Cookie: a%1session=\" received; user=\"bob\"").arg(character),
-               QStringLiteral("error \"Cookie: <redacted>\"<redacted>\"bob\""), QString());
-    };
     // The separators of the cookie headers but "<" and the quote, where a header's value ends.
-    for (const QChar separator : QStringLiteral("()>@,;:\\/[]?={}"))
-        addHolding(separator, separator);
-    addHolding(QStringLiteral(" "), QStringLiteral("a blank"));
-    addHolding(QStringLiteral("\x7f"), QStringLiteral("DEL"));
+    addForms({ "(", ")", ">", "@", ",", ";", ":", "\\", "/", "[", "]", "?", "=", "{", "}" },
+             "a header in a quoted text, its cookie's name holding %1",
+             "error \"Cookie: a%1session=\" received; user=\"bob\"",
+             "error \"Cookie: <redacted>\"<redacted>\"bob\"", "");
     addRows({
+        { "a header in a quoted text, its cookie's name holding a blank",
+          "error \"Cookie: a session=\" received; user=\"bob\"",
+          "error \"Cookie: <redacted>\"<redacted>\"bob\"", "" },
+        { "a header in a quoted text, its cookie's name holding DEL",
+          "error \"Cookie: a\x7fsession=\" received; user=\"bob\"",
+          "error \"Cookie: <redacted>\"<redacted>\"bob\"", "" },
         { "a header in a quoted text, a character past ASCII first in its cookie's name",
           "error \"Cookie: ·session=\" received; user=\"bob\"",
           "error \"Cookie: <redacted>\"<redacted>\"bob\"", "" },
@@ -110,42 +122,20 @@ void addHeadersInMaskedValues()
 // unquoted value, each separator written as an escape before a name.
 void addWrittenForms()
 {
-    for (const char *quote : { "%22", "%27", "&apos;", "&#x22;", "&#034;", "&#39" }) {
-        const QString q = QString::fromLatin1(quote);
-        addRow(QStringLiteral("a passphrase in quotes written as %1").arg(q),
-               QStringLiteral("password=%1correct horse%1 refused").arg(q),
-               QStringLiteral("password=%1<redacted>%1 refused").arg(q), QStringLiteral("correct horse"));
-    }
-    for (const char *mark : { "&colon;", "&equals;", "\\x3d" }) {
-        const QString m = QString::fromLatin1(mark);
-        addRow(QStringLiteral("a token after a mark written as %1").arg(m),
-               QStringLiteral("token%1Tr0ub4dor3 refused").arg(m),
-               QStringLiteral("token%1<redacted> refused").arg(m), QStringLiteral("Tr0ub4dor3"));
-    }
-    for (const char *blank : { "&#32;", "&#x20;" }) {
-        const QString b = QString::fromLatin1(blank);
-        addRow(QStringLiteral("a token after a blank written as %1").arg(b),
-               QStringLiteral("token: %1Tr0ub4dor3 refused").arg(b),
-               QStringLiteral("token: %1<redacted> refused").arg(b), QStringLiteral("Tr0ub4dor3"));
-    }
-    for (const char *stop : { "'", "`", ">", ";", "}", "]" }) {
-        const QString s = QString::fromLatin1(stop);
-        addRow(QStringLiteral("an unquoted token ends at %1").arg(s),
-               QStringLiteral("token=Tr0ub4dor3%1next").arg(s),
-               QStringLiteral("token=<redacted>%1next").arg(s), QStringLiteral("Tr0ub4dor3"));
-    }
-    for (const char *escape : { "\\u0009", "\\x3b", "\\u0040", "\\u005b", "\\u0060", "\\u007c" }) {
-        const QString e = QString::fromLatin1(escape);
-        addRow(QStringLiteral("a token after a separator written as %1").arg(e),
-               QStringLiteral("failed%1token=0c9f2d17ab93e4f1").arg(e),
-               QStringLiteral("failed%1token=<redacted>").arg(e), QStringLiteral("0c9f2d17ab93e4f1"));
-    }
+    addForms({ "%22", "%27", "&apos;", "&#x22;", "&#034;", "&#39" }, "a passphrase in quotes written as %1",
+             "password=%1correct horse%1 refused", "password=%1<redacted>%1 refused", "correct horse");
+    addForms({ "&colon;", "&equals;", "\\x3d" }, "a token after a mark written as %1",
+             "token%1Tr0ub4dor3 refused", "token%1<redacted> refused", "Tr0ub4dor3");
+    addForms({ "&#32;", "&#x20;" }, "a token after a blank written as %1", "token: %1Tr0ub4dor3 refused",
+             "token: %1<redacted> refused", "Tr0ub4dor3");
+    addForms({ "'", "`", ">", ";", "}", "]" }, "an unquoted token ends at %1", "token=Tr0ub4dor3%1next",
+             "token=<redacted>%1next", "Tr0ub4dor3");
+    addForms({ "\\u0009", "\\x3b", "\\u0040", "\\u005b", "\\u0060", "\\u007c" },
+             "a token after a separator written as %1", "failed%1token=0c9f2d17ab93e4f1",
+             "failed%1token=<redacted>", "0c9f2d17ab93e4f1");
     // A date after a colon, however the colon is written, may be a sentence's.
-    for (const char *colon : { "&colon;", "&#58;", "\\u003a" }) {
-        const QString line = QStringLiteral("session%1 2024-05-01 12:00").arg(QString::fromLatin1(colon));
-        addRow(QStringLiteral("harmless: a date after a colon written as %1").arg(QString::fromLatin1(colon)),
-               line, line, QString());
-    }
+    addForms({ "&colon;", "&#58;", "\\u003a" }, "harmless: a date after a colon written as %1",
+             "session%1 2024-05-01 12:00", "session%1 2024-05-01 12:00", "");
     addRows({
         { "a passphrase in quotes closed in capitals", "password=&quot;correct horse&QUOT; refused",
           "password=&quot;<redacted>&QUOT; refused", "correct horse" },
@@ -294,15 +284,9 @@ void addFieldsAndInserts()
 // Hashes, links and the tokens of subscription paths.
 void addShapes()
 {
-    for (const char *segment : { "subscribe", "subscription", "link", "token" }) {
-        addRow(
-            QStringLiteral("a token in a subscription's path under /%1/").arg(QString::fromLatin1(segment)),
-            QStringLiteral("Fetch failed: https://sub.example/%1/0c9f2d17ab93e4f1a2b3 (timeout)")
-                .arg(QString::fromLatin1(segment)),
-            QStringLiteral("Fetch failed: https://sub.example/%1/<redacted> (timeout)")
-                .arg(QString::fromLatin1(segment)),
-            QStringLiteral("0c9f2d17ab93e4f1a2b3"));
-    }
+    addForms({ "subscribe", "subscription", "link", "token" }, "a token in a subscription's path under /%1/",
+             "Fetch failed: https://sub.example/%1/0c9f2d17ab93e4f1a2b3 (timeout)",
+             "Fetch failed: https://sub.example/%1/<redacted> (timeout)", "0c9f2d17ab93e4f1a2b3");
     addRows({
         { "a bcrypt hash without its letter",
           "Duplicate entry '$2$10$N9qo8uLOickgx2ZMRZoMyeIjZAgcfl7p92ldGxad68LJZdL17lhWy'",
