@@ -27,6 +27,10 @@ constexpr qsizetype MaxQuotedChars = 4096;
 // How much of a value after "name: " is read to tell a credential from a word.
 constexpr qsizetype MaxGuessedChars = 256;
 
+// The blanks after a scheme: every blank QChar::isSpace() reads, as those end the value the scheme
+// begins. "\s" alone reads ASCII ones, and after "Bearer" and a no-break space the token showed.
+constexpr char SchemeBlanks[] = "(?:\\s|\\p{Z}|\\x{85})++";
+
 // `text` with every span (in any order, overlapping or not) replaced by the marker.
 QString masked(const QString &text, QList<Span> spans)
 {
@@ -518,9 +522,9 @@ QList<Span> schemeCredentials(const QString &text)
     if (!text.contains(QLatin1String("basic"), Qt::CaseInsensitive)
         && !text.contains(QLatin1String("bearer"), Qt::CaseInsensitive))
         return {};
-    static const QRegularExpression scheme(
-        QStringLiteral("\\b(basic|bearer)(\\s++)([A-Za-z0-9._~+/|-]++=*+)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression scheme(QStringLiteral("\\b(basic|bearer)(") + QLatin1String(SchemeBlanks)
+                                               + QStringLiteral(")([A-Za-z0-9._~+/|-]++=*+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
     QList<Span> found;
     QRegularExpressionMatchIterator matches = scheme.globalMatch(text);
     while (matches.hasNext()) {
@@ -539,9 +543,9 @@ namespace SecretMasking {
 
 qsizetype schemeLength(const QString &credentials)
 {
-    static const QRegularExpression scheme(
-        QStringLiteral("\\A(?:basic|bearer|digest|negotiate|ntlm|token)\\s++"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression scheme(QStringLiteral("\\A(?:basic|bearer|digest|negotiate|ntlm|token)")
+                                               + QLatin1String(SchemeBlanks),
+                                           QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch named = scheme.match(credentials);
     return named.hasMatch() ? named.capturedEnd(0) : 0;
 }

@@ -206,6 +206,18 @@ void addSchemes()
           "Authorization: <redacted> token expired", "0c9f2d17ab93e4f1" },
         { "bearer and a tab on its own", "header was bearer\t0c9f2d17ab93e4f1 and failed",
           "header was bearer\t<redacted> and failed", "0c9f2d17ab93e4f1" },
+        { "a token after a scheme and a no-break space",
+          "Authorization: Token\u00a0"
+          "0c9f2d17ab93e4f1 refused",
+          "Authorization: Token\u00a0<redacted> refused", "0c9f2d17ab93e4f1" },
+        { "a token after a scheme and a next line character",
+          "Authorization: Token\u0085"
+          "0c9f2d17ab93e4f1 refused",
+          "Authorization: Token\u0085<redacted> refused", "0c9f2d17ab93e4f1" },
+        { "bearer and an ideographic space on its own",
+          "header was bearer\u3000"
+          "0c9f2d17ab93e4f1 and failed",
+          "header was bearer\u3000<redacted> and failed", "0c9f2d17ab93e4f1" },
         { "a Sanctum token after bearer on its own", "sent bearer 5|Zk3vQ9sLr2AbCd twice",
           "sent bearer <redacted> twice", "Zk3vQ9sLr2AbCd" },
         { "harmless: a plan's name after Basic", "Renewed: Basic plan-JP-06", "Renewed: Basic plan-JP-06",
