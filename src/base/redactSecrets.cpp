@@ -28,8 +28,9 @@ constexpr qsizetype MaxQuotedChars = 4096;
 constexpr qsizetype MaxGuessedChars = 256;
 
 // The blanks after a scheme: every blank QChar::isSpace() reads, as those end the value the scheme
-// begins. "\s" alone reads ASCII ones, and after "Bearer" and a no-break space the token showed.
-constexpr char SchemeBlanks[] = "(?:\\s|\\p{Z}|\\x{85})++";
+// begins. "\s" alone reads ASCII ones, and would leave a token after "Bearer" and a no-break space
+// unread.
+constexpr char SchemeBlanks[] = "[\\s\\p{Z}\\x{85}]++";
 
 // `text` with every span (in any order, overlapping or not) replaced by the marker.
 QString masked(const QString &text, QList<Span> spans)
