@@ -97,7 +97,8 @@ int channel(const QString &text)
     const double value = (percent ? text.chopped(1) : text).toDouble(&ok);
     if (!ok)
         return -1;
-    return qBound(0, qRound(percent ? value * 255 / 100 : value), 255);
+    // Held to the channel's range before rounding: a number past an int's range has no int to round to.
+    return qRound(qBound(0.0, percent ? value * 255 / 100 : value, 255.0));
 }
 
 // rgb(r, g, b) and rgba(r, g, b, a), channels as numbers or percentages.

@@ -166,6 +166,9 @@ private slots:
                "<span style=\"color: RGBA(100%, 0%, 0%, 0.5) !important\">c</span>"
             << "<span style=\"color: #ff0000\">a</span><span style=\"color: #0080ff\">b</span>"
                "<span style=\"color: #ff0000\">c</span>";
+        QTest::newRow("channels past their range, however far")
+            << "<span style=\"color: rgb(300, 2560000000000000000000000000000000, 1000000000000%)\">a</span>"
+            << "<span style=\"color: #ffffff\">a</span>";
         QTest::newRow("style keeps its colour and alignment, nothing else")
             << "<p "
                "style=\"color:red;text-align:Center;background:url(https://t.example/"
