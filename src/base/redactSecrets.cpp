@@ -32,6 +32,9 @@ constexpr qsizetype MaxGuessedChars = 256;
 // unread.
 constexpr char SchemeBlanks[] = "[\\s\\p{Z}\\x{85}]++";
 
+// The schemes an Authorization header's credentials begin with.
+constexpr char SchemeWords[] = "(?:basic|bearer|digest|negotiate|ntlm|token)";
+
 // `text` with every span (in any order, overlapping or not) replaced by the marker.
 QString masked(const QString &text, QList<Span> spans)
 {
@@ -216,6 +219,39 @@ qsizetype closingQuote(const QString &text, qsizetype from, const QString &quote
     return at >= 0 ? from + at : -1;
 }
 
+// Where the scheme that begins at `from` ends: scheme words in a row, each with the blanks after it
+// (a client that stores a token with its prefix and adds the prefix again sends "Bearer Bearer …"),
+// so the credentials are what follows the last of them; `from` when no scheme begins there.
+// `text` is valid UTF-16 (secretSpans makes it so): it is not checked again for each word.
+qsizetype schemeEnd(const QString &text, qsizetype from)
+{
+    static const QRegularExpression word(QLatin1String(SchemeWords) + QLatin1String(SchemeBlanks),
+                                         QRegularExpression::CaseInsensitiveOption);
+    // A word at a time: one expression for a whole row would run out of the matcher's memory on a
+    // long one and then read no scheme at all.
+    for (;;) {
+        const QRegularExpressionMatch named
+            = word.match(text, from, QRegularExpression::NormalMatch,
+                         QRegularExpression::AnchorAtOffsetMatchOption
+                             | QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!named.hasMatch())
+            return from;
+        from = named.capturedEnd(0);
+    }
+}
+
+// The quote that opens a value at `at` in valid UTF-16, as quote() reads it; empty when there is
+// none.
+QString quoteAt(const QString &text, qsizetype at)
+{
+    static const QRegularExpression opened(quote(), QRegularExpression::CaseInsensitiveOption);
+    return opened
+        .match(text, at, QRegularExpression::NormalMatch,
+               QRegularExpression::AnchorAtOffsetMatchOption
+                   | QRegularExpression::DontCheckSubjectStringMatchOption)
+        .captured(0);
+}
+
 // Whether an assignment() is a colon, however it is written.
 bool isColon(const QString &assigned)
 {
@@ -281,7 +317,7 @@ QList<Span> namedValues(const QString &text)
             mask(kept);
         kept = { -1, -1 };
         const bool inner = start < maskedEnd;
-        const QString quote = match.captured(4);
+        QString quote = match.captured(4);
         if (inner && !quote.isEmpty() && match.capturedStart(4) == headerQuote)
             continue;
         const QString assigned = match.captured(2);
@@ -289,16 +325,16 @@ QList<Span> namedValues(const QString &text)
         const bool afterColon = quote.isEmpty() && isColon(assigned) && match.capturedLength(3) > 0;
         bool structured = inner || !quote.isEmpty() || assigned == QLatin1String("=>")
             || (!isColon(assigned) && match.capturedLength(3) == 0);
-        if (kind == KeyKind::Authorization) {
-            // The scheme stays, the credentials after it go.
-            const qsizetype scheme = SecretMasking::schemeLength(text.mid(from, MaxGuessedChars));
-            if (scheme > 0) {
-                from += scheme;
-                // The blanks after the scheme ran past the head it was read in: the credentials
-                // begin after the rest of them ("Token", 300 blanks, then the token).
-                if (scheme == MaxGuessedChars) {
-                    while (from < text.size() && text.at(from).isSpace())
-                        ++from;
+        // The scheme stays, the credentials after it go, also in quotes of their own: an
+        // Authorization header's, and those of a scheme that opens any credential's unquoted value
+        // ("auth=Token …", "refresh_token: Bearer …"). A quoted value goes whole, scheme and all.
+        if (kind == KeyKind::Authorization || (kind == KeyKind::Credential && quote.isEmpty())) {
+            const qsizetype scheme = schemeEnd(text, from);
+            if (scheme > from) {
+                from = scheme;
+                if (quote.isEmpty()) {
+                    quote = quoteAt(text, from);
+                    from += quote.size();
                 }
                 structured = true;
             }
@@ -516,24 +552,43 @@ bool isBasicCredential(const QString &credentials)
     return decoded && decoded.decoded.contains(':');
 }
 
-// "Basic <credentials>" and "Bearer <token>" wherever they stand, the scheme kept, when what
-// follows is what the scheme carries rather than a word ("Basic plan", "the bearer of").
+// "Basic <credentials>" and "Bearer <token>" wherever they stand, also after more scheme words
+// ("Bearer Bearer <token>") and in quotes, the scheme kept, when what follows is what the scheme
+// carries rather than a word ("Basic plan", "the bearer of"). After a row of schemes, it is what
+// any of them carries.
 QList<Span> schemeCredentials(const QString &text)
 {
     if (!text.contains(QLatin1String("basic"), Qt::CaseInsensitive)
         && !text.contains(QLatin1String("bearer"), Qt::CaseInsensitive))
         return {};
-    static const QRegularExpression scheme(QStringLiteral("\\b(basic|bearer)(") + QLatin1String(SchemeBlanks)
-                                               + QStringLiteral(")([A-Za-z0-9._~+/|-]++=*+)"),
+    static const QRegularExpression scheme(QStringLiteral("\\b(basic|bearer)") + QLatin1String(SchemeBlanks),
                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression carried(QStringLiteral("(?:") + quote()
+                                                + QStringLiteral(")?+([A-Za-z0-9._~+/|-]++=*+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QList<Span> found;
+    // Where the last scheme's reading ended: the words of its row are read already.
+    qsizetype read = 0;
     QRegularExpressionMatchIterator matches = scheme.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        const QString credentials = match.captured(3);
+        if (match.capturedStart(0) < read)
+            continue;
+        const qsizetype end = schemeEnd(text, match.capturedEnd(0));
+        read = end;
+        const QRegularExpressionMatch given
+            = carried.match(text, end, QRegularExpression::NormalMatch,
+                            QRegularExpression::AnchorAtOffsetMatchOption
+                                | QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!given.hasMatch())
+            continue;
+        read = given.capturedEnd(0);
+        const QString credentials = given.captured(1);
         const bool basic = match.captured(1).compare(QLatin1String("basic"), Qt::CaseInsensitive) == 0;
-        if (basic ? isBasicCredential(credentials) : SecretShapes::looksLikeCredential(credentials))
-            found.append({ match.capturedStart(3), match.capturedEnd(3) });
+        const bool row = end > match.capturedEnd(0);
+        if (((basic || row) && isBasicCredential(credentials))
+            || ((!basic || row) && SecretShapes::looksLikeCredential(credentials)))
+            found.append({ given.capturedStart(1), given.capturedEnd(1) });
     }
     return found;
 }
@@ -544,11 +599,8 @@ namespace SecretMasking {
 
 qsizetype schemeLength(const QString &credentials)
 {
-    static const QRegularExpression scheme(QStringLiteral("\\A(?:basic|bearer|digest|negotiate|ntlm|token)")
-                                               + QLatin1String(SchemeBlanks),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch named = scheme.match(credentials);
-    return named.hasMatch() ? named.capturedEnd(0) : 0;
+    // A string read out of JSON may hold a lone surrogate, where no scheme is read.
+    return QStringView(credentials).isValidUtf16() ? schemeEnd(credentials, 0) : 0;
 }
 
 QList<Span> freeTextSpans(const QString &text)

@@ -25,8 +25,8 @@ QList<SecretShapes::Span> freeTextSpans(const QString &text);
 // and in `strings` every string read (its quotes included), which the free-text rules leave alone.
 QList<SecretShapes::Span> jsonSpans(const QString &text, int nesting, QList<SecretShapes::Span> *strings);
 
-// The length of the scheme that opens the credentials of an Authorization header ("Bearer "), 0
-// when there is none.
+// The length of the scheme that opens the credentials of an Authorization header ("Bearer ", or a
+// row of scheme words: "Bearer Bearer "), 0 when there is none.
 qsizetype schemeLength(const QString &credentials);
 
 } // namespace SecretMasking

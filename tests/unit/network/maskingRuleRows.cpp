@@ -47,6 +47,8 @@ void addCookieHeaderEnds()
     addRows({
         { "a quoted cookie value with a blank before a blank", "Cookie: sid=\"abc def\" at 12:00",
           "Cookie: <redacted>", "abc def" },
+        { "a quoted cookie value with a blank before a tab", "cookie:a=\"abc \"\tretry", "cookie:<redacted>",
+          "abc " },
         { "a quoted cookie value with a blank before a comma", "Cookie: sid=\"abc def\", theme=dark",
           "Cookie: <redacted>", "abc def" },
         { "a quoted cookie value with a blank before markup", "<td>Cookie: sid=\"abc def\"</td>",
@@ -96,6 +98,9 @@ void addCookieNames()
           "" },
         { "a header on the line after a quoted text", "error \"x\"\nSet-Cookie: session=\"correct horse\"y",
           "error \"x\"\nSet-Cookie: <redacted>\"<redacted>\"y", "correct horse" },
+        { "a credential's quote after a quoted header's quote",
+          "error \"Cookie: session=\" received; token=\"abc\"",
+          "error \"Cookie: <redacted>\" received; token=\"<redacted>\"", "abc" },
         { "the words after a quoted header that opens the text stay",
           "\"Cookie: session=\" received; user=\"bob\"", "\"Cookie: <redacted>\" received; user=\"bob\"",
           "" },
@@ -113,6 +118,8 @@ void addHeadersInMaskedValues()
           "password=\"Cookie: x< c=\" y\"; sid=Zk3vQ9sLr2", "password=\"<redacted>", "Zk3vQ9sLr2" },
         { "a header in a masked value stopped at one cookie's quote",
           "password=\"x Cookie: pwd=\"hunter2 x\"y", "password=\"<redacted>\"<redacted>\"y", "hunter2 x" },
+        { "a header's value that a masked value ends one character into", "Cookie: 'Cookie: <'; b=Zk3vQ9sLr2",
+          "Cookie: '<redacted>", "Zk3vQ9sLr2" },
         { "a value and the header glued to it are masked as one", "password=letmeinCookie:,sid=abc",
           "password=<redacted>", "letmein" },
     });
@@ -124,7 +131,7 @@ void addWrittenForms()
 {
     addForms({ "%22", "%27", "&apos;", "&#x22;", "&#034;", "&#39" }, "a passphrase in quotes written as %1",
              "password=%1correct horse%1 refused", "password=%1<redacted>%1 refused", "correct horse");
-    addForms({ "&colon;", "&equals;", "\\x3d" }, "a token after a mark written as %1",
+    addForms({ "&colon;", "&equals;", "\\x3d", "&#x3d;" }, "a token after a mark written as %1",
              "token%1Tr0ub4dor3 refused", "token%1<redacted> refused", "Tr0ub4dor3");
     addForms({ "&#32;", "&#x20;" }, "a token after a blank written as %1", "token: %1Tr0ub4dor3 refused",
              "token: %1<redacted> refused", "Tr0ub4dor3");
@@ -185,10 +192,55 @@ void addValueReadings()
     });
 }
 
-// Authorization keeps its scheme, whichever it is; Basic and Bearer on their own.
+// Authorization keeps its scheme, whichever it is, and so does any credential's unquoted value that
+// a scheme opens; Basic and Bearer on their own. A scheme may be written more than once: the
+// credentials follow the last of its words.
 void addSchemes()
 {
     addRows({
+        { "a token after a scheme written twice", "Authorization: Bearer Bearer 9f8e7d6c5b4a3f2e1d0c",
+          "Authorization: Bearer Bearer <redacted>", "9f8e7d6c5b4a3f2e1d0c" },
+        { "a name and password after Basic written twice", "Authorization: Basic Basic dXNlcjpwYXNzd29yZA==",
+          "Authorization: Basic Basic <redacted>", "dXNlcjpwYXNzd29yZA" },
+        { "a token after two schemes", "Authorization: Bearer Token 8d3f6a1c9e2b7f4a0c5e",
+          "Authorization: Bearer Token <redacted>", "8d3f6a1c9e2b7f4a0c5e" },
+        { "a token after bearer written twice on its own",
+          "invalid authorization header Bearer Bearer 7f3a9c2e5b8d1f4a6c0e",
+          "invalid authorization header Bearer Bearer <redacted>", "7f3a9c2e5b8d1f4a6c0e" },
+        { "a token after Basic, a no-break space and bearer on their own",
+          "Basic\u00a0"
+          "bearer 9f8e7d6c5b4a",
+          "Basic\u00a0"
+          "bearer <redacted>",
+          "9f8e7d6c5b4a" },
+        { "a short name and password after Bearer and Basic on their own", "sent Bearer Basic YTpi twice",
+          "sent Bearer Basic <redacted> twice", "YTpi" },
+        { "harmless: Basic before a word that ends in bearer", "Renewed: Basic plan-bearer 2024Edition",
+          "Renewed: Basic plan-bearer 2024Edition", "" },
+        { "a scheme that opens a credential's value after \"=\"", "auth=Token dG9rZW46c2VjcmV0MTIz",
+          "auth=Token <redacted>", "dG9rZW46c2VjcmV0MTIz" },
+        { "a scheme that opens a credential's value after \": \"",
+          "refresh_token: Token Zm9vOmJhcg==", "refresh_token: Token <redacted>", "Zm9vOmJhcg" },
+        { "a credential's quoted value goes whole, a scheme and all", "token=\"Bearer 0c9f2d17ab93e4f1\"",
+          "token=\"<redacted>\"", "0c9f2d17ab93e4f1" },
+        { "a cookie header's value goes whole, a scheme's word and all", "Cookie: Token sid=Zk3vQ9sLr2",
+          "Cookie: <redacted>", "Zk3vQ9sLr2" },
+        { "credentials in quotes after a scheme", "Authorization: Bearer \"dG9rZW46c2VjcmV0MTIz\"",
+          "Authorization: Bearer \"<redacted>\"", "dG9rZW46c2VjcmV0MTIz" },
+        { "a quote inside a quoted Authorization value after its scheme",
+          "Authorization=\"Bearer 'a' 0c9f2d17ab93e4f1\"", "Authorization=\"Bearer <redacted>\"",
+          "0c9f2d17ab93e4f1" },
+        { "a token in quotes after bearer on its own", "sent bearer \"0c9f2d17ab93e4f1\" twice",
+          "sent bearer \"<redacted>\" twice", "0c9f2d17ab93e4f1" },
+        { "a lone surrogate in an Authorization string: the string goes whole",
+          "{\"Authorization\":\"Bearer \\ud800x\"}", "{\"Authorization\":\"<redacted>\"}", "" },
+        { "a token after a scheme and a line separator",
+          "Authorization=Token\u2028a=", "Authorization=Token\u2028<redacted>", "" },
+        { "harmless: the bearer of bad news", "the bearer of bad news", "the bearer of bad news", "" },
+        { "harmless: the Bearer token of a response", "Use the Bearer token from the login response",
+          "Use the Bearer token from the login response", "" },
+        { "harmless: schemes a server asks for", "Authorization required: send Basic or Bearer credentials",
+          "Authorization required: send Basic or Bearer credentials", "" },
         { "harmless: Authorization required", "Authorization: required", "Authorization: required", "" },
         { "a word after a scheme", "Authorization: Bearer letmein", "Authorization: Bearer <redacted>",
           "letmein" },
@@ -243,6 +295,7 @@ void addFieldsAndInserts()
     addRows({
         { "a meta property", "<meta property=\"app:session\" content=\"kV9x2LqR7wPzT4bN8mC1\">",
           "<meta property=\"app:session\" content=\"<redacted>\">", "kV9x2LqR7wPzT4bN8mC1" },
+        { "a field in capitals", "<INPUT NAME=pwd VALUE=x>", "<INPUT NAME=pwd VALUE=<redacted>>", "" },
         { "a field with a dotted name", "<input name=\"user.password\" value=\"sunshine\">",
           "<input name=\"user.password\" value=\"<redacted>\">", "sunshine" },
         { "a field by its id, unquoted", "<input id=api-key value=kV9x2LqR7w>",
