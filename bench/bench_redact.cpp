@@ -109,6 +109,25 @@ std::string sized(const std::string &piece, int megabytes)
 
 constexpr const char *BlanksName = "Cookie: a=1; ... then blanks";
 
+// Rows of scheme words ("Bearer Bearer …", as a client writes a stored token's prefix again): on
+// their own, with no-break spaces between, and as an Authorization header's value with the token
+// after the last word; and a credential's values that a scheme opens. Each row is read once,
+// whichever of its words a reading meets.
+struct SchemeRow
+{
+    const char *name;
+    const char *head;
+    const char *piece;
+    const char *tail;
+};
+
+const SchemeRow SchemeRows[] = {
+    { "Bearer Bearer ", "", "Bearer ", "" },
+    { "Bearer<no-break space>", "", "Bearer\u00a0", "" },
+    { "Authorization: Bearer ... token", "Authorization: ", "Bearer ", "0c9f2d17ab93e4f1" },
+    { "auth=Token ", "", "auth=Token ", "" },
+};
+
 // Cookie headers inside one another's values, then as long a run of blanks and a quote: every
 // header's value ends where the blanks begin, and the blanks are read once, not once a header.
 QString headersThenBlanks(qsizetype size)
@@ -150,6 +169,13 @@ std::vector<Shape> shapes()
     for (const char *piece : UnionPieces) {
         const QString text = QString::fromUtf8(piece);
         addSizes(piece, [text](qsizetype size) { return repeated(text, size); });
+    }
+    for (const SchemeRow &row : SchemeRows) {
+        const QString head = QString::fromUtf8(row.head);
+        const QString piece = QString::fromUtf8(row.piece);
+        const QString tail = QString::fromUtf8(row.tail);
+        addSizes(row.name,
+                 [head, piece, tail](qsizetype size) { return head + repeated(piece, size) + tail; });
     }
     return rows;
 }
