@@ -317,7 +317,7 @@ QList<Span> namedValues(const QString &text)
             mask(kept);
         kept = { -1, -1 };
         const bool inner = start < maskedEnd;
-        QString quote = match.captured(4);
+        const QString quote = match.captured(4);
         if (inner && !quote.isEmpty() && match.capturedStart(4) == headerQuote)
             continue;
         const QString assigned = match.captured(2);
@@ -325,18 +325,25 @@ QList<Span> namedValues(const QString &text)
         const bool afterColon = quote.isEmpty() && isColon(assigned) && match.capturedLength(3) > 0;
         bool structured = inner || !quote.isEmpty() || assigned == QLatin1String("=>")
             || (!isColon(assigned) && match.capturedLength(3) == 0);
-        // The scheme stays, the credentials after it go, also in quotes of their own: an
-        // Authorization header's, and those of a scheme that opens any credential's unquoted value
-        // ("auth=Token …", "refresh_token: Bearer …"). A quoted value goes whole, scheme and all.
+        // The scheme stays, the credentials after it go: an Authorization header's, and those of a
+        // scheme that opens any credential's unquoted value ("auth=Token …", "refresh_token:
+        // Bearer …"). A quoted value goes whole, scheme and all.
         if (kind == KeyKind::Authorization || (kind == KeyKind::Credential && quote.isEmpty())) {
             const qsizetype scheme = schemeEnd(text, from);
             if (scheme > from) {
                 from = scheme;
-                if (quote.isEmpty()) {
-                    quote = quoteAt(text, from);
-                    from += quote.size();
-                }
                 structured = true;
+                // Credentials in quotes of their own go with their quotes, up to the closing one; a
+                // quote that no other closes is the first character of the credentials.
+                if (quote.isEmpty()) {
+                    const QString opened = quoteAt(text, from);
+                    const qsizetype close
+                        = opened.isEmpty() ? -1 : closingQuote(text, from + opened.size(), opened);
+                    if (close >= 0) {
+                        mask({ from, close + opened.size() });
+                        continue;
+                    }
+                }
             }
         }
         qsizetype to = -1;
@@ -582,7 +589,10 @@ QList<Span> schemeCredentials(const QString &text)
                                 | QRegularExpression::DontCheckSubjectStringMatchOption);
         if (!given.hasMatch())
             continue;
-        read = given.capturedEnd(0);
+        // Credentials in quotes are read for a scheme of their own too, as if no quote stood
+        // before them.
+        if (given.capturedStart(1) == end)
+            read = given.capturedEnd(0);
         const QString credentials = given.captured(1);
         const bool basic = match.captured(1).compare(QLatin1String("basic"), Qt::CaseInsensitive) == 0;
         const bool row = end > match.capturedEnd(0);
