@@ -333,14 +333,15 @@ QList<Span> namedValues(const QString &text)
             if (scheme > from) {
                 from = scheme;
                 structured = true;
-                // Credentials in quotes of their own go with their quotes, up to the closing one; a
-                // quote that no other closes is the first character of the credentials.
+                // Credentials in quotes of their own go with their quotes, up to the closing one,
+                // and on as far as they run read unquoted ("%27…%27<token>"); a quote that no
+                // other closes is the first character of the credentials.
                 if (quote.isEmpty()) {
                     const QString opened = quoteAt(text, from);
                     const qsizetype close
                         = opened.isEmpty() ? -1 : closingQuote(text, from + opened.size(), opened);
                     if (close >= 0) {
-                        mask({ from, close + opened.size() });
+                        mask({ from, qMax(close + opened.size(), unquotedEnds(from)) });
                         continue;
                     }
                 }
