@@ -45,6 +45,16 @@ void addForms(std::initializer_list<const char *> forms, const char *name, const
 void addCookieHeaderEnds()
 {
     addRows({
+        { "a quoted cookie value with a blank at the text's end", "Cookie: sid=\"abc def\"",
+          "Cookie: <redacted>", "abc def" },
+        { "a quoted cookie value with a blank before a line break as JSON writes it at the text's end",
+          "Cookie: sid=\"abc def\"\\n", "Cookie: <redacted>\\n", "abc def" },
+        { "the words after a quote that closes a quoted header stay, past tabs",
+          "\"Cookie: sid=\"\t-H\t\"Accept: */*\"", "\"Cookie: <redacted>\"\t-H\t\"Accept: */*\"", "" },
+        { "a backslash at the line's end in a quoted cookie value", "Cookie: sid=\"abc\\\nHost: x\"",
+          "Cookie: <redacted>\nHost: x\"", "abc" },
+        { "a tab after a header's value stays", "Cookie: sid=Zk3vQ9sLr2\t\nHost: x",
+          "Cookie: <redacted>\t\nHost: x", "Zk3vQ9sLr2" },
         { "a quoted cookie value with a blank before a blank", "Cookie: sid=\"abc def\" at 12:00",
           "Cookie: <redacted>", "abc def" },
         { "a quoted cookie value with a blank before a tab", "cookie:a=\"abc \"\tretry", "cookie:<redacted>",
@@ -83,7 +93,19 @@ void addCookieNames()
              "a header in a quoted text, its cookie's name holding %1",
              "error \"Cookie: a%1session=\" received; user=\"bob\"",
              "error \"Cookie: <redacted>\"<redacted>\"bob\"", "");
+    // The ends of the printable characters a cookie's name may hold.
+    addForms({ "!", "~" }, "the words after a quoted header whose cookie's name holds %1 stay",
+             "error \"Cookie: a%1session=\" received; user=\"bob\"",
+             "error \"Cookie: <redacted>\" received; user=\"bob\"", "");
     addRows({
+        { "a header in a quoted text, its cookie's name ending in a blank",
+          "error \"Cookie: session =\" received; user=\"bob\"",
+          "error \"Cookie: <redacted>\"<redacted>\"bob\"", "" },
+        { "a header on the text's first line, no quote before it",
+          "Cookie: session=\" received; user=\"bob\"", "Cookie: <redacted>\"<redacted>\"bob\"", "" },
+        { "a quoted header at the start of the line after the first",
+          "x\n\"Cookie: session=\" received; user=\"bob\"",
+          "x\n\"Cookie: <redacted>\" received; user=\"bob\"", "" },
         { "a header in a quoted text, its cookie's name holding a blank",
           "error \"Cookie: a session=\" received; user=\"bob\"",
           "error \"Cookie: <redacted>\"<redacted>\"bob\"", "" },
@@ -129,21 +151,36 @@ void addHeadersInMaskedValues()
 // unquoted value, each separator written as an escape before a name.
 void addWrittenForms()
 {
-    addForms({ "%22", "%27", "&apos;", "&#x22;", "&#034;", "&#39" }, "a passphrase in quotes written as %1",
-             "password=%1correct horse%1 refused", "password=%1<redacted>%1 refused", "correct horse");
-    addForms({ "&colon;", "&equals;", "\\x3d", "&#x3d;" }, "a token after a mark written as %1",
-             "token%1Tr0ub4dor3 refused", "token%1<redacted> refused", "Tr0ub4dor3");
-    addForms({ "&#32;", "&#x20;" }, "a token after a blank written as %1", "token: %1Tr0ub4dor3 refused",
-             "token: %1<redacted> refused", "Tr0ub4dor3");
+    addForms({ "%22", "%27", "&apos;", "&QUOT;", "&#x22;", "&#x27;", "&#034;", "&#39" },
+             "a passphrase in quotes written as %1", "password=%1correct horse%1 refused",
+             "password=%1<redacted>%1 refused", "correct horse");
+    addForms({ "&colon;", "&equals;", "\\x3d", "\\u003d", "&#58;", "&#61", "&#x3d;", "&#x3d" },
+             "a token after a mark written as %1", "token%1Tr0ub4dor3 refused", "token%1<redacted> refused",
+             "Tr0ub4dor3");
+    addForms({ "&#32;", "&#32", "&#x20;", "&#x20" }, "a token after a blank written as %1",
+             "token: %1Tr0ub4dor3 refused", "token: %1<redacted> refused", "Tr0ub4dor3");
     addForms({ "'", "`", ">", ";", "}", "]" }, "an unquoted token ends at %1", "token=Tr0ub4dor3%1next",
              "token=<redacted>%1next", "Tr0ub4dor3");
-    addForms({ "\\u0009", "\\x3b", "\\u0040", "\\u005b", "\\u0060", "\\u007c" },
+    addForms({ "\\r", "\\u0009", "\\u0010", "\\u0020", "\\x29", "\\x3b", "\\u0040", "\\u005b", "\\u0060",
+               "\\u007c" },
              "a token after a separator written as %1", "failed%1token=0c9f2d17ab93e4f1",
              "failed%1token=<redacted>", "0c9f2d17ab93e4f1");
     // A date after a colon, however the colon is written, may be a sentence's.
     addForms({ "&colon;", "&#58;", "\\u003a" }, "harmless: a date after a colon written as %1",
              "session%1 2024-05-01 12:00", "session%1 2024-05-01 12:00", "");
+    addForms({ "<>", "<redacted-by>" }, "a token after the markup %1", "token: %1Tr0ub4dor3",
+             "token: %1<redacted>", "Tr0ub4dor3");
+    addForms({ "\\u0039", "\\u005a", "\\u005f", "\\x7a" },
+             "harmless: a name after %1, an escaped word character", "user%1token=0c9f2d17ab93e4f1",
+             "user%1token=0c9f2d17ab93e4f1", "");
     addRows({
+        { "a PHP arrow after markup", "token<b>=>Tr0ub4dor3", "token<b>=><redacted>", "Tr0ub4dor3" },
+        { "a token in quotes written as hex references without their semicolons",
+          "token=&#x22Tr0ub4dor3&#x22 refused", "token=&#x22<redacted>&#x22 refused", "Tr0ub4dor3" },
+        { "a dump's string of one digit's length", "[\"pwd\"]=>\n  string(7) \"hunter2\"",
+          "[\"pwd\"]=>\n  string(7) \"<redacted>\"", "hunter2" },
+        { "harmless: a word glued to a colon written as &#x3A;", "session&#x3A;expired",
+          "session&#x3A;expired", "" },
         { "a passphrase in quotes closed in capitals", "password=&quot;correct horse&QUOT; refused",
           "password=&quot;<redacted>&QUOT; refused", "correct horse" },
         { "a quoted passphrase holding an escaped quote", "login failed: password=\"sun\\\"shine x\"",
@@ -173,6 +210,8 @@ void addWrittenForms()
 // What a value says of itself: literals, words, prose and dates, by the mark before them.
 void addValueReadings()
 {
+    addForms({ "", "null" }, "a password after the token \"%1\"", "token=%1&password=hunter2",
+             "token=%1&password=<redacted>", "hunter2");
     addRows({
         { "harmless: literals after credentials' names",
           "token=null&password=true&session=false&accessToken=undefined&pwd=none&secret=nil&apiKey=NULL",
@@ -198,6 +237,15 @@ void addValueReadings()
 void addSchemes()
 {
     addRows({
+        { "a token of every character bearer carries, after bearer on its own",
+          "sent bearer Zk3v+Q9s/Lr2.x_y~z-w== twice", "sent bearer <redacted> twice", "Zk3v+Q9s" },
+        { "a token after bearer at the text's start", "Bearer 0c9f2d17ab93e4f1", "Bearer <redacted>",
+          "0c9f2d17ab93e4f1" },
+        { "a token after bearer past a row of schemes that carries a word",
+          "Bearer Bearer no bearer 0c9f2d17ab93e4f1", "Bearer Bearer no bearer <redacted>",
+          "0c9f2d17ab93e4f1" },
+        { "a token after bearer past bearer that carries nothing", "bearer () bearer 0c9f2d17ab93e4f1",
+          "bearer () bearer <redacted>", "0c9f2d17ab93e4f1" },
         { "a token after a scheme written twice", "Authorization: Bearer Bearer 9f8e7d6c5b4a3f2e1d0c",
           "Authorization: Bearer Bearer <redacted>", "9f8e7d6c5b4a3f2e1d0c" },
         { "a name and password after Basic written twice", "Authorization: Basic Basic dXNlcjpwYXNzd29yZA==",
@@ -306,7 +354,32 @@ void addSchemes()
 // Form fields and meta elements by their names, SQL inserts by their columns.
 void addFieldsAndInserts()
 {
+    addForms({ "\"", "'", "\\\"" }, "an unquoted field value ends at %1",
+             "<input name=_token value=kV9x2LqR7w%1>", "<input name=_token value=<redacted>%1>",
+             "kV9x2LqR7w");
+    // An insert that masks nothing, of no credential's column or cut short, leaves the next one read.
+    addForms({ "(id) values (1)", "(id, password) values (1)" }, "an insert after %1",
+             "%1; (email, password) values ('a@b.example', 'sunshine')",
+             "%1; (email, password) values ('a@b.example', '<redacted>')", "sunshine");
     addRows({
+        { "a meta element in capitals", "<META NAME=pwd CONTENT=x>", "<META NAME=pwd CONTENT=<redacted>>",
+          "" },
+        { "a field's name in single quotes", "<input name='_token' value='kV9x2LqR7w'>",
+          "<input name='_token' value='<redacted>'>", "kV9x2LqR7w" },
+        { "a field with an empty id before its name", "<input id=\"\" name=\"_token\" value=\"kV9x2LqR7w\">",
+          "<input id=\"\" name=\"_token\" value=\"<redacted>\">", "kV9x2LqR7w" },
+        { "an unquoted field value before another attribute",
+          "<input name=_token value=kV9x2LqR7w type=hidden>",
+          "<input name=_token value=<redacted> type=hidden>", "kV9x2LqR7w" },
+        { "a credential's field after another field",
+          "<input name=\"q\" value=\"a\"><input name=\"_token\" value=\"kV9x2LqR7w\">",
+          "<input name=\"q\" value=\"a\"><input name=\"_token\" value=\"<redacted>\">", "kV9x2LqR7w" },
+        { "a field's quoted value of one character", "<input name=\"pwd\" value=\"x\">",
+          "<input name=\"pwd\" value=\"<redacted>\">", "" },
+        { "an inserted password in the first column", "(password, email) values ('sunshine', 'a@b.example')",
+          "(password, email) values ('<redacted>', 'a@b.example')", "sunshine" },
+        { "inserted values one a line", "(email, password) values (\n  'a@b.example',\n  'sunshine'\n)",
+          "(email, password) values (\n  'a@b.example',\n  '<redacted>'\n)", "sunshine" },
         { "a meta property", "<meta property=\"app:session\" content=\"kV9x2LqR7wPzT4bN8mC1\">",
           "<meta property=\"app:session\" content=\"<redacted>\">", "kV9x2LqR7wPzT4bN8mC1" },
         { "a field in capitals", "<INPUT NAME=pwd VALUE=x>", "<INPUT NAME=pwd VALUE=<redacted>>", "" },
@@ -363,10 +436,42 @@ void addFieldsAndInserts()
 // Hashes, links and the tokens of subscription paths.
 void addShapes()
 {
-    addForms({ "subscribe", "subscription", "link", "token" }, "a token in a subscription's path under /%1/",
+    addForms({ "subscribe", "subscription", "link", "token", "SUB" },
+             "a token in a subscription's path under /%1/",
              "Fetch failed: https://sub.example/%1/0c9f2d17ab93e4f1a2b3 (timeout)",
              "Fetch failed: https://sub.example/%1/<redacted> (timeout)", "0c9f2d17ab93e4f1a2b3");
+    addForms({ "a", "b", "x" }, "a bcrypt hash of version 2%1",
+             "Duplicate entry '$2%1$10$N9qo8uLOickgx2ZMRZoMyeIjZAgcfl7p92ldGxad68LJZdL17lhWy'",
+             "Duplicate entry '<redacted>'", "N9qo8uLOickgx2ZMRZoMyeIjZAgcfl7p92ldGxad68LJZdL17lhWy");
+    addForms({ "i", "d" }, "an Argon2%1 hash",
+             "hash: $argon2%1$v=19$m=65536,t=3,p=4$c2FsdHNhbHQ$aGFzaGhhc2hoYXNo", "hash: <redacted>",
+             "aGFzaGhhc2hoYXNo");
+    addForms({ " ", "/", "?", "#", "\"", "'", "<" }, "harmless: a link, then \"%1\" and a name",
+             "see https://www.brindlow.example%1@brindlow_support",
+             "see https://www.brindlow.example%1@brindlow_support", "");
+    addForms({ "?", " ", "\"", "'", "<", ">", "\\" }, "a share link's body before \"%1\"",
+             "see ss://YWVzLTI1Ni1nY206aGtwYXNz%1x", "see ss://<redacted>%1x", "YWVzLTI1Ni1nY206aGtwYXNz");
     addRows({
+        { "a bcrypt hash holding a dot and a slash",
+          "Duplicate entry '$2y$10$N9qo8uLOic.gx2ZMRZoMyeIjZAgcfl/p92ldGxad68LJZdL17lhWy'",
+          "Duplicate entry '<redacted>'", "N9qo8uLOic.gx2ZMRZoMyeIjZAgcfl/p92ldGxad68LJZdL17lhWy" },
+        { "an Argon2 hash holding + and /",
+          "hash: $argon2id$v=19$m=65536,t=3,p=4$c2Fs+dHNh/bHQ$aGFz+aGhh/c2hoYXNo", "hash: <redacted>",
+          "aGhh/c2hoYXNo" },
+        { "user information of a link whose scheme is in capitals",
+          "GET HTTPS://admin:Zk3vQ9sLr2@panel.example/api failed",
+          "GET HTTPS://<redacted>@panel.example/api failed", "Zk3vQ9sLr2" },
+        { "user information of a link whose scheme holds +, . and - before digits",
+          "see a+1.2-3://user:Zk3vQ9sLr2@h.example", "see a+1.2-3://<redacted>@h.example", "Zk3vQ9sLr2" },
+        { "a share link's body holding +, _ and -",
+          "Cannot handle url: vmess://eyJ2Ijoi+MiIs_ImlkIjoi-YjgzMTM4MWQifQ==",
+          "Cannot handle url: vmess://<redacted>", "ImlkIjoi" },
+        { "a share link whose scheme is in capitals",
+          "Cannot handle url: VMESS://eyJ2IjoiMiIsImlkIjoiYjgzMTM4MWQifQ==",
+          "Cannot handle url: VMESS://<redacted>", "eyJ2IjoiMiIsImlkIjoiYjgzMTM4MWQifQ" },
+        { "a token holding _ and - in a subscription's path",
+          "Fetch failed: https://sub.example/sub/0c9f2d17_ab93-e4f1a2b3 (timeout)",
+          "Fetch failed: https://sub.example/sub/<redacted> (timeout)", "0c9f2d17_ab93-e4f1a2b3" },
         { "a bcrypt hash without its letter",
           "Duplicate entry '$2$10$N9qo8uLOickgx2ZMRZoMyeIjZAgcfl7p92ldGxad68LJZdL17lhWy'",
           "Duplicate entry '<redacted>'", "N9qo8uLOickgx2ZMRZoMyeIjZAgcfl7p92ldGxad68LJZdL17lhWy" },
@@ -485,6 +590,15 @@ void addBounds()
 
     // A link's scheme of 16 characters, a share link's body of 8, a path's token of 16.
     addRows({
+        { "below one digit, a dump's length is no length", "[\"token\"]=>\n  string() \"Tr0ub4dor3\"",
+          "[\"token\"]=>\n  <redacted>) \"Tr0ub4dor3\"", "" },
+        { "a private key's body of one character", "-----BEGIN PRIVATE KEY-----M-----END PRIVATE KEY-----",
+          "-----BEGIN PRIVATE KEY-----<redacted>-----END PRIVATE KEY-----", "" },
+        { "below one character, a private key's body is no body",
+          "-----BEGIN PRIVATE KEY----------END PRIVATE KEY-----",
+          "-----BEGIN PRIVATE KEY----------END PRIVATE KEY-----", "" },
+        { "a link whose scheme has one character", "x://user:Zk3vQ9sLr2@hk.example",
+          "x://<redacted>@hk.example", "Zk3vQ9sLr2" },
         { "a link whose scheme has 16 characters", "brindlowvpnproxy://user:Zk3vQ9sLr2@hk.example",
           "brindlowvpnproxy://<redacted>@hk.example", "Zk3vQ9sLr2" },
         { "past 16 characters, a scheme is no scheme", "brindlowvpnproxyx://user:Zk3vQ9sLr2@hk.example",
