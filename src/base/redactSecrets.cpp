@@ -325,14 +325,15 @@ QList<Span> namedValues(const QString &text)
         const bool afterColon = quote.isEmpty() && isColon(assigned) && match.capturedLength(3) > 0;
         bool structured = inner || !quote.isEmpty() || assigned == QLatin1String("=>")
             || (!isColon(assigned) && match.capturedLength(3) == 0);
-        // The scheme stays, the credentials after it go: an Authorization header's, and those of a
-        // scheme that opens any credential's unquoted value ("auth=Token …", "refresh_token:
-        // Bearer …"). A quoted value goes whole, scheme and all.
+        // The scheme stays, the credentials after it go: an Authorization header's whatever they
+        // read like, and those of a scheme that opens any credential's unquoted value ("auth=Token
+        // …", "refresh_token: Bearer …") as that value would go, so that a sentence after ": " keeps
+        // its words ("Invalid token: Token expired"). A quoted value goes whole, scheme and all.
         if (kind == KeyKind::Authorization || (kind == KeyKind::Credential && quote.isEmpty())) {
             const qsizetype scheme = schemeEnd(text, from);
             if (scheme > from) {
                 from = scheme;
-                structured = true;
+                structured = structured || kind == KeyKind::Authorization;
                 // Credentials in quotes of their own go with their quotes, up to the closing one,
                 // and on as far as they run read unquoted ("%27…%27<token>"); a quote that no
                 // other closes is the first character of the credentials.

@@ -269,6 +269,8 @@ void addSchemes()
           "auth=Token <redacted>", "dG9rZW46c2VjcmV0MTIz" },
         { "a scheme that opens a credential's value after \": \"",
           "refresh_token: Token Zm9vOmJhcg==", "refresh_token: Token <redacted>", "Zm9vOmJhcg" },
+        { "harmless: a sentence after a credential's name and a scheme", "Invalid token: Token expired",
+          "Invalid token: Token expired", "" },
         { "a credential's quoted value goes whole, a scheme and all", "token=\"Bearer 0c9f2d17ab93e4f1\"",
           "token=\"<redacted>\"", "0c9f2d17ab93e4f1" },
         { "a cookie header's value goes whole, a scheme's word and all", "Cookie: Token sid=Zk3vQ9sLr2",
