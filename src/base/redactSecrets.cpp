@@ -300,7 +300,8 @@ QList<Span> namedValues(const QString &text)
         found.append(span);
         maskedEnd = qMax(maskedEnd, span.to);
     };
-    // The last value kept as a word, until a credential's name turns up inside it.
+    // The last value kept as a word, with the scheme words before it, until a credential's name
+    // turns up inside it.
     Span kept { -1, -1 };
     HeaderEnds headerEnds(text);
     // Where the last cookie header in a quoted text stopped at the quote after its cookie's "=".
@@ -322,6 +323,8 @@ QList<Span> namedValues(const QString &text)
             continue;
         const QString assigned = match.captured(2);
         qsizetype from = match.capturedEnd(0);
+        // Where the value begins, its scheme's words included.
+        const qsizetype head = from;
         const bool afterColon = quote.isEmpty() && isColon(assigned) && match.capturedLength(3) > 0;
         bool structured = inner || !quote.isEmpty() || assigned == QLatin1String("=>")
             || (!isColon(assigned) && match.capturedLength(3) == 0);
@@ -374,7 +377,7 @@ QList<Span> namedValues(const QString &text)
             const QStringView guessed = value.left(MaxGuessedChars);
             if ((kind == KeyKind::Credential && afterColon && SecretShapes::readsAsText(guessed))
                 || !SecretShapes::looksLikeCredential(guessed)) {
-                kept = { from, to };
+                kept = { head, to };
                 continue;
             }
         }

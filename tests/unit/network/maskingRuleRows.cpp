@@ -276,6 +276,8 @@ void addSchemes()
           "refresh_token: Token Zm9vOmJhcg==", "refresh_token: Token <redacted>", "Zm9vOmJhcg" },
         { "a word after a scheme that opens a credential's value after \"=\"", "auth=Token expired",
           "auth=Token <redacted>", "expired" },
+        { "a credential's name and its mark that a value begins with as a scheme's word",
+          "auth: token = expired", "auth: <redacted> <redacted>", "expired" },
         { "harmless: a sentence after a credential's name and a scheme", "Invalid token: Token expired",
           "Invalid token: Token expired", "" },
         { "a credential's quoted value goes whole, a scheme and all", "token=\"Bearer 0c9f2d17ab93e4f1\"",
