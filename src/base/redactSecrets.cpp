@@ -219,10 +219,18 @@ qsizetype closingQuote(const QString &text, qsizetype from, const QString &quote
     return at >= 0 ? from + at : -1;
 }
 
+// The match of `expression` that begins at `at`. `text` is valid UTF-16 (secretSpans makes it so),
+// so it is not checked again: Qt's check reads the whole text at every call.
+QRegularExpressionMatch matchAt(const QRegularExpression &expression, const QString &text, qsizetype at)
+{
+    return expression.match(text, at, QRegularExpression::NormalMatch,
+                            QRegularExpression::AnchorAtOffsetMatchOption
+                                | QRegularExpression::DontCheckSubjectStringMatchOption);
+}
+
 // Where the scheme that begins at `from` ends: scheme words in a row, each with the blanks after it
 // (a client that stores a token with its prefix and adds the prefix again sends "Bearer Bearer …"),
 // so the credentials are what follows the last of them; `from` when no scheme begins there.
-// `text` is valid UTF-16 (secretSpans makes it so): it is not checked again for each word.
 qsizetype schemeEnd(const QString &text, qsizetype from)
 {
     static const QRegularExpression word(QLatin1String(SchemeWords) + QLatin1String(SchemeBlanks),
@@ -230,26 +238,18 @@ qsizetype schemeEnd(const QString &text, qsizetype from)
     // A word at a time: one expression for a whole row would run out of the matcher's memory on a
     // long one and then read no scheme at all.
     for (;;) {
-        const QRegularExpressionMatch named
-            = word.match(text, from, QRegularExpression::NormalMatch,
-                         QRegularExpression::AnchorAtOffsetMatchOption
-                             | QRegularExpression::DontCheckSubjectStringMatchOption);
+        const QRegularExpressionMatch named = matchAt(word, text, from);
         if (!named.hasMatch())
             return from;
         from = named.capturedEnd(0);
     }
 }
 
-// The quote that opens a value at `at` in valid UTF-16, as quote() reads it; empty when there is
-// none.
+// The quote that opens a value at `at`, as quote() reads it; empty when there is none.
 QString quoteAt(const QString &text, qsizetype at)
 {
     static const QRegularExpression opened(quote(), QRegularExpression::CaseInsensitiveOption);
-    return opened
-        .match(text, at, QRegularExpression::NormalMatch,
-               QRegularExpression::AnchorAtOffsetMatchOption
-                   | QRegularExpression::DontCheckSubjectStringMatchOption)
-        .captured(0);
+    return matchAt(opened, text, at).captured(0);
 }
 
 // Whether an assignment() is a colon, however it is written.
@@ -588,10 +588,7 @@ QList<Span> schemeCredentials(const QString &text)
             continue;
         const qsizetype end = schemeEnd(text, match.capturedEnd(0));
         read = end;
-        const QRegularExpressionMatch given
-            = carried.match(text, end, QRegularExpression::NormalMatch,
-                            QRegularExpression::AnchorAtOffsetMatchOption
-                                | QRegularExpression::DontCheckSubjectStringMatchOption);
+        const QRegularExpressionMatch given = matchAt(carried, text, end);
         if (!given.hasMatch())
             continue;
         // Credentials in quotes are read for a scheme of their own too, as if no quote stood
