@@ -3,9 +3,11 @@
 // secretMasking.cpp puts the readings together. Free text is read as a peer may have written it: a value
 // after a credential's name in a query, a header, a form (percent-encoded), HTML (character references,
 // markup around the value, hidden fields), a PHP dump or an SQL statement; session tokens split over lines or
-// by markup; the credentials of links, also with their slashes escaped or percent-encoded; and Authorization,
-// Basic and Bearer. What it is is SecretShapes' to say.
+// by markup; the credentials of links, also with their slashes escaped or percent-encoded; and an
+// Authorization header's value (its scheme is read in authorizationSchemes.cpp). What it is is
+// SecretShapes' to say.
 
+#include "authorizationSchemes.h"
 #include "headerEnds.h"
 #include "log.h"
 #include "secretMasking.h"
@@ -15,6 +17,9 @@
 #include <algorithm>
 
 using SecretMasking::HeaderEnds;
+using SecretMasking::quote;
+using SecretMasking::quoteAt;
+using SecretMasking::schemeEnd;
 using SecretShapes::KeyKind;
 using SecretShapes::Marker;
 using SecretShapes::Span;
@@ -26,14 +31,6 @@ constexpr qsizetype MaxQuotedChars = 4096;
 
 // How much of a value after "name: " is read to tell a credential from a word.
 constexpr qsizetype MaxGuessedChars = 256;
-
-// The blanks after a scheme: every blank QChar::isSpace() reads, as those end the value the scheme
-// begins. "\s" alone reads ASCII ones, and would leave a token after "Bearer" and a no-break space
-// unread.
-constexpr char SchemeBlanks[] = "[\\s\\p{Z}\\x{85}]++";
-
-// The schemes an Authorization header's credentials begin with.
-constexpr char SchemeWords[] = "(?:basic|bearer|digest|negotiate|ntlm|token)";
 
 // `text` with every span (in any order, overlapping or not) replaced by the marker.
 QString masked(const QString &text, QList<Span> spans)
@@ -61,14 +58,6 @@ QString masked(const QString &text, QList<Span> spans)
 const QString &tag()
 {
     static const QString pattern = QStringLiteral("<(?!redacted>)[^<>]{0,254}>");
-    return pattern;
-}
-
-// A quote as plain text, JSON (also inside a JSON string), forms and HTML write it.
-const QString &quote()
-{
-    static const QString pattern
-        = QStringLiteral("\\\\?[\"'`]|%2[27]|&quot;|&apos;|&#0*(?:34|39);?|&#[xX]0*2[27];?");
     return pattern;
 }
 
@@ -217,39 +206,6 @@ qsizetype closingQuote(const QString &text, qsizetype from, const QString &quote
     const qsizetype within = qMin(text.size(), limit + quote.size() - 1) - from;
     const qsizetype at = QStringView(text).mid(from, within).indexOf(quote, 0, Qt::CaseInsensitive);
     return at >= 0 ? from + at : -1;
-}
-
-// The match of `expression` that begins at `at`. `text` is valid UTF-16 (secretSpans makes it so),
-// so it is not checked again: Qt's check reads the whole text at every call.
-QRegularExpressionMatch matchAt(const QRegularExpression &expression, const QString &text, qsizetype at)
-{
-    return expression.match(text, at, QRegularExpression::NormalMatch,
-                            QRegularExpression::AnchorAtOffsetMatchOption
-                                | QRegularExpression::DontCheckSubjectStringMatchOption);
-}
-
-// Where the scheme that begins at `from` ends: scheme words in a row, each with the blanks after it
-// (a client that stores a token with its prefix and adds the prefix again sends "Bearer Bearer …"),
-// so the credentials are what follows the last of them; `from` when no scheme begins there.
-qsizetype schemeEnd(const QString &text, qsizetype from)
-{
-    static const QRegularExpression word(QLatin1String(SchemeWords) + QLatin1String(SchemeBlanks),
-                                         QRegularExpression::CaseInsensitiveOption);
-    // A word at a time: one expression for a whole row would run out of the matcher's memory on a
-    // long one and then read no scheme at all.
-    for (;;) {
-        const QRegularExpressionMatch named = matchAt(word, text, from);
-        if (!named.hasMatch())
-            return from;
-        from = named.capturedEnd(0);
-    }
-}
-
-// The quote that opens a value at `at`, as quote() reads it; empty when there is none.
-QString quoteAt(const QString &text, qsizetype at)
-{
-    static const QRegularExpression opened(quote(), QRegularExpression::CaseInsensitiveOption);
-    return matchAt(opened, text, at).captured(0);
 }
 
 // Whether an assignment() is a colon, however it is written.
@@ -556,71 +512,16 @@ QList<Span> pathTokens(const QString &text)
     return found;
 }
 
-// Whether `credentials` after "Basic" are what that scheme carries: base64 of "name:password".
-bool isBasicCredential(const QString &credentials)
-{
-    const auto decoded
-        = QByteArray::fromBase64Encoding(credentials.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    return decoded && decoded.decoded.contains(':');
-}
-
-// "Basic <credentials>" and "Bearer <token>" wherever they stand, also after more scheme words
-// ("Bearer Bearer <token>") and in quotes, the scheme kept, when what follows is what the scheme
-// carries rather than a word ("Basic plan", "the bearer of"). After a row of schemes, it is what
-// any of them carries.
-QList<Span> schemeCredentials(const QString &text)
-{
-    if (!text.contains(QLatin1String("basic"), Qt::CaseInsensitive)
-        && !text.contains(QLatin1String("bearer"), Qt::CaseInsensitive))
-        return {};
-    static const QRegularExpression scheme(QStringLiteral("\\b(basic|bearer)") + QLatin1String(SchemeBlanks),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression carried(QStringLiteral("(?:") + quote()
-                                                + QStringLiteral(")?+([A-Za-z0-9._~+/|-]++=*+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QList<Span> found;
-    // Where the last scheme's reading ended: the words of its row are read already.
-    qsizetype read = 0;
-    QRegularExpressionMatchIterator matches = scheme.globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        if (match.capturedStart(0) < read)
-            continue;
-        const qsizetype end = schemeEnd(text, match.capturedEnd(0));
-        read = end;
-        const QRegularExpressionMatch given = matchAt(carried, text, end);
-        if (!given.hasMatch())
-            continue;
-        // Credentials in quotes are read for a scheme of their own too, as if no quote stood
-        // before them.
-        if (given.capturedStart(1) == end)
-            read = given.capturedEnd(0);
-        const QString credentials = given.captured(1);
-        const bool basic = match.captured(1).compare(QLatin1String("basic"), Qt::CaseInsensitive) == 0;
-        const bool row = end > match.capturedEnd(0);
-        if (((basic || row) && isBasicCredential(credentials))
-            || ((!basic || row) && SecretShapes::looksLikeCredential(credentials)))
-            found.append({ given.capturedStart(1), given.capturedEnd(1) });
-    }
-    return found;
-}
-
 } // namespace
 
 namespace SecretMasking {
-
-qsizetype schemeLength(const QString &credentials)
-{
-    // A string read out of JSON may hold a lone surrogate, where no scheme is read.
-    return QStringView(credentials).isValidUtf16() ? schemeEnd(credentials, 0) : 0;
-}
 
 QList<Span> freeTextSpans(const QString &text)
 {
     QList<Span> found;
     for (QList<Span> (*find)(const QString &) :
          { &linkCredentials, &namedFields, &namedValues, &insertedValues, &standaloneSecrets, &pathTokens,
-           &schemeCredentials })
+           &SecretMasking::schemeCredentials })
         found += find(text);
     return found;
 }
