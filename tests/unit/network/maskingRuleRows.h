@@ -6,3 +6,9 @@
 // header from naming one cookie, the forms, inserts, links, paths and schemes the masking reads
 // or leaves, and every bound on both of its sides.
 void addMaskingRuleRows();
+
+// The rows of the readings of schemes (maskingSchemeRows.cpp), of what a secret looks like
+// (maskingShapeRows.cpp) and of JSON in a text (maskingJsonRows.cpp).
+void addSchemeRuleRows();
+void addShapeRuleRows();
+void addJsonRuleRows();
