@@ -23,6 +23,11 @@ QRegularExpressionMatch matchAt(const QRegularExpression &expression, const QStr
 // so the credentials are what follows the last of them; `from` when no scheme begins there.
 qsizetype schemeEnd(const QString &text, qsizetype from);
 
+// Where the scheme of an Authorization header's value that begins at `from` ends: as schemeEnd,
+// and a scheme word may be followed by a colon too, with blanks after it or not ("Bearer: <token>",
+// a client's mistake that a server which refuses it logs).
+qsizetype authorizationSchemeEnd(const QString &text, qsizetype from);
+
 // The quote that opens a value at `at`, as quote() reads it; empty when there is none.
 QString quoteAt(const QString &text, qsizetype at);
 

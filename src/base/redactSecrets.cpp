@@ -10,13 +10,16 @@
 #include "authorizationSchemes.h"
 #include "headerEnds.h"
 #include "log.h"
+#include "parameterLists.h"
 #include "secretMasking.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
+using SecretMasking::authorizationSchemeEnd;
 using SecretMasking::HeaderEnds;
+using SecretMasking::ParameterLists;
 using SecretMasking::quote;
 using SecretMasking::quoteAt;
 using SecretMasking::schemeEnd;
@@ -234,6 +237,9 @@ bool isLiteral(QStringView value)
 //   text ("Login session: 2024-05-01 12:00"). A value kept so that holds a credential's name and
 //   its mark is no word: a chain of names ("session: password: …") or a value glued to the name
 //   after it ("letmein.token: …", "Tr0ub4dor3Cookie:"). It goes whole.
+// - An Authorization header's value keeps its scheme (whose words may end in a colon: "Bearer:
+//   <token>") and its credentials go whatever they read like: a list of parameters to its last one,
+//   credentials after a quote that no other closes from that quote.
 // - A name that stands inside a value is read all the same (a cookie header may run over the
 //   next pair's name: Cookie: sid="a"] password:"…"), and its value goes whatever it reads like:
 //   it is a credential's. Every value is read from its own start, as if it stood alone: what
@@ -260,6 +266,7 @@ QList<Span> namedValues(const QString &text)
     // turns up inside it.
     Span kept { -1, -1 };
     HeaderEnds headerEnds(text);
+    ParameterLists parameterLists(text);
     // Where the last cookie header in a quoted text stopped at the quote after its cookie's "=".
     qsizetype headerQuote = -1;
     QuotesBefore quotedBefore(text);
@@ -289,19 +296,36 @@ QList<Span> namedValues(const QString &text)
         // …", "refresh_token: Bearer …") as that value would go, so that a sentence after ": " keeps
         // its words ("Invalid token: Token expired"). A quoted value goes whole, scheme and all.
         if (kind == KeyKind::Authorization || (kind == KeyKind::Credential && quote.isEmpty())) {
-            const qsizetype scheme = schemeEnd(text, from);
+            const qsizetype scheme
+                = kind == KeyKind::Authorization ? authorizationSchemeEnd(text, from) : schemeEnd(text, from);
             if (scheme > from) {
                 from = scheme;
                 structured = structured || kind == KeyKind::Authorization;
+                const bool header = kind == KeyKind::Authorization;
+                // An Authorization header's parameters ("Digest username="bob", response="…"") go
+                // whole, to the last of the list.
+                const qsizetype listEnd = header && quote.isEmpty() ? parameterLists.endFrom(from) : from;
+                if (listEnd > from) {
+                    mask({ from, qMax(listEnd, unquotedEnds(from)) });
+                    continue;
+                }
                 // Credentials in quotes of their own go with their quotes, up to the closing one,
-                // and on as far as they run read unquoted ("%27…%27<token>"); a quote that no
-                // other closes is the first character of the credentials.
+                // and on as far as they run read unquoted ("%27…%27<token>"). A quote that no
+                // other closes is the first character of the credentials: an Authorization
+                // header's go from it as far as they read unquoted (a line cut short).
                 if (quote.isEmpty()) {
                     const QString opened = quoteAt(text, from);
                     const qsizetype close
                         = opened.isEmpty() ? -1 : closingQuote(text, from + opened.size(), opened);
                     if (close >= 0) {
                         mask({ from, qMax(close + opened.size(), unquotedEnds(from)) });
+                        continue;
+                    }
+                    const qsizetype unquoted = unquotedEnds(from);
+                    const qsizetype after = from + opened.size();
+                    const qsizetype carried = opened.isEmpty() ? after : unquotedEnds(after);
+                    if (header && carried > after) {
+                        mask({ from, qMax(unquoted, carried) });
                         continue;
                     }
                 }

@@ -6,6 +6,79 @@
 
 using namespace MaskingRows;
 
+namespace {
+
+// A scheme glued to what follows a row of schemes is a scheme of its own. In an Authorization
+// header, a scheme's word may be followed by a colon; parameters after a scheme go to the last of
+// their list; credentials after a quote that nothing closes go from the quote.
+void addAuthorizationHeaderRows()
+{
+    addForms({ ".", "~", "+", "/", "|", "-" }, "a token after bearer glued by %1 to what follows a row",
+             "Bearer Token %1bearer 0c9f2d17ab93e4f1", "Bearer Token %1bearer <redacted>",
+             "0c9f2d17ab93e4f1");
+    addForms({ ":", ": ", ":\t", ":\u00a0" }, "a token after a scheme and \"%1\"",
+             "Authorization: Bearer%10c9f2d17ab93e4f1", "Authorization: Bearer%1<redacted>",
+             "0c9f2d17ab93e4f1");
+    addRows({
+        { "a name and password after basic glued to what follows a row", "Bearer Bearer ~basic YTpi",
+          "Bearer Bearer ~basic <redacted>", "YTpi" },
+        { "a name and password after Basic and a colon in a proxy's header",
+          "Proxy-Authorization: Basic: YWxpY2U6czNjcjN0", "Proxy-Authorization: Basic: <redacted>",
+          "YWxpY2U6czNjcjN0" },
+        { "a token after a credential's name as a scheme and a colon",
+          "Authorization: Token: 4c1e9a7f2d6b8e0c3a5f", "Authorization: Token: <redacted>",
+          "4c1e9a7f2d6b8e0c3a5f" },
+        { "a word after a scheme and a colon", "Authorization: Bearer: expired",
+          "Authorization: Bearer: <redacted>", "expired" },
+        { "a token after a scheme, a colon and a scheme", "Authorization: Bearer: Bearer 0c9f2d17ab93e4f1",
+          "Authorization: Bearer: Bearer <redacted>", "0c9f2d17ab93e4f1" },
+        { "a token after a scheme and a colon in an Authorization string",
+          "{\"Authorization\":\"Bearer: 0c9f2d17ab93e4f1\"}", "{\"Authorization\":\"Bearer: <redacted>\"}",
+          "0c9f2d17ab93e4f1" },
+        { "harmless: a scheme and a colon in free text", "Bearer: token expired", "Bearer: token expired",
+          "" },
+        { "harmless: a scheme and a colon that end a header",
+          "Authorization: Bearer:", "Authorization: Bearer:", "" },
+        { "a digest's parameters in quotes",
+          "Authorization: Digest username=\"bob\", realm=\"api\", nonce=\"dcd98b7102dd2f0e\", "
+          "uri=\"/v1/user\", "
+          "response=\"6629fae49393a05397450978507c4ef1\"",
+          "Authorization: Digest <redacted>", "6629fae49393a05397450978507c4ef1" },
+        { "a digest's parameters unquoted", "Authorization: Digest username=bob, response=6629fae4",
+          "Authorization: Digest <redacted>", "6629fae4" },
+        { "parameters with blanks around their marks and none after a comma",
+          "Authorization: Digest a = \"x\",response=\t\"6629fae4\"", "Authorization: Digest <redacted>",
+          "6629fae4" },
+        { "parameters with empty values", "Authorization: Digest a=, b=\"\", response=6629fae4",
+          "Authorization: Digest <redacted>", "6629fae4" },
+        { "a parameter's escaped quote", "Authorization: Digest a=\"x\\\", b=\", response=\"6629fae4\"",
+          "Authorization: Digest <redacted>", "6629fae4" },
+        { "parameters in escaped quotes on a command line",
+          "curl -H \"Authorization: Digest username=\\\"bob\\\", response=\\\"6629fae4\\\"\" "
+          "https://api.example",
+          "curl -H \"Authorization: Digest <redacted>\" https://api.example", "6629fae4" },
+        { "what follows a parameter list stays",
+          "Authorization: Digest a=\"x\", response=\"6629fae4\" rejected\nCookie: sid=Zk3vQ9sLr2",
+          "Authorization: Digest <redacted> rejected\nCookie: <redacted>", "6629fae4" },
+        { "a parameter whose quote the line ends", "Authorization: Digest a=\"x\nHost: api.example",
+          "Authorization: Digest <redacted>\nHost: api.example", "" },
+        { "a parameter whose quote nothing closes", "Authorization: Digest response=\"6629fae4",
+          "Authorization: Digest <redacted>", "6629fae4" },
+        { "harmless: a challenge's parameters",
+          "WWW-Authenticate: Digest realm=\"api\", nonce=\"dcd98b7102dd2f0e\", qop=\"auth\"",
+          "WWW-Authenticate: Digest realm=\"api\", nonce=\"dcd98b7102dd2f0e\", qop=\"auth\"", "" },
+        { "a token after a scheme and a quote that nothing closes", "Authorization: Token \"q7Wz9xP2mN4vK8rT",
+          "Authorization: Token <redacted>", "q7Wz9xP2mN4vK8rT" },
+        { "credentials after NTLM and a single quote that nothing closes",
+          "Authorization: NTLM 'TlRMTVNTUAADAAAAGAAYAEAAAAA x", "Authorization: NTLM <redacted> x",
+          "TlRMTVNTUAADAAAAGAAYAEAAAAA" },
+        { "harmless: a scheme and a quote that nothing follows", "Authorization: Token \" x",
+          "Authorization: Token \" x", "" },
+    });
+}
+
+} // namespace
+
 // Authorization keeps its scheme, whichever it is, and so does any credential's unquoted value that
 // a scheme opens; Basic and Bearer on their own. A scheme may be written more than once: the
 // credentials follow the last of its words.
@@ -125,6 +198,7 @@ void addSchemeRuleRows()
         { "harmless: bearer inside a word", "Torchbearer 2024Edition shipped",
           "Torchbearer 2024Edition shipped", "" },
     });
+    addAuthorizationHeaderRows();
     // The scheme is read in the value's head; blanks that run past it still come before the
     // credentials, and may end the text.
     const QString blanks(300, QLatin1Char(' '));
