@@ -28,6 +28,21 @@ bool isMessageName(const QString &name)
         || name.compare(QLatin1String("msg"), Qt::CaseInsensitive) == 0;
 }
 
+// What a credential's name says of the value under it.
+int contextOf(KeyKind kind)
+{
+    switch (kind) {
+    case KeyKind::None:
+        break;
+    case KeyKind::Authorization:
+        return Credential | Authorization;
+    case KeyKind::Credential:
+    case KeyKind::Cookie:
+        return Credential;
+    }
+    return 0;
+}
+
 class Masker : public JsonReader::Visitor
 {
 public:
@@ -46,18 +61,7 @@ public:
             context |= Errors;
         if (isMessageName(name.text))
             context |= Message;
-        switch (SecretShapes::keyKind(name.text)) {
-        case KeyKind::None:
-            break;
-        case KeyKind::Authorization:
-            context |= Credential | Authorization;
-            break;
-        case KeyKind::Credential:
-        case KeyKind::Cookie:
-            context |= Credential;
-            break;
-        }
-        return context;
+        return context | contextOf(SecretShapes::keyKind(name.text));
     }
 
     void string(int context, qsizetype from, qsizetype to, const DecodedText &value) override
@@ -108,11 +112,12 @@ private:
 
 namespace SecretMasking {
 
-QList<Span> jsonSpans(const QString &text, int nesting, QList<Span> *strings)
+QList<Span> jsonSpans(const QString &text, int nesting, const QList<NamedArray> &arrays, QList<Span> *strings)
 {
     QList<Span> found;
     static const QString placeholder(Marker);
     Masker masker(text, nesting, found, *strings);
+    auto named = arrays.cbegin();
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text.at(i);
@@ -120,8 +125,11 @@ QList<Span> jsonSpans(const QString &text, int nesting, QList<Span> *strings)
             ++i;
             continue;
         }
+        while (named != arrays.cend() && named->at < i)
+            ++named;
+        const int context = named != arrays.cend() && named->at == i ? contextOf(named->kind) : 0;
         // Reading resumes where the last reading stopped: each character is read once.
-        i = qMax(JsonReader::read(text, i, 0, placeholder, masker), i + 1);
+        i = qMax(JsonReader::read(text, i, context, placeholder, masker), i + 1);
     }
     return found;
 }

@@ -250,7 +250,7 @@ bool isLiteral(QStringView value)
 //   "Cookie: session=" received; user="bob") stopped at the quote that closes that text: the
 //   quote opens no value. Anywhere else (a header inside a masked value, one that ran over other
 //   cookies first) the quote where a header stopped is read as any other.
-QList<Span> namedValues(const QString &text)
+QList<Span> namedValues(const QString &text, QList<SecretMasking::NamedArray> *arrays)
 {
     static const QRegularExpression pattern(nameStart() + QStringLiteral("([A-Za-z_][\\w.-]{0,63}+)")
                                                 + closing() + assignment() + opening(),
@@ -276,6 +276,10 @@ QList<Span> namedValues(const QString &text)
         const KeyKind kind = SecretShapes::keyKind(match.capturedView(1));
         if (kind == KeyKind::None)
             continue;
+        // An array after the name is the name's, as it is in JSON.
+        const qsizetype bracket = match.capturedView(3).indexOf(QLatin1Char('['));
+        if (arrays && bracket >= 0)
+            arrays->append({ match.capturedStart(3) + bracket, kind });
         const qsizetype start = match.capturedStart(0);
         if (start >= kept.from && start < kept.to)
             mask(kept);
@@ -540,12 +544,11 @@ QList<Span> pathTokens(const QString &text)
 
 namespace SecretMasking {
 
-QList<Span> freeTextSpans(const QString &text)
+QList<Span> freeTextSpans(const QString &text, QList<NamedArray> *arrays)
 {
-    QList<Span> found;
-    for (QList<Span> (*find)(const QString &) :
-         { &linkCredentials, &namedFields, &namedValues, &insertedValues, &standaloneSecrets, &pathTokens,
-           &SecretMasking::schemeCredentials })
+    QList<Span> found = namedValues(text, arrays);
+    for (QList<Span> (*find)(const QString &) : { &linkCredentials, &namedFields, &insertedValues,
+                                                  &standaloneSecrets, &pathTokens, &schemeCredentials })
         found += find(text);
     return found;
 }

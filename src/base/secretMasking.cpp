@@ -74,13 +74,14 @@ QList<Span> secretSpans(const QString &written, int nesting)
     const QString text = validUtf16(written);
     // Session tokens on the text as it stands, read across line breaks and markup.
     QList<Span> found = SecretShapes::sessionTokens(text);
+    QList<NamedArray> arrays;
+    QList<Span> free = freeTextSpans(text, &arrays);
     QList<Span> strings;
     if (nesting < MaxNesting)
-        found += jsonSpans(text, nesting, &strings);
+        found += jsonSpans(text, nesting, arrays, &strings);
     // The free-text rules leave the strings of JSON to what its structure says of them; what
     // they find across a string's edge (a cookie's quoted value that a JSON string begins in,
     // cart="["sku-1"…) is masked whole.
-    QList<Span> free = freeTextSpans(text);
     const DecodedText decoded = escapesDecoded(text);
     if (!decoded.text.isEmpty()) {
         for (const Span &span : freeTextSpans(decoded.text))

@@ -18,12 +18,23 @@ inline constexpr int MaxNesting = 4;
 // percent-encoding and JSON's escaped slashes are decoded. `nesting` counts the texts around it.
 QList<SecretShapes::Span> secretSpans(const QString &text, int nesting);
 
-// What the rules for free text find (a value after a credential's name, links, fields, headers).
-QList<SecretShapes::Span> freeTextSpans(const QString &text);
+// A JSON array that free text puts after a credential's name ("token: ["…"]", "pwd=[…]",
+// {"password"=>[…]}): where its bracket stands, and what the name says of it.
+struct NamedArray
+{
+    qsizetype at = 0;
+    SecretShapes::KeyKind kind = SecretShapes::KeyKind::None;
+};
 
-// The strings of the JSON that `text` holds, masked by the names they stand under: what to mask,
-// and in `strings` every string read (its quotes included), which the free-text rules leave alone.
-QList<SecretShapes::Span> jsonSpans(const QString &text, int nesting, QList<SecretShapes::Span> *strings);
+// What the rules for free text find (a value after a credential's name, links, fields, headers),
+// and in `arrays`, when given, the arrays after credentials' names, in the order they stand.
+QList<SecretShapes::Span> freeTextSpans(const QString &text, QList<NamedArray> *arrays = nullptr);
+
+// The strings of the JSON that `text` holds, masked by the names they stand under (an array of
+// `arrays` by the name before it, as if it were that name's member): what to mask, and in `strings`
+// every string read (its quotes included), which the free-text rules leave alone.
+QList<SecretShapes::Span> jsonSpans(const QString &text, int nesting, const QList<NamedArray> &arrays,
+                                    QList<SecretShapes::Span> *strings);
 
 // The length of the scheme that opens the credentials of an Authorization header ("Bearer ", or a
 // row of scheme words: "Bearer Bearer "), 0 when there is none.

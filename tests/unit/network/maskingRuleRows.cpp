@@ -196,6 +196,22 @@ void addValueReadings()
         { "prose glued to a colon", "password:长度至少8位", "password:<redacted>", "长度至少8位" },
         { "a date as a cookie header's value", "Cookie: 2024-05-01 12:00", "Cookie: <redacted>",
           "2024-05-01" },
+        // An array after a credential's name is the name's, every string and number in it, as in JSON.
+        { "an array after a credential's name and a colon", "token: [\"0c9f2d17ab93e4f1\"]",
+          "token: [\"<redacted>\"]", "0c9f2d17ab93e4f1" },
+        { "an array of a sentence after a credential's name and \"=\"", "pwd=[\"hunter2 x\"]",
+          "pwd=[\"<redacted>\"]", "hunter2" },
+        { "an array after a credential's name in a hash", "params={\"password\"=>[\"hunter2\"]}",
+          "params={\"password\"=>[\"<redacted>\"]}", "hunter2" },
+        { "arrays, objects and numbers in an array after a credential's name",
+          "token: [[\"x\"], {\"a\": \"y\"}, 1234]",
+          "token: [[\"<redacted>\"], {\"a\": \"<redacted>\"}, <redacted>]", "1234" },
+        { "an array after Authorization keeps its scheme", "Authorization: [\"Bearer 0c9f2d17ab93e4f1\"]",
+          "Authorization: [\"Bearer <redacted>\"]", "0c9f2d17ab93e4f1" },
+        { "an array after a cookie header", "Cookie: [\"sid=Zk3vQ9sLr2\"]", "Cookie: [\"<redacted>\"]",
+          "Zk3vQ9sLr2" },
+        { "harmless: an array after a name that names no credential", "name: [\"bob\"] token",
+          "name: [\"bob\"] token", "" },
     });
 }
 
