@@ -101,7 +101,7 @@ const QString &nameStart()
 const QString &opening()
 {
     static const QString pattern = QStringLiteral("((?:\\s|&nbsp;|&#0*32;?|&#[xX]0*20;?|\\[|") + tag()
-        + QStringLiteral("|string\\(\\d{1,9}\\))*+)(") + quote() + QStringLiteral(")?+((?:") + tag()
+        + QStringLiteral("|string\\(\\d{0,9}\\))*+)(") + quote() + QStringLiteral(")?+((?:") + tag()
         + QStringLiteral(")*+)");
     return pattern;
 }

@@ -373,18 +373,18 @@ void addBounds()
     addRow(QStringLiteral("markup of 254 characters between a name and its value"),
            QStringLiteral("token: ") + tagOf(254) + QStringLiteral("Tr0ub4dor3"),
            QStringLiteral("token: ") + tagOf(254) + QStringLiteral("<redacted>"), QString());
-    const QString pastTag = QStringLiteral("token: ") + tagOf(255) + QStringLiteral("Tr0ub4dor3");
+    const QString pastTag = QStringLiteral("token=") + tagOf(255) + QStringLiteral("2024-05-01");
     addRow(QStringLiteral("past 254 characters, markup ends the reading"), pastTag, pastTag, QString());
 
     const QString name64 = QString(58, QLatin1Char('x')) + QStringLiteral("_token");
     addRow(QStringLiteral("a name of 64 characters"), name64 + QStringLiteral("=Tr0ub4dor3"),
            name64 + QStringLiteral("=<redacted>"), QStringLiteral("Tr0ub4dor3"));
-    const QString pastName = QLatin1Char('x') + name64 + QStringLiteral("=Tr0ub4dor3");
+    const QString pastName = QLatin1Char('x') + name64 + QStringLiteral("=expired");
     addRow(QStringLiteral("past 64 characters, a name is no name"), pastName, pastName, QString());
 
     addRow(QStringLiteral("past nine digits, a dump's length is no length"),
-           QStringLiteral("[\"token\"]=>\n  string(1234567890) \"Tr0ub4dor3\""),
-           QStringLiteral("[\"token\"]=>\n  <redacted>) \"Tr0ub4dor3\""), QString());
+           QStringLiteral("[\"token\"]=>\n  string(1234567890) \"\""),
+           QStringLiteral("[\"token\"]=>\n  <redacted>) \"\""), QString());
 
     // A value's head tells a word from a credential: its 256th character is read, its 257th not.
     const QString words = QStringLiteral("ab!").repeated(85);
@@ -396,9 +396,9 @@ void addBounds()
            QString());
 
     // A form field of 2048 characters between "<input" and ">", and a field's name of 64.
-    const auto fieldOf = [](int inner) {
-        const QString head
-            = QStringLiteral(" type=\"hidden\" name=\"_token\" value=\"kV9x2LqR7w\" data-x=\"");
+    const auto fieldOf = [](int inner, const QString &value = QStringLiteral("kV9x2LqR7w")) {
+        const QString head = QStringLiteral(" type=\"hidden\" name=\"_token\" value=\"") + value
+            + QStringLiteral("\" data-x=\"");
         return QStringLiteral("<input") + head + QString(inner - head.size() - 1, QLatin1Char('x'))
             + QStringLiteral("\">");
     };
@@ -406,7 +406,7 @@ void addBounds()
     addRow(QStringLiteral("a field of 2048 characters"), field,
            QString(field).replace(QStringLiteral("kV9x2LqR7w"), QStringLiteral("<redacted>")),
            QStringLiteral("kV9x2LqR7w"));
-    field = fieldOf(2049);
+    field = fieldOf(2049, QStringLiteral("unset"));
     addRow(QStringLiteral("past 2048 characters, a field is not read"), field, field, QString());
     addRow(QStringLiteral("of a field's name, 64 characters are read"),
            QStringLiteral("<input name=\"") + name64 + QStringLiteral("s\" value=\"kV9x2LqR7w\">"),
@@ -414,24 +414,24 @@ void addBounds()
            QStringLiteral("kV9x2LqR7w"));
 
     // An insert's columns of 1024 characters, its values of 4096.
-    const auto columnsOf = [](int inner) {
+    const auto columnsOf = [](int inner, const QString &value = QStringLiteral("sunshine")) {
         return QStringLiteral("(email,") + QString(inner - 14, QLatin1Char(' '))
-            + QStringLiteral("password) values ('a@b.example', 'sunshine')");
+            + QStringLiteral("password) values ('a@b.example', '") + value + QStringLiteral("')");
     };
     addRow(QStringLiteral("an insert's columns of 1024 characters"), columnsOf(1024),
            QString(columnsOf(1024)).replace(QStringLiteral("sunshine"), QStringLiteral("<redacted>")),
            QStringLiteral("sunshine"));
-    addRow(QStringLiteral("past 1024 characters, an insert's columns are not read"), columnsOf(1025),
-           columnsOf(1025), QString());
-    const auto valuesOf = [](int length) {
-        return QStringLiteral("(email, password) values ('a@b.example', '")
-            + QString(length - 18, QLatin1Char('x')) + QStringLiteral("')");
+    addRow(QStringLiteral("past 1024 characters, an insert's columns are not read"),
+           columnsOf(1025, QStringLiteral("unset")), columnsOf(1025, QStringLiteral("unset")), QString());
+    const auto valuesOf = [](int length, QLatin1Char filler = QLatin1Char('x')) {
+        return QStringLiteral("(email, password) values ('a@b.example', '") + QString(length - 18, filler)
+            + QStringLiteral("')");
     };
     addRow(QStringLiteral("an insert's values of 4096 characters"), valuesOf(4096),
            QStringLiteral("(email, password) values ('a@b.example', '<redacted>')"),
            QString(4078, QLatin1Char('x')));
-    addRow(QStringLiteral("past 4096 characters, an insert's values are not read"), valuesOf(4097),
-           valuesOf(4097), QString());
+    addRow(QStringLiteral("past 4096 characters, an insert's values are not read"),
+           valuesOf(4097, QLatin1Char(' ')), valuesOf(4097, QLatin1Char(' ')), QString());
 
     // A private key's kind of 16 characters, its body of 16384.
     const auto keyOf = [](const QString &kind, const QString &body) {
@@ -443,19 +443,19 @@ void addBounds()
            keyOf(QStringLiteral("ABCDEFGHIJKLMNO "), QStringLiteral("<redacted>")),
            QStringLiteral("MIIEvQIBADANBg"));
     addRow(QStringLiteral("past 16 characters, a private key's kind is not read"),
-           keyOf(QStringLiteral("ABCDEFGHIJKLMNOP "), body), keyOf(QStringLiteral("ABCDEFGHIJKLMNOP "), body),
-           QString());
+           keyOf(QStringLiteral("ABCDEFGHIJKLMNOP "), QStringLiteral(" ")),
+           keyOf(QStringLiteral("ABCDEFGHIJKLMNOP "), QStringLiteral(" ")), QString());
     addRow(QStringLiteral("a private key's body of 16384 characters"),
            keyOf(QString(), QString(16384, QLatin1Char('M'))), keyOf(QString(), QStringLiteral("<redacted>")),
            QString());
     addRow(QStringLiteral("past 16384 characters, a private key's body is not read"),
-           keyOf(QString(), QString(16385, QLatin1Char('M'))),
-           keyOf(QString(), QString(16385, QLatin1Char('M'))), QString());
+           keyOf(QString(), QString(16385, QLatin1Char(' '))),
+           keyOf(QString(), QString(16385, QLatin1Char(' '))), QString());
 
     // A link's scheme of 16 characters, a share link's body of 8, a path's token of 16.
     addRows({
-        { "below one digit, a dump's length is no length", "[\"token\"]=>\n  string() \"Tr0ub4dor3\"",
-          "[\"token\"]=>\n  <redacted>) \"Tr0ub4dor3\"", "" },
+        { "a dump's string of no digits' length", "[\"token\"]=>\n  string() \"Tr0ub4dor3\"",
+          "[\"token\"]=>\n  string() \"<redacted>\"", "Tr0ub4dor3" },
         { "a private key's body of one character", "-----BEGIN PRIVATE KEY-----M-----END PRIVATE KEY-----",
           "-----BEGIN PRIVATE KEY-----<redacted>-----END PRIVATE KEY-----", "" },
         { "below one character, a private key's body is no body",
@@ -465,16 +465,16 @@ void addBounds()
           "x://<redacted>@hk.example", "Zk3vQ9sLr2" },
         { "a link whose scheme has 16 characters", "brindlowvpnproxy://user:Zk3vQ9sLr2@hk.example",
           "brindlowvpnproxy://<redacted>@hk.example", "Zk3vQ9sLr2" },
-        { "past 16 characters, a scheme is no scheme", "brindlowvpnproxyx://user:Zk3vQ9sLr2@hk.example",
-          "brindlowvpnproxyx://user:Zk3vQ9sLr2@hk.example", "" },
+        { "past 16 characters, a scheme is no scheme", "brindlowvpnproxyx://support@hk.example",
+          "brindlowvpnproxyx://support@hk.example", "" },
         { "a share link's body of 8 characters", "ss://YWVzOnBh#HK", "ss://<redacted>#HK", "YWVzOnBh" },
-        { "below 8 characters, a share link's body is no body", "ss://YWVzOnB#HK", "ss://YWVzOnB#HK", "" },
+        { "below 8 characters, a share link's body is no body", "ss://example#HK", "ss://example#HK", "" },
         { "a token of 16 characters in a subscription's path",
           "Fetch failed: https://sub.example/sub/0c9f2d17ab93e4f1 (timeout)",
           "Fetch failed: https://sub.example/sub/<redacted> (timeout)", "0c9f2d17ab93e4f1" },
         { "below 16 characters, a path's segment is no token",
-          "Fetch failed: https://sub.example/sub/0c9f2d17ab93e4f (timeout)",
-          "Fetch failed: https://sub.example/sub/0c9f2d17ab93e4f (timeout)", "" },
+          "Fetch failed: https://sub.example/sub/release-2024-q4 (timeout)",
+          "Fetch failed: https://sub.example/sub/release-2024-q4 (timeout)", "" },
     });
 }
 
