@@ -112,7 +112,9 @@ constexpr const char *BlanksName = "Cookie: a=1; ... then blanks";
 // Rows of scheme words ("Bearer Bearer …", as a client writes a stored token's prefix again): on
 // their own, with no-break spaces between, and as an Authorization header's value with the token
 // after the last word; and a credential's values that a scheme opens. Each row is read once,
-// whichever of its words a reading meets.
+// whichever of its words a reading meets. Then an Authorization header's scheme words with colons,
+// a list of a megabyte of parameters, headers whose lists hold the next header (each list read
+// from its own start), quotes that nothing closes after schemes, and arrays after names.
 struct SchemeRow
 {
     const char *name;
@@ -126,6 +128,11 @@ const SchemeRow SchemeRows[] = {
     { "Bearer<no-break space>", "", "Bearer\u00a0", "" },
     { "Authorization: Bearer ... token", "Authorization: ", "Bearer ", "0c9f2d17ab93e4f1" },
     { "auth=Token ", "", "auth=Token ", "" },
+    { "Authorization: Bearer: ... token", "Authorization: ", "Bearer: ", "0c9f2d17ab93e4f1" },
+    { "Authorization: Digest a=\"x\", ...", "Authorization: Digest ", "a=\"x\", ", "" },
+    { "Authorization=Digest:a=x, ", "", "Authorization=Digest:a=x, ", "" },
+    { "Authorization: Token \"x ", "", "Authorization: Token \"x ", "" },
+    { "token: [\"x\"] ", "", "token: [\"x\"] ", "" },
 };
 
 // Cookie headers inside one another's values, then as long a run of blanks and a quote: every
