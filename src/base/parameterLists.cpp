@@ -72,14 +72,18 @@ qsizetype ParameterLists::parameterEnd(qsizetype at, bool *last)
     i = blanksEnd(i);
     if (i >= size || m_text.at(i) != QLatin1Char('='))
         return -1;
-    i = blanksEnd(i + 1);
     // A value in quotes, or in quotes escaped as a command line or a JSON string writes them
-    // (-H "Authorization: Digest username=\"bob\", …"), which the same escaped quote closes.
-    const bool escaped = QStringView(m_text).mid(i).startsWith(QLatin1String("\\\""));
-    if (escaped || (i < size && m_text.at(i) == QLatin1Char('"'))) {
-        const qsizetype opened = escaped ? 2 : 1;
-        const qsizetype limit = qMin(size, i + opened + MaxQuotedChars);
-        for (qsizetype k = i + opened; k < limit && !isLineEnd(m_text, k); ++k) {
+    // (-H "Authorization: Digest username=\"bob\", …"), which the same escaped quote closes. Blanks
+    // may stand before a quoted value only: after the padding of a token ("Basic YWJj= rejected")
+    // the next word is no value.
+    const qsizetype quoted = blanksEnd(i + 1);
+    const bool escaped = QStringView(m_text).mid(quoted).startsWith(QLatin1String("\\\""));
+    const bool opened = escaped || (quoted < size && m_text.at(quoted) == QLatin1Char('"'));
+    i = opened ? quoted : i + 1;
+    if (opened) {
+        const qsizetype quote = escaped ? 2 : 1;
+        const qsizetype limit = qMin(size, i + quote + MaxQuotedChars);
+        for (qsizetype k = i + quote; k < limit && !isLineEnd(m_text, k); ++k) {
             if (escaped && QStringView(m_text).mid(k).startsWith(QLatin1String("\\\"")))
                 return k + 2;
             if (!escaped && m_text.at(k) == QLatin1Char('"'))
@@ -89,7 +93,7 @@ qsizetype ParameterLists::parameterEnd(qsizetype at, bool *last)
         }
         // Not closed: the credentials from the quote, as far as they read unquoted.
         *last = true;
-        i += opened;
+        i += quote;
     }
     return unquotedEnd(i);
 }

@@ -11,8 +11,8 @@ namespace SecretMasking {
 // A parameter list read from any place: its parameters, up to the last one that a comma joins to
 // the one before it. A quoted value runs to its closing quote on its line, past escaped quotes; one
 // that no quote closes there is the last, and runs as far as it reads unquoted. An unquoted value
-// ends at a blank, a comma, a quote, markup or a backslash (a line break as JSON writes it), and may
-// be empty.
+// follows its "=" right away, ends at a blank, a comma, a quote, markup or a backslash (a line break
+// as JSON writes it), and may be empty.
 //
 // Where a list goes on from one of its parameters depends on nothing before that parameter, so each
 // parameter read is remembered with where its list ended, and a list that reaches one ends there: a

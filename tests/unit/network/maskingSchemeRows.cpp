@@ -64,6 +64,8 @@ void addAuthorizationHeaderRows()
           "Authorization: Digest <redacted>\nHost: api.example", "" },
         { "a parameter whose quote nothing closes", "Authorization: Digest response=\"6629fae4",
           "Authorization: Digest <redacted>", "6629fae4" },
+        { "the word after a token's padding is no parameter's value", "Authorization: Basic YWJj= rejected",
+          "Authorization: Basic <redacted> rejected", "YWJj" },
         { "harmless: a challenge's parameters",
           "WWW-Authenticate: Digest realm=\"api\", nonce=\"dcd98b7102dd2f0e\", qop=\"auth\"",
           "WWW-Authenticate: Digest realm=\"api\", nonce=\"dcd98b7102dd2f0e\", qop=\"auth\"", "" },
