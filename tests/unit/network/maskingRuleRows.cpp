@@ -47,6 +47,14 @@ void addCookieHeaderEnds()
           "session=<redacted>  \r\nHost: api.brindlow.example", "b=2" },
         { "harmless: a cookie header given empty in quotes written as references",
           "Set-Cookie: &quot;&quot; x", "Set-Cookie: &quot;&quot; x", "" },
+        { "a cookie header's value in single quotes after a quote that opens nothing", "Cookie: \"'a=b'",
+          "Cookie: \"<redacted>", "" },
+        { "harmless: a cookie header given empty before a quote as JSON writes one", "Set-Cookie: \\\"\"",
+          "Set-Cookie: \\\"\"", "" },
+        { "an unclosed quoted cookie value with a blank in it", "Cookie: sid=\" x", "Cookie: <redacted>",
+          "" },
+        { "a backslash at the end of a cookie header's value at the text's end", "Cookie: sid=abc\\",
+          "Cookie: <redacted>", "abc" },
     });
 }
 
