@@ -95,6 +95,9 @@ qsizetype ParameterLists::parameterEnd(qsizetype at, bool *last)
         *last = true;
         i += quote;
     }
+    // An unquoted value begins with no "=": a token's padding ("Basic YWJj==, …") is no parameter.
+    if (!opened && i < size && m_text.at(i) == QLatin1Char('='))
+        return -1;
     return unquotedEnd(i);
 }
 

@@ -238,8 +238,8 @@ bool isLiteral(QStringView value)
 //   its mark is no word: a chain of names ("session: password: …") or a value glued to the name
 //   after it ("letmein.token: …", "Tr0ub4dor3Cookie:"). It goes whole.
 // - An Authorization header's value keeps its scheme (whose words may end in a colon: "Bearer:
-//   <token>") and its credentials go whatever they read like: a list of parameters to its last one,
-//   credentials after a quote that no other closes from that quote.
+//   <token>") and its credentials go whatever they read like, a list of parameters to its last one.
+//   Credentials after a scheme and a quote that no other closes run from that quote.
 // - A name that stands inside a value is read all the same (a cookie header may run over the
 //   next pair's name: Cookie: sid="a"] password:"…"), and its value goes whatever it reads like:
 //   it is a credential's. Every value is read from its own start, as if it stood alone: what
@@ -299,6 +299,8 @@ QList<Span> namedValues(const QString &text, QList<SecretMasking::NamedArray> *a
         // read like, and those of a scheme that opens any credential's unquoted value ("auth=Token
         // …", "refresh_token: Bearer …") as that value would go, so that a sentence after ": " keeps
         // its words ("Invalid token: Token expired"). A quoted value goes whole, scheme and all.
+        // Where credentials after a scheme and a quote that no other closes end.
+        qsizetype unclosed = -1;
         if (kind == KeyKind::Authorization || (kind == KeyKind::Credential && quote.isEmpty())) {
             const qsizetype scheme
                 = kind == KeyKind::Authorization ? authorizationSchemeEnd(text, from) : schemeEnd(text, from);
@@ -315,8 +317,8 @@ QList<Span> namedValues(const QString &text, QList<SecretMasking::NamedArray> *a
                 }
                 // Credentials in quotes of their own go with their quotes, up to the closing one,
                 // and on as far as they run read unquoted ("%27…%27<token>"). A quote that no
-                // other closes is the first character of the credentials: an Authorization
-                // header's go from it as far as they read unquoted (a line cut short).
+                // other closes is the first character of the credentials, which run from it as far
+                // as they read unquoted (a line cut short).
                 if (quote.isEmpty()) {
                     const QString opened = quoteAt(text, from);
                     const qsizetype close
@@ -325,17 +327,13 @@ QList<Span> namedValues(const QString &text, QList<SecretMasking::NamedArray> *a
                         mask({ from, qMax(close + opened.size(), unquotedEnds(from)) });
                         continue;
                     }
-                    const qsizetype unquoted = unquotedEnds(from);
                     const qsizetype after = from + opened.size();
-                    const qsizetype carried = opened.isEmpty() ? after : unquotedEnds(after);
-                    if (header && carried > after) {
-                        mask({ from, qMax(unquoted, carried) });
-                        continue;
-                    }
+                    if (unquotedEnds(after) > after)
+                        unclosed = unquotedEnds(after);
                 }
             }
         }
-        qsizetype to = -1;
+        qsizetype to = unclosed;
         if (!quote.isEmpty())
             to = closingQuote(text, from, quote);
         if (to < 0 && kind == KeyKind::Cookie) {

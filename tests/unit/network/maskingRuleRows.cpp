@@ -221,6 +221,17 @@ void addValueReadings()
         { "harmless: an array after a name that names no credential", "name: [\"bob\"] token",
           "name: [\"bob\"] token", "" },
     });
+    addRows({
+        { "an array after a credential's name in a text with a percent sign", "pwd=[\"hunter2%21\"]",
+          "pwd=[\"<redacted>\"]", "hunter2" },
+        { "an array after a cookie header goes whole, a scheme's word and all", "Cookie: [\"Basic YTpi\"]",
+          "Cookie: [\"<redacted>\"]", "YTpi" },
+        { "the numbers of an array before a credential's name and its array stay",
+          "[1, 2] token: [\"0c9f2d17ab93e4f1\"]", "[1, 2] token: [\"<redacted>\"]", "0c9f2d17ab93e4f1" },
+        { "an array after a credential's name past JSON that holds two such arrays",
+          "[\"pwd=[1] pwd=[2]\"] pwd=[\"hunter2 x\"]",
+          "[\"pwd=[<redacted>] pwd=[<redacted>]\"] pwd=[\"<redacted>\"]", "hunter2" },
+    });
 }
 
 // Form fields and meta elements by their names, SQL inserts by their columns.
