@@ -116,7 +116,10 @@ qsizetype ParameterLists::unquotedEnd(qsizetype at)
 
 qsizetype ParameterLists::blanksEnd(qsizetype at) const
 {
-    while (at < m_text.size() && (m_text.at(at) == QLatin1Char(' ') || m_text.at(at) == QLatin1Char('\t')))
+    // Any blank the scheme and an unquoted value read as one (a no-break space a client copied
+    // along), but no line break: a list ends with its line.
+    while (at < m_text.size() && m_text.at(at).isSpace() && m_text.at(at) != QLatin1Char('\n')
+           && m_text.at(at) != QLatin1Char('\r'))
         ++at;
     return at;
 }

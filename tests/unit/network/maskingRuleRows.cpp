@@ -509,6 +509,7 @@ void addMaskingRuleRows()
     addSchemeRuleRows();
     addShapeRuleRows();
     addJsonRuleRows();
+    addFreeTextRuleRows();
     addFieldsAndInserts();
     addShapes();
     addBounds();

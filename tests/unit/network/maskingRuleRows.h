@@ -8,7 +8,9 @@
 void addMaskingRuleRows();
 
 // The rows of the readings of schemes (maskingSchemeRows.cpp), of what a secret looks like
-// (maskingShapeRows.cpp) and of JSON in a text (maskingJsonRows.cpp).
+// (maskingShapeRows.cpp), of JSON in a text (maskingJsonRows.cpp) and of free text
+// (maskingFreeTextRows.cpp).
 void addSchemeRuleRows();
 void addShapeRuleRows();
 void addJsonRuleRows();
+void addFreeTextRuleRows();

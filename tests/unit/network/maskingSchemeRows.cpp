@@ -92,6 +92,13 @@ void addAuthorizationHeaderRows()
         { "a", "z", "A", "Z", "0", "9", "!", "#", "$", "%", "&", "*", "+", "-", ".", "^", "_", "|", "~" },
         "a parameter named \"%1\"", "Authorization: Digest %1=x, response=6629fae4",
         "Authorization: Digest <redacted>", "6629fae4");
+    // Blanks around a parameter's marks are any the scheme reads, a line break aside.
+    addForms({ "\t", "\u00a0", "\u2003", "\u3000" }, "parameters with \"%1\" around their marks",
+             "Authorization: Digest a%1=%1\"x\"%1,%1b=x%1,%1response=6629fae4",
+             "Authorization: Digest <redacted>", "6629fae4");
+    addForms({ "\n", "\r" }, "a quoted word on the line after a parameter's mark",
+             "Authorization: Digest a=%1\"api.example\"", "Authorization: Digest <redacted>%1\"api.example\"",
+             "");
     addForms({ "\"", "'", "`" }, "a header's parameters in %1", "%1Authorization: Digest a=x%1 rejected",
              "%1Authorization: Digest <redacted>%1 rejected", "");
     addRows({
