@@ -6,6 +6,4 @@
 
 using namespace MaskingRows;
 
-void addFreeTextRuleRows()
-{
-}
+void addFreeTextRuleRows() { }

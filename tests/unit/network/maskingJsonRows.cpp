@@ -129,10 +129,71 @@ void addReadingsTogetherRows()
            QStringLiteral("a") + high, QString());
 }
 
+// Where the reading of JSON stops (a blank JSON has not, an escape cut short or unknown) and how
+// deep it reads: what follows is read anew, and a validation reply's errors past the deepest level
+// read are read as free text.
+void addJsonStopRows()
+{
+    addRows({
+        // A form feed is no blank in JSON: the reading stops there, and the object after it is
+        // read as if it stood alone.
+        { "a password in an object after a form feed under a validation reply's errors",
+          "{\"errors\":\f{\"pwd\":\"x\"}}", "{\"errors\":\f{\"pwd\":\"<redacted>\"}}", "" },
+        // An escape that ends before its four hex digits stops the reading there; what follows is
+        // read anew.
+        { "a number under a password's name after an escape cut short by a string's end",
+          "[\"\\u123\",{\"pwd\":1}]", "[\"\\u123\",{\"pwd\":<redacted>}]", "" },
+        { "an Authorization string after a backslash that escapes nothing in JSON goes whole",
+          "{\"Authorization\":\"\\Bearer x\"}", "{\"Authorization\":\"<redacted>\"}", "" },
+        // Past the texts read as JSON, the deepest one is free text: its structure no longer
+        // keeps a validation message's words.
+        { "a password in a validation reply's errors in JSON four strings deep in a message",
+          "{\"msg\":\"[\\\"[\\\\\\\"[\\\\\\\\\\\\\\\"{"
+          "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\"errors\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\":{"
+          "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\"pwd\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\":"
+          "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\"x\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\"}}\\\\\\\\\\\\\\\"]\\\\\\\"]\\\"]"
+          "\"}",
+          "{\"msg\":\"[\\\"[\\\\\\\"[\\\\\\\\\\\\\\\"{"
+          "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\"errors\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\":{"
+          "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\"pwd\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\":"
+          "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\"<redacted>\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\"}}\\\\\\\\\\\\\\\"]"
+          "\\\\\\\"]\\\"]\"}",
+          "" },
+    });
+    // One level past the deepest one read, the names above are no longer known: what stands there
+    // is read as if it stood alone, out of a validation reply's errors.
+    addRow(QStringLiteral("a password one level deeper than is read under a validation reply's errors"),
+           QStringLiteral("{\"errors\":") + QString(63, QLatin1Char('[')) + QStringLiteral("{\"pwd\":\"x\"}")
+               + QString(63, QLatin1Char(']')) + QLatin1Char('}'),
+           QStringLiteral("{\"errors\":") + QString(63, QLatin1Char('['))
+               + QStringLiteral("{\"pwd\":\"<redacted>\"}") + QString(63, QLatin1Char(']'))
+               + QLatin1Char('}'),
+           QString());
+}
+
+// Where a text is decoded before it is read (percent-encoding, escapes, lone surrogates): the
+// spans found in the decoded text map back onto the characters they came from, at both ends.
+void addDecodingEdgeRows()
+{
+    addRows({
+        { "markup after a password in a text with a percent sign", "%pwd=x</b>", "%pwd=<redacted></b>", "" },
+        { "a percent-encoded blank at the text's end after a password", "pwd%0A=x%20", "pwd%0A=<redacted>%20",
+          "" },
+        { "the comma after a JSON string that ends in a password's name", "[\"pwd=\",\"\"]",
+          "[\"pwd=\"<redacted>\"\"]", "" },
+        { "a password that ends in a percent-encoded character", "pwd%0A=x%41", "pwd%0A=<redacted>", "" },
+    });
+    const QString high(QChar(0xd83d));
+    addRow(QStringLiteral("a password before a lone high surrogate at the text's end"),
+           QStringLiteral("pwd=x") + high, QStringLiteral("pwd=<redacted>"), QString());
+}
+
 void addJsonRuleRows()
 {
     addJsonEscapeRows();
     addJsonValueRows();
     addJsonContextRows();
     addReadingsTogetherRows();
+    addJsonStopRows();
+    addDecodingEdgeRows();
 }

@@ -20,6 +20,8 @@ void addAuthorizationHeaderRows()
              "Authorization: Bearer%10c9f2d17ab93e4f1", "Authorization: Bearer%1<redacted>",
              "0c9f2d17ab93e4f1");
     addRows({
+        { "a name and password with \"+\" in their base64 after Basic on its own",
+          "proxy refused Basic Ym9iOmh1bnRlcjI+", "proxy refused Basic <redacted>", "Ym9iOmh1bnRlcjI+" },
         { "a name and password after basic glued to what follows a row", "Bearer Bearer ~basic YTpi",
           "Bearer Bearer ~basic <redacted>", "YTpi" },
         { "a name and password after Basic and a colon in a proxy's header",
