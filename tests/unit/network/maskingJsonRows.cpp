@@ -160,6 +160,17 @@ void addJsonStopRows()
           "\\\\\\\"]\\\"]\"}",
           "" },
     });
+    // A text cut short inside JSON: what was read up to its end goes as it would in the whole.
+    addRows({
+        { "an escaped name in an object the text ends in", "{\"p\\u0077d\":\"hunter2\"",
+          "{\"p\\u0077d\":\"<redacted>\"", "hunter2" },
+        { "an object the text ends in after a comma", "{\"pwd\":\"x\",", "{\"pwd\":\"<redacted>\",", "" },
+        { "a string the text ends in after a backslash", "{\"pwd\":\"x\\", "{\"pwd\":\"<redacted>\\", "" },
+        { "a number with a fraction", "{\"pwd\":12.5}", "{\"pwd\":<redacted>}", "12.5" },
+        { "a number with a fraction at the text's end", "{\"pwd\":12.5", "{\"pwd\":<redacted>", "12.5" },
+        { "a number with a dot and no digit after it", "{\"pwd\":1.}", "{\"pwd\":<redacted>.}", "" },
+        { "a number with a dot at the text's end", "{\"pwd\":1.", "{\"pwd\":<redacted>.", "" },
+    });
     // One level past the deepest one read, the names above are no longer known: what stands there
     // is read as if it stood alone, out of a validation reply's errors.
     addRow(QStringLiteral("a password one level deeper than is read under a validation reply's errors"),
