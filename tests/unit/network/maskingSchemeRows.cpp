@@ -20,6 +20,13 @@ void addAuthorizationHeaderRows()
              "Authorization: Bearer%10c9f2d17ab93e4f1", "Authorization: Bearer%1<redacted>",
              "0c9f2d17ab93e4f1");
     addRows({
+        { "a quoted parameter with no blank after a comma", "Authorization: Digest a=x,b=\"6629 fae4\"",
+          "Authorization: Digest <redacted>", "6629 fae4" },
+        { "a query's parameter after a parameter list",
+          "Authorization: Digest username=\"bob\", response=\"6629fae4\"&page=2",
+          "Authorization: Digest <redacted>&page=2", "6629fae4" },
+        { "a word after an escaped quote that nothing closes", "Authorization: Digest a=\\\" rejected",
+          "Authorization: Digest <redacted> rejected", "" },
         { "a name and password with \"+\" in their base64 after Basic on its own",
           "proxy refused Basic Ym9iOmh1bnRlcjI+", "proxy refused Basic <redacted>", "Ym9iOmh1bnRlcjI+" },
         { "a name and password after basic glued to what follows a row", "Bearer Bearer ~basic YTpi",
